@@ -1,0 +1,5 @@
+#include "Core/PDump.h"
+
+void PDumpMsg(const char* /*format*/, ...)
+{
+}

@@ -1,0 +1,42 @@
+#include "crt/PTextMode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+} // namespace
+
+TEST(PTextMode, AppendWritesLineFeedsAsCarriageReturnLineFeed)
+{
+    const std::string path = testing::TempDir() + "textmode_" + std::to_string(getpid());
+    std::remove(path.c_str());
+    ASSERT_TRUE(crt::AppendText(path.c_str(), "one\n"));
+    ASSERT_TRUE(crt::AppendText(path.c_str(), "two\n\nthree"));
+    EXPECT_EQ("one\r\ntwo\r\n\r\nthree", ReadBytes(path));
+    std::remove(path.c_str());
+}
+
+TEST(PTextMode, AppendToAnUnopenableFileFails)
+{
+    EXPECT_FALSE(crt::AppendText("/nonexistent-folder/x.txt", "x"));
+}
+
+TEST(PTextMode, ReadingDropsOnlyCarriageReturnsBeforeLineFeeds)
+{
+    char text[] = "a\r\nb\rc\r\r\nd\r";
+    const size_t length = crt::DropCarriageReturns(text, sizeof text - 1);
+    EXPECT_EQ(std::string("a\nb\rc\r\nd\r"), std::string(text, length));
+}
