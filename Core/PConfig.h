@@ -1,0 +1,7 @@
+#pragma once
+
+class PConfig
+{
+public:
+    virtual ~PConfig() = default;
+};

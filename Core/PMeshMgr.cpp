@@ -1,0 +1,6 @@
+#include "Core/PMeshMgr.h"
+
+PMeshMgr::~PMeshMgr()
+{
+    DeleteAll();
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+class PVFSMgr
+{
+public:
+    virtual ~PVFSMgr() = default;
+};

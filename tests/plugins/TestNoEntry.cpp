@@ -1,0 +1,5 @@
+// A library without plug-in entries.
+extern "C" int TestNoEntryValue()
+{
+    return 7;
+}

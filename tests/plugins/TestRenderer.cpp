@@ -1,0 +1,78 @@
+// A renderer plug-in for tests: registers a render system that records its calls.
+#include <cstdio>
+
+#include "Core/PCore.h"
+#include "Core/PRenderSystem.h"
+#include "TestPluginLog.h"
+
+namespace
+{
+class TestRenderWindow : public PRenderWindow
+{
+public:
+    void Setup(uint32_t width, uint32_t height, uint32_t bpp, int32_t windowed, uint32_t extra1,
+               uint32_t extra2) override
+    {
+        m_width = width;
+        m_height = height;
+        m_bpp = bpp;
+        m_windowed = windowed;
+        m_extra1 = extra1;
+        m_extra2 = extra2;
+    }
+};
+
+class TestRenderSystem : public PRenderSystem
+{
+public:
+    ~TestRenderSystem() override { QelTestRecord("renderer deleted"); }
+
+    PRenderWindow* Init(HWND /*window*/, uint32_t width, uint32_t height, uint32_t bpp,
+                        int32_t windowed, uint32_t extra1, uint32_t extra2) override
+    {
+        m_window.Setup(width, height, bpp, windowed, extra1, extra2);
+        QelTestRecord("renderer init");
+        return &m_window;
+    }
+    void Shutdown() override { QelTestRecord("renderer shutdown"); }
+    void ChangeMode(PRenderWindow* /*window*/, uint32_t width, uint32_t height,
+                    int32_t windowed) override
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "renderer mode %ux%u windowed %d", width, height,
+                      windowed);
+        QelTestRecord(text);
+    }
+
+private:
+    TestRenderWindow m_window;
+};
+
+TestRenderSystem* gRenderSystem = nullptr;
+} // namespace
+
+extern "C" void PStartPlugin()
+{
+    QelTestRecord("renderer start");
+    // A second start replaces the first object; the old one goes once the core no longer uses it.
+    TestRenderSystem* const previous = gRenderSystem;
+    gRenderSystem = new TestRenderSystem;
+    PCore::GetInstance().SetRenderSystem(gRenderSystem);
+    delete previous;
+}
+
+extern "C" void PStopPlugin()
+{
+    if (gRenderSystem == nullptr)
+    {
+        return;
+    }
+    QelTestRecord("renderer stop");
+    // The core must not keep a pointer to what is deleted here (nor a helper built over it).
+    if (PCore::singleton != nullptr && PCore::singleton->GetRenderSystem() == gRenderSystem)
+    {
+        PCore::singleton->SetRenderSystem(nullptr);
+    }
+    delete gRenderSystem;
+    gRenderSystem = nullptr;
+}
