@@ -82,8 +82,8 @@ public:
         // virtual destructor the derived part would never be destroyed.
         static_assert(!std::is_polymorphic_v<Element> || std::has_virtual_destructor_v<Element>,
                       "an element type with virtual operations needs a virtual destructor");
-        // The size is read again on every step: an element's destructor may not shrink the list,
-        // but this keeps the walk safe if one appends.
+        // The size is read again on every step, so an element whose destructor appends to the list
+        // does not end the walk early.
         for (size_t i = 0; i < m_items.size(); ++i)
         {
             delete m_items[i];
@@ -116,8 +116,9 @@ protected:
     ~PIterator() = default;
 };
 
-// Walks from the first element to the last. The position is an index, so an iterator moved past
-// the end (or left there when its list shrank) reports the end instead of walking on.
+// Walks from the first element to the last. The position is an index, so an iterator that stands
+// outside the list (moved past either side, or left there when its list shrank) reports the end
+// instead of walking on into memory that is not the list's.
 template <class T> class PArraySTLIterator : public PIterator<T>
 {
 public:
@@ -127,7 +128,10 @@ public:
     void GoEnd() override { m_pos = static_cast<int64_t>(m_list->GetSize()); }
     void Next() override { ++m_pos; }
     void Prev() override { --m_pos; }
-    int IsEnd() override { return m_pos >= static_cast<int64_t>(m_list->GetSize()) ? 1 : 0; }
+    int IsEnd() override
+    {
+        return (m_pos < 0 || m_pos >= static_cast<int64_t>(m_list->GetSize())) ? 1 : 0;
+    }
     int IsBegin() override { return m_pos <= 0 ? 1 : 0; }
     T& Get() override { return (*m_list)[static_cast<uint32_t>(m_pos)]; }
 
@@ -136,7 +140,8 @@ private:
     int64_t m_pos;
 };
 
-// Walks from the last element to the first; the end lies before the first element.
+// Walks from the last element to the first; the end lies before the first element. Like the
+// forward iterator, it reports the end whenever it stands outside the list.
 template <class T> class PArraySTLReverseIterator : public PIterator<T>
 {
 public:
