@@ -12,7 +12,6 @@
 // The program's own module: a record whose address is the handle.
 struct PlatModule
 {
-    const char* name;
 };
 
 namespace
@@ -23,7 +22,7 @@ constexpr char LIBRARY_SUFFIX[] = ".so";
 // A name pointer below this is an ordinal, not a name.
 constexpr uintptr_t FIRST_NAME_ADDRESS = 0x10000;
 
-PlatModule gProgram{"program"};
+PlatModule gProgram;
 
 // Each library handle dlopen gave, with the number of LoadLibraryA calls not yet freed: a handle
 // is closed at most as often as it was opened, so a stray FreeLibrary fails instead of unloading

@@ -15,20 +15,18 @@
 
 #include "win32/Win32Time.h"
 
-// The handles below are only compared and passed back by callers; these records give them
-// distinct, stable addresses.
+// Cursor, icon and stock-object handles are only compared and passed back by callers; these
+// records give them distinct, stable addresses.
 struct PlatCursor
 {
-    const char* name;
 };
 struct PlatIcon
 {
-    const char* name;
 };
 struct PlatGdiObject
 {
-    int object;
 };
+// A window's device context.
 struct PlatDC
 {
     COLORREF background;
@@ -51,30 +49,25 @@ constexpr int SDL_EVENT_BATCH = 32;
 constexpr COLORREF WINDOW_COLOUR = 0x00FFFFFF;
 constexpr COLORREF BUTTON_FACE_COLOUR = 0x00F0F0F0;
 
-PlatCursor gArrowCursor{"arrow"};
-PlatIcon gWinLogoIcon{"winlogo"};
-PlatGdiObject gBlackBrush{BLACK_BRUSH};
-PlatGdiObject gGuiFont{DEFAULT_GUI_FONT};
+PlatCursor gArrowCursor;
+PlatIcon gWinLogoIcon;
+PlatGdiObject gBlackBrush;
+PlatGdiObject gGuiFont;
 
+// Of a class only its name and procedure matter here: nothing is drawn, and the cursor is SDL's
+// arrow.
 struct WindowClass
 {
     std::string name;
     ATOM atom;
-    UINT style;
     WNDPROC proc;
-    HINSTANCE instance;
-    HICON icon;
-    HCURSOR cursor;
-    HBRUSH background;
 };
 
 struct Window
 {
-    HWND handle = nullptr;
     WNDPROC proc = nullptr;
     ATOM atom = 0; // 0 for the built-in edit class
     DWORD style = 0;
-    DWORD exStyle = 0;
     HWND parent = nullptr; // child windows only
     std::vector<HWND> children;
     // Outer rectangle: screen coordinates for a top-level window, the parent's client coordinates
@@ -88,10 +81,9 @@ struct Window
     bool destroying = false;
     SDL_Window* sdl = nullptr; // owned; null for child and headless windows
     uint32_t sdlId = 0;
-    // Edit controls: selection [selStart, selEnd) within text, and the font given by WM_SETFONT.
+    // Edit controls: the selection [selStart, selEnd) within text.
     size_t selStart = 0;
     size_t selEnd = 0;
-    HFONT font = nullptr;
     PlatDC dc{0};
 };
 
@@ -532,7 +524,7 @@ LRESULT EditProc(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SETFONT:
-        edit->font = reinterpret_cast<HFONT>(wParam);
+        // Accepted; the control draws no text yet, so the font has no use.
         return 0;
     case WM_PAINT:
         // A read-only edit control asks its parent for its colours before it paints.
@@ -585,10 +577,7 @@ ATOM RegisterClassA(const WNDCLASSA* windowClass)
     {
         return 0;
     }
-    return Register(WindowClass{windowClass->lpszClassName, 0, windowClass->style,
-                                windowClass->lpfnWndProc, windowClass->hInstance,
-                                windowClass->hIcon, windowClass->hCursor,
-                                windowClass->hbrBackground});
+    return Register(WindowClass{windowClass->lpszClassName, 0, windowClass->lpfnWndProc});
 }
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass)
@@ -598,10 +587,7 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass)
     {
         return 0;
     }
-    return Register(WindowClass{windowClass->lpszClassName, 0, windowClass->style,
-                                windowClass->lpfnWndProc, windowClass->hInstance,
-                                windowClass->hIcon, windowClass->hCursor,
-                                windowClass->hbrBackground});
+    return Register(WindowClass{windowClass->lpszClassName, 0, windowClass->lpfnWndProc});
 }
 
 BOOL UnregisterClassA(const char* className, HINSTANCE /*instance*/)
@@ -633,7 +619,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
         return nullptr;
     }
     const bool child = (style & WS_CHILD) != 0;
-    const Window* const parentWindow = Find(parent);
+    Window* const parentWindow = Find(parent);
     if (child && (parentWindow == nullptr || parentWindow->destroying))
     {
         return nullptr;
@@ -659,7 +645,6 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
     }
     // A top-level window is shown only once WM_CREATE has returned.
     window->style = child ? style : style & ~WS_VISIBLE;
-    window->exStyle = exStyle;
     window->parent = child ? parent : nullptr;
     window->x = x;
     window->y = y;
@@ -671,15 +656,14 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
         return nullptr;
     }
     const HWND handle = reinterpret_cast<HWND>(gState.nextHandle++);
-    window->handle = handle;
     if (window->sdl != nullptr)
     {
         gState.sdlWindows[window->sdlId] = handle;
     }
     gState.windows[handle] = std::move(window);
-    if (Window* const parentEntry = Find(parent); child && parentEntry != nullptr)
+    if (child)
     {
-        parentEntry->children.push_back(handle);
+        parentWindow->children.push_back(handle);
     }
 
     CREATESTRUCTA create{
