@@ -44,7 +44,11 @@ constexpr DWORD WS_SYSMENU = 0x00080000;
 constexpr DWORD WS_THICKFRAME = 0x00040000;
 constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 
-// Edit-control styles (the built-in "EDIT" class).
+// Edit-control styles (the built-in "EDIT" class). An edit control keeps its text and selection:
+// WM_SETTEXT replaces the text (caret at the start), EM_SETSEL (wParam start, lParam end; a start
+// of -1 drops the selection, an end of -1 means the end of the text) selects, EM_REPLACESEL
+// (lParam: the text) replaces the selection and leaves the caret after the new text, WM_SETFONT
+// is kept. It draws nothing.
 constexpr DWORD ES_MULTILINE = 0x0004;
 constexpr DWORD ES_AUTOVSCROLL = 0x0040;
 constexpr DWORD ES_READONLY = 0x0800;
@@ -156,27 +160,49 @@ struct MSG
     POINT pt;
 };
 
-// Window classes. A class name is registered once per process; registering it again fails (0).
+// Size messages carry the client width and height in the low and high 16 bits of lParam.
+constexpr LPARAM MAKELPARAM(int low, int high)
+{
+    return static_cast<LPARAM>(static_cast<DWORD>((low & 0xFFFF) | ((high & 0xFFFF) << 16)));
+}
+constexpr WORD LOWORD(uintptr_t value)
+{
+    return static_cast<WORD>(value & 0xFFFF);
+}
+constexpr WORD HIWORD(uintptr_t value)
+{
+    return static_cast<WORD>((value >> 16) & 0xFFFF);
+}
+
+// Window classes. A class name is registered once per process (names compare without regard to
+// case); registering it again fails (0), as does a WNDCLASSEXA whose cbSize is not its size.
+// A class that still has windows cannot be unregistered.
 ATOM RegisterClassA(const WNDCLASSA* windowClass);
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
 BOOL UnregisterClassA(const char* className, HINSTANCE instance);
 
 // Creates a window of a registered class (or of the built-in "EDIT" class). A window without
-// WS_CHILD is a top-level window backed by an SDL window of the given outer size; WM_CREATE
-// reaches the window procedure before this returns, and a result of -1 from it fails the creation.
-// Returns null on failure.
+// WS_CHILD is a top-level window backed by an SDL window of the given outer size (created hidden;
+// WS_VISIBLE shows it once WM_CREATE has returned); WM_CREATE reaches the window procedure before
+// this returns, and a result of -1 from it fails the creation. A top-level window without WS_POPUP
+// is an overlapped window and always has a caption. A child window needs a parent; "EDIT" windows
+// are child windows only. Returns null on failure.
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x,
                      int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      void* param);
-// Sends WM_DESTROY, destroys the children and the SDL window; the handle is invalid afterwards.
+// Sends WM_DESTROY to the window, then to its children (parents before children), destroys the
+// SDL window and drops the messages queued for them; the handles are invalid afterwards and are
+// never given to a later window.
 BOOL DestroyWindow(HWND window);
 BOOL IsWindow(HWND window);
 // Returns non-zero when the window was visible before the call.
 BOOL ShowWindow(HWND window, int command);
 BOOL IsWindowVisible(HWND window);
 BOOL IsIconic(HWND window);
-// Sends WM_PAINT when the window is visible.
+// Sends WM_PAINT when the window is visible, then updates its children the same way.
 BOOL UpdateWindow(HWND window);
+// Moves and sizes the window (outer size; a child's position is in its parent's client area);
+// sends WM_SIZE with the new client size when the size changes.
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 // The outer rectangle in screen coordinates.
 BOOL GetWindowRect(HWND window, RECT* rect);
@@ -189,19 +215,31 @@ HWND GetParent(HWND window);
 HWND GetFocus();
 HWND SetFocus(HWND window);
 BOOL FlashWindow(HWND window, BOOL invert);
+// Keeps the window text for WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH, destroys the window for
+// WM_CLOSE and returns 0 for everything else.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The message queue of the process (the engine runs on one thread).
 // Takes system events (SDL, or the scripted ones of a test) into the queue, then looks at the
 // first message; with PM_REMOVE it is taken out. Returns 0 when no message is waiting.
+// Only SDL's quit and window events are taken (keyboard and mouse events stay for the input
+// devices): a close request becomes WM_CLOSE, keyboard focus gained or lost WM_ACTIVATEAPP 1 or 0,
+// a size change WM_SIZE, SDL_QUIT becomes WM_QUIT without window.
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlag);
+// Keyboard input reaches the engine through its input devices, never as key messages, so there is
+// nothing to translate: returns 0.
 BOOL TranslateMessage(const MSG* msg);
 // Calls the procedure of msg->hwnd; a message without window (WM_QUIT) goes nowhere.
 LRESULT DispatchMessageA(const MSG* msg);
-// Returns when a message or system event is waiting, or after at most WAIT_MESSAGE_LIMIT_MS.
+// Returns when a message or system event is waiting (result 1), or after at most
+// WAIT_MESSAGE_LIMIT_MS (result 0). Without SDL (headless) nothing can arrive while waiting, so it
+// returns at once.
 BOOL WaitMessage();
 constexpr DWORD WAIT_MESSAGE_LIMIT_MS = 100;
+// Queues the message (a null window is allowed: the message goes nowhere when dispatched). Fails
+// for a window that does not exist and when POSTED_MESSAGE_LIMIT messages are already waiting.
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+constexpr unsigned POSTED_MESSAGE_LIMIT = 10000;
 void PostQuitMessage(int exitCode);
 // Calls the window's procedure at once and returns its result.
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -214,11 +252,15 @@ int GetSystemMetrics(int index);
 // Grows rect from a client rectangle to the outer rectangle of a window of that style.
 BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
 
-// Cursors, icons, stock objects and system colours.
+// Cursors, icons, stock objects and system colours. Only the system cursor and icon named above
+// and the stock objects named above exist; other names give null.
 HCURSOR LoadCursorA(HINSTANCE instance, const char* name);
 HICON LoadIconA(HINSTANCE instance, const char* name);
 HGDIOBJ GetStockObject(int object);
 DWORD GetSysColor(int index);
+// Each window has one device context; a read-only edit control passes its own with
+// WM_CTLCOLORSTATIC to its parent when it is painted. Returns the previous background colour
+// (0 for a null or unknown context).
 COLORREF SetBkColor(HDC dc, COLORREF color);
 
 // The SDL window behind a top-level window (null for a child or a headless window), for the
@@ -234,15 +276,20 @@ void SetHeadless(bool headless);
 void SetScreenSize(int width, int height);
 
 // System events as SDL would report them, turned into messages by the next PeekMessageA.
-void InjectCloseRequest(HWND window);          // WM_CLOSE to the window
-void InjectFocus(HWND window, bool gained);    // WM_ACTIVATEAPP 1 or 0 to the window
-void InjectQuit();                             // WM_QUIT
+void InjectCloseRequest(HWND window);       // WM_CLOSE to the window
+void InjectFocus(HWND window, bool gained); // WM_ACTIVATEAPP 1 or 0 to the window
+void InjectQuit();                          // WM_QUIT
 
-// Called once by each PeekMessageA that finds the queue empty, before it reports that; a test
-// can post the next scripted message here.
+// Called once by each PeekMessageA that finds the queue empty, before it reports that (it still
+// returns 0); a test can post the next scripted message here, which the following PeekMessageA
+// finds.
 void SetIdleHook(std::function<void()> hook);
 
-// Destroys every window, forgets every class and every queued message and restores the
+// The device context of a window (what an edit control passes with WM_CTLCOLORSTATIC).
+HDC WindowDC(HWND window);
+
+// Destroys every window (no WM_DESTROY is sent), forgets every class, every queued message and
+// every injected event, shuts SDL's video down when this layer started it and restores the
 // defaults above.
 void ResetWindows();
 } // namespace win32test
