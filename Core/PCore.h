@@ -70,18 +70,18 @@ private:
 
     // Objects registered by plug-ins are owned by the plug-in that made them; the others by the
     // core.
-    PRenderWindow* m_renderWindow = nullptr;     // owned by the render system
-    PRenderSystem* m_renderSystem = nullptr;     // owned by its plug-in
-    PRenderHelper* m_renderHelper = nullptr;     // owned
-    PPluginMgr* m_pluginMgr = nullptr;           // owned
-    PVFSMgr* m_vfsMgr = nullptr;                 // owned
-    PConfig* m_config = nullptr;                 // owned
-    PInput* m_input = nullptr;                   // owned by its plug-in
-    PEventProcessor* m_eventProcessor = nullptr; // owned
-    PFontObjMgr* m_fontObjMgr = nullptr;         // owned
-    PSceneMgr* m_sceneMgr = nullptr;             // owned
-    PMeshMgr* m_meshMgr = nullptr;               // owned
-    PMaterialMgr* m_materialMgr = nullptr;       // owned
-    PAnimationMgr* m_animationMgr = nullptr;     // owned
+    PRenderWindow* m_renderWindow = nullptr;       // owned by the render system
+    PRenderSystem* m_renderSystem = nullptr;       // owned by its plug-in
+    PRenderHelper* m_renderHelper = nullptr;       // owned
+    PPluginMgr* m_pluginMgr = nullptr;             // owned
+    PVFSMgr* m_vfsMgr = nullptr;                   // owned
+    PConfig* m_config = nullptr;                   // owned
+    PInput* m_input = nullptr;                     // owned by its plug-in
+    PEventProcessor* m_eventProcessor = nullptr;   // owned
+    PFontObjMgr* m_fontObjMgr = nullptr;           // owned
+    PSceneMgr* m_sceneMgr = nullptr;               // owned
+    PMeshMgr* m_meshMgr = nullptr;                 // owned
+    PMaterialMgr* m_materialMgr = nullptr;         // owned
+    PAnimationMgr* m_animationMgr = nullptr;       // owned
     PFilmDeckFactory* m_filmDeckFactory = nullptr; // owned by its plug-in
 };

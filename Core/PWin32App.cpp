@@ -171,8 +171,8 @@ LRESULT QelLibApp::MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void QelLibApp::_CreateWindow(const char* title, uint32_t width, uint32_t height,
-                              int32_t windowed, HCURSOR cursor)
+void QelLibApp::_CreateWindow(const char* title, uint32_t width, uint32_t height, int32_t windowed,
+                              HCURSOR cursor)
 {
     const PWin32WClass windowClass(m_instance, WndProc, WINDOW_CLASS, cursor);
     if (windowClass.Register() == 0)

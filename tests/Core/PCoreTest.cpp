@@ -110,9 +110,8 @@ TEST_F(PCoreTest, PluginsRegisterTheirObjectsAndDeleteThemInReverseOrderAtShutdo
 
     PCore::Shutdown();
     const std::vector<std::string> expected = {
-        "renderer start", "input start",   "renderer init", "input init",
-        "renderer shutdown", "input stop", "input deleted", "renderer stop",
-        "renderer deleted"};
+        "renderer start", "input start",   "renderer init", "input init",      "renderer shutdown",
+        "input stop",     "input deleted", "renderer stop", "renderer deleted"};
     EXPECT_EQ(expected, TestLog());
 }
 

@@ -1,6 +1,8 @@
 #include "Core/PDump.h"
 
 #include <gtest/gtest.h>
+
+#include "support/TestFiles.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -34,14 +36,6 @@ private:
     int& m_deleted;
 };
 
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 std::string EditText()
 {
     char text[256] = {};
@@ -72,17 +66,17 @@ TEST(PDumper, TimeStampIsTheLocalTimeInAngleBrackets)
 
 TEST(PFileDumper, AppendsEachTextInTextModeAndNothingElse)
 {
-    const std::string path = testing::TempDir() + "filedumper_" + std::to_string(getpid());
+    const std::string path = testfiles::TempPath("filedumper");
     std::remove(path.c_str());
     {
         PFileDumper dumper(path.c_str(), 0);
         dumper.Dump("first line\n");
         dumper.Dump("second");
     }
-    EXPECT_EQ("first line\r\nsecond", ReadBytes(path));
+    EXPECT_EQ("first line\r\nsecond", testfiles::ReadBytes(path));
     PFileDumper again(path.c_str(), 1);
     again.Dump("\nthird");
-    EXPECT_EQ("first line\r\nsecond\r\nthird", ReadBytes(path));
+    EXPECT_EQ("first line\r\nsecond\r\nthird", testfiles::ReadBytes(path));
     std::remove(path.c_str());
 }
 
@@ -91,7 +85,7 @@ TEST(PFileDumper, UnopenableFileIsIgnored)
     PFileDumper dumper("/nonexistent-folder/trace.txt", 0);
     dumper.Dump("lost");
     dumper.Dump(nullptr);
-    EXPECT_EQ("", ReadBytes("/nonexistent-folder/trace.txt"));
+    EXPECT_EQ("", testfiles::ReadBytes("/nonexistent-folder/trace.txt"));
 }
 
 class PWindowDumperTest : public testing::Test

@@ -193,7 +193,8 @@ TEST_F(PWin32AppTest, ConstructionFailsWithoutAUsableCounter)
     };
     const Case cases[] = {
         {[](LARGE_INTEGER*) { return 0; }, "Couldn't get timer frequency"},
-        {[](LARGE_INTEGER* f) {
+        {[](LARGE_INTEGER* f)
+         {
              f->QuadPart = 0;
              return 1;
          },
@@ -226,14 +227,15 @@ TEST_F(PWin32AppTest, FailedStartUpEndsGoAtOnce)
 TEST_F(PWin32AppTest, WaitingMessagesAreHandledBeforeTheNextFrame)
 {
     TestApp app;
-    app.frames = {[&] {
+    app.frames = {[&]
+                  {
                       PostMessageA(app.GetHwnd(), WM_TEST, 1, 0);
                       PostMessageA(app.GetHwnd(), WM_TEST, 2, 0);
                   },
                   [] {}};
     app.Go();
-    const Log expected = {"create", "WM_CREATE", "frame", "WM_TEST 1", "WM_TEST 2", "frame",
-                          "frame",  "close",     "WM_DESTROY"};
+    const Log expected = {"create", "WM_CREATE", "frame", "WM_TEST 1", "WM_TEST 2",
+                          "frame",  "frame",     "close", "WM_DESTROY"};
     EXPECT_EQ(expected, TestLog());
 }
 
@@ -244,8 +246,8 @@ TEST_F(PWin32AppTest, CloseEndsTheLoopThenTheCoreGoesThenTheWindow)
     app.frames = {[&] { win32test::InjectCloseRequest(app.GetHwnd()); },
                   [] { ADD_FAILURE() << "a frame ran after WM_CLOSE"; }};
     app.Go();
-    const Log expected = {"create", "WM_CREATE", "frame", "WM_CLOSE", "close (core alive)",
-                          "WM_DESTROY"};
+    const Log expected = {"create",   "WM_CREATE",          "frame",
+                          "WM_CLOSE", "close (core alive)", "WM_DESTROY"};
     EXPECT_EQ(expected, TestLog());
     EXPECT_EQ(nullptr, PCore::singleton);
     EXPECT_EQ(nullptr, app.GetHwnd());
@@ -275,7 +277,8 @@ TEST_F(PWin32AppTest, DeactivationSwitchesToTheInactiveHookAndReactivationReappl
     TestApp app;
     Listener listener("listener");
     app.AddFrameListener(&listener);
-    app.frames = {[&] {
+    app.frames = {[&]
+                  {
                       app.SetRenderSystem(&system, &window);
                       win32test::InjectFocus(app.GetHwnd(), false);
                   },
@@ -304,8 +307,8 @@ TEST_F(PWin32AppTest, ActivationWithoutRenderSystemOnlyChangesTheFlag)
     TestApp app;
     app.frames = {[&] { win32test::InjectFocus(app.GetHwnd(), true); }};
     app.Go();
-    const Log expected = {"create", "WM_CREATE", "frame", "WM_ACTIVATEAPP 1", "frame", "close",
-                          "WM_DESTROY"};
+    const Log expected = {"create", "WM_CREATE", "frame",     "WM_ACTIVATEAPP 1",
+                          "frame",  "close",     "WM_DESTROY"};
     EXPECT_EQ(expected, TestLog());
 }
 
@@ -324,12 +327,9 @@ TEST_F(PWin32AppTest, ListenerThatChangesTheListEndsThePass)
     app.frames = {[&] { second.action = [&] { app.AddFrameListener(&added); }; },
                   [&] { second.action = [&] { app.RemoveFrameListener(&second); }; }, [] {}};
     app.Go();
-    const Log expected = {"create", "WM_CREATE",
-                          "first",  "second", "third", "frame",
-                          "first",  "second", "frame",
-                          "first",  "second", "frame",
-                          "first",  "third",  "added", "frame",
-                          "close",  "WM_DESTROY"};
+    const Log expected = {"create", "WM_CREATE", "first", "second", "third",  "frame",
+                          "first",  "second",    "frame", "first",  "second", "frame",
+                          "first",  "third",     "added", "frame",  "close",  "WM_DESTROY"};
     EXPECT_EQ(expected, TestLog());
 }
 
@@ -381,19 +381,21 @@ TEST_F(PWin32AppTest, WindowIsCentredAndCaptionedOnlyOnWideScreens)
         app.width = c.width;
         app.height = c.height;
         app.windowed = c.windowed;
-        app.frames = {[&] {
-            RECT outer{};
-            RECT client{};
-            GetWindowRect(app.GetHwnd(), &outer);
-            GetClientRect(app.GetHwnd(), &client);
-            EXPECT_EQ(c.outer.left, outer.left);
-            EXPECT_EQ(c.outer.top, outer.top);
-            EXPECT_EQ(c.outer.right, outer.right);
-            EXPECT_EQ(c.outer.bottom, outer.bottom);
-            const bool captioned = client.right - client.left < outer.right - outer.left;
-            EXPECT_EQ(c.captioned, captioned) << c.screenWidth << " " << c.windowed;
-            EXPECT_TRUE(IsWindowVisible(app.GetHwnd()));
-        }};
+        app.frames = {[&]
+                      {
+                          RECT outer{};
+                          RECT client{};
+                          GetWindowRect(app.GetHwnd(), &outer);
+                          GetClientRect(app.GetHwnd(), &client);
+                          EXPECT_EQ(c.outer.left, outer.left);
+                          EXPECT_EQ(c.outer.top, outer.top);
+                          EXPECT_EQ(c.outer.right, outer.right);
+                          EXPECT_EQ(c.outer.bottom, outer.bottom);
+                          const bool captioned =
+                              client.right - client.left < outer.right - outer.left;
+                          EXPECT_EQ(c.captioned, captioned) << c.screenWidth << " " << c.windowed;
+                          EXPECT_TRUE(IsWindowVisible(app.GetHwnd()));
+                      }};
         app.Go();
     }
 }
@@ -401,11 +403,12 @@ TEST_F(PWin32AppTest, WindowIsCentredAndCaptionedOnlyOnWideScreens)
 TEST_F(PWin32AppTest, NullTitleGivesAnEmptyWindowTitle)
 {
     TestApp app(nullptr);
-    app.frames = {[&] {
-        char title[16] = "x";
-        GetWindowTextA(app.GetHwnd(), title, sizeof title);
-        EXPECT_STREQ("", title);
-    }};
+    app.frames = {[&]
+                  {
+                      char title[16] = "x";
+                      GetWindowTextA(app.GetHwnd(), title, sizeof title);
+                      EXPECT_STREQ("", title);
+                  }};
     app.Go();
 }
 
@@ -435,7 +438,8 @@ TEST_F(PWin32AppTest, RunsOnARealWindow)
     win32test::SetHeadless(false);
     win32test::SetScreenSize(0, 0);
     TestApp app("Real window");
-    app.frames = {[&] {
+    app.frames = {[&]
+                  {
                       ASSERT_NE(nullptr, PlatGetSDLWindow(app.GetHwnd()));
                       win32test::InjectCloseRequest(app.GetHwnd());
                   }};

@@ -2,30 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestFiles.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 
-namespace
-{
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-} // namespace
-
 TEST(PTextMode, AppendWritesLineFeedsAsCarriageReturnLineFeed)
 {
-    const std::string path = testing::TempDir() + "textmode_" + std::to_string(getpid());
+    const std::string path = testfiles::TempPath("textmode");
     std::remove(path.c_str());
     ASSERT_TRUE(crt::AppendText(path.c_str(), "one\n"));
     ASSERT_TRUE(crt::AppendText(path.c_str(), "two\n\nthree"));
-    EXPECT_EQ("one\r\ntwo\r\n\r\nthree", ReadBytes(path));
+    EXPECT_EQ("one\r\ntwo\r\n\r\nthree", testfiles::ReadBytes(path));
     std::remove(path.c_str());
 }
 
