@@ -54,9 +54,9 @@ TEST(PString, SubStrings)
         const char* expected;
     };
     const Case cases[] = {
-        {hello.Left(0), ""},        {hello.Right(0), ""},           {hello.Mid(1, 0xffffffffu), "ello"},
-        {hello.Mid(5, 3), ""},      {hello.Mid(1, 99), "ello"},     {hello.Left(2), "he"},
-        {hello.Right(3), "llo"},    {hello.Mid(1, 3), "ell"},
+        {hello.Left(0), ""},     {hello.Right(0), ""},       {hello.Mid(1, 0xffffffffu), "ello"},
+        {hello.Mid(5, 3), ""},   {hello.Mid(1, 99), "ello"}, {hello.Left(2), "he"},
+        {hello.Right(3), "llo"}, {hello.Mid(1, 3), "ell"},
     };
     for (const Case& c : cases)
     {
