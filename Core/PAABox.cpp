@@ -14,8 +14,8 @@ PVector3 Max(const PVector3& a, const PVector3& b)
     return PVector3(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z));
 }
 
-// Lower bound first: a box shrunk past itself by Inflate gives its min, without the undefined
-// behaviour of std::clamp with reversed bounds.
+// The lower bound is tested first, so a box that Inflate shrank past itself still gives a defined
+// result, where std::clamp with reversed bounds would be undefined.
 void ClampInto(float& v, float lo, float hi)
 {
     if (v < lo)
