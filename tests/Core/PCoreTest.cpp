@@ -4,6 +4,7 @@
 
 #include "Core/PRenderSystem.h"
 #include "TestLog.h"
+#include "support/NullRenderSystem.h"
 
 namespace
 {
@@ -18,15 +19,10 @@ protected:
     void TearDown() override { PCore::Shutdown(); }
 };
 
-class NullRenderSystem : public PRenderSystem
+class CountingRenderSystem : public NullRenderSystem
 {
 public:
-    PRenderWindow* Init(HWND, uint32_t, uint32_t, uint32_t, int32_t, uint32_t, uint32_t) override
-    {
-        return nullptr;
-    }
     void Shutdown() override { ++shutdowns; }
-    void ChangeMode(PRenderWindow*, uint32_t, uint32_t, int32_t) override {}
 
     int shutdowns = 0;
 };
@@ -64,7 +60,7 @@ TEST_F(PCoreTest, GetInstanceCreatesOnceWithTheEngineServicesOnly)
 
 TEST_F(PCoreTest, GetInstanceAfterShutdownGivesAFreshCore)
 {
-    NullRenderSystem system;
+    CountingRenderSystem system;
     PCore::GetInstance().SetRenderSystem(&system);
     PCore::Shutdown();
     EXPECT_EQ(1, system.shutdowns);
@@ -77,7 +73,7 @@ TEST_F(PCoreTest, GetInstanceAfterShutdownGivesAFreshCore)
 
 TEST_F(PCoreTest, SetRenderSystemBuildsAndReplacesTheRenderHelper)
 {
-    NullRenderSystem system;
+    CountingRenderSystem system;
     PCore& core = PCore::GetInstance();
     core.SetRenderSystem(&system);
     ASSERT_NE(nullptr, core.GetRenderHelper());

@@ -11,33 +11,16 @@
 #include "Core/PException.h"
 #include "Core/PRenderSystem.h"
 #include "TestLog.h"
+#include "support/NullRenderSystem.h"
 #include "win32/Win32.h"
 
 namespace
 {
 constexpr UINT WM_TEST = WM_USER + 1;
 
-class FakeRenderWindow : public PRenderWindow
+class RecordingRenderSystem : public NullRenderSystem
 {
 public:
-    void Setup(uint32_t width, uint32_t height, uint32_t bpp, int32_t windowed, uint32_t,
-               uint32_t) override
-    {
-        m_width = width;
-        m_height = height;
-        m_bpp = bpp;
-        m_windowed = windowed;
-    }
-};
-
-class RecordingRenderSystem : public PRenderSystem
-{
-public:
-    PRenderWindow* Init(HWND, uint32_t, uint32_t, uint32_t, int32_t, uint32_t, uint32_t) override
-    {
-        return nullptr;
-    }
-    void Shutdown() override {}
     void ChangeMode(PRenderWindow*, uint32_t width, uint32_t height, int32_t windowed) override
     {
         TestLog().push_back("mode " + std::to_string(width) + "x" + std::to_string(height) +
@@ -272,7 +255,7 @@ TEST_F(PWin32AppTest, GoReturnsTheParameterOfTheLastMessage)
 TEST_F(PWin32AppTest, DeactivationSwitchesToTheInactiveHookAndReactivationReappliesTheMode)
 {
     RecordingRenderSystem system;
-    FakeRenderWindow window;
+    NullRenderWindow window;
     window.Setup(800, 600, 32, 1, 0, 0);
     TestApp app;
     Listener listener("listener");

@@ -4,35 +4,20 @@
 #include "Core/PCore.h"
 #include "Core/PRenderSystem.h"
 #include "TestPluginLog.h"
+#include "support/NullRenderSystem.h"
 
 namespace
 {
-class TestRenderWindow : public PRenderWindow
-{
-public:
-    void Setup(uint32_t width, uint32_t height, uint32_t bpp, int32_t windowed, uint32_t extra1,
-               uint32_t extra2) override
-    {
-        m_width = width;
-        m_height = height;
-        m_bpp = bpp;
-        m_windowed = windowed;
-        m_extra1 = extra1;
-        m_extra2 = extra2;
-    }
-};
-
-class TestRenderSystem : public PRenderSystem
+class TestRenderSystem : public NullRenderSystem
 {
 public:
     ~TestRenderSystem() override { QelTestRecord("renderer deleted"); }
 
-    PRenderWindow* Init(HWND /*window*/, uint32_t width, uint32_t height, uint32_t bpp,
+    PRenderWindow* Init(HWND window, uint32_t width, uint32_t height, uint32_t bpp,
                         int32_t windowed, uint32_t extra1, uint32_t extra2) override
     {
-        m_window.Setup(width, height, bpp, windowed, extra1, extra2);
         QelTestRecord("renderer init");
-        return &m_window;
+        return NullRenderSystem::Init(window, width, height, bpp, windowed, extra1, extra2);
     }
     void Shutdown() override { QelTestRecord("renderer shutdown"); }
     void ChangeMode(PRenderWindow* /*window*/, uint32_t width, uint32_t height,
@@ -43,9 +28,6 @@ public:
                       windowed);
         QelTestRecord(text);
     }
-
-private:
-    TestRenderWindow m_window;
 };
 
 TestRenderSystem* gRenderSystem = nullptr;

@@ -1,0 +1,7 @@
+#pragma once
+
+class PIMRenderer
+{
+public:
+    virtual ~PIMRenderer() = default;
+};

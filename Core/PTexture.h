@@ -1,0 +1,7 @@
+#pragma once
+
+#include "Core/PBaseItem.h"
+
+class PTextureMgr : public PItemMgr
+{
+};
