@@ -66,5 +66,7 @@ public:
     void Load(const char* fileName, int clear, PVFSMgr& vfs);
 
 private:
-    void ParseLine(const char* line);
+    struct LoadIndex;
+
+    void ParseLine(const char* line, LoadIndex& index);
 };

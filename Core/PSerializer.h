@@ -112,5 +112,5 @@ private:
     const uint8_t* m_start;
     int64_t m_position = 0; // from the start; kept as a number so a seek never forms a bad pointer
     uint32_t m_size;
-    EMode m_mode;
+    [[maybe_unused]] EMode m_mode; // kept as given: a memory block is only ever read
 };
