@@ -1,7 +1,72 @@
+// The engine's named options, read from "QelLib.cfg" (or any file or memory block) and asked by
+// name with typed getters. Every value is kept as text and converted on each question.
+//
+// A line is a name and a value, separated by blanks, tabs, equals signs or double quotes; the value
+// may be quoted; "#" or ";" anywhere ends the line. Lines without a name or a value are ignored.
 #pragma once
 
-class PConfig
+#include <cstdint>
+
+#include "Core/PArraySTL.h"
+#include "Core/PString.h"
+
+class PVFSMgr;
+
+class PConfigOpt
 {
 public:
-    virtual ~PConfig() = default;
+    PConfigOpt() = default;
+    PConfigOpt(const char* optName, const char* optValue);
+    PConfigOpt(const PConfigOpt&) = default;
+
+    void SetValue(const char* optValue);
+    PString GetValue() const { return value; }
+    // The value as a C long of 32 bits read as unsigned: "-1" gives 4294967295.
+    uint32_t GetValueInt() const;
+    float GetValueFloat() const;
+    // Lower-cases the stored value (for good), then 1 for "1", "on", "yes", "true" or "yeah".
+    int GetValueBool();
+
+    PString name;
+    PString value;
+};
+
+// Owns its options. As long as options are added only through AddOpt, no two share a name.
+class PConfig : public PArraySTL<PConfigOpt*>
+{
+public:
+    PConfig() = default;
+    ~PConfig();
+
+    void Clear();
+    // A new name is appended; an existing one gets the new value in its place when replace is
+    // non-zero and is left alone otherwise.
+    void AddOpt(const char* name, const char* value, int replace);
+    PConfigOpt* GetOpt(const char* name);
+    int IsSet(const PString& name);
+
+    // A missing option throws PException "Required option (name) not defined!" when required is
+    // non-zero, else gives "null", 0, 0.0 or 0.
+    PString GetString(const char* name, int required);
+    uint32_t GetInt(const char* name, int required);
+    float GetFloat(const char* name, int required);
+    int GetBool(const char* name, int required);
+
+    // Writes every option as a line `name = "value"` (CR LF line ends) in place of the file:
+    // the old file stays whole until the new one is complete. 1 on success, 0 when the file could
+    // not be written.
+    int Store(const char* fileName) const;
+    // Throws PException "Error opening file: \"name\"" when the file cannot be opened.
+    void LoadFromFile(const char* fileName);
+    // Throws PException "Null data buffer" for null data. A carriage return before a line feed is
+    // dropped as in a file read from the disk, so a file gives the same options from both.
+    void LoadFromBuffer(const uint8_t* data, uint32_t size);
+    // Empties the configuration first when clear is non-zero, then reads fileName from the first
+    // archive of vfs that holds it, else from the disk.
+    void Load(const char* fileName, int clear, PVFSMgr& vfs);
+
+private:
+    struct LoadIndex;
+
+    void ParseLine(const char* line, LoadIndex& index);
 };

@@ -1,0 +1,116 @@
+// Binary streams: the byte form of every value the engine keeps in its binary files. The typed
+// reads and writes are built on five raw operations that a file and a memory form provide, so one
+// record reader serves files and memory blocks. All values are little-endian; floats are IEEE 754
+// single precision.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+
+#include "Core/PString.h"
+
+class PSerializer
+{
+public:
+    enum EMode : int32_t
+    {
+        READ = 0,
+        WRITE = 1
+    };
+    enum ESeek : int32_t
+    {
+        BEGIN = 0,
+        END = 1,
+        CURRENT = 2
+    };
+
+    // A string stored with WritePString holds at most this many bytes.
+    static constexpr int32_t MAX_STRING = 16383;
+
+    virtual void ReadData(void* data, int count) = 0;
+    virtual void WriteData(const void* data, int count) = 0;
+    virtual void Seek(int offset, ESeek origin) = 0;
+    virtual int Tell() = 0;
+    virtual int CanRead() const { return m_opened; }
+
+    char ReadByte();
+    int16_t ReadShort();
+    int32_t ReadLong();
+    float ReadFloat();
+    // count floats one after another; the vectors, quaternions, colours and boxes are stored this
+    // way: a vector x, y, z; a quaternion w, x, y, z; a colour alpha, red, green, blue; a box its
+    // minimum corner, then its maximum corner.
+    void ReadFloats(float* values, int count);
+    // A 16-bit length, then that many bytes. Throws PException for a length outside
+    // 0..MAX_STRING. A zero byte in the text ends the result early (the rest is still consumed).
+    PString ReadPString();
+    // Bytes up to and including a zero byte; the result is the bytes before it. Stops at the end
+    // of the data when no zero byte comes.
+    PString ReadNullTerminatedPString();
+
+    void WriteByte(char value);
+    void WriteShort(int16_t value);
+    void WriteLong(int32_t value);
+    void WriteFloat(float value);
+    void WriteFloats(const float* values, int count);
+    // Throws PException for a text longer than MAX_STRING bytes: its length would not read back.
+    void WritePString(const char* text);
+    void WriteNullTerminatedPString(const char* text);
+
+protected:
+    PSerializer() = default;
+    // Serializers live as local objects of the function that reads or writes; never deleted
+    // through this type.
+    ~PSerializer() = default;
+
+    int32_t m_opened = 0;
+
+private:
+    void Write32(const void* value);
+};
+
+// A file on the disk, opened for reading (READ) or created empty for writing (any other mode).
+class PStreamSerializer : public PSerializer
+{
+public:
+    PStreamSerializer(const char* fileName, EMode mode);
+    ~PStreamSerializer();
+
+    void ReadData(void* data, int count) override;
+    void WriteData(const void* data, int count) override;
+    void Seek(int offset, ESeek origin) override;
+    // -1 when the stream has failed.
+    int Tell() override;
+    // 1 while the file is open and no read has wanted more bytes than remained.
+    int CanRead() const override;
+
+    // Closes the file; 1 when it was open and every write reached it, else 0. Writers call it to
+    // learn whether their file is complete.
+    int Close();
+
+private:
+    std::fstream m_stream;
+    EMode m_mode;
+};
+
+// A memory block for reading; the memory stays the caller's. A read that would leave the block
+// throws PException; a seek may move anywhere, and a read from outside the block then throws.
+class PMemSerializer : public PSerializer
+{
+public:
+    PMemSerializer(const uint8_t* data, uint32_t size, EMode mode);
+    ~PMemSerializer() = default;
+
+    void ReadData(void* data, int count) override;
+    // Does nothing: the memory form is for reading only.
+    void WriteData(const void* data, int count) override;
+    void Seek(int offset, ESeek origin) override;
+    int Tell() override;
+    int CanRead() const override;
+
+private:
+    const uint8_t* m_start;
+    int64_t m_position = 0; // from the start; kept as a number so a seek never forms a bad pointer
+    uint32_t m_size;
+    [[maybe_unused]] EMode m_mode; // kept as given: a memory block is only ever read
+};

@@ -1,0 +1,93 @@
+#include "Core/PVFS.h"
+
+PVFSMgr::~PVFSMgr()
+{
+    Destroy();
+}
+
+void PVFSMgr::AddArchive(PArchiveBase* archive)
+{
+    if (archive != nullptr)
+    {
+        Add(archive);
+    }
+}
+
+PArchiveBase* PVFSMgr::Find(const char* name)
+{
+    for (uint32_t i = 0; i < GetSize(); ++i)
+    {
+        PArchiveBase* archive = (*this)[i];
+        if (archive->Find(name) != 0)
+        {
+            return archive;
+        }
+    }
+    return nullptr;
+}
+
+PArchiveBase* PVFSMgr::Load(const char* name, uint8_t** buffer, uint32_t* size)
+{
+    PArchiveBase* archive = Find(name);
+    if (archive != nullptr)
+    {
+        archive->Load(name, buffer, size);
+    }
+    return archive;
+}
+
+PArchiveBase* PVFSMgr::GetArchive(const char* name)
+{
+    for (uint32_t i = 0; i < GetSize(); ++i)
+    {
+        PArchiveBase* archive = (*this)[i];
+        if (archive->GetName() == name)
+        {
+            return archive;
+        }
+    }
+    return nullptr;
+}
+
+void PVFSMgr::RemoveArchive(PArchiveBase* archive)
+{
+    // Deleting a pointer that the list does not hold would free something the caller still owns.
+    const int32_t index = PArraySTL<PArchiveBase*>::Find(archive);
+    if (archive == nullptr || index < 0)
+    {
+        return;
+    }
+    RemoveAt(static_cast<uint32_t>(index));
+    delete archive;
+}
+
+void PVFSMgr::RemoveArchiveByName(const char* name)
+{
+    PArchiveBase* archive = GetArchive(name);
+    if (archive != nullptr)
+    {
+        RemoveArchive(archive);
+    }
+}
+
+void PVFSMgr::PreloadArchive(const char* name, PProgressIndicator* indicator)
+{
+    PArchiveBase* archive = GetArchive(name);
+    if (archive != nullptr)
+    {
+        archive->PreloadAll(indicator);
+    }
+}
+
+void PVFSMgr::PreloadAllArchives()
+{
+    for (uint32_t i = 0; i < GetSize(); ++i)
+    {
+        (*this)[i]->PreloadAll(nullptr);
+    }
+}
+
+void PVFSMgr::Destroy()
+{
+    DeleteAll();
+}

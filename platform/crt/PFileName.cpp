@@ -1,0 +1,149 @@
+#include "crt/PFileName.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace crt
+{
+namespace
+{
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// Folders, pipes and devices do not open as files: a folder never did on the original platform,
+// and opening a pipe could wait forever for a writer.
+bool IsSpecial(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualIgnoringCase(const char* a, const std::string& b)
+{
+    size_t i = 0;
+    for (; a[i] != '\0' && i < b.size(); ++i)
+    {
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+        {
+            return false;
+        }
+    }
+    return a[i] == '\0' && i == b.size();
+}
+
+// The entry of folder whose name equals part ignoring case; empty when there is none.
+std::string FindInFolder(const std::string& folder, const std::string& part)
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr)
+    {
+        return {};
+    }
+    std::string best;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        if (EqualIgnoringCase(entry->d_name, part) && (best.empty() || best > entry->d_name))
+        {
+            best = entry->d_name;
+        }
+    }
+    ::closedir(dir);
+    return best;
+}
+} // namespace
+
+std::string ResolveFileName(const char* path)
+{
+    const std::string original(path);
+    if (original.empty() || Exists(original))
+    {
+        return original;
+    }
+    // Walk the path part by part; "", "." and ".." (from doubled or leading slashes and relative
+    // steps) are kept as they stand.
+    std::string resolved;
+    size_t start = 0;
+    if (original[0] == '/')
+    {
+        resolved = "/";
+        start = 1;
+    }
+    while (start <= original.size())
+    {
+        size_t end = original.find('/', start);
+        if (end == std::string::npos)
+        {
+            end = original.size();
+        }
+        const std::string part = original.substr(start, end - start);
+        const bool last = end == original.size();
+        std::string next = resolved + part;
+        if (!part.empty() && part != "." && part != ".." && !Exists(next))
+        {
+            const std::string match = FindInFolder(resolved, part);
+            if (match.empty())
+            {
+                return original;
+            }
+            next = resolved + match;
+        }
+        resolved = last ? next : next + "/";
+        start = end + 1;
+    }
+    return resolved;
+}
+
+FILE* OpenFile(const char* path, const char* mode)
+{
+    const std::string resolved = ResolveFileName(path);
+    if (IsSpecial(resolved))
+    {
+        errno = EISDIR;
+        return nullptr;
+    }
+    return std::fopen(resolved.c_str(), mode);
+}
+
+bool ReplaceFile(const char* path, const char* bytes, size_t length)
+{
+    const std::string target = ResolveFileName(path);
+    std::string temporary = target + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+    {
+        return false;
+    }
+    bool written = ::fchmod(fd, 0644) == 0;
+    for (size_t done = 0; written && done < length;)
+    {
+        const ssize_t n = ::write(fd, bytes + done, length - done);
+        if (n < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        written = n > 0;
+        done += written ? static_cast<size_t>(n) : 0;
+    }
+    written = written && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written || std::rename(temporary.c_str(), target.c_str()) != 0)
+    {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+} // namespace crt

@@ -1,0 +1,27 @@
+// File names as the Windows program met them: letter case does not matter. A name is looked up
+// exactly first; only when that fails is each missing part of the path matched without regard to
+// the case of ASCII letters in its folder, so data authored with a different case is still found.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace crt
+{
+// The path of an existing file or folder that matches path, exactly or ignoring the case of ASCII
+// letters part by part; path unchanged when nothing matches. Where several names in a folder
+// match, the one that sorts first byte by byte is taken, so the choice never depends on the order
+// the folder lists them in.
+std::string ResolveFileName(const char* path);
+
+// Opens the file that ResolveFileName finds, with the mode of fopen. Only regular files open: a
+// folder, a pipe or a device gives null, as does every other failure.
+FILE* OpenFile(const char* path, const char* mode);
+
+// Writes length bytes as the whole new content of the file at path (its resolved name when one
+// exists): the bytes go to a temporary file in the same folder, which then replaces the old file,
+// so a failure never leaves a half-written file and never costs the previous one. Returns false
+// when any step fails; the old file is then unchanged.
+bool ReplaceFile(const char* path, const char* bytes, size_t length);
+} // namespace crt

@@ -1,0 +1,326 @@
+#include "Core/PArchivePAQ.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Core/PException.h"
+#include "Core/PUtils.h"
+#include "TestFiles.h"
+#include "paq/PaqWriter.h"
+
+namespace
+{
+using Members = std::vector<std::pair<std::string, std::string>>;
+
+std::string BuildPack(const Members& members)
+{
+    paq::PaqWriter writer;
+    for (const auto& [name, bytes] : members)
+    {
+        EXPECT_TRUE(writer.AddMember(name, bytes)) << name;
+    }
+    return writer.Build();
+}
+
+std::string WritePack(const TempFolder& folder, const Members& members)
+{
+    const std::string path = folder / "test.paq";
+    WriteBytes(path, BuildPack(members));
+    return path;
+}
+
+void PutU32(std::string& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+    }
+}
+
+// The whole result of a Load: 0 or 1, and the block (freed here) as text.
+struct Loaded
+{
+    int result;
+    bool hasBlock;
+    std::string bytes;
+};
+
+Loaded LoadMember(PArchiveBase& archive, const char* name)
+{
+    uint8_t* buffer = reinterpret_cast<uint8_t*>(&archive); // anything but null
+    uint32_t size = 0xdeadbeef;
+    const int result = archive.Load(name, &buffer, &size);
+    if (result == 0)
+    {
+        return {result, buffer != nullptr, {}};
+    }
+    std::unique_ptr<uint8_t[]> block(buffer);
+    return {result, block != nullptr, std::string(reinterpret_cast<char*>(buffer), size)};
+}
+
+class RecordingIndicator : public PProgressIndicator
+{
+public:
+    void OnProgress(float fraction) override { calls.emplace_back(caption.Str(), fraction); }
+    std::vector<std::pair<std::string, float>> calls;
+};
+} // namespace
+
+TEST(PArchivePAQ, WrittenMembersReadBackIgnoringLetterCase)
+{
+    const TempFolder folder;
+    PArchivePAQ archive(WritePack(folder, {{"Lua/MenuMain.LUA", "print(1)"},
+                                           {"b.bin", std::string("\x01\x00\x02", 3)}})
+                            .c_str());
+    ASSERT_EQ(1, archive.IsArchiveOpened());
+    for (const char* name : {"lua/menumain.lua", "LUA/MENUMAIN.LUA", "Lua/MenuMain.LUA"})
+    {
+        EXPECT_EQ(1, archive.Find(name)) << name;
+        const Loaded loaded = LoadMember(archive, name);
+        EXPECT_EQ(1, loaded.result);
+        EXPECT_EQ("print(1)", loaded.bytes);
+    }
+    EXPECT_EQ(std::string("\x01\x00\x02", 3), LoadMember(archive, "B.BIN").bytes);
+    EXPECT_EQ(0, archive.Find("lua/menumain"));
+    EXPECT_EQ(0, archive.Find(std::string(300, 'a').c_str()));
+}
+
+TEST(PArchivePAQ, MissingMemberLoadsAsNullAndLeavesGetBufferOutputsAlone)
+{
+    const TempFolder folder;
+    PArchivePAQ archive(WritePack(folder, {{"a", "1"}}).c_str());
+    const Loaded loaded = LoadMember(archive, "b");
+    EXPECT_EQ(0, loaded.result);
+    EXPECT_FALSE(loaded.hasBlock);
+
+    uint8_t marker = 0;
+    uint8_t* buffer = &marker;
+    uint32_t size = 77;
+    archive.GetBuffer("b", &buffer, &size);
+    EXPECT_EQ(&marker, buffer);
+    EXPECT_EQ(77u, size);
+}
+
+TEST(PArchivePAQ, EmptyMemberGivesABlockOfSizeZero)
+{
+    const TempFolder folder;
+    PArchivePAQ archive(WritePack(folder, {{"empty.txt", ""}, {"after", "x"}}).c_str());
+    const Loaded loaded = LoadMember(archive, "empty.txt");
+    EXPECT_EQ(1, loaded.result);
+    EXPECT_TRUE(loaded.hasBlock);
+    EXPECT_EQ("", loaded.bytes);
+    EXPECT_EQ("x", LoadMember(archive, "after").bytes);
+}
+
+TEST(PArchivePAQ, DuplicateNamesServeTheFirstAndPreloadFileTakesTheNextUnloaded)
+{
+    const TempFolder folder;
+    PArchivePAQ archive(
+        WritePack(folder, {{"Same", "first"}, {"same", "second"}, {"other", "o"}}).c_str());
+    EXPECT_EQ("first", LoadMember(archive, "same").bytes);
+
+    uint8_t* buffer = nullptr;
+    uint32_t size = 0;
+    archive.GetBuffer("SAME", &buffer, &size);
+    ASSERT_NE(nullptr, buffer);
+    EXPECT_EQ("first", std::string(reinterpret_cast<char*>(buffer), size));
+
+    // With the first in memory, PreloadFile loads the second, so a full preload reads only the
+    // third member.
+    archive.PreloadFile("same");
+    RecordingIndicator indicator;
+    archive.PreloadAll(&indicator);
+    ASSERT_EQ(1u, indicator.calls.size());
+    EXPECT_EQ("other", indicator.calls[0].first);
+    EXPECT_FLOAT_EQ(1.0f / 3.0f, indicator.calls[0].second);
+    EXPECT_EQ("first", LoadMember(archive, "same").bytes);
+}
+
+TEST(PArchivePAQ, PreloadAllReportsEachMemberAfterReadingIt)
+{
+    const TempFolder folder;
+    PArchivePAQ archive(
+        WritePack(folder, {{"A.txt", "a"}, {"b.txt", "bb"}, {"c.txt", ""}, {"d.txt", "dddd"}})
+            .c_str());
+    RecordingIndicator indicator;
+    archive.PreloadAll(&indicator);
+    const std::vector<std::pair<std::string, float>> expected = {
+        {"a.txt", 0.25f}, {"b.txt", 0.5f}, {"c.txt", 0.75f}, {"d.txt", 1.0f}};
+    EXPECT_EQ(expected, indicator.calls);
+
+    RecordingIndicator again;
+    archive.PreloadAll(&again);
+    EXPECT_TRUE(again.calls.empty());
+    archive.PreloadAll(nullptr);
+}
+
+TEST(PArchivePAQ, PreloadedMembersAreServedFromMemory)
+{
+    const TempFolder folder;
+    const std::string path = WritePack(folder, {{"a", "alpha"}, {"b", "beta"}});
+    PArchivePAQ archive(path.c_str());
+    archive.PreloadAll(nullptr);
+    // Emptying the file on the disk does not reach preloaded members.
+    WriteBytes(path, "");
+
+    uint8_t* first = nullptr;
+    uint8_t* second = nullptr;
+    uint32_t size = 0;
+    archive.GetBuffer("a", &first, &size);
+    archive.GetBuffer("A", &second, nullptr);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ("alpha", std::string(reinterpret_cast<char*>(first), size));
+
+    uint8_t* copyA = nullptr;
+    uint8_t* copyB = nullptr;
+    ASSERT_EQ(1, archive.Load("a", &copyA, nullptr));
+    ASSERT_EQ(1, archive.Load("a", &copyB, nullptr));
+    const std::unique_ptr<uint8_t[]> ownA(copyA);
+    const std::unique_ptr<uint8_t[]> ownB(copyB);
+    EXPECT_NE(copyA, copyB);
+    EXPECT_NE(first, copyA);
+    EXPECT_EQ("beta", LoadMember(archive, "b").bytes);
+}
+
+TEST(PArchivePAQ, AMemberThatCanNoLongerBeReadIsAFailedLoad)
+{
+    const TempFolder folder;
+    const std::string path = WritePack(folder, {{"a", "alpha"}, {"b", "beta"}});
+    PArchivePAQ archive(path.c_str());
+    EXPECT_EQ("alpha", LoadMember(archive, "a").bytes);
+    // The file shrinks under the open archive: the members now lie past its end.
+    WriteBytes(path, std::string("PQ\x01\x00", 4));
+
+    const Loaded loaded = LoadMember(archive, "b");
+    EXPECT_EQ(0, loaded.result);
+    EXPECT_FALSE(loaded.hasBlock);
+
+    RecordingIndicator indicator;
+    archive.PreloadAll(&indicator);
+    EXPECT_TRUE(indicator.calls.empty());
+    uint8_t marker = 0;
+    uint8_t* buffer = &marker;
+    archive.GetBuffer("a", &buffer, nullptr);
+    EXPECT_EQ(nullptr, buffer);
+}
+
+TEST(PArchivePAQ, MissingFileGivesAnUnopenedArchive)
+{
+    const TempFolder folder;
+    PArchivePAQ archive((folder / "none.paq").c_str());
+    EXPECT_EQ(0, archive.IsArchiveOpened());
+    EXPECT_EQ(folder / "none.paq", std::string(archive.GetName()));
+    EXPECT_EQ(0, archive.Find("a"));
+    uint8_t marker = 0;
+    uint8_t* buffer = &marker;
+    uint32_t size = 5;
+    EXPECT_EQ(0, archive.Load("a", &buffer, &size));
+    EXPECT_EQ(&marker, buffer);
+    EXPECT_EQ(5u, size);
+    RecordingIndicator indicator;
+    archive.PreloadAll(&indicator);
+    EXPECT_TRUE(indicator.calls.empty());
+}
+
+TEST(PArchivePAQ, ShortFilesThatAgreeWithTheSignatureAreEmptyPacks)
+{
+    const TempFolder folder;
+    for (const std::string& bytes : {std::string(), std::string("P"), std::string("PQ"),
+                                     std::string("PQ\x01\x00\x07\x07\x07\x07", 8)})
+    {
+        WriteBytes(folder / "short.paq", bytes);
+        PArchivePAQ archive((folder / "short.paq").c_str());
+        EXPECT_EQ(1, archive.IsArchiveOpened()) << bytes.size();
+        EXPECT_EQ(0, archive.Find("a"));
+    }
+}
+
+TEST(PArchivePAQ, DamagedFilesFailToOpenWithTheArchiveError)
+{
+    const std::string good = BuildPack({{"first", "12345678"}, {"second", "abc"}});
+    const size_t directory = paq::HEADER_SIZE + 11;
+    const size_t second = directory + paq::ENTRY_SIZE;
+    const auto patched = [&good](size_t at, uint32_t value)
+    {
+        std::string bytes = good;
+        PutU32(bytes, at, value);
+        return bytes;
+    };
+    std::string unterminated = good;
+    unterminated.replace(directory, paq::NAME_SIZE, std::string(paq::NAME_SIZE, 'n'));
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"wrong first byte", "XQ" + good.substr(2)},
+        {"wrong second byte", "PX" + good.substr(2)},
+        {"more entries than the file holds", patched(8, 3)},
+        {"entry count that overflows", patched(8, 0xffffffffu)},
+        {"directory past the end", patched(12, 100000)},
+        {"directory running past the end", patched(12, directory + 8)},
+        {"member offset past the end", patched(second + 260, 1000)},
+        {"member size past the end",
+         patched(second + 256, static_cast<uint32_t>(good.size() - (paq::HEADER_SIZE + 8) + 1))},
+        {"member size and offset that wrap", patched(second + 256, 0xfffffff0u)},
+        {"name without terminator", unterminated},
+        {"header cut inside the entry count", good.substr(0, 10)},
+        {"directory cut short", good.substr(0, good.size() - 1)},
+    };
+    const TempFolder folder;
+    const std::string path = folder / "bad.paq";
+    for (const auto& c : cases)
+    {
+        WriteBytes(path, c.bytes);
+        try
+        {
+            PArchivePAQ archive(path.c_str());
+            ADD_FAILURE() << c.what << ": opened";
+        }
+        catch (const PException& e)
+        {
+            EXPECT_EQ("Invalid PAQ archive file: \"" + path + "\"", e.GetMessage().Str()) << c.what;
+            EXPECT_EQ("Core/PArchivePAQ.cpp", e.GetFile().Str());
+            EXPECT_EQ(0u, e.GetCode());
+        }
+    }
+}
+
+TEST(PArchivePAQ, AFolderPackedByTheWriterReadsBackWhole)
+{
+    const TempFolder folder;
+    WriteBytes(folder / "in/lua/MenuMain.lua", "menu");
+    WriteBytes(folder / "in/empty.txt", "");
+    WriteBytes(folder / "in/b.bin", std::string("\x00\x01", 2));
+    paq::PaqWriter writer;
+    std::string error;
+    ASSERT_TRUE(paq::AddFolder(writer, folder / "in", error)) << error;
+    ASSERT_TRUE(writer.WriteFile(folder / "out.paq", error)) << error;
+    EXPECT_EQ(3u, writer.GetMemberCount());
+
+    PArchivePAQ archive((folder / "out.paq").c_str());
+    RecordingIndicator indicator;
+    archive.PreloadAll(&indicator);
+    // Members are stored in byte order of their names, relative to the folder.
+    const std::vector<std::pair<std::string, float>> expected = {
+        {"b.bin", 1.0f / 3.0f}, {"empty.txt", 2.0f / 3.0f}, {"lua/menumain.lua", 1.0f}};
+    EXPECT_EQ(expected, indicator.calls);
+    EXPECT_EQ("menu", LoadMember(archive, "lua/MenuMain.lua").bytes);
+    EXPECT_EQ(std::string("\x00\x01", 2), LoadMember(archive, "b.bin").bytes);
+    EXPECT_EQ("", LoadMember(archive, "empty.txt").bytes);
+}
+
+TEST(PArchivePAQ, TheWriterRefusesNamesThePackCannotHold)
+{
+    paq::PaqWriter writer;
+    EXPECT_FALSE(writer.AddMember("", "x"));
+    EXPECT_FALSE(writer.AddMember(std::string(256, 'n'), "x"));
+    EXPECT_FALSE(writer.AddMember(std::string("a\0b", 3), "x"));
+    EXPECT_TRUE(writer.AddMember(std::string(255, 'n'), "x"));
+    EXPECT_EQ(1u, writer.GetMemberCount());
+}

@@ -1,0 +1,198 @@
+#include "Core/PArchiveZIP.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+#include <zip.h>
+
+#include "TestFiles.h"
+
+namespace
+{
+struct ZipMember
+{
+    std::string name;
+    std::string bytes;
+    bool deflate;
+};
+
+void WriteZip(const std::string& path, const std::vector<ZipMember>& members)
+{
+    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(nullptr, zip);
+    for (const ZipMember& member : members)
+    {
+        zip_fileinfo info{};
+        ASSERT_EQ(ZIP_OK, zipOpenNewFileInZip(zip, member.name.c_str(), &info, nullptr, 0, nullptr,
+                                              0, nullptr, member.deflate ? Z_DEFLATED : 0,
+                                              member.deflate ? Z_BEST_COMPRESSION : 0));
+        ASSERT_EQ(ZIP_OK, zipWriteInFileInZip(zip, member.bytes.data(),
+                                              static_cast<unsigned>(member.bytes.size())));
+        ASSERT_EQ(ZIP_OK, zipCloseFileInZip(zip));
+    }
+    ASSERT_EQ(ZIP_OK, zipClose(zip, nullptr));
+}
+
+void PutU32(std::string& bytes, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+    }
+}
+
+struct Loaded
+{
+    int result;
+    bool hasBlock;
+    std::string bytes;
+};
+
+Loaded LoadMember(PArchiveBase& archive, const char* name)
+{
+    uint8_t marker = 0;
+    uint8_t* buffer = &marker;
+    uint32_t size = 0;
+    const int result = archive.Load(name, &buffer, &size);
+    if (result == 0)
+    {
+        return {result, buffer != nullptr, {}};
+    }
+    const std::unique_ptr<uint8_t[]> block(buffer);
+    return {result, true, std::string(reinterpret_cast<char*>(buffer), size)};
+}
+
+std::string Repeated(const std::string& piece, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+    {
+        out += piece;
+    }
+    return out;
+}
+} // namespace
+
+TEST(PArchiveZIP, ServesStoredDeflatedAndEmptyMembersWrittenByMinizip)
+{
+    const TempFolder folder;
+    const std::string text = Repeated("a line of text that repeats\n", 200);
+    WriteZip(folder / "t.zip", {{"Lua/Menu.lua", text, true},
+                                {"raw.bin", std::string("\x00\x01\x02", 3), false},
+                                {"empty", "", true}});
+    PArchiveZIP archive((folder / "t.zip").c_str());
+    ASSERT_EQ(1, archive.IsArchiveOpened());
+    EXPECT_EQ(1, archive.Find("Lua/Menu.lua"));
+    EXPECT_EQ(text, LoadMember(archive, "Lua/Menu.lua").bytes);
+    EXPECT_EQ(std::string("\x00\x01\x02", 3), LoadMember(archive, "raw.bin").bytes);
+    const Loaded empty = LoadMember(archive, "empty");
+    EXPECT_EQ(1, empty.result);
+    EXPECT_EQ("", empty.bytes);
+}
+
+TEST(PArchiveZIP, NamesAreComparedExactly)
+{
+    const TempFolder folder;
+    WriteZip(folder / "t.zip", {{"Lua/Menu.lua", "x", false}});
+    PArchiveZIP archive((folder / "t.zip").c_str());
+    EXPECT_EQ(0, archive.Find("lua/menu.lua"));
+    const Loaded loaded = LoadMember(archive, "lua/menu.lua");
+    EXPECT_EQ(0, loaded.result);
+    EXPECT_FALSE(loaded.hasBlock);
+    EXPECT_EQ(0, archive.Find(std::string(300, 'a').c_str()));
+}
+
+TEST(PArchiveZIP, ServesFilesPackedByTheZipCommand)
+{
+    const TempFolder folder;
+    const std::string text = Repeated("deflate me please ", 500);
+    WriteBytes(folder / "in/data/a.txt", text);
+    WriteBytes(folder / "in/data/sub/b.bin", std::string("\x00\xff", 2));
+    const std::string command = "cd '" + folder / "in" + "' && zip -q -r ../made.zip data";
+    ASSERT_EQ(0, std::system(command.c_str()));
+    PArchiveZIP archive((folder / "made.zip").c_str());
+    ASSERT_EQ(1, archive.IsArchiveOpened());
+    EXPECT_EQ(text, LoadMember(archive, "data/a.txt").bytes);
+    EXPECT_EQ(std::string("\x00\xff", 2), LoadMember(archive, "data/sub/b.bin").bytes);
+    // Folders are members of their own, of size 0.
+    EXPECT_EQ(1, archive.Find("data/sub/"));
+}
+
+TEST(PArchiveZIP, MissingFileGivesAnUnopenedArchive)
+{
+    const TempFolder folder;
+    PArchiveZIP archive((folder / "none.zip").c_str());
+    EXPECT_EQ(0, archive.IsArchiveOpened());
+    EXPECT_EQ(0, archive.Find("a"));
+    const Loaded loaded = LoadMember(archive, "a");
+    EXPECT_EQ(0, loaded.result);
+    EXPECT_TRUE(loaded.hasBlock); // left untouched
+}
+
+TEST(PArchiveZIP, HoldsNothingInMemory)
+{
+    const TempFolder folder;
+    WriteZip(folder / "t.zip", {{"a", "alpha", false}});
+    PArchiveZIP archive((folder / "t.zip").c_str());
+    archive.PreloadAll(nullptr);
+    archive.PreloadFile("a");
+    uint8_t marker = 0;
+    uint8_t* buffer = &marker;
+    uint32_t size = 4;
+    archive.GetBuffer("a", &buffer, &size);
+    EXPECT_EQ(&marker, buffer);
+    EXPECT_EQ(4u, size);
+}
+
+TEST(PArchiveZIP, DamagedMembersAreFailedLoads)
+{
+    const TempFolder folder;
+    const std::string stored = "stored member bytes";
+    const std::string text = Repeated("compressible text ", 300);
+    WriteZip(folder / "good.zip", {{"stored", stored, false}, {"deflated", text, true}});
+    const std::string good = ReadBytes(folder / "good.zip");
+    const size_t storedAt = good.find(stored);
+    ASSERT_NE(std::string::npos, storedAt);
+    // The deflated data follows its local header (30 bytes and the name).
+    const size_t deflatedHeader = good.find("PK\x03\x04", storedAt);
+    const size_t deflatedAt = deflatedHeader + 30 + 8;
+    const size_t centralDeflated = good.rfind("PK\x01\x02");
+
+    std::string crc = good;
+    crc[storedAt] ^= 0x20;
+    std::string garbled = good;
+    for (size_t i = deflatedAt + 2; i < deflatedAt + 12; ++i)
+    {
+        garbled[i] = static_cast<char>(0xff);
+    }
+    std::string huge = good;
+    PutU32(huge, deflatedHeader + 22, 0x7fffffffu);
+    PutU32(huge, centralDeflated + 24, 0x7fffffffu);
+    std::string shortened = good;
+    PutU32(shortened, deflatedHeader + 22, static_cast<uint32_t>(text.size() + 100));
+    PutU32(shortened, centralDeflated + 24, static_cast<uint32_t>(text.size() + 100));
+
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const char* member;
+    } cases[] = {
+        {"stored bytes that fail the CRC", crc, "stored"},
+        {"deflate stream that does not inflate", garbled, "deflated"},
+        {"size claim the data cannot hold", huge, "deflated"},
+        {"member shorter than its size", shortened, "deflated"},
+    };
+    for (const auto& c : cases)
+    {
+        WriteBytes(folder / "bad.zip", c.bytes);
+        PArchiveZIP archive((folder / "bad.zip").c_str());
+        ASSERT_EQ(1, archive.IsArchiveOpened()) << c.what;
+        const Loaded loaded = LoadMember(archive, c.member);
+        EXPECT_EQ(0, loaded.result) << c.what;
+        EXPECT_FALSE(loaded.hasBlock) << c.what;
+    }
+}
