@@ -9,7 +9,7 @@
 
 #include "Core/PException.h"
 #include "Core/PUtils.h"
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 #include "paq/PaqWriter.h"
 
 namespace

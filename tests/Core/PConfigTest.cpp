@@ -11,7 +11,7 @@
 #include "Core/PArchivePAQ.h"
 #include "Core/PException.h"
 #include "Core/PVFS.h"
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 #include "paq/PaqWriter.h"
 
 namespace

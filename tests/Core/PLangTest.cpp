@@ -10,7 +10,7 @@
 #include "Core/PArchiveDIR.h"
 #include "Core/PException.h"
 #include "Core/PVFS.h"
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Core/PException.h"
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 namespace
 {
