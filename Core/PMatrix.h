@@ -4,6 +4,8 @@
 // field of view in degrees. Elements are stored row by row; mRC is row R, column C.
 #pragma once
 
+#include <cstring>
+
 #include "Core/PVector.h"
 
 class PMatrix3
@@ -151,22 +153,26 @@ public:
 inline constexpr PMatrix4 PMatrix4::IDENTITY{};
 inline constexpr PMatrix4 PMatrix4::ZERO{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
-// a x b: a applies first. Inline so that the transform chains of the scene and the views do not
-// pay a call per product.
+// a x b: a applies first. Row i of the product is the rows of b weighted by row i of a; the rows
+// are handled as four-float vectors so that each stays in one register. Inline so that the
+// transform chains of the scene and the views do not pay a call per product.
 inline PMatrix4 operator*(const PMatrix4& a, const PMatrix4& b)
 {
+    using Row = float __attribute__((vector_size(16)));
+    Row b0, b1, b2, b3;
+    std::memcpy(&b0, &b.m[0], sizeof(Row));
+    std::memcpy(&b1, &b.m[4], sizeof(Row));
+    std::memcpy(&b2, &b.m[8], sizeof(Row));
+    std::memcpy(&b3, &b.m[12], sizeof(Row));
+    const Row r0 = a.m00 * b0 + a.m01 * b1 + a.m02 * b2 + a.m03 * b3;
+    const Row r1 = a.m10 * b0 + a.m11 * b1 + a.m12 * b2 + a.m13 * b3;
+    const Row r2 = a.m20 * b0 + a.m21 * b1 + a.m22 * b2 + a.m23 * b3;
+    const Row r3 = a.m30 * b0 + a.m31 * b1 + a.m32 * b2 + a.m33 * b3;
     PMatrix4 r;
-    for (int i = 0; i < 4; ++i)
-    {
-        const float a0 = a.m[i * 4 + 0];
-        const float a1 = a.m[i * 4 + 1];
-        const float a2 = a.m[i * 4 + 2];
-        const float a3 = a.m[i * 4 + 3];
-        for (int j = 0; j < 4; ++j)
-        {
-            r.m[i * 4 + j] = a0 * b.m[j] + a1 * b.m[4 + j] + a2 * b.m[8 + j] + a3 * b.m[12 + j];
-        }
-    }
+    std::memcpy(&r.m[0], &r0, sizeof(Row));
+    std::memcpy(&r.m[4], &r1, sizeof(Row));
+    std::memcpy(&r.m[8], &r2, sizeof(Row));
+    std::memcpy(&r.m[12], &r3, sizeof(Row));
     return r;
 }
 
