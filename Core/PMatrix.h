@@ -159,15 +159,22 @@ inline constexpr PMatrix4 PMatrix4::ZERO{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 
 inline PMatrix4 operator*(const PMatrix4& a, const PMatrix4& b)
 {
     using Row = float __attribute__((vector_size(16)));
-    Row b0, b1, b2, b3;
-    std::memcpy(&b0, &b.m[0], sizeof(Row));
-    std::memcpy(&b1, &b.m[4], sizeof(Row));
-    std::memcpy(&b2, &b.m[8], sizeof(Row));
-    std::memcpy(&b3, &b.m[12], sizeof(Row));
-    const Row r0 = a.m00 * b0 + a.m01 * b1 + a.m02 * b2 + a.m03 * b3;
-    const Row r1 = a.m10 * b0 + a.m11 * b1 + a.m12 * b2 + a.m13 * b3;
-    const Row r2 = a.m20 * b0 + a.m21 * b1 + a.m22 * b2 + a.m23 * b3;
-    const Row r3 = a.m30 * b0 + a.m31 * b1 + a.m32 * b2 + a.m33 * b3;
+    const auto load = [](const float* p)
+    {
+        Row row;
+        std::memcpy(&row, p, sizeof(Row));
+        return row;
+    };
+    const Row b0 = load(&b.m[0]);
+    const Row b1 = load(&b.m[4]);
+    const Row b2 = load(&b.m[8]);
+    const Row b3 = load(&b.m[12]);
+    const auto product = [&](const Row ai)
+    { return ai[0] * b0 + ai[1] * b1 + ai[2] * b2 + ai[3] * b3; };
+    const Row r0 = product(load(&a.m[0]));
+    const Row r1 = product(load(&a.m[4]));
+    const Row r2 = product(load(&a.m[8]));
+    const Row r3 = product(load(&a.m[12]));
     PMatrix4 r;
     std::memcpy(&r.m[0], &r0, sizeof(Row));
     std::memcpy(&r.m[4], &r1, sizeof(Row));
