@@ -153,9 +153,9 @@ public:
 inline constexpr PMatrix4 PMatrix4::IDENTITY{};
 inline constexpr PMatrix4 PMatrix4::ZERO{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
-// a x b: a applies first. Row i of the product is the rows of b weighted by row i of a; the rows
-// are handled as four-float vectors so that each stays in one register. Inline so that the
-// transform chains of the scene and the views do not pay a call per product.
+// a x b: a applies first. Row i of the product is the rows of b weighted by row i of a; rows are
+// four-float vectors (a GCC and Clang extension), so each stays in one register. Inline so that
+// the transform chains of the scene and the views do not pay a call per product.
 inline PMatrix4 operator*(const PMatrix4& a, const PMatrix4& b)
 {
     using Row = float __attribute__((vector_size(16)));
