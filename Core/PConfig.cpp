@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "Core/PCore.h"
 #include "Core/PException.h"
 #include "Core/PTextLines.h"
 #include "Core/PVFS.h"
@@ -266,4 +267,9 @@ void PConfig::Load(const char* fileName, int clear, PVFSMgr& vfs)
         PTHROW(message);
     }
     LoadFromBuffer(block.get(), size);
+}
+
+void PConfig::Load(const char* fileName, int clear)
+{
+    Load(fileName, clear, *PCore::GetInstance().GetVFSMgr());
 }
