@@ -140,6 +140,7 @@ void PArchivePAQ::ReadDirectory(const char* path)
                                    ReadU32(record + PaqEntry::NAME_SIZE),
                                    ReadU32(record + PaqEntry::NAME_SIZE + 4));
         LowerAscii(entry->name);
+        m_firstByName.emplace(entry->name, m_directory.GetSize());
         m_directory.Add(entry);
     }
 }
@@ -151,15 +152,8 @@ PaqEntry* PArchivePAQ::Lookup(const char* name)
     {
         return nullptr;
     }
-    for (uint32_t i = 0; i < m_directory.GetSize(); ++i)
-    {
-        PaqEntry* entry = m_directory[i];
-        if (std::strcmp(entry->name, lowered) == 0)
-        {
-            return entry;
-        }
-    }
-    return nullptr;
+    const auto found = m_firstByName.find(lowered);
+    return found != m_firstByName.end() ? m_directory[found->second] : nullptr;
 }
 
 bool PArchivePAQ::ReadMember(const PaqEntry& entry, uint8_t* block)
@@ -268,7 +262,12 @@ void PArchivePAQ::PreloadFile(const char* name)
     {
         return;
     }
-    for (uint32_t i = 0; i < m_directory.GetSize(); ++i)
+    const auto found = m_firstByName.find(lowered);
+    if (found == m_firstByName.end())
+    {
+        return;
+    }
+    for (uint32_t i = found->second; i < m_directory.GetSize(); ++i)
     {
         PaqEntry& entry = *m_directory[i];
         if (entry.data == nullptr && std::strcmp(entry.name, lowered) == 0)

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <fstream>
+#include <string>
+#include <unordered_map>
 
 #include "Core/PArraySTL.h"
 #include "Core/PVFS.h"
@@ -62,4 +64,7 @@ private:
     std::ifstream m_file;
     uint8_t m_header[HEADER_SIZE];
     PArraySTL<PaqEntry*> m_directory; // owns the entries
+    // The position in the directory of the first entry of each name, so that a lookup does not
+    // walk the whole directory.
+    std::unordered_map<std::string, uint32_t> m_firstByName;
 };

@@ -12,7 +12,8 @@ namespace
 // The largest expansion that deflate can reach; a member claiming more than this over its stored
 // bytes is damaged, and its claim must not size an allocation.
 constexpr uint64_t MAX_DEFLATE_RATIO = 1032;
-constexpr int CASE_SENSITIVE = 1;
+// minizip finds no member whose name has this many bytes or more.
+constexpr uLong MAX_NAME = 256;
 } // namespace
 
 PArchiveZIP::PArchiveZIP(const char* path)
@@ -24,6 +25,25 @@ PArchiveZIP::PArchiveZIP(const char* path)
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(resolved, error);
     m_fileSize = error ? 0 : size;
+    if (m_handle == nullptr)
+    {
+        return;
+    }
+    // The index holds only records that were really read, so its size follows the file's.
+    for (int status = unzGoToFirstFile(m_handle); status == UNZ_OK;
+         status = unzGoToNextFile(m_handle))
+    {
+        unz_file_info info{};
+        char memberName[MAX_NAME + 1] = {};
+        unz_file_pos pos{};
+        if (unzGetCurrentFileInfo(m_handle, &info, memberName, MAX_NAME, nullptr, 0, nullptr, 0) !=
+                UNZ_OK ||
+            info.size_filename >= MAX_NAME || unzGetFilePos(m_handle, &pos) != UNZ_OK)
+        {
+            continue;
+        }
+        m_members.emplace(memberName, MemberPos{pos.pos_in_zip_directory, pos.num_of_file});
+    }
 }
 
 PArchiveZIP::~PArchiveZIP()
@@ -35,13 +55,26 @@ PArchiveZIP::~PArchiveZIP()
     m_opened = 0;
 }
 
+bool PArchiveZIP::Locate(const char* name)
+{
+    const auto found = m_members.find(name);
+    if (found == m_members.end())
+    {
+        return false;
+    }
+    unz_file_pos pos{};
+    pos.pos_in_zip_directory = found->second.directoryOffset;
+    pos.num_of_file = found->second.index;
+    return unzGoToFilePos(m_handle, &pos) == UNZ_OK;
+}
+
 int PArchiveZIP::Find(const char* name)
 {
     if (m_opened == 0 || m_handle == nullptr)
     {
         return 0;
     }
-    return unzLocateFile(m_handle, name, CASE_SENSITIVE) == UNZ_OK ? 1 : 0;
+    return Locate(name) ? 1 : 0;
 }
 
 int PArchiveZIP::Load(const char* name, uint8_t** buffer, uint32_t* size)
@@ -50,7 +83,7 @@ int PArchiveZIP::Load(const char* name, uint8_t** buffer, uint32_t* size)
     {
         return 0;
     }
-    if (unzLocateFile(m_handle, name, CASE_SENSITIVE) != UNZ_OK)
+    if (!Locate(name))
     {
         *buffer = nullptr;
         return 0;

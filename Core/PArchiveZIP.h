@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "Core/PVFS.h"
 
@@ -22,6 +24,19 @@ public:
     void GetBuffer(const char* name, uint8_t** buffer, uint32_t* size) override;
 
 private:
+    // Where a member's record lies in the central directory.
+    struct MemberPos
+    {
+        uint64_t directoryOffset;
+        uint64_t index;
+    };
+
+    // Moves the handle to the first member of that name; false when there is none.
+    bool Locate(const char* name);
+
     void* m_handle = nullptr; // minizip's unzFile, null when opening failed
     uint64_t m_fileSize = 0;
+    // The first member of each name, read once at opening: minizip would otherwise walk the
+    // central directory on the disk for every lookup.
+    std::unordered_map<std::string, MemberPos> m_members;
 };

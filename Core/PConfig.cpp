@@ -4,7 +4,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
+#include "Core/PCore.h"
 #include "Core/PException.h"
 #include "Core/PTextLines.h"
 #include "Core/PVFS.h"
@@ -170,7 +172,23 @@ int PConfig::Store(const char* fileName) const
     return crt::ReplaceFile(fileName, text.data(), text.size()) ? 1 : 0;
 }
 
-void PConfig::ParseLine(const char* line)
+// The first option of each name while one load runs. Nothing else reaches the list during a load,
+// so the index built at its start stays exact, and a file of many names reads in linear time
+// where AddOpt's search from the front would take quadratic time.
+struct PConfig::LoadIndex
+{
+    explicit LoadIndex(PConfig& config)
+    {
+        for (uint32_t i = 0; i < config.GetSize(); ++i)
+        {
+            first.emplace(config[i]->name.Str(), config[i]);
+        }
+    }
+
+    std::unordered_map<std::string, PConfigOpt*> first;
+};
+
+void PConfig::ParseLine(const char* line, LoadIndex& index)
 {
     const char* end = line + std::strcspn(line, "#;");
     const char* at = line;
@@ -194,15 +212,26 @@ void PConfig::ParseLine(const char* line)
         ++at;
     }
     const std::string value(valueStart, at);
-    if (!name.empty() && !value.empty())
+    if (name.empty() || value.empty())
     {
-        AddOpt(name.c_str(), value.c_str(), 1);
+        return;
     }
+    // AddOpt with the replace flag, through the index.
+    const auto found = index.first.find(name);
+    if (found != index.first.end())
+    {
+        found->second->SetValue(value.c_str());
+        return;
+    }
+    auto* option = new PConfigOpt(name.c_str(), value.c_str());
+    Add(option);
+    index.first.emplace(name, option);
 }
 
 void PConfig::LoadFromFile(const char* fileName)
 {
-    PTextLines::ReadFile(fileName, [this](const char* line) { ParseLine(line); });
+    LoadIndex index(*this);
+    PTextLines::ReadFile(fileName, [this, &index](const char* line) { ParseLine(line, index); });
 }
 
 void PConfig::LoadFromBuffer(const uint8_t* data, uint32_t size)
@@ -211,7 +240,9 @@ void PConfig::LoadFromBuffer(const uint8_t* data, uint32_t size)
     {
         PTHROW("Null data buffer");
     }
-    PTextLines::ReadBuffer(data, size, true, [this](const char* line) { ParseLine(line); });
+    LoadIndex index(*this);
+    PTextLines::ReadBuffer(data, size, true,
+                           [this, &index](const char* line) { ParseLine(line, index); });
 }
 
 void PConfig::Load(const char* fileName, int clear, PVFSMgr& vfs)
@@ -236,4 +267,9 @@ void PConfig::Load(const char* fileName, int clear, PVFSMgr& vfs)
         PTHROW(message);
     }
     LoadFromBuffer(block.get(), size);
+}
+
+void PConfig::Load(const char* fileName, int clear)
+{
+    Load(fileName, clear, *PCore::GetInstance().GetVFSMgr());
 }

@@ -64,7 +64,11 @@ public:
     // Empties the configuration first when clear is non-zero, then reads fileName from the first
     // archive of vfs that holds it, else from the disk.
     void Load(const char* fileName, int clear, PVFSMgr& vfs);
+    // The same through the engine core's file system.
+    void Load(const char* fileName, int clear);
 
 private:
-    void ParseLine(const char* line);
+    struct LoadIndex;
+
+    void ParseLine(const char* line, LoadIndex& index);
 };

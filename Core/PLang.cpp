@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/PCore.h"
 #include "Core/PException.h"
 #include "Core/PTextLines.h"
 #include "Core/PVFS.h"
@@ -170,4 +171,9 @@ void PLangMgr::Destroy()
 {
     current = nullptr;
     DeleteAll();
+}
+
+uint32_t PLangMgr::AddLangFile(const char* fileName)
+{
+    return AddLangFile(fileName, *PCore::GetInstance().GetVFSMgr());
 }

@@ -63,6 +63,8 @@ public:
     // A file that cannot be opened throws PException "Error opening file: \"name\"", null data
     // "Null data buffer"; nothing is added then.
     uint32_t AddLangFile(const char* fileName, PVFSMgr& vfs);
+    // The same through the engine core's file system.
+    uint32_t AddLangFile(const char* fileName);
     uint32_t AddLangFileFromFile(const char* fileName);
     uint32_t AddLangFileFromBuffer(const uint8_t* data, uint32_t size);
 

@@ -4,6 +4,8 @@
 // field of view in degrees. Elements are stored row by row; mRC is row R, column C.
 #pragma once
 
+#include <cstring>
+
 #include "Core/PVector.h"
 
 class PMatrix3
@@ -151,22 +153,33 @@ public:
 inline constexpr PMatrix4 PMatrix4::IDENTITY{};
 inline constexpr PMatrix4 PMatrix4::ZERO{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
-// a x b: a applies first. Inline so that the transform chains of the scene and the views do not
-// pay a call per product.
+// a x b: a applies first. Row i of the product is the rows of b weighted by row i of a; rows are
+// four-float vectors (a GCC and Clang extension), so each stays in one register. Inline so that
+// the transform chains of the scene and the views do not pay a call per product.
 inline PMatrix4 operator*(const PMatrix4& a, const PMatrix4& b)
 {
-    PMatrix4 r;
-    for (int i = 0; i < 4; ++i)
+    using Row = float __attribute__((vector_size(16)));
+    const auto load = [](const float* p)
     {
-        const float a0 = a.m[i * 4 + 0];
-        const float a1 = a.m[i * 4 + 1];
-        const float a2 = a.m[i * 4 + 2];
-        const float a3 = a.m[i * 4 + 3];
-        for (int j = 0; j < 4; ++j)
-        {
-            r.m[i * 4 + j] = a0 * b.m[j] + a1 * b.m[4 + j] + a2 * b.m[8 + j] + a3 * b.m[12 + j];
-        }
-    }
+        Row row;
+        std::memcpy(&row, p, sizeof(Row));
+        return row;
+    };
+    const Row b0 = load(&b.m[0]);
+    const Row b1 = load(&b.m[4]);
+    const Row b2 = load(&b.m[8]);
+    const Row b3 = load(&b.m[12]);
+    const auto product = [&](const Row ai)
+    { return ai[0] * b0 + ai[1] * b1 + ai[2] * b2 + ai[3] * b3; };
+    const Row r0 = product(load(&a.m[0]));
+    const Row r1 = product(load(&a.m[4]));
+    const Row r2 = product(load(&a.m[8]));
+    const Row r3 = product(load(&a.m[12]));
+    PMatrix4 r;
+    std::memcpy(&r.m[0], &r0, sizeof(Row));
+    std::memcpy(&r.m[4], &r1, sizeof(Row));
+    std::memcpy(&r.m[8], &r2, sizeof(Row));
+    std::memcpy(&r.m[12], &r3, sizeof(Row));
     return r;
 }
 

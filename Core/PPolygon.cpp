@@ -36,6 +36,19 @@ void WalkAgainstPlane(const PPolyVertices& vertices, const PPlane& plane, Inside
 }
 } // namespace
 
+void PPoly3D::ClipInto(const PPolyVertices& in, const PPlane& plane, PPolyVertices& out)
+{
+    out.Clear();
+    if (in.Size() < 3)
+    {
+        out = in;
+        return;
+    }
+    const auto keep = [&out](const PVector3& v) { out.Add(v); };
+    WalkAgainstPlane(
+        in, plane, keep, [](const PVector3&) {}, keep);
+}
+
 PPoly3D::PPoly3D(const PVector3& a, const PVector3& b, const PVector3& c)
 {
     Build(a, b, c);
@@ -94,18 +107,24 @@ void PPoly3D::ClipToPlane(const PPlane& plane)
         return;
     }
     PPolyVertices out;
-    const auto keep = [&out](const PVector3& v) { out.Add(v); };
-    WalkAgainstPlane(
-        m_vertices, plane, keep, [](const PVector3&) {}, keep);
+    ClipInto(m_vertices, plane, out);
     m_vertices = out;
 }
 
 void PPoly3D::ClipToFrustum(const PFrustum& frustum)
 {
-    ClipToPlane(frustum.GetLeft());
-    ClipToPlane(frustum.GetRight());
-    ClipToPlane(frustum.GetTop());
-    ClipToPlane(frustum.GetBottom());
+    if (m_vertices.Size() < 3)
+    {
+        return;
+    }
+    // Four clips between two buffers, copied back once.
+    PPolyVertices a;
+    PPolyVertices b;
+    ClipInto(m_vertices, frustum.GetLeft(), a);
+    ClipInto(a, frustum.GetRight(), b);
+    ClipInto(b, frustum.GetTop(), a);
+    ClipInto(a, frustum.GetBottom(), b);
+    m_vertices = b;
 }
 
 void PPoly3D::SplitAgainstPlane(const PPlane& plane, PPoly3D& first, PPoly3D& second) const

@@ -2,8 +2,9 @@
 // collision tests build on.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "Core/PMatrix.h"
 #include "Core/PPlane.h"
@@ -18,8 +19,8 @@ public:
     static constexpr uint32_t INLINE_CAPACITY = 12;
 
     // The inline slots stay unset until a vertex is added.
-    PPolyVertices() : m_size(0) {}
-    PPolyVertices(const PPolyVertices& other) : m_size(0) { Assign(other); }
+    PPolyVertices() : m_data(m_inline), m_size(0), m_capacity(INLINE_CAPACITY) {}
+    PPolyVertices(const PPolyVertices& other) : PPolyVertices() { Assign(other); }
     PPolyVertices& operator=(const PPolyVertices& other)
     {
         if (this != &other)
@@ -30,51 +31,49 @@ public:
     }
 
     uint32_t Size() const { return m_size; }
-    PVector3& operator[](uint32_t index) { return Data()[index]; }
-    const PVector3& operator[](uint32_t index) const { return Data()[index]; }
+    PVector3& operator[](uint32_t index) { return m_data[index]; }
+    const PVector3& operator[](uint32_t index) const { return m_data[index]; }
     void Add(const PVector3& v)
     {
-        if (m_heap.empty() && m_size < INLINE_CAPACITY)
+        if (m_size == m_capacity)
         {
-            m_inline[m_size++] = v;
-            return;
+            Reserve(m_capacity * 2);
         }
-        if (m_heap.empty())
-        {
-            m_heap.assign(m_inline, m_inline + m_size);
-        }
-        m_heap.push_back(v);
-        ++m_size;
+        m_data[m_size++] = v;
     }
-    void Clear()
-    {
-        m_size = 0;
-        m_heap.clear();
-    }
+    // Keeps the storage for the next vertices.
+    void Clear() { m_size = 0; }
 
 private:
-    PVector3* Data() { return m_heap.empty() ? m_inline : m_heap.data(); }
-    const PVector3* Data() const { return m_heap.empty() ? m_inline : m_heap.data(); }
+    void Reserve(uint32_t capacity)
+    {
+        if (capacity <= m_capacity)
+        {
+            return;
+        }
+        std::unique_ptr<PVector3[]> grown(new PVector3[capacity]);
+        std::copy(m_data, m_data + m_size, grown.get());
+        m_heap = std::move(grown);
+        m_data = m_heap.get();
+        m_capacity = capacity;
+    }
     void Assign(const PPolyVertices& other)
     {
+        m_size = 0;
+        Reserve(other.m_size);
+        std::copy(other.m_data, other.m_data + other.m_size, m_data);
         m_size = other.m_size;
-        m_heap = other.m_heap;
-        if (m_heap.empty())
-        {
-            for (uint32_t i = 0; i < m_size; ++i)
-            {
-                m_inline[i] = other.m_inline[i];
-            }
-        }
     }
 
+    // m_inline, or m_heap once the polygon has outgrown the inline slots.
+    PVector3* m_data;
+    uint32_t m_size;
+    uint32_t m_capacity;
+    std::unique_ptr<PVector3[]> m_heap;
     union
     {
         PVector3 m_inline[INLINE_CAPACITY];
     };
-    uint32_t m_size;
-    // Holds every vertex once the polygon outgrows the inline slots, else empty.
-    std::vector<PVector3> m_heap;
 };
 
 // An ordered list of vertices around a convex polygon and a cached plane. The plane is set only
@@ -132,6 +131,10 @@ public:
     int IsIntersect(const PRay& ray);
 
 private:
+    // The part of in with signed values 0 and above, into out; fewer than three vertices are
+    // copied as they are.
+    static void ClipInto(const PPolyVertices& in, const PPlane& plane, PPolyVertices& out);
+
     PPolyVertices m_vertices;
     PPlane m_plane;
 };

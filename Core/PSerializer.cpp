@@ -268,3 +268,57 @@ int PMemSerializer::CanRead() const
     // reads.
     return (m_opened != 0 && static_cast<uint64_t>(m_position) < m_size) ? 1 : 0;
 }
+
+PVector3 PSerializer::ReadPVector3()
+{
+    float v[3];
+    ReadFloats(v, 3);
+    return PVector3(v[0], v[1], v[2]);
+}
+
+PQuaternion PSerializer::ReadPQuaternion()
+{
+    float v[4];
+    ReadFloats(v, 4);
+    return PQuaternion(v[1], v[2], v[3], v[0]);
+}
+
+PRGBA PSerializer::ReadPRGBA()
+{
+    float v[4];
+    ReadFloats(v, 4);
+    return PRGBA(v[1], v[2], v[3], v[0]);
+}
+
+PAxisAlignedBox PSerializer::ReadPAxisAlignedBox()
+{
+    const PVector3 a = ReadPVector3();
+    const PVector3 b = ReadPVector3();
+    PAxisAlignedBox box;
+    box.Set(a, b);
+    return box;
+}
+
+void PSerializer::WritePVector3(const PVector3& v)
+{
+    const float values[3] = {v.x, v.y, v.z};
+    WriteFloats(values, 3);
+}
+
+void PSerializer::WritePQuaternion(const PQuaternion& q)
+{
+    const float values[4] = {q.w, q.x, q.y, q.z};
+    WriteFloats(values, 4);
+}
+
+void PSerializer::WritePRGBA(const PRGBA& colour)
+{
+    const float values[4] = {colour.a, colour.r, colour.g, colour.b};
+    WriteFloats(values, 4);
+}
+
+void PSerializer::WritePAxisAlignedBox(const PAxisAlignedBox& box)
+{
+    WritePVector3(box.GetMin());
+    WritePVector3(box.GetMax());
+}

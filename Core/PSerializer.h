@@ -7,7 +7,11 @@
 #include <cstdint>
 #include <fstream>
 
+#include "Core/PAABox.h"
+#include "Core/PColor.h"
+#include "Core/PQuaternion.h"
 #include "Core/PString.h"
+#include "Core/PVector.h"
 
 class PSerializer
 {
@@ -47,6 +51,11 @@ public:
     // Bytes up to and including a zero byte; the result is the bytes before it. Stops at the end
     // of the data when no zero byte comes.
     PString ReadNullTerminatedPString();
+    PVector3 ReadPVector3();
+    PQuaternion ReadPQuaternion();
+    PRGBA ReadPRGBA();
+    // The corners are ordered on reading (the box is built with Set), and the box is never empty.
+    PAxisAlignedBox ReadPAxisAlignedBox();
 
     void WriteByte(char value);
     void WriteShort(int16_t value);
@@ -56,6 +65,12 @@ public:
     // Throws PException for a text longer than MAX_STRING bytes: its length would not read back.
     void WritePString(const char* text);
     void WriteNullTerminatedPString(const char* text);
+    void WritePVector3(const PVector3& v);
+    // w first, then x, y, z: the one value whose stored order differs from its order in memory.
+    void WritePQuaternion(const PQuaternion& q);
+    void WritePRGBA(const PRGBA& colour);
+    // The empty flag is not stored.
+    void WritePAxisAlignedBox(const PAxisAlignedBox& box);
 
 protected:
     PSerializer() = default;
@@ -112,5 +127,5 @@ private:
     const uint8_t* m_start;
     int64_t m_position = 0; // from the start; kept as a number so a seek never forms a bad pointer
     uint32_t m_size;
-    EMode m_mode;
+    [[maybe_unused]] EMode m_mode; // kept as given: a memory block is only ever read
 };

@@ -100,7 +100,7 @@ inline PVector2 operator*(float s, const PVector2& v)
 {
     return PVector2(v.x * s, v.y * s);
 }
-// Multiplies by the reciprocal of the divisor.
+// Multiplies by the reciprocal of the divisor: a divisor of 0 gives infinities, no error.
 inline PVector2 operator/(const PVector2& v, int d)
 {
     return v * (1.0f / static_cast<float>(d));

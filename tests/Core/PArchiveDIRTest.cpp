@@ -6,7 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 
 #include "Core/PException.h"
 #include "Core/PUtils.h"
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 #include "paq/PaqWriter.h"
 
 namespace
@@ -289,4 +289,38 @@ TEST(PArchivePAQ, DamagedFilesFailToOpenWithTheArchiveError)
             EXPECT_EQ(0u, e.GetCode());
         }
     }
+}
+
+TEST(PArchivePAQ, AFolderPackedByTheWriterReadsBackWhole)
+{
+    const TempFolder folder;
+    WriteBytes(folder / "in/lua/MenuMain.lua", "menu");
+    WriteBytes(folder / "in/empty.txt", "");
+    WriteBytes(folder / "in/b.bin", std::string("\x00\x01", 2));
+    paq::PaqWriter writer;
+    std::string error;
+    ASSERT_TRUE(paq::AddFolder(writer, folder / "in", error)) << error;
+    ASSERT_TRUE(writer.WriteFile(folder / "out.paq", error)) << error;
+    EXPECT_EQ(3u, writer.GetMemberCount());
+
+    PArchivePAQ archive((folder / "out.paq").c_str());
+    RecordingIndicator indicator;
+    archive.PreloadAll(&indicator);
+    // Members are stored in byte order of their names, relative to the folder.
+    const std::vector<std::pair<std::string, float>> expected = {
+        {"b.bin", 1.0f / 3.0f}, {"empty.txt", 2.0f / 3.0f}, {"lua/menumain.lua", 1.0f}};
+    EXPECT_EQ(expected, indicator.calls);
+    EXPECT_EQ("menu", LoadMember(archive, "lua/MenuMain.lua").bytes);
+    EXPECT_EQ(std::string("\x00\x01", 2), LoadMember(archive, "b.bin").bytes);
+    EXPECT_EQ("", LoadMember(archive, "empty.txt").bytes);
+}
+
+TEST(PArchivePAQ, TheWriterRefusesNamesThePackCannotHold)
+{
+    paq::PaqWriter writer;
+    EXPECT_FALSE(writer.AddMember("", "x"));
+    EXPECT_FALSE(writer.AddMember(std::string(256, 'n'), "x"));
+    EXPECT_FALSE(writer.AddMember(std::string("a\0b", 3), "x"));
+    EXPECT_TRUE(writer.AddMember(std::string(255, 'n'), "x"));
+    EXPECT_EQ(1u, writer.GetMemberCount());
 }

@@ -8,7 +8,7 @@
 #include <vector>
 #include <zip.h>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 namespace
 {

@@ -9,10 +9,11 @@
 
 #include "Core/PArchiveDIR.h"
 #include "Core/PArchivePAQ.h"
+#include "Core/PCore.h"
 #include "Core/PException.h"
 #include "Core/PVFS.h"
-#include "TestFiles.h"
 #include "paq/PaqWriter.h"
+#include "support/TestFiles.h"
 
 namespace
 {
@@ -224,6 +225,17 @@ TEST(PConfig, LoadTakesTheArchiveFirstThenTheDisk)
 
     config.Load("QelLib.cfg", 1, vfs);
     EXPECT_EQ((Options{{"a", "archive"}, {"b", "2"}}), Contents(config));
+}
+
+TEST(PConfig, LoadWithoutFileSystemUsesTheEngineCores)
+{
+    const TempFolder folder;
+    WriteBytes(folder / "data/QelLib.cfg", "a = core\n");
+    PCore::GetInstance().GetVFSMgr()->AddArchive(new PArchiveDIR((folder / "data").c_str()));
+    PConfig config;
+    config.Load("QelLib.cfg", 1);
+    EXPECT_EQ((Options{{"a", "core"}}), Contents(config));
+    PCore::Shutdown();
 }
 
 TEST(PConfig, LoadReportsAnArchiveThatHandsOutNoData)

@@ -66,17 +66,17 @@ TEST(PDumper, TimeStampIsTheLocalTimeInAngleBrackets)
 
 TEST(PFileDumper, AppendsEachTextInTextModeAndNothingElse)
 {
-    const std::string path = testfiles::TempPath("filedumper");
+    const std::string path = TempPath("filedumper");
     std::remove(path.c_str());
     {
         PFileDumper dumper(path.c_str(), 0);
         dumper.Dump("first line\n");
         dumper.Dump("second");
     }
-    EXPECT_EQ("first line\r\nsecond", testfiles::ReadBytes(path));
+    EXPECT_EQ("first line\r\nsecond", ReadBytes(path));
     PFileDumper again(path.c_str(), 1);
     again.Dump("\nthird");
-    EXPECT_EQ("first line\r\nsecond\r\nthird", testfiles::ReadBytes(path));
+    EXPECT_EQ("first line\r\nsecond\r\nthird", ReadBytes(path));
     std::remove(path.c_str());
 }
 
@@ -85,7 +85,7 @@ TEST(PFileDumper, UnopenableFileIsIgnored)
     PFileDumper dumper("/nonexistent-folder/trace.txt", 0);
     dumper.Dump("lost");
     dumper.Dump(nullptr);
-    EXPECT_EQ("", testfiles::ReadBytes("/nonexistent-folder/trace.txt"));
+    EXPECT_EQ("", ReadBytes("/nonexistent-folder/trace.txt"));
 }
 
 class PWindowDumperTest : public testing::Test

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "Core/PArchiveDIR.h"
+#include "Core/PCore.h"
 #include "Core/PException.h"
 #include "Core/PVFS.h"
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 namespace
 {
@@ -186,4 +187,15 @@ TEST(PLang, AddLangFileTakesTheArchiveFirstThenTheDisk)
     vfs.AddArchive(new PArchiveDIR((folder / "data").c_str()));
     mgr.SetCurrentLang(mgr.AddLangFile("lang_en.txt", vfs));
     EXPECT_STREQ("Archive", mgr.GetCurrent()->GetLang());
+}
+
+TEST(PLang, AddLangFileWithoutFileSystemUsesTheEngineCores)
+{
+    const TempFolder folder;
+    WriteBytes(folder / "data/lang_de.txt", "<Language> <Core>\n");
+    PCore::GetInstance().GetVFSMgr()->AddArchive(new PArchiveDIR((folder / "data").c_str()));
+    PLangMgr mgr;
+    mgr.SetCurrentLang(mgr.AddLangFile("lang_de.txt"));
+    EXPECT_STREQ("Core", mgr.GetCurrent()->GetLang());
+    PCore::Shutdown();
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Core/PException.h"
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 namespace
 {
@@ -52,13 +52,21 @@ TEST(PSerializer, EachTypeHasItsExactByteForm)
         {"terminated string", [](PSerializer& s) { s.WriteNullTerminatedPString("abc"); },
          Bytes({'a', 'b', 'c', 0})},
         // The unit quaternion in its stored order w, x, y, z: w first.
-        {"unit quaternion",
+        {"unit quaternion", [](PSerializer& s) { s.WritePQuaternion(PQuaternion()); },
+         Bytes({0, 0, 0x80, 0x3f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+        {"vector", [](PSerializer& s) { s.WritePVector3(PVector3(1.0f, 2.0f, -2.0f)); },
+         Bytes({0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0, 0xc0})},
+        // Alpha first, as the colour keeps it.
+        {"colour", [](PSerializer& s) { s.WritePRGBA(PRGBA(1.0f, 0.0f, 2.0f, 0.5f)); },
+         Bytes({0, 0, 0, 0x3f, 0, 0, 0x80, 0x3f, 0, 0, 0, 0, 0, 0, 0, 0x40})},
+        {"box",
          [](PSerializer& s)
          {
-             const float wxyz[] = {1.0f, 0.0f, 0.0f, 0.0f};
-             s.WriteFloats(wxyz, 4);
+             PAxisAlignedBox box;
+             box.Set(PVector3(1.0f, 0.0f, 0.0f), PVector3(0.0f, 2.0f, 0.0f));
+             s.WritePAxisAlignedBox(box);
          },
-         Bytes({0, 0, 0x80, 0x3f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+         Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3f, 0, 0, 0, 0x40, 0, 0, 0, 0})},
     };
     for (const auto& c : cases)
     {
@@ -78,6 +86,8 @@ TEST(PSerializer, EveryTypeRoundTripsThroughAFile)
         out.WriteLong(-123456789);
         out.WriteFloat(0.1f);
         out.WriteFloats(floats, 3);
+        out.WritePQuaternion(PQuaternion(0.1f, 0.2f, 0.3f, 0.4f));
+        out.WritePRGBA(PRGBA(0.1f, 0.2f, 0.3f, 0.4f));
         out.WritePString("abc");
         out.WriteNullTerminatedPString("abc");
         out.WritePString(std::string(PSerializer::MAX_STRING, 's').c_str());
@@ -93,6 +103,12 @@ TEST(PSerializer, EveryTypeRoundTripsThroughAFile)
     in.ReadFloats(back, 3);
     EXPECT_EQ(floats[0], back[0]);
     EXPECT_EQ(floats[2], back[2]);
+    const PQuaternion q = in.ReadPQuaternion();
+    EXPECT_EQ(0.1f, q.x);
+    EXPECT_EQ(0.4f, q.w);
+    const PRGBA colour = in.ReadPRGBA();
+    EXPECT_EQ(0.1f, colour.r);
+    EXPECT_EQ(0.4f, colour.a);
     EXPECT_STREQ("abc", in.ReadPString());
     EXPECT_STREQ("abc", in.ReadNullTerminatedPString());
     EXPECT_EQ(std::string(PSerializer::MAX_STRING, 's'), in.ReadPString().Str());
@@ -100,6 +116,23 @@ TEST(PSerializer, EveryTypeRoundTripsThroughAFile)
     EXPECT_EQ(1, in.CanRead());
     in.ReadByte();
     EXPECT_EQ(0, in.CanRead());
+}
+
+TEST(PSerializer, BoxCornersAreOrderedOnReading)
+{
+    const std::string bytes =
+        Bytes({0, 0, 0x80, 0x3f, 0, 0, 0, 0,    0, 0, 0,    0,      // (1, 0, 0)
+               0, 0, 0,    0,    0, 0, 0, 0x40, 0, 0, 0x80, 0xbf}); // (0, 2, -1)
+    PMemSerializer in(Data(bytes), static_cast<uint32_t>(bytes.size()), PSerializer::READ);
+    const PAxisAlignedBox box = in.ReadPAxisAlignedBox();
+    EXPECT_FALSE(box.IsNull());
+    const PVector3 min = box.GetMin();
+    const PVector3 max = box.GetMax();
+    EXPECT_EQ(0.0f, min.x);
+    EXPECT_EQ(-1.0f, min.z);
+    EXPECT_EQ(1.0f, max.x);
+    EXPECT_EQ(2.0f, max.y);
+    EXPECT_EQ(0.0f, max.z);
 }
 
 TEST(PSerializer, StringLengthsOutsideTheLimitThrow)

@@ -196,7 +196,7 @@ TEST_F(PTimerTest, SnapShotAppendsTheAverageEveryPeriodInTextMode)
         {{10, 20, 30}, 3, "20\r\n"}, {{10, 20, 30}, 1, "20\r\n"},      {{10, 20, 30}, 2, nullptr},
         {{10, 20, 30}, 0, nullptr},  {{10, 20, 20}, 3, "16.6667\r\n"}, {{}, 4, "0\r\n"},
     };
-    const std::string path = testfiles::TempPath("avg") + ".txt";
+    const std::string path = TempPath("avg") + ".txt";
     for (const Case& test : cases)
     {
         std::remove(path.c_str());
@@ -208,9 +208,9 @@ TEST_F(PTimerTest, SnapShotAppendsTheAverageEveryPeriodInTextMode)
             EXPECT_FALSE(std::filesystem::exists(path)) << test.period;
             continue;
         }
-        EXPECT_EQ(test.written, testfiles::ReadBytes(path)) << test.period;
+        EXPECT_EQ(test.written, ReadBytes(path)) << test.period;
         timer.AvgSnapShot(test.period, path.c_str());
-        EXPECT_EQ(std::string(test.written) + test.written, testfiles::ReadBytes(path))
+        EXPECT_EQ(std::string(test.written) + test.written, ReadBytes(path))
             << test.period;
     }
     std::remove(path.c_str());

@@ -8,7 +8,7 @@
 
 #include "Core/PArchiveDIR.h"
 #include "Core/PArchivePAQ.h"
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 #include "paq/PaqWriter.h"
 
 namespace

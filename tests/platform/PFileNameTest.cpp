@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 TEST(PFileName, ExactNamesAndMissingNamesStayAsTheyAre)
 {

@@ -12,11 +12,11 @@
 
 TEST(PTextMode, AppendWritesLineFeedsAsCarriageReturnLineFeed)
 {
-    const std::string path = testfiles::TempPath("textmode");
+    const std::string path = TempPath("textmode");
     std::remove(path.c_str());
     ASSERT_TRUE(crt::AppendText(path.c_str(), "one\n"));
     ASSERT_TRUE(crt::AppendText(path.c_str(), "two\n\nthree"));
-    EXPECT_EQ("one\r\ntwo\r\n\r\nthree", testfiles::ReadBytes(path));
+    EXPECT_EQ("one\r\ntwo\r\n\r\nthree", ReadBytes(path));
     std::remove(path.c_str());
 }
 

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace paq
 {
@@ -107,14 +106,14 @@ bool AddFolder(PaqWriter& writer, const std::string& folder, std::string& error)
     for (const std::string& name : names)
     {
         std::ifstream in(fs::path(folder) / name, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        if (!in || !bytes)
+        const std::string bytes{std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()};
+        if (!in.is_open() || in.bad())
         {
             error = "cannot read " + name;
             return false;
         }
-        if (!writer.AddMember(name, bytes.str()))
+        if (!writer.AddMember(name, bytes))
         {
             error = "name too long for a pack archive: " + name;
             return false;
