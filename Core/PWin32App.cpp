@@ -1,8 +1,16 @@
 #include "Core/PWin32App.h"
 
+#include "Core/PAnimation.h"
+#include "Core/PConfig.h"
 #include "Core/PCore.h"
+#include "Core/PEventProcessor.h"
 #include "Core/PException.h"
+#include "Core/PFont.h"
+#include "Core/PInput.h"
+#include "Core/PRenderHelper.h"
 #include "Core/PRenderSystem.h"
+#include "Core/PScene.h"
+#include "Core/PView.h"
 #include "Core/PWindowMgr.h"
 #include "win32/Win32Module.h"
 
@@ -135,9 +143,103 @@ void QelLibApp::RemoveFrameListener(PFrameListener* listener)
     m_listenersChanged = 1;
 }
 
-int QelLibApp::OnCreateApp(PRenderSystemMode* /*mode*/)
+int QelLibApp::OnCreateApp(PRenderSystemMode* mode)
 {
-    PTHROW("Engine start-up needs the rendering interface, which this build does not have yet");
+    PCore& core = PCore::GetInstance();
+    core.LoadPlugin(RENDERER_PLUGIN);
+    core.LoadPlugin(INPUT_PLUGIN);
+
+    m_renderSystem = core.GetRenderSystem();
+    m_renderHelper = core.GetRenderHelper();
+    m_input = core.GetInput();
+    m_eventProcessor = core.GetEventProcessor();
+    m_config = core.GetConfig();
+    m_vfsMgr = core.GetVFSMgr();
+    m_meshMgr = core.GetMeshMgr();
+    // Every later step needs both plug-ins' objects: say which plug-in failed rather than
+    // stumble over a null pointer.
+    PString missing;
+    if (m_renderSystem == nullptr || m_renderHelper == nullptr)
+    {
+        missing.Format("Couldn't start plug-in \"%s\"", RENDERER_PLUGIN);
+        PTHROW(missing);
+    }
+    if (m_input == nullptr)
+    {
+        missing.Format("Couldn't start plug-in \"%s\"", INPUT_PLUGIN);
+        PTHROW(missing);
+    }
+
+    m_config->Load(CONFIG_FILE, 1);
+    AddFrameListener(m_input);
+    m_input->SetEventProcessor(m_eventProcessor);
+    AddFrameListener(m_eventProcessor);
+    m_windowMgr->SetEventProcessor(m_eventProcessor);
+    AddFrameListener(m_windowMgr);
+
+    PRenderSystemMode display{};
+    if (mode != nullptr)
+    {
+        display = *mode;
+    }
+    else
+    {
+        display.width = m_config->GetInt("renderer.width", 1);
+        display.height = m_config->GetInt("renderer.height", 1);
+        display.bpp = m_config->GetInt("renderer.bpp", 1);
+        display.windowed = m_config->GetBool("renderer.windowed", 1);
+    }
+
+    RECT outer{};
+    SetRect(&outer, 0, 0, static_cast<int>(display.width), static_cast<int>(display.height));
+    m_renderSystem->EnableScaling(1);
+    // A captioned window grows by its frame so that its client area keeps the mode's size.
+    if (display.windowed && GetSystemMetrics(SM_CXSCREEN) > CAPTION_SCREEN_WIDTH)
+    {
+        AdjustWindowRect(&outer, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0);
+    }
+    _CreateWindow(m_title, static_cast<uint32_t>(outer.right - outer.left),
+                  static_cast<uint32_t>(outer.bottom - outer.top), display.windowed, m_cursor);
+
+    m_renderWindow = m_renderSystem->Init(m_window, display.width, display.height, display.bpp,
+                                          display.windowed, 0, 0);
+    core.SetRenderWindow(m_renderWindow);
+    // The whole virtual screen; the render helper owns it from here on.
+    m_renderHelper->SetView(new PView(0, 0, static_cast<int32_t>(VIRTUAL_SCREEN_WIDTH),
+                                      static_cast<int32_t>(VIRTUAL_SCREEN_HEIGHT)),
+                            1);
+    m_textureMgr = m_renderSystem->CreateTextureMgr();
+    m_renderSystem->CreateIMRenderer();
+
+    m_input->Init();
+    m_input->CreateKeybDevice(PID_BUFFERED | PID_NOWINKEY);
+    m_input->CreateMouseDevice(PID_BUFFERED);
+    PIMouseDevice* const mouse = m_input->GetMouseDevice();
+    if (mouse == nullptr)
+    {
+        missing.Format("Couldn't start plug-in \"%s\"", INPUT_PLUGIN);
+        PTHROW(missing);
+    }
+    mouse->SetDoubleClickTime(DOUBLE_CLICK_TIME);
+
+    m_fontObjMgr = core.GetFontObjMgr();
+    m_fontObjMgr->SetFont(DEFAULT_FONT_FACE, DEFAULT_FONT_SIZE, 0);
+
+    m_sceneMgr = core.GetSceneMgr();
+    m_sceneMgr->m_renderSystem = m_renderSystem;
+    AddFrameListener(m_sceneMgr);
+    AddFrameListener(core.GetAnimationMgr());
+
+    POINT cursor{};
+    if (GetCursorPos(&cursor) && ScreenToClient(m_window, &cursor))
+    {
+        mouse->SetPos(static_cast<float>(cursor.x), static_cast<float>(cursor.y), 0.0f);
+    }
+    if (m_config->IsSet("input.mouse.sensitivity"))
+    {
+        mouse->SetSensitivity(m_config->GetFloat("input.mouse.sensitivity", 0));
+    }
+    return 1;
 }
 
 void QelLibApp::OnLoopAppInactive(float /*dt*/)

@@ -92,11 +92,20 @@ public:
     static QelLibApp* gWin32App;
 
     static constexpr const char* WINDOW_CLASS = "MyClass";
+    static constexpr const char* RENDERER_PLUGIN = "QelD3D81.dll";
+    static constexpr const char* INPUT_PLUGIN = "QelDI81.dll";
+    static constexpr const char* CONFIG_FILE = "QelLib.cfg";
+    static constexpr const char* DEFAULT_FONT_FACE = "Arial";
+    static constexpr uint32_t DEFAULT_FONT_SIZE = 12;
+    static constexpr uint32_t DOUBLE_CLICK_TIME = 200;
     // A windowed application gets a caption only on a screen wider than this.
     static constexpr int CAPTION_SCREEN_WIDTH = 1024;
 
 protected:
-    // The engine start-up; returns 1 on success, 0 ends Go at once.
+    // The engine start-up: loads the renderer and input plug-ins, reads the configuration, wires the
+    // frame listeners and the GUI's events, creates the window and starts the render system and
+    // the devices. mode null: the display mode comes from the configuration. Returns 1; every
+    // failure throws PException. A derived start-up that returns 0 ends Go at once.
     virtual int OnCreateApp(PRenderSystemMode* mode);
     virtual void OnCloseApp() {}
     virtual void OnLoopApp(float /*dt*/) {}

@@ -112,6 +112,8 @@ struct Registry
     std::function<void()> idleHook;
     uintptr_t nextHandle = FIRST_WINDOW_HANDLE;
     HWND focus = nullptr; // the last SetFocus
+    bool cursorReplaced = false;
+    POINT cursor{0, 0}; // the test's cursor position, while replaced
     bool headless = false;
     bool videoStarted = false;
     int screenWidth = 0;
@@ -1068,6 +1070,41 @@ int GetSystemMetrics(int index)
     return index == SM_CXSCREEN ? mode.w : mode.h;
 }
 
+BOOL GetCursorPos(POINT* point)
+{
+    if (point == nullptr)
+    {
+        return 0;
+    }
+    if (gState.cursorReplaced)
+    {
+        *point = gState.cursor;
+        return 1;
+    }
+    if (gState.headless || !StartVideo())
+    {
+        return 0;
+    }
+    int x = 0;
+    int y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    *point = {x, y};
+    return 1;
+}
+
+BOOL ScreenToClient(HWND handle, POINT* point)
+{
+    const Window* const window = Find(handle);
+    if (window == nullptr || point == nullptr)
+    {
+        return 0;
+    }
+    const POINT origin = ClientOrigin(*window);
+    point->x -= origin.x;
+    point->y -= origin.y;
+    return 1;
+}
+
 BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL /*menu*/)
 {
     if (rect == nullptr)
@@ -1173,6 +1210,12 @@ void InjectQuit()
 void SetIdleHook(std::function<void()> hook)
 {
     gState.idleHook = std::move(hook);
+}
+
+void SetCursorPos(int x, int y)
+{
+    gState.cursorReplaced = true;
+    gState.cursor = {x, y};
 }
 
 HDC WindowDC(HWND handle)

@@ -252,6 +252,11 @@ int GetSystemMetrics(int index);
 // Grows rect from a client rectangle to the outer rectangle of a window of that style.
 BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
 
+// The cursor's position on the screen; 0 when it cannot be read.
+BOOL GetCursorPos(POINT* point);
+// Turns a screen position into one relative to the window's client area.
+BOOL ScreenToClient(HWND window, POINT* point);
+
 // Cursors, icons, stock objects and system colours. Only the system cursor and icon named above
 // and the stock objects named above exist; other names give null.
 HCURSOR LoadCursorA(HINSTANCE instance, const char* name);
@@ -279,6 +284,9 @@ void SetScreenSize(int width, int height);
 void InjectCloseRequest(HWND window);       // WM_CLOSE to the window
 void InjectFocus(HWND window, bool gained); // WM_ACTIVATEAPP 1 or 0 to the window
 void InjectQuit();                          // WM_QUIT
+
+// Replaces the cursor position that GetCursorPos reports (until ResetWindows).
+void SetCursorPos(int x, int y);
 
 // Called once by each PeekMessageA that finds the queue empty, before it reports that (it still
 // returns 0); a test can post the next scripted message here, which the following PeekMessageA

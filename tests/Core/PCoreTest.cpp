@@ -93,8 +93,8 @@ TEST_F(PCoreTest, SetRenderSystemBuildsAndReplacesTheRenderHelper)
 TEST_F(PCoreTest, PluginsRegisterTheirObjectsAndDeleteThemInReverseOrderAtShutdown)
 {
     PCore& core = PCore::GetInstance();
-    core.LoadPlugin("TestRenderer.dll");
-    core.LoadPlugin("TestInput.dll");
+    core.LoadPlugin("QelD3D81.dll");
+    core.LoadPlugin("QelDI81.dll");
     ASSERT_NE(nullptr, core.GetRenderSystem());
     ASSERT_NE(nullptr, core.GetRenderHelper());
     ASSERT_NE(nullptr, core.GetInput());

@@ -63,8 +63,8 @@ TEST_F(PPluginTest, SameLibraryTwiceStartsTwiceAndIsFreedOnce)
 {
     {
         PPluginMgr plugins;
-        plugins.AddPlugin("TestInput.dll");
-        plugins.AddPlugin("TestInput.dll");
+        plugins.AddPlugin("QelDI81.dll");
+        plugins.AddPlugin("QelDI81.dll");
         EXPECT_EQ(2u, plugins.GetSize());
         EXPECT_NE(nullptr, PCore::GetInstance().GetInput());
         // The second start replaced the first object; the stop entry then deletes the live one.
@@ -74,21 +74,21 @@ TEST_F(PPluginTest, SameLibraryTwiceStartsTwiceAndIsFreedOnce)
     }
     const std::vector<std::string> stopped = {"input stop", "input deleted"};
     EXPECT_EQ(stopped, TestLog());
-    EXPECT_FALSE(IsResident("TestInput.dll"));
+    EXPECT_FALSE(IsResident("QelDI81.dll"));
 }
 
 TEST_F(PPluginTest, PluginsStopInReverseLoadOrder)
 {
     PPluginMgr plugins;
-    plugins.AddPlugin("TestRenderer.dll");
+    plugins.AddPlugin("QelD3D81.dll");
     plugins.AddPlugin("TestNoEntry.dll");
-    plugins.AddPlugin("TestInput.dll");
+    plugins.AddPlugin("QelDI81.dll");
     TestLog().clear();
     plugins.Destroy();
     const std::vector<std::string> expected = {"input stop", "input deleted", "renderer stop",
                                                "renderer deleted"};
     EXPECT_EQ(expected, TestLog());
-    for (const char* name : {"TestRenderer.dll", "TestNoEntry.dll", "TestInput.dll"})
+    for (const char* name : {"QelD3D81.dll", "TestNoEntry.dll", "QelDI81.dll"})
     {
         EXPECT_FALSE(IsResident(name)) << name;
     }

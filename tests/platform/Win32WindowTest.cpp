@@ -154,6 +154,28 @@ TEST_F(HeadlessWindowsTest, WindowsStartHiddenUnlessVisibleIsAsked)
     EXPECT_FALSE(IsWindowVisible(hidden));
 }
 
+TEST_F(HeadlessWindowsTest, CursorPositionIsTurnedIntoClientCoordinates)
+{
+    POINT point{};
+    EXPECT_FALSE(GetCursorPos(&point)) << "no cursor without a display";
+    win32test::SetCursorPos(500, 400);
+    ASSERT_TRUE(GetCursorPos(&point));
+    EXPECT_EQ(500, point.x);
+    EXPECT_EQ(400, point.y);
+
+    const HWND popup = Make(WS_POPUP, 100, 50);
+    const HWND captioned = Make(WS_POPUP | WS_CAPTION, 100, 50);
+    POINT inPopup = point;
+    POINT inCaptioned = point;
+    ASSERT_TRUE(ScreenToClient(popup, &inPopup));
+    ASSERT_TRUE(ScreenToClient(captioned, &inCaptioned));
+    EXPECT_EQ(400, inPopup.x);
+    EXPECT_EQ(350, inPopup.y);
+    EXPECT_EQ(400 - FRAME_SIZE, inCaptioned.x);
+    EXPECT_EQ(350 - CAPTION_HEIGHT - FRAME_SIZE, inCaptioned.y);
+    EXPECT_FALSE(ScreenToClient(nullptr, &point));
+}
+
 TEST_F(HeadlessWindowsTest, CreateFailsWhenCreateAnswersMinusOne)
 {
     gOnCreate = [](HWND, const CREATESTRUCTA&) { return LRESULT{-1}; };

@@ -1,5 +1,6 @@
 // A renderer plug-in for tests: registers a render system that records its calls.
 #include <cstdio>
+#include <cstdlib>
 
 #include "Core/PCore.h"
 #include "Core/PRenderSystem.h"
@@ -35,6 +36,11 @@ TestRenderSystem* gRenderSystem = nullptr;
 
 extern "C" void PStartPlugin()
 {
+    // A test can have the plug-in start without registering anything.
+    if (std::getenv("QEL_TEST_RENDERER_REFUSE") != nullptr)
+    {
+        return;
+    }
     QelTestRecord("renderer start");
     // A second start replaces the first object; the old one goes once the core no longer uses it.
     TestRenderSystem* const previous = gRenderSystem;
