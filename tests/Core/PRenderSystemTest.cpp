@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Core/PCore.h"
 #include "Core/PIMRenderer.h"
 #include "support/NullRenderSystem.h"
 #include "support/RecordingRenderSystem.h"
@@ -135,4 +136,17 @@ TEST(PRenderSystem, DeletingARenderSystemDeletesItsTextureManagerAndRenderer)
     PRenderSystem* const rs = new DeviceCountingSystem(log, draws, deleted);
     delete rs;
     EXPECT_EQ(2, deleted);
+}
+
+TEST(PRenderSystem, TheTestRendererPlugInRegistersARecordingRenderSystem)
+{
+    PCore::Shutdown();
+    PCore& core = PCore::GetInstance();
+    core.LoadPlugin("TestRenderer.dll");
+    RecordingRenderSystem* const rs = RecordingRenderSystem::FromCore();
+    ASSERT_NE(nullptr, rs);
+    core.InitRenderSystem(nullptr, 800, 600, 32, 1);
+    EXPECT_EQ(std::vector<std::string>{"Init(800, 600, 32, 1, 0, 0)"}, rs->log.calls);
+    EXPECT_EQ(&rs->window, core.GetRenderWindow());
+    PCore::Shutdown();
 }
