@@ -10,3 +10,24 @@ PRenderSystem::~PRenderSystem()
     delete m_imRenderer;
     m_imRenderer = nullptr;
 }
+
+PVector2 PRenderSystem::GetScale() const
+{
+    return m_scalingEnabled != 0 ? m_scale : PVector2::UNIT;
+}
+
+void PRenderSystem::EnableScaling(int enable)
+{
+    m_scalingEnabled = enable;
+}
+
+uint32_t PRenderSystem::ValidBlendOp(uint32_t op)
+{
+    return (op >= PRS_BLENDOP_ADD && op <= PRS_BLENDOP_MAX) ? op : PRS_BLENDOP_ADD;
+}
+
+uint32_t PRenderSystem::ValidBlendFactor(uint32_t factor)
+{
+    return (factor >= PRS_BLEND_ZERO && factor <= PRS_BLEND_BOTHINVSRCALPHA) ? factor
+                                                                             : PRS_BLEND_ZERO;
+}

@@ -143,15 +143,24 @@ class PRenderSystem
 {
 public:
     PRenderSystem() = default;
+    // A copy would share the owned texture manager and immediate-mode renderer, and both copies
+    // would delete them.
+    PRenderSystem(const PRenderSystem&) = delete;
+    PRenderSystem& operator=(const PRenderSystem&) = delete;
     // Deletes the texture manager and the immediate-mode renderer. Virtual so that the plug-in
     // that created the render system can delete it whole.
     virtual ~PRenderSystem();
 
     PTextureMgr* GetTextureMgr() const { return m_textureMgr; }
     PIMRenderer* GetIMRenderer() const { return m_imRenderer; }
-    // The scale while scaling is enabled, else (1, 1).
-    PVector2 GetScale() const { return m_scalingEnabled ? m_scale : PVector2::UNIT; }
-    void EnableScaling(int enable) { m_scalingEnabled = enable; }
+    // The scale while scaling is enabled, else (1, 1) whatever scale is stored.
+    PVector2 GetScale() const;
+    void EnableScaling(int enable);
+
+    // The blend operation or factor that a device uses for a SetBlendMode argument: anything
+    // outside 1..5 (operations) or 1..13 (factors) counts as 1.
+    static uint32_t ValidBlendOp(uint32_t op);
+    static uint32_t ValidBlendFactor(uint32_t factor);
 
     // Creates the render window and the device for it in the given mode; sets the scale to
     // (width / 1024, height / 768).

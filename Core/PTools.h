@@ -11,6 +11,9 @@
 #include "Core/PVector.h"
 
 class PMesh;
+class PString;
+struct PFontDesc;
+template <class T> class PArraySTL;
 
 // The box and mesh forms transform every corner or vertex by the object's world matrix as a
 // point, build each box face or mesh triangle as a polygon and test it with the plane
@@ -48,4 +51,10 @@ public:
     static float CheckCollision(const PRay& ray, const PMesh& mesh, const PVector3& reference,
                                 const PMatrix4& m);
     static int CheckCollision(const PFrustum& frustum, const PMesh& mesh, const PMatrix4& m);
+
+    // Word wrap: appends to lines (new strings the caller deletes) the lines of text that fit
+    // maxWidth in the font, measured with the font manager's bounding rectangle. Returns the
+    // list's size times the font's line height; a null text appends nothing and gives 0.
+    static uint32_t DivideString(const PFontDesc& font, const char* text, uint32_t maxWidth,
+                                 PArraySTL<PString*>& lines);
 };

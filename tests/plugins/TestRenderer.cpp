@@ -1,15 +1,16 @@
-// A renderer plug-in for tests: registers a render system that records its calls.
+// A renderer plug-in for tests: registers the recording render system, whose call log a test
+// reaches through RecordingRenderSystem::FromCore(). Its life cycle also goes to QelTestRecord.
 #include <cstdio>
 #include <cstdlib>
 
 #include "Core/PCore.h"
 #include "Core/PRenderSystem.h"
 #include "TestPluginLog.h"
-#include "support/NullRenderSystem.h"
+#include "support/RecordingRenderSystem.h"
 
 namespace
 {
-class TestRenderSystem : public NullRenderSystem
+class TestRenderSystem : public RecordingRenderSystem
 {
 public:
     ~TestRenderSystem() override { QelTestRecord("renderer deleted"); }
@@ -18,16 +19,21 @@ public:
                         int32_t windowed, uint32_t extra1, uint32_t extra2) override
     {
         QelTestRecord("renderer init");
-        return NullRenderSystem::Init(window, width, height, bpp, windowed, extra1, extra2);
+        return RecordingRenderSystem::Init(window, width, height, bpp, windowed, extra1, extra2);
     }
-    void Shutdown() override { QelTestRecord("renderer shutdown"); }
-    void ChangeMode(PRenderWindow* /*window*/, uint32_t width, uint32_t height,
+    void Shutdown() override
+    {
+        QelTestRecord("renderer shutdown");
+        RecordingRenderSystem::Shutdown();
+    }
+    void ChangeMode(PRenderWindow* window, uint32_t width, uint32_t height,
                     int32_t windowed) override
     {
         char text[64];
         std::snprintf(text, sizeof text, "renderer mode %ux%u windowed %d", width, height,
                       windowed);
         QelTestRecord(text);
+        RecordingRenderSystem::ChangeMode(window, width, height, windowed);
     }
 };
 
