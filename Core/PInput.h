@@ -123,5 +123,5 @@ private:
     PIKeybDevice* m_keyb = nullptr;              // owned
     PIMouseDevice* m_mouse = nullptr;            // owned
     PEventProcessor* m_eventProcessor = nullptr; // not owned
-    float m_repeatClock = 0.0f; // milliseconds
+    float m_repeatClock = 0.0f;                  // milliseconds
 };

@@ -102,8 +102,8 @@ public:
     static constexpr int CAPTION_SCREEN_WIDTH = 1024;
 
 protected:
-    // The engine start-up: loads the renderer and input plug-ins, reads the configuration, wires the
-    // frame listeners and the GUI's events, creates the window and starts the render system and
+    // The engine start-up: loads the renderer and input plug-ins, reads the configuration, wires
+    // the frame listeners and the GUI's events, creates the window and starts the render system and
     // the devices. mode null: the display mode comes from the configuration. Returns 1; every
     // failure throws PException. A derived start-up that returns 0 ends Go at once.
     virtual int OnCreateApp(PRenderSystemMode* mode);

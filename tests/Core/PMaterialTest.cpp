@@ -4,7 +4,7 @@
 
 #include "Core/PException.h"
 #include "Core/PVFS.h"
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 #include "support/MemoryArchive.h"
 #include "support/RecordingFixture.h"
 #include "support/TestImages.h"

@@ -142,7 +142,7 @@ TEST(PRenderSystem, TheTestRendererPlugInRegistersARecordingRenderSystem)
 {
     PCore::Shutdown();
     PCore& core = PCore::GetInstance();
-    core.LoadPlugin("TestRenderer.dll");
+    core.LoadPlugin("QelD3D81.dll");
     RecordingRenderSystem* const rs = RecordingRenderSystem::FromCore();
     ASSERT_NE(nullptr, rs);
     core.InitRenderSystem(nullptr, 800, 600, 32, 1);

@@ -20,6 +20,7 @@
 #include "Core/PVFS.h"
 #include "Core/PWindowMgr.h"
 #include "TestLog.h"
+#include "support/RecordingRenderSystem.h"
 #include "support/TestFiles.h"
 #include "win32/Win32.h"
 
@@ -159,6 +160,38 @@ TEST_F(StartupTest, StartsPluginsRendererAndDevicesInOrder)
         // last loaded first.
         "renderer shutdown", "input stop", "input deleted", "renderer stop", "renderer deleted"};
     EXPECT_EQ(expected, TestLog());
+}
+
+TEST_F(StartupTest, StartsTheRenderSystemWithTheDefaultViewAndFont)
+{
+    UseConfig(WINDOWED_800);
+    StartupApp app;
+    std::vector<std::string> calls;
+    PVector2 scale;
+    app.check = [&](StartupApp& started)
+    {
+        RecordingRenderSystem* const system = RecordingRenderSystem::FromCore();
+        ASSERT_NE(nullptr, system);
+        calls = system->log.calls;
+        scale = system->GetScale();
+        EXPECT_EQ(started.GetHwnd(), system->window.window);
+        EXPECT_NE(nullptr, system->GetTextureMgr());
+        EXPECT_NE(nullptr, system->GetIMRenderer());
+    };
+    app.Go();
+    // The default view over the whole virtual screen, made current with scaling on; the default
+    // font at 12 units is 9.375 pixels at this scale, rounded up.
+    const std::vector<std::string> expected = {"Init(800, 600, 32, 1, 0, 0)",
+                                               "SetViewport((0, 0, 1024, 768), 1)",
+                                               "SetTransform(2)",
+                                               "SetTransform(1)",
+                                               "SetTransform(0)",
+                                               "CreateTextureMgr()",
+                                               "CreateIMRenderer()",
+                                               "CreateFont(\"Arial\", 10, 0)"};
+    EXPECT_EQ(expected, calls);
+    EXPECT_EQ(0.78125f, scale.x);
+    EXPECT_EQ(0.78125f, scale.y);
 }
 
 TEST_F(StartupTest, MissingRequiredOptionNamesIt)
