@@ -204,10 +204,9 @@ int QelLibApp::OnCreateApp(PRenderSystemMode* mode)
     m_renderWindow = m_renderSystem->Init(m_window, display.width, display.height, display.bpp,
                                           display.windowed, 0, 0);
     core.SetRenderWindow(m_renderWindow);
-    // The whole virtual screen; the render helper owns it from here on.
-    m_renderHelper->SetView(new PView(0, 0, static_cast<int32_t>(VIRTUAL_SCREEN_WIDTH),
-                                      static_cast<int32_t>(VIRTUAL_SCREEN_HEIGHT)),
-                            1);
+    // The whole virtual screen, made current scaled; the render helper owns it from here on.
+    m_renderHelper->SetDefaultView(new PView(0, 0, static_cast<int32_t>(VIRTUAL_SCREEN_WIDTH),
+                                             static_cast<int32_t>(VIRTUAL_SCREEN_HEIGHT)));
     m_textureMgr = m_renderSystem->CreateTextureMgr();
     m_renderSystem->CreateIMRenderer();
 
