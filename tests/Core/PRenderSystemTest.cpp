@@ -1,0 +1,152 @@
+#include "Core/PRenderSystem.h"
+
+#include <gtest/gtest.h>
+
+#include "Core/PCore.h"
+#include "Core/PIMRenderer.h"
+#include "support/NullRenderSystem.h"
+#include "support/RecordingRenderSystem.h"
+#include "support/RecordingTexture.h"
+
+TEST(PRenderSystem, ANewRenderSystemHasNoDevicesAndTheNeutralScale)
+{
+    RecordingRenderSystem rs;
+    EXPECT_EQ(nullptr, rs.GetTextureMgr());
+    EXPECT_EQ(nullptr, rs.GetIMRenderer());
+    EXPECT_EQ(1.0f, rs.GetScale().x);
+    EXPECT_EQ(1.0f, rs.GetScale().y);
+
+    EXPECT_NE(nullptr, rs.CreateTextureMgr());
+    rs.CreateIMRenderer();
+    EXPECT_EQ(rs.GetTextureMgr(), rs.GetRecordingTextureMgr());
+    EXPECT_NE(nullptr, rs.GetIMRenderer());
+}
+
+TEST(PRenderSystem, TheScaleAppliesOnlyWhileScalingIsEnabled)
+{
+    RecordingRenderSystem rs;
+    rs.Init(nullptr, 800, 600, 32, 1, 0, 0);
+    EXPECT_EQ(1.0f, rs.GetScale().x) << "scaling off";
+    EXPECT_EQ(1.0f, rs.GetScale().y);
+
+    rs.EnableScaling(1);
+    EXPECT_EQ(0.78125f, rs.GetScale().x);
+    EXPECT_EQ(0.78125f, rs.GetScale().y);
+
+    rs.ChangeMode(&rs.window, 1280, 1024, 0);
+    EXPECT_EQ(1.25f, rs.GetScale().x);
+    EXPECT_EQ(1.3333334f, rs.GetScale().y);
+    EXPECT_EQ(1280u, rs.window.GetWidth());
+    EXPECT_EQ(0, rs.window.IsWindowed());
+
+    rs.EnableScaling(0);
+    EXPECT_EQ(1.0f, rs.GetScale().x);
+}
+
+TEST(PRenderSystem, BlendArgumentsOutsideTheirRangeCountAsOne)
+{
+    struct Case
+    {
+        uint32_t op, src, dst;
+        uint32_t wantOp, wantSrc, wantDst;
+    };
+    const Case cases[] = {
+        {1, 5, 6, 1, 5, 6},
+        {5, 13, 1, 5, 13, 1},
+        {0, 0, 14, 1, 1, 1},
+        {6, 99, 0xffffffff, 1, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        RecordingRenderSystem rs;
+        rs.SetBlendMode(c.op, c.src, c.dst);
+        EXPECT_EQ(c.wantOp, rs.blendOp) << c.op;
+        EXPECT_EQ(c.wantSrc, rs.blendSrc) << c.src;
+        EXPECT_EQ(c.wantDst, rs.blendDst) << c.dst;
+    }
+}
+
+TEST(PRenderSystem, AnEmptyViewportRectangleLeavesTheViewport)
+{
+    RecordingRenderSystem rs;
+    rs.Init(nullptr, 800, 600, 32, 1, 0, 0);
+    rs.EnableScaling(1);
+    rs.SetViewport(PRect(0, 0, 1024, 768), 1);
+    rs.SetViewport(PRect(10, 10, 10, 50), 1);
+    EXPECT_EQ(800.0f, rs.viewport.x2);
+    EXPECT_EQ(600.0f, rs.viewport.y2);
+    rs.SetViewport(PRect(0, 0, 100, 50), 0);
+    EXPECT_EQ(100.0f, rs.viewport.x2);
+}
+
+TEST(PRenderSystem, DestroyingTheDeviceInformationLeavesTheModesToTheCaller)
+{
+    RecordingRenderSystem rs;
+    PArraySTL<PRenderSystemMode*> modes;
+    {
+        PRenderSystemInfo info;
+        rs.GetInfo(info);
+        modes = info.modes;
+    }
+    ASSERT_EQ(3u, modes.GetSize());
+    EXPECT_EQ(1024u, modes[1]->width);
+    modes.DeleteAll();
+}
+
+namespace
+{
+class DeviceCountingSystem : public NullRenderSystem
+{
+public:
+    class Textures : public RecordingTextureMgr
+    {
+    public:
+        Textures(RecordingLog& log, int& deleted) : RecordingTextureMgr(log), m_deleted(deleted) {}
+        ~Textures() override { ++m_deleted; }
+
+    private:
+        int& m_deleted;
+    };
+    class Renderer : public RecordingIMRenderer
+    {
+    public:
+        Renderer(RecordingLog& log, std::vector<RecordedBatch>& draws, int& deleted)
+            : RecordingIMRenderer(log, draws), m_deleted(deleted)
+        {
+        }
+        ~Renderer() override { ++m_deleted; }
+
+    private:
+        int& m_deleted;
+    };
+
+    DeviceCountingSystem(RecordingLog& log, std::vector<RecordedBatch>& draws, int& deleted)
+    {
+        m_textureMgr = new Textures(log, deleted);
+        m_imRenderer = new Renderer(log, draws, deleted);
+    }
+};
+} // namespace
+
+TEST(PRenderSystem, DeletingARenderSystemDeletesItsTextureManagerAndRenderer)
+{
+    RecordingLog log;
+    std::vector<RecordedBatch> draws;
+    int deleted = 0;
+    PRenderSystem* const rs = new DeviceCountingSystem(log, draws, deleted);
+    delete rs;
+    EXPECT_EQ(2, deleted);
+}
+
+TEST(PRenderSystem, TheTestRendererPlugInRegistersARecordingRenderSystem)
+{
+    PCore::Shutdown();
+    PCore& core = PCore::GetInstance();
+    core.LoadPlugin("TestRenderer.dll");
+    RecordingRenderSystem* const rs = RecordingRenderSystem::FromCore();
+    ASSERT_NE(nullptr, rs);
+    core.InitRenderSystem(nullptr, 800, 600, 32, 1);
+    EXPECT_EQ(std::vector<std::string>{"Init(800, 600, 32, 1, 0, 0)"}, rs->log.calls);
+    EXPECT_EQ(&rs->window, core.GetRenderWindow());
+    PCore::Shutdown();
+}
