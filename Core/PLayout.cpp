@@ -87,6 +87,24 @@ PPane* PLayout::GetPane(uint32_t id)
     return nullptr;
 }
 
+void PLayout::SetActivePane(const PVector2& point)
+{
+    if (m_maximised != 0)
+    {
+        return;
+    }
+    for (PArraySTLIterator<PPaneView*> it(m_paneViews); !it.IsEnd(); it.Next())
+    {
+        PPane* const pane = it.Get()->pane;
+        if (pane->GetRect().PtInRect(point))
+        {
+            m_activePane = pane;
+            pane->Activate();
+            return;
+        }
+    }
+}
+
 void PLayout::MinMaxToogle()
 {
     m_maximised = (m_maximised == 0) ? 1 : 0;

@@ -49,6 +49,9 @@ public:
     // The first pane with that identifier, or null.
     PPane* GetPane(uint32_t id);
     PPane* GetActivePane() const { return m_activePane; }
+    // The first pane whose rectangle holds the point (edges included) becomes the active pane and
+    // is activated; ignored while maximised.
+    void SetActivePane(const PVector2& point);
     // Switches between the normal and the maximised state: while maximised every pane covers
     // the whole layout and only the active pane is marked active.
     void MinMaxToogle();

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "Core/PCamera.h"
+#include "Core/PCore.h"
 #include "Core/PMath.h"
+#include "Core/PRenderHelper.h"
 
 namespace
 {
@@ -59,6 +61,11 @@ void PView::Set(int32_t left, int32_t top, int32_t right, int32_t bottom)
     m_y1 = top;
     m_x2 = right;
     m_y2 = bottom;
+}
+
+void PView::Activate()
+{
+    PCore::GetInstance().GetRenderHelper()->SetView(this, 1);
 }
 
 uint32_t PView::GetWidth() const

@@ -31,6 +31,9 @@ public:
     virtual void Set(int32_t left, int32_t top, int32_t right, int32_t bottom);
     virtual PMatrix4 GetProjMatrix() { return PMatrix4::IDENTITY; }
     virtual PMatrix4 GetViewMatrix() { return PMatrix4::IDENTITY; }
+    // Makes this view the render helper's current view, scaled to the device: its viewport,
+    // projection and view matrices and the identity world matrix.
+    virtual void Activate();
 
     int32_t GetLeft() const { return m_x1; }
     int32_t GetTop() const { return m_y1; }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Core/PPane.h"
+#include "Core/PRenderHelper.h"
 #include "PMathExpect.h"
+#include "support/RecordingFixture.h"
 
 namespace
 {
@@ -143,6 +145,58 @@ TEST(PLayout, ToggleMaximisesEveryPaneAndMarksOnlyTheActiveOne)
     {
         EXPECT_EQ(1, layout.GetPane(id)->IsActive());
     }
+}
+
+using PLayoutSelection = RecordingFixture;
+
+TEST_F(PLayoutSelection, PointSelectsAndActivatesTheFirstPaneHoldingIt)
+{
+    PLayout layout("quad");
+    AddQuarters(layout);
+    // Overlapping the first quarter: the pane added first wins there.
+    layout.AddPane(PRect(0.25f, 0.25f, 0.75f, 0.75f), 5);
+    for (uint32_t id = 1; id <= 5; ++id)
+    {
+        PCamera* const camera = layout.GetPane(id)->CreateCamera("cam");
+        camera->SetPosition(PVector3(0, 50, -80));
+        camera->SetUp(PVector3::UNIT_Y);
+        layout.GetPane(id)->SetActiveCam("cam");
+    }
+    PRenderHelper* const helper = PCore::GetInstance().GetRenderHelper();
+    struct Case
+    {
+        PVector2 point;
+        uint32_t active; // 0: unchanged
+    };
+    const Case cases[] = {
+        {PVector2(511, 383), 1}, // right and bottom edges are inside
+        {PVector2(1, 1), 1},     {PVector2(513, 1), 2},   {PVector2(300, 300), 1},
+        {PVector2(600, 300), 2}, {PVector2(300, 500), 3}, {PVector2(1023, 767), 4},
+        {PVector2(512, 100), 0}, // the gap between two panes
+        {PVector2(0, 0), 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.point.x);
+        layout.SetActivePane(PVector2(700, 700));
+        ASSERT_EQ(layout.GetPane(4), layout.GetActivePane());
+        rs->log.Clear();
+        layout.SetActivePane(c.point);
+        PPane* const expected = layout.GetPane(c.active == 0 ? 4 : c.active);
+        EXPECT_EQ(expected, layout.GetActivePane());
+        EXPECT_EQ(expected, helper->GetCurrentView());
+        EXPECT_EQ(c.active == 0 ? 0u : 1u, rs->log.Count("SetViewport"));
+    }
+}
+
+TEST_F(PLayoutSelection, MaximisedLayoutIgnoresPoints)
+{
+    PLayout layout("quad");
+    AddQuarters(layout);
+    layout.MinMaxToogle();
+    layout.SetActivePane(PVector2(10, 10));
+    EXPECT_EQ(layout.GetPane(4), layout.GetActivePane());
+    EXPECT_EQ(0u, rs->log.Count("SetViewport"));
 }
 
 TEST(PLayoutMgr, LayoutsAreCreatedFoundAndRemovedByName)

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Core/PCamera.h"
+#include "Core/PRenderHelper.h"
 #include "PMathExpect.h"
+#include "support/RecordingFixture.h"
 
 namespace
 {
@@ -289,4 +291,41 @@ TEST(PView3D, AntiScaleGrowsWithDepthOrOrthogonalViewScale)
 
     CameraView other(0, 0, 200, 100, FrontCamera(static_cast<PRS_PROJECTIONTYPE>(3)));
     ExpectNear(PMatrix4::IDENTITY, other.CalcAntiScale(PVector3(1, 2, 3)), 0);
+}
+
+using PViewActivation = RecordingFixture;
+
+TEST_F(PViewActivation, PlainViewBecomesCurrentWithIdentityTransforms)
+{
+    rs->UseDisplay(800, 600);
+    rs->transforms[PRS_PROJECTION] = PMatrix4::ZERO;
+    rs->transforms[PRS_VIEW] = PMatrix4::ZERO;
+    rs->transforms[PRS_WORLD] = PMatrix4::ZERO;
+    rs->log.Clear();
+    PView view(0, 0, 1024, 768);
+    view.Activate();
+    const std::vector<std::string> expected = {"SetViewport((0, 0, 1024, 768), 1)",
+                                               "SetTransform(2)", "SetTransform(1)",
+                                               "SetTransform(0)"};
+    EXPECT_EQ(expected, rs->log.calls);
+    // Scaled to the device.
+    EXPECT_EQ(800.0f, rs->viewport.x2);
+    EXPECT_EQ(600.0f, rs->viewport.y2);
+    for (const PMatrix4& m : rs->transforms)
+    {
+        ExpectNear(PMatrix4::IDENTITY, m, 0);
+    }
+    EXPECT_EQ(&view, PCore::GetInstance().GetRenderHelper()->GetCurrentView());
+}
+
+TEST_F(PViewActivation, ThreeDimensionalViewActivatesWithItsCamerasMatrices)
+{
+    CameraView view(100, 50, 300, 250, FrontCamera());
+    view.Activate();
+    ExpectNear(view.camera.GetProjMatrix(), rs->transforms[PRS_PROJECTION], 0);
+    ExpectNear(view.camera.GetViewMatrix(), rs->transforms[PRS_VIEW], 0);
+    ExpectNear(PMatrix4::IDENTITY, rs->transforms[PRS_WORLD], 0);
+    EXPECT_EQ(100.0f, rs->viewport.x1);
+    EXPECT_EQ(250.0f, rs->viewport.y2);
+    EXPECT_EQ(&view, PCore::GetInstance().GetRenderHelper()->GetCurrentView());
 }
