@@ -109,7 +109,7 @@ public:
     // The current font's bounding rectangle of the text, in device pixels; empty without a
     // current font.
     RECT GetBoundingRect(const char* text) const;
-    uint32_t GetSize() const { return PArraySTL<PFontObj*>::GetSize(); }
+    // GetSize (of the list) counts the font objects.
     // Deletes every font object and forgets the current font; fonts are created again on demand.
     void Destroy();
 
