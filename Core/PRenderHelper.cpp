@@ -1,7 +1,9 @@
 #include "Core/PRenderHelper.h"
 
 #include "Core/PAABox.h"
+#include "Core/PCore.h"
 #include "Core/PIMRenderer.h"
+#include "Core/PInput.h"
 #include "Core/PMatrix.h"
 #include "Core/PRenderSystem.h"
 #include "Core/PSprite.h"
@@ -51,6 +53,34 @@ void PRenderHelper::SetDefaultView(PView* view)
     }
     m_defaultView.reset(view);
     SetView(view, 1);
+}
+
+namespace
+{
+PIMouseDevice* CoreMouse()
+{
+    const PInput* const input = PCore::GetInstance().GetInput();
+    return input != nullptr ? input->GetMouseDevice() : nullptr;
+}
+} // namespace
+
+PVector2 PRenderHelper::GetMousePos() const
+{
+    PIMouseDevice* const mouse = CoreMouse();
+    if (mouse == nullptr)
+    {
+        return PVector2::ZERO;
+    }
+    return PVector2(static_cast<float>(mouse->GetX()), static_cast<float>(mouse->GetY()));
+}
+
+void PRenderHelper::DrawMouseCursor(const char* texture, const PRGBA& colour)
+{
+    if (CoreMouse() == nullptr)
+    {
+        return;
+    }
+    PSprite2D(texture).Render(GetMousePos(), colour, 0);
 }
 
 void PRenderHelper::DrawSprite2D(const char* texture, const PVector2& pos, const PRGBA& colour,

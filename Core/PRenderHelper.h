@@ -39,6 +39,11 @@ public:
     void SetDefaultView(PView* view);
     PView* GetDefaultView() const { return m_defaultView.get(); }
 
+    // The mouse device's position in virtual units, as whole numbers; (0, 0) while the core has no
+    // input object or mouse device yet.
+    PVector2 GetMousePos() const;
+    // The texture at its natural size at the mouse position (nothing without a mouse device).
+    void DrawMouseCursor(const char* texture, const PRGBA& colour);
     // The texture at its natural size at pos (virtual units), through a temporary sprite.
     void DrawSprite2D(const char* texture, const PVector2& pos, const PRGBA& colour,
                       uint32_t flags);

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "Core/PAABox.h"
+#include "Core/PCore.h"
+#include "Core/PInput.h"
 #include "Core/PVFS.h"
 #include "Core/PView.h"
 #include "support/MemoryArchive.h"
@@ -161,6 +163,67 @@ TEST_F(PRenderHelperTest, DrawSprite2DDrawsTheTextureAtThePosition)
     ASSERT_EQ(1u, rs->sprites.size());
     EXPECT_EQ(78, rs->sprites[0].dst.left);
     EXPECT_EQ(39, rs->sprites[0].dst.top);
+}
+
+namespace
+{
+// An input object whose mouse stands still at a given position.
+class StillMouse : public PIMouseDevice
+{
+public:
+    StillMouse(PInput* parent, int32_t x, int32_t y) : PIMouseDevice(parent), m_x(x), m_y(y) {}
+    void Update() override {}
+    void Flush() override {}
+    int ButtonPressed(uint32_t) override { return 0; }
+    int ButtonReleased(uint32_t) override { return 0; }
+    int ButtonDown(uint32_t) override { return 0; }
+    int32_t GetX() override { return m_x; }
+    int32_t GetY() override { return m_y; }
+    int32_t GetWheel() override { return 0; }
+    int32_t GetDX() override { return 0; }
+    int32_t GetDY() override { return 0; }
+    int32_t GetDZ() override { return 0; }
+    void SetPos(float, float, float) override {}
+
+private:
+    int32_t m_x;
+    int32_t m_y;
+};
+
+class StillInput : public PInput
+{
+public:
+    void Init() override {}
+    void Shutdown() override {}
+    void CreateKeybDevice(uint32_t) override {}
+    void CreateMouseDevice(uint32_t) override { SetMouseDevice(new StillMouse(this, 300, 200)); }
+};
+} // namespace
+
+TEST_F(PRenderHelperTest, MouseCursorIsDrawnAtTheMousePosition)
+{
+    auto* const archive = new MemoryArchive;
+    archive->Put("cursor.png", testimages::Png(16, 16));
+    PCore::GetInstance().GetVFSMgr()->AddArchive(archive);
+
+    // No input object yet: no position, nothing drawn.
+    EXPECT_EQ(0.0f, Helper().GetMousePos().x);
+    Helper().DrawMouseCursor("cursor.png", PRGBA::WHITE);
+    EXPECT_TRUE(rs->sprites.empty());
+
+    StillInput input;
+    input.CreateMouseDevice(PID_BUFFERED);
+    PCore::GetInstance().SetInput(&input);
+    rs->UseDisplay(800, 600);
+    const PVector2 pos = Helper().GetMousePos();
+    EXPECT_EQ(300.0f, pos.x);
+    EXPECT_EQ(200.0f, pos.y);
+    Helper().DrawMouseCursor("cursor.png", PRGBA::WHITE);
+    ASSERT_EQ(1u, rs->sprites.size());
+    EXPECT_EQ(234, rs->sprites[0].dst.left); // 300 x 0.78125
+    EXPECT_EQ(156, rs->sprites[0].dst.top);  // 200 x 0.78125
+    EXPECT_EQ(0u, rs->sprites[0].flags);
+    PCore::GetInstance().SetInput(nullptr);
 }
 
 TEST_F(PRenderHelperTest, ToolTipStyleStartsWithTheEngineDefaults)
