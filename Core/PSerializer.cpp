@@ -217,8 +217,8 @@ int PStreamSerializer::Close()
     return good;
 }
 
-PMemSerializer::PMemSerializer(const uint8_t* data, uint32_t size, EMode mode)
-    : m_start(data), m_size(size), m_mode(mode)
+PMemSerializer::PMemSerializer(const uint8_t* data, uint32_t size, EMode /*mode*/)
+    : m_start(data), m_size(size)
 {
     m_opened = data != nullptr ? 1 : 0;
 }

@@ -113,6 +113,7 @@ private:
 class PMemSerializer : public PSerializer
 {
 public:
+    // The mode is accepted for symmetry with the file form; a memory block is only ever read.
     PMemSerializer(const uint8_t* data, uint32_t size, EMode mode);
     ~PMemSerializer() = default;
 
@@ -127,5 +128,4 @@ private:
     const uint8_t* m_start;
     int64_t m_position = 0; // from the start; kept as a number so a seek never forms a bad pointer
     uint32_t m_size;
-    [[maybe_unused]] EMode m_mode; // kept as given: a memory block is only ever read
 };
