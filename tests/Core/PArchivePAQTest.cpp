@@ -9,8 +9,8 @@
 
 #include "Core/PException.h"
 #include "Core/PUtils.h"
-#include "support/TestFiles.h"
 #include "paq/PaqWriter.h"
+#include "support/TestFiles.h"
 
 namespace
 {

@@ -14,6 +14,7 @@
 #include "Core/PVFS.h"
 #include "paq/PaqWriter.h"
 #include "support/TestFiles.h"
+#include "support/Thrown.h"
 
 namespace
 {
@@ -35,18 +36,6 @@ void LoadText(PConfig& config, const std::string& text)
                           static_cast<uint32_t>(text.size()));
 }
 
-std::string ThrownMessage(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const PException& e)
-    {
-        return e.GetMessage().Str();
-    }
-    return "<nothing thrown>";
-}
 } // namespace
 
 TEST(PConfig, LineGrammarFromAFileAndFromMemory)

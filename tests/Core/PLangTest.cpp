@@ -12,6 +12,7 @@
 #include "Core/PException.h"
 #include "Core/PVFS.h"
 #include "support/TestFiles.h"
+#include "support/Thrown.h"
 
 namespace
 {
@@ -34,18 +35,6 @@ Items Contents(PLang& lang)
     return out;
 }
 
-std::string ThrownMessage(const std::function<void()>& action)
-{
-    try
-    {
-        action();
-    }
-    catch (const PException& e)
-    {
-        return e.GetMessage().Str();
-    }
-    return "<nothing thrown>";
-}
 } // namespace
 
 TEST(PLang, LineGrammarFromAFileAndFromMemory)

@@ -4,10 +4,11 @@
 
 #include "Core/PException.h"
 #include "Core/PVFS.h"
-#include "support/TestFiles.h"
 #include "support/MemoryArchive.h"
 #include "support/RecordingFixture.h"
+#include "support/TestFiles.h"
 #include "support/TestImages.h"
+#include "support/Thrown.h"
 
 namespace
 {
@@ -195,25 +196,10 @@ TEST_F(PMaterialTest, LoadTakesTheArchiveBeforeTheDiskAndNamesWhatItCannotRead)
     EXPECT_EQ(std::vector<std::string>{"archive"}, Names());
 
     archive->Put("broken.dat", MemoryArchive::NO_DATA);
-    try
-    {
-        Materials().Load("broken.dat");
-        ADD_FAILURE() << "no exception";
-    }
-    catch (const PException& e)
-    {
-        EXPECT_NE(std::string::npos, std::string(e.GetMessage()).find("\"broken.dat\""));
-    }
-    try
-    {
-        Materials().Load((folder / "missing.dat").c_str());
-        ADD_FAILURE() << "no exception";
-    }
-    catch (const PException& e)
-    {
-        EXPECT_EQ("Couldn't read file \"" + (folder / "missing.dat") + "\"",
-                  std::string(e.GetMessage()));
-    }
+    EXPECT_NE(std::string::npos,
+              ThrownMessage([&] { Materials().Load("broken.dat"); }).find("\"broken.dat\""));
+    EXPECT_EQ("Couldn't read file \"" + (folder / "missing.dat") + "\"",
+              ThrownMessage([&] { Materials().Load((folder / "missing.dat").c_str()); }));
     EXPECT_EQ(std::vector<std::string>{"archive"}, Names());
 }
 

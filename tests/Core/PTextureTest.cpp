@@ -4,10 +4,11 @@
 
 #include "Core/PException.h"
 #include "Core/PVFS.h"
-#include "support/TestFiles.h"
 #include "support/MemoryArchive.h"
 #include "support/RecordingFixture.h"
+#include "support/TestFiles.h"
 #include "support/TestImages.h"
+#include "support/Thrown.h"
 
 namespace
 {
@@ -23,15 +24,7 @@ protected:
 
     std::string ForceFindError(const char* name)
     {
-        try
-        {
-            Textures().ForceFind(name, 0);
-        }
-        catch (const PException& e)
-        {
-            return std::string(e.GetMessage());
-        }
-        return "no exception";
+        return ThrownMessage([&] { Textures().ForceFind(name, 0); });
     }
 
     MemoryArchive* archive = nullptr; // owned by the core's file system

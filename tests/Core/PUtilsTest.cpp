@@ -210,8 +210,7 @@ TEST_F(PTimerTest, SnapShotAppendsTheAverageEveryPeriodInTextMode)
         }
         EXPECT_EQ(test.written, ReadBytes(path)) << test.period;
         timer.AvgSnapShot(test.period, path.c_str());
-        EXPECT_EQ(std::string(test.written) + test.written, ReadBytes(path))
-            << test.period;
+        EXPECT_EQ(std::string(test.written) + test.written, ReadBytes(path)) << test.period;
     }
     std::remove(path.c_str());
 }

@@ -8,8 +8,8 @@
 
 #include "Core/PArchiveDIR.h"
 #include "Core/PArchivePAQ.h"
-#include "support/TestFiles.h"
 #include "paq/PaqWriter.h"
+#include "support/TestFiles.h"
 
 namespace
 {

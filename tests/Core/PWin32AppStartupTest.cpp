@@ -22,6 +22,7 @@
 #include "TestLog.h"
 #include "support/RecordingRenderSystem.h"
 #include "support/TestFiles.h"
+#include "support/Thrown.h"
 #include "win32/Win32.h"
 
 namespace
@@ -79,20 +80,6 @@ protected:
     {
         WriteBytes(m_folder / "QelLib.cfg", lines);
         PCore::GetInstance().GetVFSMgr()->AddArchive(new PArchiveDIR(m_folder.Path().c_str()));
-    }
-
-    // Runs the start-up and returns the message of the exception it threw ("" when none).
-    static std::string RunExpectingFailure(StartupApp& app)
-    {
-        try
-        {
-            app.Go();
-        }
-        catch (const PException& e)
-        {
-            return static_cast<const char*>(e.GetMessage());
-        }
-        return "";
     }
 
     TempFolder m_folder;
@@ -198,7 +185,7 @@ TEST_F(StartupTest, MissingRequiredOptionNamesIt)
 {
     UseConfig("renderer.width 800\nrenderer.height 600\nrenderer.windowed 1\n");
     StartupApp app;
-    EXPECT_EQ("Required option (renderer.bpp) not defined!", RunExpectingFailure(app));
+    EXPECT_EQ("Required option (renderer.bpp) not defined!", ThrownMessage([&] { app.Go(); }));
 }
 
 TEST_F(StartupTest, PassedModeSkipsTheRendererOptions)
@@ -322,7 +309,7 @@ TEST_F(StartupTest, PluginThatRegistersNothingIsNamed)
         setenv(c.refuse, "1", 1);
         UseConfig(WINDOWED_800);
         StartupApp app;
-        EXPECT_EQ(c.message, RunExpectingFailure(app));
+        EXPECT_EQ(c.message, ThrownMessage([&] { app.Go(); }));
         PCore::Shutdown();
     }
 }
