@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "crt/PFileName.h"
+
 namespace crt
 {
 bool WriteText(FILE* file, const char* text, size_t length)
@@ -30,7 +32,9 @@ bool WriteText(FILE* file, const char* text)
 
 bool AppendText(const char* path, const char* text)
 {
-    FILE* file = std::fopen(path, "ab");
+    // An existing file is found whatever the case of its name; a folder or a pipe never opens
+    // (opening a pipe for writing would wait for a reader).
+    FILE* file = OpenFile(path, "ab");
     if (file == nullptr)
     {
         return false;

@@ -11,8 +11,9 @@ namespace crt
 bool WriteText(FILE* file, const char* text, size_t length);
 bool WriteText(FILE* file, const char* text);
 
-// Appends text to the file at path in text mode, creating the file when missing. Returns false
-// when the file cannot be opened or written.
+// Appends text to the file at path in text mode, creating the file when missing; an existing file
+// whose name differs only in letter case is appended to. Returns false when the file cannot be
+// opened (a folder or a pipe is never opened) or written.
 bool AppendText(const char* path, const char* text);
 
 // Drops each CR that stands right before an LF in buffer[0..length); returns the new length.
