@@ -61,6 +61,8 @@ public:
     uint32_t width = 640;
     uint32_t height = 480;
     int32_t windowed = 1;
+    // Answers WM_CREATE with -1, which fails the window's creation.
+    bool refuseCreate = false;
 
     void SetRenderSystem(PRenderSystem* system, PRenderWindow* window)
     {
@@ -98,6 +100,10 @@ protected:
         {
         case WM_CREATE:
             TestLog().push_back("WM_CREATE");
+            if (refuseCreate)
+            {
+                return -1;
+            }
             break;
         case WM_DESTROY:
             TestLog().push_back(PCore::singleton != nullptr ? "WM_DESTROY (core alive)"
@@ -414,6 +420,24 @@ TEST_F(PWin32AppTest, SecondWindowClassRegistrationFails)
         EXPECT_STREQ("Core/PWin32App.cpp", e.GetFile());
         EXPECT_EQ(0u, e.GetCode());
     }
+}
+
+TEST_F(PWin32AppTest, WindowThatCannotBeCreatedThrows)
+{
+    TestApp app;
+    app.refuseCreate = true;
+    try
+    {
+        app.Go();
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const PException& e)
+    {
+        EXPECT_STREQ("Couldn't create window", e.GetMessage());
+        EXPECT_STREQ("Core/PWin32App.cpp", e.GetFile());
+        EXPECT_EQ(0u, e.GetCode());
+    }
+    EXPECT_EQ(nullptr, app.GetHwnd());
 }
 
 TEST_F(PWin32AppTest, RunsOnARealWindow)
