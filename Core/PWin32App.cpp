@@ -114,12 +114,30 @@ uint32_t QelLibApp::Go()
 
     OnCloseApp();
     PCore::Shutdown();
+    ForgetCoreServices();
     if (m_window != nullptr)
     {
         DestroyWindow(m_window);
         m_window = nullptr;
     }
     return static_cast<uint32_t>(lastParam);
+}
+
+void QelLibApp::ForgetCoreServices()
+{
+    // The plug-ins deleted their objects with the core: a message handled from here on (WM_DESTROY
+    // of the window) must find no pointer to them.
+    m_renderSystem = nullptr;
+    m_renderHelper = nullptr;
+    m_input = nullptr;
+    m_textureMgr = nullptr;
+    m_renderWindow = nullptr;
+    m_eventProcessor = nullptr;
+    m_config = nullptr;
+    m_vfsMgr = nullptr;
+    m_fontObjMgr = nullptr;
+    m_sceneMgr = nullptr;
+    m_meshMgr = nullptr;
 }
 
 LRESULT QelLibApp::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -140,4 +140,8 @@ protected:
     PFontObjMgr* m_fontObjMgr = nullptr;
     PSceneMgr* m_sceneMgr = nullptr;
     PMeshMgr* m_meshMgr = nullptr;
+
+private:
+    // Clears the copies of the core's services once the core is gone.
+    void ForgetCoreServices();
 };

@@ -36,6 +36,8 @@ public:
 
     PRenderSystemMode* mode = nullptr;
     std::function<void(StartupApp&)> check;
+    // Whether any copy of a core service was still set when the window heard WM_DESTROY.
+    bool servicesAtDestroy = false;
 
     const PArraySTL<PFrameListener*>& Listeners() const { return GetFrameListeners(); }
     PRenderSystem* RenderSystem() const { return m_renderSystem; }
@@ -51,6 +53,18 @@ protected:
             check(*this);
         }
         Shutdown();
+    }
+    LRESULT MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_DESTROY)
+        {
+            servicesAtDestroy =
+                m_renderSystem != nullptr || m_renderHelper != nullptr || m_input != nullptr ||
+                m_textureMgr != nullptr || m_renderWindow != nullptr ||
+                m_eventProcessor != nullptr || m_config != nullptr || m_vfsMgr != nullptr ||
+                m_fontObjMgr != nullptr || m_sceneMgr != nullptr || m_meshMgr != nullptr;
+        }
+        return QelLibApp::MsgProc(window, message, wParam, lParam);
     }
 };
 
@@ -112,6 +126,20 @@ TEST_F(StartupTest, RegistersFiveFrameListenersInOrder)
     };
     app.Go();
     EXPECT_TRUE(checked);
+}
+
+TEST_F(StartupTest, NoServiceCopyOutlivesTheCore)
+{
+    UseConfig(WINDOWED_800);
+    StartupApp app;
+    bool started = false;
+    app.check = [&](StartupApp& running) { started = running.RenderSystem() != nullptr; };
+    app.Go();
+    ASSERT_TRUE(started);
+    // The plug-ins deleted their objects with the core, before the window was destroyed.
+    EXPECT_FALSE(app.servicesAtDestroy);
+    EXPECT_EQ(nullptr, app.RenderSystem());
+    EXPECT_EQ(nullptr, app.Input());
 }
 
 TEST_F(StartupTest, WindowManagerListensToEveryKindOfEvent)
