@@ -21,7 +21,7 @@ public:
     // The point at t (the cubic Bernstein form); t is not limited to 0..1.
     PVector3 GetPoint(float t) const;
     // The length of the chain of steps straight segments through the points at i / steps; 0 for
-    // no steps. More steps never give a longer result.
+    // no steps. The chain never exceeds the curve's true length, and more steps come closer.
     float GetLength(uint32_t steps) const;
 
     PVector3 P0;

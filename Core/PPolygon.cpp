@@ -193,6 +193,12 @@ int PPoly3D::CheckPoint(const PVector3& p)
     }
     CalcPlane();
     const PVector3 normal = m_plane.GetNormal();
+    // Collinear corners give the zero normal, and every edge plane would be zero too and accept
+    // any point: such a sliver (a side of a flat box, a degenerate mesh triangle) contains none.
+    if (normal.x == 0.0f && normal.y == 0.0f && normal.z == 0.0f)
+    {
+        return 1;
+    }
     PVector3 prev = m_vertices[count - 1];
     for (uint32_t i = 0; i < count; ++i)
     {

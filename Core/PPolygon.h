@@ -123,8 +123,8 @@ public:
     int Classify(const PPlane& plane) const;
     // 0 when p lies inside the prism over the polygon (its border within PLANE_EPSILON
     // included), else 1; the distance from the polygon's plane is not looked at. Recomputes the
-    // stored plane. Works for both windings. A polygon with fewer than three vertices contains no
-    // point (1).
+    // stored plane. Works for both windings. A polygon with fewer than three vertices, or whose
+    // first three are collinear (no normal), contains no point (1).
     int CheckPoint(const PVector3& p);
     // 1 when the ray's line meets the polygon, behind the origin included; 0 when it misses, when
     // it runs parallel to the plane, and for fewer than three vertices. Recomputes the plane.

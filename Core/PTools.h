@@ -19,7 +19,8 @@ template <class T> class PArraySTL;
 // point, build each box face or mesh triangle as a polygon and test it with the plane
 // operations. The ray forms test the ray's whole line: a face behind the origin is met as well,
 // as the scene's picking has always counted it, and the distance forms then choose the nearest
-// hit. A mesh face whose corner index lies outside the vertex list is passed over.
+// hit. A face without area (collinear corners, as the sides of a flat box) is never hit, and a
+// mesh face whose corner index lies outside the vertex list is passed over.
 class PTools
 {
 public:

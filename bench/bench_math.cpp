@@ -162,6 +162,10 @@ struct Poly
 bool CheckPoint(const Poly& poly, const glm::vec3& p)
 {
     const glm::vec3 normal = FromPoints(poly.v[0], poly.v[1], poly.v[2]).n;
+    if (normal == glm::vec3(0.0f))
+    {
+        return false;
+    }
     glm::vec3 prev = poly.v[poly.count - 1];
     for (int i = 0; i < poly.count; ++i)
     {

@@ -197,6 +197,16 @@ TEST(PPoly3D, TooFewVerticesContainNothing)
     ExpectNear(PVector3::ZERO, segment.GetPlane().GetNormal(), 0.0f);
 }
 
+TEST(PPoly3D, CollinearCornersContainNothing)
+{
+    // Without a normal every edge plane is zero and would accept any point.
+    PPoly3D sliver(PVector3(0, 0, 0), PVector3(1, 0, 0), PVector3(2, 0, 0));
+    EXPECT_EQ(1, sliver.CheckPoint(PVector3(1, 0, 0)));
+    EXPECT_EQ(1, sliver.CheckPoint(PVector3(99999.0f, 99999.0f, 99999.0f)));
+    PPoly3D point(PVector3(1, 2, 3), PVector3(1, 2, 3), PVector3(1, 2, 3));
+    EXPECT_EQ(1, point.CheckPoint(PVector3(1, 2, 3)));
+}
+
 TEST(PPoly3D, MidPointIsTheAverageAndZeroWithoutVertices)
 {
     const PPoly3D t(PVector3(0, 0, 0), PVector3(3, 0, 0), PVector3(0, 3, 6));

@@ -151,6 +151,28 @@ TEST(PTools, EmptyBoxesAreNeverHit)
     }
 }
 
+TEST(PTools, DegenerateFacesAreNeverHit)
+{
+    // A box without height has four side faces whose first three corners are collinear.
+    const PAxisAlignedBox flat(PVector3(-1, 0, -1), PVector3(1, 0, 1));
+    const PRay past(PVector3(5, 5, -10), PVector3(0, 0, 1));
+    EXPECT_EQ(0, PTools::CheckCollision(past, flat, PMatrix4::IDENTITY));
+    EXPECT_EQ(-1.0f, PTools::CheckCollision(past, flat, past.origin, PMatrix4::IDENTITY));
+    const PRay down(PVector3(0.5f, 5, 0), PVector3(0, -1, 0));
+    EXPECT_EQ(1, PTools::CheckCollision(down, flat, PMatrix4::IDENTITY));
+    EXPECT_FLOAT_EQ(5, PTools::CheckCollision(down, flat, down.origin, PMatrix4::IDENTITY));
+
+    PMesh slivers("slivers");
+    for (const PVector3& v : {PVector3(0, 0, 0), PVector3(1, 1, 1), PVector3(2, 2, 2)})
+    {
+        slivers.GetVertices().Add(new PVector3(v));
+    }
+    slivers.GetFaces().Add(new PMeshFace{{0, 1, 2}});
+    slivers.GetFaces().Add(new PMeshFace{{1, 1, 1}});
+    EXPECT_EQ(0, PTools::CheckCollision(past, slivers, PMatrix4::IDENTITY));
+    EXPECT_EQ(-1.0f, PTools::CheckCollision(past, slivers, past.origin, PMatrix4::IDENTITY));
+}
+
 TEST(PTools, FrustumAgainstBoxNeedsAFaceReachingIn)
 {
     struct Case
