@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -209,22 +210,27 @@ TEST(PArchivePAQ, AMemberThatCanNoLongerBeReadIsAFailedLoad)
     EXPECT_EQ(nullptr, buffer);
 }
 
-TEST(PArchivePAQ, MissingFileGivesAnUnopenedArchive)
+TEST(PArchivePAQ, MissingFileFolderOrPipeGivesAnUnopenedArchive)
 {
     const TempFolder folder;
-    PArchivePAQ archive((folder / "none.paq").c_str());
-    EXPECT_EQ(0, archive.IsArchiveOpened());
-    EXPECT_EQ(folder / "none.paq", std::string(archive.GetName()));
-    EXPECT_EQ(0, archive.Find("a"));
-    uint8_t marker = 0;
-    uint8_t* buffer = &marker;
-    uint32_t size = 5;
-    EXPECT_EQ(0, archive.Load("a", &buffer, &size));
-    EXPECT_EQ(&marker, buffer);
-    EXPECT_EQ(5u, size);
-    RecordingIndicator indicator;
-    archive.PreloadAll(&indicator);
-    EXPECT_TRUE(indicator.calls.empty());
+    WriteBytes(folder / "sub.paq/a", "a");
+    ASSERT_EQ(0, mkfifo((folder / "pipe.paq").c_str(), 0600));
+    for (const char* name : {"none.paq", "sub.paq", "pipe.paq"})
+    {
+        PArchivePAQ archive((folder / name).c_str());
+        EXPECT_EQ(0, archive.IsArchiveOpened()) << name;
+        EXPECT_EQ(folder / name, std::string(archive.GetName()));
+        EXPECT_EQ(0, archive.Find("a")) << name;
+        uint8_t marker = 0;
+        uint8_t* buffer = &marker;
+        uint32_t size = 5;
+        EXPECT_EQ(0, archive.Load("a", &buffer, &size)) << name;
+        EXPECT_EQ(&marker, buffer) << name;
+        EXPECT_EQ(5u, size) << name;
+        RecordingIndicator indicator;
+        archive.PreloadAll(&indicator);
+        EXPECT_TRUE(indicator.calls.empty()) << name;
+    }
 }
 
 TEST(PArchivePAQ, ShortFilesThatAgreeWithTheSignatureAreEmptyPacks)
