@@ -90,6 +90,29 @@ TEST(PArchivePAQ, WrittenMembersReadBackIgnoringLetterCase)
     EXPECT_EQ(0, archive.Find(std::string(300, 'a').c_str()));
 }
 
+TEST(PArchivePAQ, TheWriterLaysOutBytesExactlyAndTheReaderTakesTheDirectoryFromAnywhere)
+{
+    const auto name = [](const std::string& text)
+    { return text + std::string(256 - text.size(), '\0'); };
+    const std::string header = std::string("PQ\x01\x00\x00\x00\x00\x00", 8);
+    // One member "Ab" of two bytes: the data right behind the header, then the directory.
+    const std::string written = header + std::string("\x01\x00\x00\x00\x12\x00\x00\x00", 8) + "xy" +
+                                name("Ab") + std::string("\x02\x00\x00\x00\x10\x00\x00\x00", 8);
+    EXPECT_EQ(written, BuildPack({{"Ab", "xy"}}));
+
+    // The directory first, then a gap, then the data of two members in the other order.
+    const std::string handMade =
+        header + std::string("\x02\x00\x00\x00\x10\x00\x00\x00", 8) + name("First") +
+        std::string("\x03\x00\x00\x00\x24\x02\x00\x00", 8) + name("second") +
+        std::string("\x02\x00\x00\x00\x21\x02\x00\x00", 8) + "-22-111";
+    ASSERT_EQ(0x227u, handMade.size());
+    const TempFolder folder;
+    WriteBytes(folder / "hand.paq", handMade);
+    PArchivePAQ archive((folder / "hand.paq").c_str());
+    EXPECT_EQ("111", LoadMember(archive, "first").bytes);
+    EXPECT_EQ("22", LoadMember(archive, "SECOND").bytes);
+}
+
 TEST(PArchivePAQ, MissingMemberLoadsAsNullAndLeavesGetBufferOutputsAlone)
 {
     const TempFolder folder;
