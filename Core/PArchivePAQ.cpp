@@ -63,7 +63,11 @@ PArchivePAQ::PArchivePAQ(const char* path)
     : m_header{'P', 'Q', 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}
 {
     m_name = path;
-    m_file.open(crt::ResolveFileName(path), std::ios::in | std::ios::binary);
+    const std::string resolved = crt::ResolveFileName(path);
+    if (!crt::IsSpecialFile(resolved))
+    {
+        m_file.open(resolved, std::ios::in | std::ios::binary);
+    }
     if (!m_file.is_open())
     {
         return;

@@ -38,7 +38,8 @@ public:
     static constexpr uint32_t HEADER_SIZE = 16;
     static constexpr uint32_t ENTRY_SIZE = 264;
 
-    // Opens the pack at path. A file that cannot be opened leaves the archive unopened; a file
+    // Opens the pack at path. A file that cannot be opened (or is a folder, a pipe or a device)
+    // leaves the archive unopened; a file
     // that is no valid pack (wrong signature, or a directory or member that does not lie inside
     // the file) throws PException "Invalid PAQ archive file: \"path\"".
     explicit PArchivePAQ(const char* path);

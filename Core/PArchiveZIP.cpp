@@ -20,7 +20,7 @@ PArchiveZIP::PArchiveZIP(const char* path)
 {
     m_name = path;
     const std::string resolved = crt::ResolveFileName(path);
-    m_handle = unzOpen(resolved.c_str());
+    m_handle = crt::IsSpecialFile(resolved) ? nullptr : unzOpen(resolved.c_str());
     m_opened = m_handle != nullptr ? 1 : 0;
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(resolved, error);

@@ -1,8 +1,9 @@
 // The engine's named options, read from "QelLib.cfg" (or any file or memory block) and asked by
 // name with typed getters. Every value is kept as text and converted on each question.
 //
-// A line is a name and a value, separated by blanks, tabs, equals signs or double quotes; the value
-// may be quoted; "#" or ";" anywhere ends the line. Lines without a name or a value are ignored.
+// A line is a name, ended by a blank or an equals sign (a tab stays part of it), then a value after
+// any mix of blanks, tabs, equals signs and double quotes; a quoted value ends at its closing
+// quote. "#" or ";" anywhere ends the line. Lines without a name or a value are ignored.
 #pragma once
 
 #include <cstdint>

@@ -1,12 +1,17 @@
 #include "Core/PLexer.h"
 
 #include <cstring>
+#include <string>
 
 #include "crt/PFileName.h"
 
 PInputFile::PInputFile(const char* fileName) : line{}
 {
-    file.open(crt::ResolveFileName(fileName), std::ios::in | std::ios::binary);
+    const std::string resolved = crt::ResolveFileName(fileName);
+    if (!crt::IsSpecialFile(resolved))
+    {
+        file.open(resolved, std::ios::in | std::ios::binary);
+    }
 }
 
 PInputFile::~PInputFile() = default;

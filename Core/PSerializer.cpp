@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <string>
 
 #include "Core/PException.h"
 #include "crt/PFileName.h"
@@ -127,14 +128,19 @@ void PSerializer::WriteNullTerminatedPString(const char* text)
 
 PStreamSerializer::PStreamSerializer(const char* fileName, EMode mode) : m_mode(mode)
 {
-    if (m_mode == READ)
+    const std::string resolved = crt::ResolveFileName(fileName);
+    if (crt::IsSpecialFile(resolved))
     {
-        m_stream.open(crt::ResolveFileName(fileName), std::ios::in | std::ios::binary);
+        // The stream stays closed and failed, like one whose file does not exist.
+        m_stream.setstate(std::ios::failbit);
+    }
+    else if (m_mode == READ)
+    {
+        m_stream.open(resolved, std::ios::in | std::ios::binary);
     }
     else
     {
-        m_stream.open(crt::ResolveFileName(fileName),
-                      std::ios::out | std::ios::trunc | std::ios::binary);
+        m_stream.open(resolved, std::ios::out | std::ios::trunc | std::ios::binary);
     }
     m_opened = m_stream.is_open() ? 1 : 0;
 }

@@ -84,7 +84,8 @@ private:
     void Write32(const void* value);
 };
 
-// A file on the disk, opened for reading (READ) or created empty for writing (any other mode).
+// A file on the disk, opened for reading (READ) or created empty for writing (any other mode). A
+// folder, a pipe or a device is not opened.
 class PStreamSerializer : public PSerializer
 {
 public:

@@ -18,14 +18,6 @@ bool Exists(const std::string& path)
     return ::stat(path.c_str(), &info) == 0;
 }
 
-// Folders, pipes and devices do not open as files: a folder never did on the original platform,
-// and opening a pipe could wait forever for a writer.
-bool IsSpecial(const std::string& path)
-{
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
-}
-
 char LowerAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -64,6 +56,12 @@ std::string FindInFolder(const std::string& folder, const std::string& part)
     return best;
 }
 } // namespace
+
+bool IsSpecialFile(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
 
 std::string ResolveFileName(const char* path)
 {
@@ -109,7 +107,7 @@ std::string ResolveFileName(const char* path)
 FILE* OpenFile(const char* path, const char* mode)
 {
     const std::string resolved = ResolveFileName(path);
-    if (IsSpecial(resolved))
+    if (IsSpecialFile(resolved))
     {
         errno = EISDIR;
         return nullptr;

@@ -15,6 +15,11 @@ namespace crt
 // the folder lists them in.
 std::string ResolveFileName(const char* path);
 
+// True when path names a folder, a pipe or a device. None of them opens as a file: a folder never
+// did on the original platform, and opening a pipe could wait forever for the other end. Readers
+// that open a stream themselves test the resolved name with this first.
+bool IsSpecialFile(const std::string& path);
+
 // Opens the file that ResolveFileName finds, with the mode of fopen. Only regular files open: a
 // folder, a pipe or a device gives null, as does every other failure.
 FILE* OpenFile(const char* path, const char* mode);

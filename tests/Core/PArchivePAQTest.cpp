@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -87,6 +88,29 @@ TEST(PArchivePAQ, WrittenMembersReadBackIgnoringLetterCase)
     EXPECT_EQ(std::string("\x01\x00\x02", 3), LoadMember(archive, "B.BIN").bytes);
     EXPECT_EQ(0, archive.Find("lua/menumain"));
     EXPECT_EQ(0, archive.Find(std::string(300, 'a').c_str()));
+}
+
+TEST(PArchivePAQ, TheWriterLaysOutBytesExactlyAndTheReaderTakesTheDirectoryFromAnywhere)
+{
+    const auto name = [](const std::string& text)
+    { return text + std::string(256 - text.size(), '\0'); };
+    const std::string header = std::string("PQ\x01\x00\x00\x00\x00\x00", 8);
+    // One member "Ab" of two bytes: the data right behind the header, then the directory.
+    const std::string written = header + std::string("\x01\x00\x00\x00\x12\x00\x00\x00", 8) + "xy" +
+                                name("Ab") + std::string("\x02\x00\x00\x00\x10\x00\x00\x00", 8);
+    EXPECT_EQ(written, BuildPack({{"Ab", "xy"}}));
+
+    // The directory first, then a gap, then the data of two members in the other order.
+    const std::string handMade =
+        header + std::string("\x02\x00\x00\x00\x10\x00\x00\x00", 8) + name("First") +
+        std::string("\x03\x00\x00\x00\x24\x02\x00\x00", 8) + name("second") +
+        std::string("\x02\x00\x00\x00\x21\x02\x00\x00", 8) + "-22-111";
+    ASSERT_EQ(0x227u, handMade.size());
+    const TempFolder folder;
+    WriteBytes(folder / "hand.paq", handMade);
+    PArchivePAQ archive((folder / "hand.paq").c_str());
+    EXPECT_EQ("111", LoadMember(archive, "first").bytes);
+    EXPECT_EQ("22", LoadMember(archive, "SECOND").bytes);
 }
 
 TEST(PArchivePAQ, MissingMemberLoadsAsNullAndLeavesGetBufferOutputsAlone)
@@ -209,22 +233,27 @@ TEST(PArchivePAQ, AMemberThatCanNoLongerBeReadIsAFailedLoad)
     EXPECT_EQ(nullptr, buffer);
 }
 
-TEST(PArchivePAQ, MissingFileGivesAnUnopenedArchive)
+TEST(PArchivePAQ, MissingFileFolderOrPipeGivesAnUnopenedArchive)
 {
     const TempFolder folder;
-    PArchivePAQ archive((folder / "none.paq").c_str());
-    EXPECT_EQ(0, archive.IsArchiveOpened());
-    EXPECT_EQ(folder / "none.paq", std::string(archive.GetName()));
-    EXPECT_EQ(0, archive.Find("a"));
-    uint8_t marker = 0;
-    uint8_t* buffer = &marker;
-    uint32_t size = 5;
-    EXPECT_EQ(0, archive.Load("a", &buffer, &size));
-    EXPECT_EQ(&marker, buffer);
-    EXPECT_EQ(5u, size);
-    RecordingIndicator indicator;
-    archive.PreloadAll(&indicator);
-    EXPECT_TRUE(indicator.calls.empty());
+    WriteBytes(folder / "sub.paq/a", "a");
+    ASSERT_EQ(0, mkfifo((folder / "pipe.paq").c_str(), 0600));
+    for (const char* name : {"none.paq", "sub.paq", "pipe.paq"})
+    {
+        PArchivePAQ archive((folder / name).c_str());
+        EXPECT_EQ(0, archive.IsArchiveOpened()) << name;
+        EXPECT_EQ(folder / name, std::string(archive.GetName()));
+        EXPECT_EQ(0, archive.Find("a")) << name;
+        uint8_t marker = 0;
+        uint8_t* buffer = &marker;
+        uint32_t size = 5;
+        EXPECT_EQ(0, archive.Load("a", &buffer, &size)) << name;
+        EXPECT_EQ(&marker, buffer) << name;
+        EXPECT_EQ(5u, size) << name;
+        RecordingIndicator indicator;
+        archive.PreloadAll(&indicator);
+        EXPECT_TRUE(indicator.calls.empty()) << name;
+    }
 }
 
 TEST(PArchivePAQ, ShortFilesThatAgreeWithTheSignatureAreEmptyPacks)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 #include <zip.h>
 
@@ -121,15 +122,20 @@ TEST(PArchiveZIP, ServesFilesPackedByTheZipCommand)
     EXPECT_EQ(1, archive.Find("data/sub/"));
 }
 
-TEST(PArchiveZIP, MissingFileGivesAnUnopenedArchive)
+TEST(PArchiveZIP, MissingFileFolderOrPipeGivesAnUnopenedArchive)
 {
     const TempFolder folder;
-    PArchiveZIP archive((folder / "none.zip").c_str());
-    EXPECT_EQ(0, archive.IsArchiveOpened());
-    EXPECT_EQ(0, archive.Find("a"));
-    const Loaded loaded = LoadMember(archive, "a");
-    EXPECT_EQ(0, loaded.result);
-    EXPECT_TRUE(loaded.hasBlock); // left untouched
+    WriteBytes(folder / "sub.zip/x", "x");
+    ASSERT_EQ(0, mkfifo((folder / "pipe.zip").c_str(), 0600));
+    for (const char* name : {"none.zip", "sub.zip", "pipe.zip"})
+    {
+        PArchiveZIP archive((folder / name).c_str());
+        EXPECT_EQ(0, archive.IsArchiveOpened()) << name;
+        EXPECT_EQ(0, archive.Find("a")) << name;
+        const Loaded loaded = LoadMember(archive, "a");
+        EXPECT_EQ(0, loaded.result) << name;
+        EXPECT_TRUE(loaded.hasBlock) << name; // left untouched
+    }
 }
 
 TEST(PArchiveZIP, HoldsNothingInMemory)

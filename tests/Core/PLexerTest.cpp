@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 
 #include "support/TestFiles.h"
 
@@ -114,12 +115,17 @@ TEST(PLexer, LinesReportTheEndOfTheFile)
 TEST(PLexer, AFileThatCannotBeOpenedReadsAsEmptyLines)
 {
     const TempFolder folder;
-    PInputFile input((folder / "missing.txt").c_str());
-    EXPECT_EQ(nullptr, input.GetLinePtr());
-    EXPECT_EQ('\0', input.GetCharAndMoveForward());
-    EXPECT_EQ(0, input.GetNextLine());
-    EXPECT_STREQ("", input.GetLinePtr());
-    EXPECT_EQ(0, input.GetNextLine());
+    WriteBytes(folder / "sub/x", "x");
+    ASSERT_EQ(0, mkfifo((folder / "pipe").c_str(), 0600));
+    for (const char* name : {"missing.txt", "sub", "pipe"})
+    {
+        PInputFile input((folder / name).c_str());
+        EXPECT_EQ(nullptr, input.GetLinePtr()) << name;
+        EXPECT_EQ('\0', input.GetCharAndMoveForward()) << name;
+        EXPECT_EQ(0, input.GetNextLine()) << name;
+        EXPECT_STREQ("", input.GetLinePtr()) << name;
+        EXPECT_EQ(0, input.GetNextLine()) << name;
+    }
 }
 
 TEST(PLexer, ThePositionStaysInsideTheLineBuffer)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 
 #include "Core/PException.h"
 #include "support/TestFiles.h"
@@ -216,18 +217,27 @@ TEST(PSerializer, MemoryWritesLeaveTheBlockUnchanged)
     EXPECT_EQ(0, block.Tell());
 }
 
-TEST(PSerializer, StreamOverAMissingFileReadsNothing)
+TEST(PSerializer, StreamOverAMissingFileFolderOrPipeReadsNothing)
 {
     const TempFolder folder;
-    PStreamSerializer in((folder / "missing.bin").c_str(), PSerializer::READ);
-    EXPECT_EQ(0, in.CanRead());
-    EXPECT_EQ(-1, in.Tell());
-    EXPECT_EQ(0, in.ReadLong());
-    EXPECT_EQ(0, in.Close());
-
-    PStreamSerializer out((folder / "no/such/folder.bin").c_str(), PSerializer::WRITE);
-    out.WriteLong(1);
-    EXPECT_EQ(0, out.Close());
+    WriteBytes(folder / "sub/x", "x");
+    ASSERT_EQ(0, mkfifo((folder / "pipe").c_str(), 0600));
+    // A pipe without a writer would block the open forever.
+    for (const char* name : {"missing.bin", "sub", "pipe"})
+    {
+        PStreamSerializer in((folder / name).c_str(), PSerializer::READ);
+        EXPECT_EQ(0, in.CanRead()) << name;
+        EXPECT_EQ(-1, in.Tell()) << name;
+        EXPECT_EQ(0, in.ReadLong()) << name;
+        EXPECT_EQ(0, in.Close()) << name;
+    }
+    for (const char* name : {"no/such/folder.bin", "sub", "pipe"})
+    {
+        PStreamSerializer out((folder / name).c_str(), PSerializer::WRITE);
+        out.WriteLong(1);
+        EXPECT_EQ(-1, out.Tell()) << name;
+        EXPECT_EQ(0, out.Close()) << name;
+    }
 }
 
 TEST(PSerializer, StreamSeeksAndAFailedReadEndsReading)

@@ -66,6 +66,12 @@ TEST(PFileName, OpenFileFindsOtherCaseAndRefusesFoldersAndPipes)
     ASSERT_EQ(0, mkfifo((folder / "pipe").c_str(), 0600));
     EXPECT_EQ(nullptr, crt::OpenFile((folder / "pipe").c_str(), "rb"));
     EXPECT_EQ(nullptr, crt::OpenFile((folder / "missing").c_str(), "rb"));
+
+    EXPECT_TRUE(crt::IsSpecialFile(folder / "Sub"));
+    EXPECT_TRUE(crt::IsSpecialFile(folder / "pipe"));
+    EXPECT_TRUE(crt::IsSpecialFile("/dev/null"));
+    EXPECT_FALSE(crt::IsSpecialFile(folder / "Sub/File.bin"));
+    EXPECT_FALSE(crt::IsSpecialFile(folder / "missing"));
 }
 
 TEST(PFileName, ReplaceFileWritesTheWholeContentUnderTheExistingName)

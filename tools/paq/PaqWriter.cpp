@@ -36,7 +36,7 @@ std::string PaqWriter::Build() const
         dataSize += member.bytes.size();
     }
     const uint64_t directoryAt = HEADER_SIZE + dataSize;
-    if (directoryAt + m_members.size() * ENTRY_SIZE > UINT32_MAX)
+    if (directoryAt + m_members.size() * ENTRY_SIZE > MAX_ARCHIVE_SIZE)
     {
         return {};
     }
@@ -70,7 +70,7 @@ bool PaqWriter::WriteFile(const std::string& path, std::string& error) const
     const std::string archive = Build();
     if (archive.empty())
     {
-        error = "archive larger than 4 GB";
+        error = "archive larger than 2147483647 bytes";
         return false;
     }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -14,6 +14,8 @@ namespace paq
 constexpr size_t HEADER_SIZE = 16;
 constexpr size_t ENTRY_SIZE = 264;
 constexpr size_t NAME_SIZE = 256;
+// Offsets pass through the readers' signed 32-bit stream positions.
+constexpr uint64_t MAX_ARCHIVE_SIZE = INT32_MAX;
 
 class PaqWriter
 {
@@ -24,7 +26,7 @@ public:
     bool AddMember(const std::string& name, const std::string& bytes);
     size_t GetMemberCount() const { return m_members.size(); }
 
-    // The whole archive; empty when it would not fit the 32-bit offsets.
+    // The whole archive; empty when it would be larger than MAX_ARCHIVE_SIZE.
     std::string Build() const;
     // Writes the archive to path; false, with the reason in error, when that fails.
     bool WriteFile(const std::string& path, std::string& error) const;
