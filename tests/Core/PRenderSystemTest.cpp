@@ -82,6 +82,15 @@ TEST(PRenderSystem, AnEmptyViewportRectangleLeavesTheViewport)
     EXPECT_EQ(100.0f, rs.viewport.x2);
 }
 
+TEST(PRenderSystem, ANewDisplayModeIsAnEmptyWindowedMode)
+{
+    const PRenderSystemMode mode;
+    EXPECT_EQ(0u, mode.width);
+    EXPECT_EQ(0u, mode.height);
+    EXPECT_EQ(0u, mode.bpp);
+    EXPECT_EQ(1, mode.windowed);
+}
+
 TEST(PRenderSystem, DestroyingTheDeviceInformationLeavesTheModesToTheCaller)
 {
     RecordingRenderSystem rs;
