@@ -47,11 +47,15 @@ void PRenderHelper::SetView(PView* view, int scaled)
 
 void PRenderHelper::SetDefaultView(PView* view)
 {
-    if (m_currentView == m_defaultView.get())
+    // The view it already holds is made current again, not deleted under its users.
+    if (view != m_defaultView.get())
     {
-        m_currentView = nullptr;
+        if (m_currentView == m_defaultView.get())
+        {
+            m_currentView = nullptr;
+        }
+        m_defaultView.reset(view);
     }
-    m_defaultView.reset(view);
     SetView(view, 1);
 }
 

@@ -90,13 +90,13 @@ enum PRS_TEXTUREADDRESS : uint32_t
     PRS_TADDRESS_CLAMP = 3
 };
 
-// A display mode.
+// A display mode. A new one is (0, 0, 0, windowed) until its owner fills it.
 struct PRenderSystemMode
 {
-    uint32_t width;
-    uint32_t height;
-    uint32_t bpp;
-    int32_t windowed; // non-zero: in a window
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t bpp = 0;
+    int32_t windowed = 1; // non-zero: in a window
 };
 
 // The device's description. The modes are not deleted with it: whoever asked deletes them.

@@ -62,13 +62,17 @@ TEST_F(PRenderHelperTest, TheHelperDeletesOnlyItsDefaultView)
     int defaultDeletions = 0;
     int otherDeletions = 0;
     Helper().SetDefaultView(new CountedView(defaultDeletions));
+    Helper().SetDefaultView(new CountedView(defaultDeletions)); // replaces the first one
+    EXPECT_EQ(1, defaultDeletions);
+    Helper().SetDefaultView(Helper().GetDefaultView()); // the same view again is kept
+    EXPECT_EQ(1, defaultDeletions);
     EXPECT_EQ(Helper().GetDefaultView(), Helper().GetCurrentView());
     {
         CountedView owned(otherDeletions); // a view that a layout or pane owns
         Helper().SetView(&owned, 1);
         // Registering the render system again builds a new helper and deletes this one.
         PCore::GetInstance().SetRenderSystem(rs.get());
-        EXPECT_EQ(1, defaultDeletions);
+        EXPECT_EQ(2, defaultDeletions);
         EXPECT_EQ(0, otherDeletions);
     }
     EXPECT_EQ(1, otherDeletions);

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Core/PCore.h"
 #include "Core/PIMRenderer.h"
 #include "support/NullRenderSystem.h"
 #include "support/RecordingRenderSystem.h"
 #include "support/RecordingTexture.h"
+#include "support/Thrown.h"
 
 TEST(PRenderSystem, ANewRenderSystemHasNoDevicesAndTheNeutralScale)
 {
@@ -79,6 +82,15 @@ TEST(PRenderSystem, AnEmptyViewportRectangleLeavesTheViewport)
     EXPECT_EQ(100.0f, rs.viewport.x2);
 }
 
+TEST(PRenderSystem, ANewDisplayModeIsAnEmptyWindowedMode)
+{
+    const PRenderSystemMode mode;
+    EXPECT_EQ(0u, mode.width);
+    EXPECT_EQ(0u, mode.height);
+    EXPECT_EQ(0u, mode.bpp);
+    EXPECT_EQ(1, mode.windowed);
+}
+
 TEST(PRenderSystem, DestroyingTheDeviceInformationLeavesTheModesToTheCaller)
 {
     RecordingRenderSystem rs;
@@ -149,4 +161,42 @@ TEST(PRenderSystem, TheTestRendererPlugInRegistersARecordingRenderSystem)
     EXPECT_EQ(std::vector<std::string>{"Init(800, 600, 32, 1, 0, 0)"}, rs->log.calls);
     EXPECT_EQ(&rs->window, core.GetRenderWindow());
     PCore::Shutdown();
+}
+
+TEST(PRenderSystem, TheRecordingSystemKeepsLightsInSixteenSlotsAsTheRendererDoes)
+{
+    RecordingRenderSystem rs;
+    // Lights are only pointers to the render system: any distinct addresses serve.
+    char places[RecordingRenderSystem::LIGHT_SLOTS + 1] = {};
+    const auto light = [&](uint32_t i) { return reinterpret_cast<PLight*>(&places[i]); };
+
+    rs.AddLight(light(0));
+    rs.AddLight(light(0)); // a light added twice takes two slots
+    rs.AddLight(light(1));
+    rs.RemoveLight(light(0));
+    rs.AddLight(light(2)); // takes the first free slot
+    EXPECT_EQ(light(2), rs.lightSlots[0]);
+    EXPECT_EQ(light(0), rs.lightSlots[1]);
+    EXPECT_EQ(light(1), rs.lightSlots[2]);
+    rs.ModifyLight(light(1));
+    EXPECT_EQ(
+        (std::vector<std::string>{"AddLight(0)", "AddLight(1)", "AddLight(2)", "AddLight(0)"}),
+        rs.log.Named("AddLight"));
+    EXPECT_EQ("ModifyLight(2)", rs.log.calls.back());
+
+    rs.RemoveLight(light(0));
+    rs.RemoveLight(light(0)); // held by no slot any more: nothing happens
+    EXPECT_EQ(ThrownMessage([&] { rs.ModifyLight(light(0)); }),
+              "ModifyLight(): Couldn't locate specified light");
+
+    // Slot 1 and slots 3 to 15 are free: fourteen more lights fill them all.
+    for (uint32_t i = 3; i <= RecordingRenderSystem::LIGHT_SLOTS; ++i)
+    {
+        rs.AddLight(light(i));
+    }
+    EXPECT_EQ(ThrownMessage([&] { rs.AddLight(light(0)); }),
+              "AddLight(): There are no free light slots");
+    rs.RemoveAllLights();
+    EXPECT_EQ(RecordingRenderSystem::LIGHT_SLOTS,
+              std::count(rs.lightSlots.begin(), rs.lightSlots.end(), nullptr));
 }

@@ -1,5 +1,6 @@
 #include "support/RecordingRenderSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -510,6 +511,12 @@ void RecordingRenderSystem::SetAmbientLight(const PRGBA& colour)
     ambient = colour;
 }
 
+PRGBA RecordingRenderSystem::GetAmbientLight()
+{
+    log.Add(Call("GetAmbientLight"));
+    return ambient;
+}
+
 PVertexBuffer* RecordingRenderSystem::CreateVertexBuffer()
 {
     log.Add(Call("CreateVertexBuffer"));
@@ -549,43 +556,43 @@ PMatrix4 RecordingRenderSystem::GetTransform(uint32_t type)
 
 void RecordingRenderSystem::AddLight(PLight* light)
 {
-    log.Add(Call("AddLight"));
-    if (lights.size() >= LIGHT_SLOTS)
+    const auto free = std::find(lightSlots.begin(), lightSlots.end(), nullptr);
+    if (free == lightSlots.end())
     {
-        PTHROW("No free light slot");
+        log.Add(Call("AddLight"));
+        PTHROW("AddLight(): There are no free light slots");
     }
-    std::vector<bool> taken(LIGHT_SLOTS, false);
-    for (const auto& [held, slot] : lights)
-    {
-        taken[slot] = true;
-    }
-    uint32_t slot = 0;
-    while (taken[slot])
-    {
-        ++slot;
-    }
-    lights[light] = slot;
+    *free = light;
+    log.Add(Call("AddLight", U(static_cast<uint32_t>(free - lightSlots.begin()))));
 }
 
 void RecordingRenderSystem::RemoveLight(PLight* light)
 {
-    log.Add(Call("RemoveLight"));
-    lights.erase(light);
+    const auto held = std::find(lightSlots.begin(), lightSlots.end(), light);
+    if (held == lightSlots.end() || light == nullptr)
+    {
+        log.Add(Call("RemoveLight"));
+        return;
+    }
+    *held = nullptr;
+    log.Add(Call("RemoveLight", U(static_cast<uint32_t>(held - lightSlots.begin()))));
 }
 
 void RecordingRenderSystem::ModifyLight(PLight* light)
 {
-    log.Add(Call("ModifyLight"));
-    if (lights.find(light) == lights.end())
+    const auto held = std::find(lightSlots.begin(), lightSlots.end(), light);
+    if (held == lightSlots.end() || light == nullptr)
     {
-        PTHROW("Light holds no slot");
+        log.Add(Call("ModifyLight"));
+        PTHROW("ModifyLight(): Couldn't locate specified light");
     }
+    log.Add(Call("ModifyLight", U(static_cast<uint32_t>(held - lightSlots.begin()))));
 }
 
 void RecordingRenderSystem::RemoveAllLights()
 {
     log.Add(Call("RemoveAllLights"));
-    lights.clear();
+    lightSlots.fill(nullptr);
 }
 
 void RecordingRenderSystem::SetMaterial(PMaterial* newMaterial)
@@ -636,6 +643,12 @@ void RecordingRenderSystem::DrawPrimitive(uint32_t type, PVertexBuffer* buffer, 
 void RecordingRenderSystem::SetFog(const PFogDesc& /*fog*/)
 {
     log.Add(Call("SetFog"));
+}
+
+uint32_t RecordingRenderSystem::GetAvailableTextureMem()
+{
+    log.Add(Call("GetAvailableTextureMem"));
+    return AVAILABLE_TEXTURE_MEM;
 }
 
 void RecordingRenderSystem::SetDefaultProjection()

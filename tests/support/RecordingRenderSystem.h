@@ -11,6 +11,7 @@
 // typed records of sprites, texts and batches give the exact values.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -237,7 +238,7 @@ public:
     void Present() override;
     void Clear(const PRGBA& colour) override;
     void SetAmbientLight(const PRGBA& colour) override;
-    PRGBA GetAmbientLight() override { return ambient; }
+    PRGBA GetAmbientLight() override;
     PVertexBuffer* CreateVertexBuffer() override;
     void SetViewport(const PRect& rect, int scaled) override;
     void SetTransform(uint32_t type, const PMatrix4& matrix) override;
@@ -255,7 +256,7 @@ public:
                        uint32_t count) override;
     void SetFog(const PFogDesc& fog) override;
     void SetDefaultProjection() override;
-    uint32_t GetAvailableTextureMem() override { return AVAILABLE_TEXTURE_MEM; }
+    uint32_t GetAvailableTextureMem() override;
 
     // Sets the stored scale as Init does for a display of that size, without a window.
     void SetDisplaySize(uint32_t width, uint32_t height);
@@ -265,8 +266,8 @@ public:
     void CreateDevices();
     RecordingTextureMgr* GetRecordingTextureMgr() const;
 
-    // The device light slots.
-    static constexpr uint32_t LIGHT_SLOTS = 8;
+    // The device light slots, as many as the renderer plug-in has.
+    static constexpr uint32_t LIGHT_SLOTS = 16;
     static constexpr uint32_t AVAILABLE_TEXTURE_MEM = 64u * 1024u * 1024u;
 
     RecordingLog log;
@@ -286,7 +287,8 @@ public:
     PRGBA ambient = PRGBA::WHITE;
     PRGBA clearColour;
     PMaterial* material = nullptr;
-    std::map<PLight*, uint32_t> lights; // light to its slot
+    // The light in each device slot, null when free; a light added twice holds two slots.
+    std::array<PLight*, LIGHT_SLOTS> lightSlots{};
     bool initialised = false;
     bool inScene = false;
     int shutdowns = 0;
