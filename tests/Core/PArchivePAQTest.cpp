@@ -11,6 +11,7 @@
 #include "Core/PException.h"
 #include "Core/PUtils.h"
 #include "paq/PaqWriter.h"
+#include "support/ArchiveLoads.h"
 #include "support/TestFiles.h"
 
 namespace
@@ -32,35 +33,6 @@ std::string WritePack(const TempFolder& folder, const Members& members)
     const std::string path = folder / "test.paq";
     WriteBytes(path, BuildPack(members));
     return path;
-}
-
-void PutU32(std::string& bytes, size_t at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-    {
-        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
-    }
-}
-
-// The whole result of a Load: 0 or 1, and the block (freed here) as text.
-struct Loaded
-{
-    int result;
-    bool hasBlock;
-    std::string bytes;
-};
-
-Loaded LoadMember(PArchiveBase& archive, const char* name)
-{
-    uint8_t* buffer = reinterpret_cast<uint8_t*>(&archive); // anything but null
-    uint32_t size = 0xdeadbeef;
-    const int result = archive.Load(name, &buffer, &size);
-    if (result == 0)
-    {
-        return {result, buffer != nullptr, {}};
-    }
-    std::unique_ptr<uint8_t[]> block(buffer);
-    return {result, block != nullptr, std::string(reinterpret_cast<char*>(buffer), size)};
 }
 
 class RecordingIndicator : public PProgressIndicator

@@ -9,6 +9,7 @@
 #include <vector>
 #include <zip.h>
 
+#include "support/ArchiveLoads.h"
 #include "support/TestFiles.h"
 
 namespace
@@ -35,35 +36,6 @@ void WriteZip(const std::string& path, const std::vector<ZipMember>& members)
         ASSERT_EQ(ZIP_OK, zipCloseFileInZip(zip));
     }
     ASSERT_EQ(ZIP_OK, zipClose(zip, nullptr));
-}
-
-void PutU32(std::string& bytes, size_t at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-    {
-        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
-    }
-}
-
-struct Loaded
-{
-    int result;
-    bool hasBlock;
-    std::string bytes;
-};
-
-Loaded LoadMember(PArchiveBase& archive, const char* name)
-{
-    uint8_t marker = 0;
-    uint8_t* buffer = &marker;
-    uint32_t size = 0;
-    const int result = archive.Load(name, &buffer, &size);
-    if (result == 0)
-    {
-        return {result, buffer != nullptr, {}};
-    }
-    const std::unique_ptr<uint8_t[]> block(buffer);
-    return {result, true, std::string(reinterpret_cast<char*>(buffer), size)};
 }
 
 std::string Repeated(const std::string& piece, int times)

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Core/PRenderSystem.h"
-#include "TestLog.h"
 #include "support/NullRenderSystem.h"
+#include "support/TestLog.h"
 
 namespace
 {

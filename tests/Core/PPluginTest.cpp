@@ -5,7 +5,7 @@
 #include <dlfcn.h>
 
 #include "Core/PCore.h"
-#include "TestLog.h"
+#include "support/TestLog.h"
 
 namespace
 {

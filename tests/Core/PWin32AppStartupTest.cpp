@@ -19,9 +19,9 @@
 #include "Core/PScene.h"
 #include "Core/PVFS.h"
 #include "Core/PWindowMgr.h"
-#include "TestLog.h"
 #include "support/RecordingRenderSystem.h"
 #include "support/TestFiles.h"
+#include "support/TestLog.h"
 #include "support/Thrown.h"
 #include "win32/Win32.h"
 

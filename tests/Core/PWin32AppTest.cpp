@@ -10,8 +10,8 @@
 #include "Core/PCore.h"
 #include "Core/PException.h"
 #include "Core/PRenderSystem.h"
-#include "TestLog.h"
 #include "support/NullRenderSystem.h"
+#include "support/TestLog.h"
 #include "win32/Win32.h"
 
 namespace

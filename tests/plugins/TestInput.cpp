@@ -6,7 +6,7 @@
 #include "Core/PCore.h"
 #include "Core/PInput.h"
 #include "Core/PRenderSystem.h"
-#include "TestPluginLog.h"
+#include "support/TestLog.h"
 
 namespace
 {

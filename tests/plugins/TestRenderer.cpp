@@ -5,8 +5,8 @@
 
 #include "Core/PCore.h"
 #include "Core/PRenderSystem.h"
-#include "TestPluginLog.h"
 #include "support/RecordingRenderSystem.h"
+#include "support/TestLog.h"
 
 namespace
 {

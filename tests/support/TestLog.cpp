@@ -1,4 +1,4 @@
-#include "TestLog.h"
+#include "support/TestLog.h"
 
 std::vector<std::string>& TestLog()
 {
@@ -6,7 +6,7 @@ std::vector<std::string>& TestLog()
     return log;
 }
 
-extern "C" __attribute__((visibility("default"))) void QelTestRecord(const char* event)
+void QelTestRecord(const char* event)
 {
     TestLog().emplace_back(event);
 }
