@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Core/PRenderSystem.h"
-#include "support/NullRenderSystem.h"
+#include "support/RecordingRenderSystem.h"
 #include "support/TestLog.h"
 
 namespace
@@ -17,14 +17,6 @@ protected:
         TestLog().clear();
     }
     void TearDown() override { PCore::Shutdown(); }
-};
-
-class CountingRenderSystem : public NullRenderSystem
-{
-public:
-    void Shutdown() override { ++shutdowns; }
-
-    int shutdowns = 0;
 };
 } // namespace
 
@@ -60,7 +52,7 @@ TEST_F(PCoreTest, GetInstanceCreatesOnceWithTheEngineServicesOnly)
 
 TEST_F(PCoreTest, GetInstanceAfterShutdownGivesAFreshCore)
 {
-    CountingRenderSystem system;
+    RecordingRenderSystem system;
     PCore::GetInstance().SetRenderSystem(&system);
     PCore::Shutdown();
     EXPECT_EQ(1, system.shutdowns);
@@ -73,7 +65,7 @@ TEST_F(PCoreTest, GetInstanceAfterShutdownGivesAFreshCore)
 
 TEST_F(PCoreTest, SetRenderSystemBuildsAndReplacesTheRenderHelper)
 {
-    CountingRenderSystem system;
+    RecordingRenderSystem system;
     PCore& core = PCore::GetInstance();
     core.SetRenderSystem(&system);
     ASSERT_NE(nullptr, core.GetRenderHelper());

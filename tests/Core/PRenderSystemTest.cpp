@@ -6,7 +6,6 @@
 
 #include "Core/PCore.h"
 #include "Core/PIMRenderer.h"
-#include "support/NullRenderSystem.h"
 #include "support/RecordingRenderSystem.h"
 #include "support/RecordingTexture.h"
 #include "support/Thrown.h"
@@ -107,7 +106,7 @@ TEST(PRenderSystem, DestroyingTheDeviceInformationLeavesTheModesToTheCaller)
 
 namespace
 {
-class DeviceCountingSystem : public NullRenderSystem
+class DeviceCountingSystem : public RecordingRenderSystem
 {
 public:
     class Textures : public RecordingTextureMgr

@@ -10,7 +10,7 @@
 #include "Core/PCore.h"
 #include "Core/PException.h"
 #include "Core/PRenderSystem.h"
-#include "support/NullRenderSystem.h"
+#include "support/RecordingRenderSystem.h"
 #include "support/TestLog.h"
 #include "win32/Win32.h"
 
@@ -18,13 +18,16 @@ namespace
 {
 constexpr UINT WM_TEST = WM_USER + 1;
 
-class RecordingRenderSystem : public NullRenderSystem
+// Puts each mode change into the order of messages and frames.
+class ModeLoggingSystem : public RecordingRenderSystem
 {
 public:
-    void ChangeMode(PRenderWindow*, uint32_t width, uint32_t height, int32_t windowed) override
+    void ChangeMode(PRenderWindow* window, uint32_t width, uint32_t height,
+                    int32_t windowed) override
     {
         TestLog().push_back("mode " + std::to_string(width) + "x" + std::to_string(height) +
                             " windowed " + std::to_string(windowed));
+        RecordingRenderSystem::ChangeMode(window, width, height, windowed);
     }
 };
 
@@ -260,8 +263,8 @@ TEST_F(PWin32AppTest, GoReturnsTheParameterOfTheLastMessage)
 
 TEST_F(PWin32AppTest, DeactivationSwitchesToTheInactiveHookAndReactivationReappliesTheMode)
 {
-    RecordingRenderSystem system;
-    NullRenderWindow window;
+    ModeLoggingSystem system;
+    RecordingRenderWindow window;
     window.Setup(800, 600, 32, 1, 0, 0);
     TestApp app;
     Listener listener("listener");
