@@ -1,0 +1,7 @@
+// Everything of our stand-in for the class library: strings, lists, arrays, files and archives.
+#pragma once
+
+#include "mfc/MfcArray.h"
+#include "mfc/MfcException.h"
+#include "mfc/MfcList.h"
+#include "mfc/MfcString.h"
