@@ -43,6 +43,20 @@ std::string FolderOf(const std::string& path)
     }
     return slash == 0 ? "/" : path.substr(0, slash);
 }
+// 0 when a file can be created in folder, else the system error that says why not.
+int FolderError(const std::string& folder)
+{
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0)
+    {
+        return errno;
+    }
+    if (!S_ISDIR(info.st_mode))
+    {
+        return ENOTDIR;
+    }
+    return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
 } // namespace
 
 CFile::CFile() = default;
@@ -84,9 +98,9 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error)
         {
             cause = CFileException::accessDenied;
         }
-        else if (::access(FolderOf(m_fileName).c_str(), W_OK | X_OK) != 0)
+        else if (const int folderError = FolderError(FolderOf(m_fileName)); folderError != 0)
         {
-            cause = CFileException::OsErrorToException(errno);
+            cause = CFileException::OsErrorToException(folderError);
         }
         else
         {
