@@ -350,3 +350,23 @@ TEST(GameCopy, CloneOfAFinishedGameRecomputesTheScores)
     EXPECT_EQ(copy->currentPlayer, copy->GetPlayer(0));
 }
 } // namespace
+
+namespace
+{
+TEST(GameCopy, GamesBeingSetUpCopyToo)
+{
+    Game empty;
+    std::unique_ptr<Game> copy(empty.Clone());
+    EXPECT_EQ(copy->playerCount, 0);
+    EXPECT_EQ(copy->currentPlayer, nullptr);
+
+    Game drafting;
+    drafting.AddPlayer(new Player(0, "Ann"));
+    drafting.AddPlayer(new Player(1, "Bob"));
+    drafting.BeginBuildingDraft();
+    drafting.DraftBuilding(Hacienda, 0);
+    copy.reset(drafting.Clone());
+    EXPECT_EQ(RecordBytes(*copy), RecordBytes(drafting));
+    EXPECT_EQ(copy->currentPlayer, copy->GetPlayer(1));
+}
+} // namespace
