@@ -251,8 +251,9 @@ private:
     void ReturnCropDiscards();
     int32_t PickCropType(int32_t tiles) const;
     void LogProduction(int32_t seat, const int32_t got[GOOD_COUNT], bool aqueduct);
-    // The captain's privilege, Library and Harbour lines after a shipment.
-    void LogShipmentExtras();
+    // Victory points, the Lighthouse doubloon and the log lines of a shipment of n barrels by
+    // the current player (command: cargo ship or Wharf).
+    void CompleteShipment(int32_t command, int32_t good, int32_t n);
     // The Black Market's colonist sale once the colonist has left its place.
     int SellColonist();
     // Reads a whole Game record into a fresh game and checks it; throws CArchiveException.
