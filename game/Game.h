@@ -174,7 +174,10 @@ public:
     void ClearPlantationEvents();
 
     // Saving, copies and the synchronisation packet. Reading checks the whole record and throws
-    // CArchiveException, leaving the game as it was, when any value is out of range.
+    // CArchiveException, leaving the game as it was, when any value is out of range. The record
+    // leaves out the turn state it does not need between turns (chooserLaps, shippedThisTurn,
+    // tradingPostGood, the players' passedShipping and scores, the go-ahead flags): a read keeps
+    // the reader's own values of these, and a copy starts them afresh.
     void Serialize(CArchive& ar);
     void SerializeLog(CArchive& ar);
     // Builds a packet into buffer; length holds the capacity on entry and the packet's length
