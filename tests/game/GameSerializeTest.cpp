@@ -370,3 +370,49 @@ TEST(GameCopy, GamesBeingSetUpCopyToo)
     EXPECT_EQ(copy->currentPlayer, copy->GetPlayer(1));
 }
 } // namespace
+
+namespace
+{
+TEST(PlayerRecord, NamesInEveryLengthForm)
+{
+    const struct
+    {
+        int length;
+        std::vector<BYTE> prefix;
+    } cases[] = {{0, {0}},
+                 {254, {254}},
+                 {255, {0xFF, 0xFF, 0x00}},
+                 {300, {0xFF, 0x2C, 0x01}},
+                 {1024, {0xFF, 0x00, 0x04}}};
+    for (const auto& c : cases)
+    {
+        Player player(1, std::string(c.length, 'n').c_str());
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            player.Serialize(ar);
+        }
+        std::vector<BYTE> bytes(file.GetLength());
+        file.SeekToBegin();
+        file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+        EXPECT_EQ(std::vector<BYTE>(bytes.begin() + 1, bytes.begin() + 1 + c.prefix.size()),
+                  c.prefix)
+            << c.length;
+        file.SeekToBegin();
+        Player read(0, "");
+        CArchive ar(&file, CArchive::load);
+        read.Serialize(ar);
+        EXPECT_EQ(read.name.GetLength(), c.length);
+    }
+    Player tooLong(1, std::string(1025, 'n').c_str());
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        tooLong.Serialize(ar);
+    }
+    file.SeekToBegin();
+    Player read(0, "");
+    CArchive ar(&file, CArchive::load);
+    EXPECT_THROW(read.Serialize(ar), CArchiveException);
+}
+} // namespace
