@@ -333,6 +333,15 @@ TEST(GameRecordBytes, TileEventAndLobbySeat)
     EXPECT_EQ(read.gameIndex, 2);
     EXPECT_EQ(std::string(read.name), "Eve");
     EXPECT_EQ(read.GetSeatType(), SeatAiProfessional);
+
+    // From 255 characters on the name's length takes 0xFF and a 16-bit length.
+    Player longName(1, std::string(255, 'x').c_str());
+    const Bytes longBytes = Concat({Dword(1),
+                                    Dword(0),
+                                    {0xFF, 0xFF, 0x00},
+                                    Bytes(255, 'x'),
+                                    {static_cast<BYTE>(SeatLocalHuman)}});
+    EXPECT_EQ(Stored([&longName](CArchive& ar) { longName.SerializeSeat(ar); }), longBytes);
 }
 
 TEST(SyncPacketBytes, SequenceRecordPendingEntriesAndTileEvents)
