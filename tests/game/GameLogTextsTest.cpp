@@ -13,7 +13,24 @@
 
 namespace
 {
+using gametest::Give;
+using gametest::SetTurn;
 using gametest::StartedGame;
+
+// The commands logged since the history held that many entries.
+std::vector<int32_t> CommandsSince(const Game& game, int32_t count)
+{
+    std::vector<int32_t> commands;
+    int32_t index = 0;
+    for (ListIterator<LogEntry> it(game.logHistory); it.HasCurrent(); it.Next(), ++index)
+    {
+        if (index >= count)
+        {
+            commands.push_back(it.Current()->command);
+        }
+    }
+    return commands;
+}
 
 // Puts the built-in texts back after a test that replaced some.
 class LogTexts : public ::testing::Test
@@ -142,6 +159,40 @@ TEST_F(LogTexts, LoggingKeepsTheEntryAndItsLine)
               "Cid received an extra Victory Point for a Harbor");
     game.AppendLogLine("rebuilt");
     EXPECT_EQ(game.changeCounter, counter + 1);
+}
+
+TEST_F(LogTexts, LinesOfOneActionInTheirOrder)
+{
+    Game& game = started.game;
+    Player* const ann = started.Seat(0);
+    for (const int32_t id : {Lighthouse, Library, Harbour, Church, University})
+    {
+        Give(ann, id);
+    }
+
+    ann->goods[GoodCorn] = 2;
+    SetTurn(game, RoleCaptain, 0, 0);
+    int32_t count = game.logHistory.GetCount();
+    ASSERT_EQ(game.LoadShip(GoodCorn, 0), 1);
+    EXPECT_EQ(CommandsSince(game, count),
+              (std::vector<int32_t>{LogLightHouse, LogCaptain, LogCaptainPrivilege,
+                                    LogLibraryCaptain, LogCaptainHarbor}));
+
+    Give(ann, SmallWharf);
+    ann->goods[GoodSugar] = 2;
+    game.shippedThisTurn = 0;
+    count = game.logHistory.GetCount();
+    ASSERT_EQ(game.AddToSmallWharf(ann, GoodSugar), 1);
+    ASSERT_EQ(game.AddToSmallWharf(ann, GoodSugar), 1);
+    EXPECT_EQ(CommandsSince(game, count), (std::vector<int32_t>{LogCaptainHarbor, LogLightHouse}));
+
+    ann->doubloons = 20;
+    game.builtThisTurn = 0;
+    SetTurn(game, RoleBuilder, 0, 0);
+    count = game.logHistory.GetCount();
+    ASSERT_EQ(game.Build(Fortress), 1);
+    EXPECT_EQ(CommandsSince(game, count),
+              (std::vector<int32_t>{LogChurchBonus, LogBuilder, LogBuilderUniversity}));
 }
 
 TEST_F(LogTexts, LinesByRange)
