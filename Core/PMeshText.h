@@ -1,0 +1,46 @@
+// The token reader of the text mesh formats (ASE, T3D): a text in memory read as white-space
+// separated tokens and numbers, with a limit on the token length. Numbers are read the way the C
+// library's scanf reads "%d" and "%f": white space is skipped, then the longest number that
+// starts there is taken.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class PMeshTextReader
+{
+public:
+    // Copies the text. source names the text in messages (the file's path).
+    PMeshTextReader(const char* text, size_t size, const char* source, size_t maxToken);
+
+    // Reads a disk file whole into text; false when it cannot be opened or read.
+    static bool ReadFile(const char* path, std::string& text);
+
+    // The next token, or false at the end of the text. A token longer than the limit throws
+    // PException "Damaged mesh file \"source\": token longer than N characters".
+    bool NextToken();
+    const std::string& Token() const { return m_token; }
+    // Reads tokens until one equals keyword exactly; false at the end of the text.
+    bool Find(const char* keyword);
+    // Reads count tokens; false when the text ends first.
+    bool Skip(int count);
+    // A number at the position, after white space; false, with value 0 and the position after
+    // the white space, when none starts there or the integer lies outside the type's range.
+    bool ReadInt(int32_t& value);
+    bool ReadUnsigned(uint32_t& value);
+    bool ReadFloat(float& value);
+
+    // Throws PException "Damaged mesh file \"source\": reason".
+    [[noreturn]] void Fail(const char* reason) const;
+
+private:
+    void SkipSpace();
+    bool ReadInteger(int64_t& value);
+
+    std::string m_text;
+    size_t m_position = 0;
+    std::string m_source;
+    size_t m_maxToken;
+    std::string m_token;
+};
