@@ -276,7 +276,7 @@ void PMesh::LoadASE(const char* path, int smoothing)
     if (!PMeshFiles::ReadDiskFile(path, text))
     {
         PString message;
-        message.Format("Error: Couldn't loiad mesh file: \"%s\"", path);
+        message.Format("Error: Couldn't loiad mesh file: \"%s\"", path != nullptr ? path : "");
         PTHROW(message);
     }
     LoadASEFromBuffer(text.data(), static_cast<uint32_t>(text.size()), smoothing, path);
