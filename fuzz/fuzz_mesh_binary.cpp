@@ -6,6 +6,7 @@
 
 #include "Core/PException.h"
 #include "Core/PMesh.h"
+#include "FuzzMeshChecks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -22,18 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    const uint32_t pairs = mesh.GetTexturePairs().GetSize();
-    for (uint32_t i = 0; i < mesh.GetNumFaces(); ++i)
-    {
-        for (int k = 0; k < 3; ++k)
-        {
-            if (mesh.GetFaces()[i]->vertexIndex[k] >= mesh.GetVertices().GetSize() ||
-                (pairs > 0 && mesh.GetFaces()[i]->textureIndex[k] >= pairs))
-            {
-                __builtin_trap();
-            }
-        }
-    }
+    CheckMeshIndices(mesh);
     mesh.CenterObject();
     return 0;
 }
