@@ -365,3 +365,33 @@ TEST(PInputKeyTables, FixedTablesForTheThreeLayouts)
         EXPECT_EQ(static_cast<char>(c.ger), PInput::GetKeyCharGER(c.key, c.shift, c.alt)) << c.key;
     }
 }
+
+TEST_F(PInputTest, ScriptedTypingTranslatesAsTyped)
+{
+    struct Captured : EventRecorder
+    {
+        void KeyClicked(PKeyEvent* e) override
+        {
+            if (const char c = e->GetKeyChar())
+            {
+                typed += c;
+            }
+        }
+        std::string typed;
+    } keys;
+    keys.Register(*processor);
+    // "Hi!" then caps lock on for "OK", off again for "a", then control+c; one change a frame, as
+    // the characters are read when the events are delivered.
+    const std::vector<std::pair<uint32_t, bool>> script = {
+        {0x2A, true}, {35, true},  {35, false},  {0x2A, false}, {23, true},   {23, false},
+        {0x36, true}, {2, true},   {2, false},   {0x36, false}, {0x3A, true}, {0x3A, false},
+        {24, true},   {24, false}, {37, true},   {37, false},   {0x3A, true}, {0x3A, false},
+        {30, true},   {30, false}, {0x1D, true}, {46, true},    {46, false},  {0x1D, false},
+    };
+    for (const auto& [key, down] : script)
+    {
+        down ? Keys().Press(key) : Keys().Release(key);
+        Run();
+    }
+    EXPECT_EQ("Hi!OKa\x03", keys.typed);
+}

@@ -1,7 +1,9 @@
 // An input object whose keyboard and mouse report what a test scripted, as change records that
 // the next Update reads: in buffered mode (PID_BUFFERED) one event-generator call per record, as
-// the real devices do; otherwise one call for all of them. The test plug-in registers this object
-// in place of the real input plug-in's.
+// the real devices do; otherwise one call for all of them. The keyboard also keeps the platform's
+// keyboard state in step (held keys, caps lock toggled by its presses), so that key events
+// translate into characters as typed; a test resets it with win32test::ResetKeyboard. The test
+// plug-in registers this object in place of the real input plug-in's.
 #pragma once
 
 #include <array>
@@ -35,9 +37,12 @@ private:
         bool down;
     };
     void Apply(const Record& record);
+    // The platform's keyboard state from the held keys.
+    void Mirror() const;
 
     uint32_t m_flags;
     std::vector<Record> m_records;
+    bool m_capsLock = false;
     std::array<bool, 256> m_now{};
     std::array<bool, 256> m_before{};
     uint32_t m_lastKey = NO_KEY;
