@@ -20,7 +20,10 @@ PWindow::PWindow(PControl* parent, const char* name, const PRect& rect, const ch
     : PControl(parent, name, rect)
 {
     SetBackGrnd(background);
-    parent->SetFocus(this);
+    if (parent != nullptr)
+    {
+        parent->SetFocus(this);
+    }
     Opaque(1);
 }
 

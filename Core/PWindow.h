@@ -9,8 +9,8 @@ class PSprite2D;
 class PWindow : public PControl
 {
 public:
-    // The parent must not be null. With a background, a sprite of that image is made; the window
-    // becomes its parent's focus child and is opaque.
+    // With a background, a sprite of that image is made; the window becomes its parent's focus
+    // child (every window has a parent: the window manager or another window) and is opaque.
     PWindow(PControl* parent, const char* name, const PRect& rect, const char* background);
     // The rect is the background image's size moved by pos; without a background it is empty,
     // whatever pos is.

@@ -118,7 +118,7 @@ TEST_F(Win32KeyboardTest, StateSetIsTheStateReadUntilReset)
 {
     BYTE state[KEYBOARD_STATE_SIZE] = {};
     state[VK_SHIFT] = KEY_DOWN;
-    state['K'] = KEY_DOWN;
+    state[static_cast<UINT>('K')] = KEY_DOWN;
     state[VK_CAPITAL] = KEY_TOGGLED;
     ASSERT_EQ(1, SetKeyboardState(state));
 
@@ -129,7 +129,7 @@ TEST_F(Win32KeyboardTest, StateSetIsTheStateReadUntilReset)
     win32test::ResetKeyboard();
     ASSERT_EQ(1, GetKeyboardState(read));
     EXPECT_EQ(0, read[VK_SHIFT]);
-    EXPECT_EQ(0, read['K']);
+    EXPECT_EQ(0, read[static_cast<UINT>('K')]);
 }
 
 TEST_F(Win32KeyboardTest, WithVideoRunningTheModifiersFollowTheSystem)
