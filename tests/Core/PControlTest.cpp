@@ -309,7 +309,6 @@ TEST_F(PControlTest, FocusAfterRemoval)
         }
         EXPECT_EQ(3u, parent.GetDescendantCount());
     }
-    Frame();
 }
 
 TEST_F(PControlTest, RemovingWhatIsNotAChildChangesNothing)
@@ -380,12 +379,47 @@ TEST_F(PControlTest, PressSoundsPlayDeepestFirst)
     EXPECT_EQ(expected, played);
 }
 
-TEST_F(PControlTest, NothingPlaysWithoutTheHook)
+TEST_F(PControlTest, PressWithoutTheSoundHookStillFocuses)
 {
     screen->SetMousePressedSound("screen.wav");
+    auto* const button = new PControl(screen, "button", PRect(10, 10, 100, 30));
+    button->SetMousePressedSound("click.wav");
     Mouse(ME_MOUSE_PRESSED, 20, 20);
     Frame();
-    EXPECT_EQ(nullptr, screen->GetFocus());
+    EXPECT_EQ(button, screen->GetFocus());
+}
+
+TEST_F(PControlTest, ClickActsOnlyForTheLeftButtonOverAnEnabledVisibleControl)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t panelState;
+        PVector2 at;
+        uint32_t button;
+        std::vector<std::string> posted;
+    };
+    const Case cases[] = {
+        {"enabled panel", 0, {20, 20}, 0, {Action("button")}},
+        {"disabled panel", PCS_DISABLED, {20, 20}, 0, {}},
+        {"hidden panel", PCS_HIDDEN, {20, 20}, 0, {}},
+        {"outside the panel", 0, {600, 600}, 0, {}},
+        {"middle button", 0, {20, 20}, 2, {}},
+    };
+    for (const Case& c : cases)
+    {
+        // The click arrives with the focus chain already set, as after a press.
+        auto* const panel = new Probe(screen, "panel", PRect(0, 0, 500, 500), log);
+        auto* const button = new PControl(panel, "button", PRect(10, 10, 100, 30));
+        screen->SetFocus(panel);
+        panel->SetFocus(button);
+        panel->ChangeState(0, c.panelState);
+        PMouseEvent click(ME_MOUSE_CLICKED, c.at.x, c.at.y, 0, 0, 0, 0, c.button, 0);
+        screen->MouseClicked(&click);
+        Frame();
+        EXPECT_EQ(c.posted, Posted()) << c.name;
+        delete panel;
+    }
 }
 
 TEST_F(PControlTest, FramePassRunsChildrenInOrderAndStopsWhenTheListChanges)
