@@ -292,7 +292,7 @@ void PControl::RenderText()
     const PRGBA colour = (GetState() & PCS_DISABLED) != 0 ? m_fontColourDisabled : m_fontColour;
     if (!IsTextWrapped())
     {
-        RenderTextNoWrapping(text, r, colour);
+        RenderTextNoWrapping(*fonts, text, r, colour);
         return;
     }
 
@@ -302,15 +302,7 @@ void PControl::RenderText()
     // DivideString measured with the font manager; select the control's font again to draw.
     fonts->SetFont(m_font);
 
-    float x = r.GetCenter().x;
-    if (m_halign == PFONT_HALIGN_LEFT)
-    {
-        x = r.x1;
-    }
-    else if (m_halign == PFONT_HALIGN_RIGHT)
-    {
-        x = r.x2;
-    }
+    const float x = AnchorX(r) + m_textOffset.x;
     float y = r.GetCenter().y - static_cast<float>(height / 2);
     if (m_valign == PFONT_VALIGN_TOP)
     {
@@ -320,7 +312,6 @@ void PControl::RenderText()
     {
         y = r.y2 - static_cast<float>(height);
     }
-    x += m_textOffset.x;
     y += m_textOffset.y;
 
     for (uint32_t i = 0; i < lines.GetSize(); ++i)
@@ -332,20 +323,31 @@ void PControl::RenderText()
     lines.DeleteAll();
 }
 
-void PControl::RenderTextNoWrapping(const PString& text, const PRect& r, const PRGBA& colour)
+void PControl::RenderTextNoWrapping(PFontObjMgr& fonts, const PString& text, const PRect& r,
+                                    const PRGBA& colour)
 {
-    const PVector2 centre = r.GetCenter();
-    const float x = (m_halign == PFONT_HALIGN_LEFT    ? r.x1
-                     : m_halign == PFONT_HALIGN_RIGHT ? r.x2
-                                                      : centre.x) +
-                    m_textOffset.x;
-    const float y = (m_valign == PFONT_VALIGN_TOP      ? r.y1
-                     : m_valign == PFONT_VALIGN_BOTTOM ? r.y2
-                                                       : centre.y) +
-                    m_textOffset.y;
-    PCore::GetInstance().GetFontObjMgr()->DrawTextA(text, static_cast<int32_t>(x),
-                                                    static_cast<int32_t>(y), colour, 0, m_halign,
-                                                    m_valign, 1.0f, 1.0f);
+    float y = r.GetCenter().y;
+    if (m_valign == PFONT_VALIGN_TOP)
+    {
+        y = r.y1;
+    }
+    else if (m_valign == PFONT_VALIGN_BOTTOM)
+    {
+        y = r.y2;
+    }
+    const float x = AnchorX(r) + m_textOffset.x;
+    y += m_textOffset.y;
+    fonts.DrawTextA(text, static_cast<int32_t>(x), static_cast<int32_t>(y), colour, 0, m_halign,
+                    m_valign, 1.0f, 1.0f);
+}
+
+float PControl::AnchorX(const PRect& r) const
+{
+    if (m_halign == PFONT_HALIGN_LEFT)
+    {
+        return r.x1;
+    }
+    return m_halign == PFONT_HALIGN_RIGHT ? r.x2 : r.GetCenter().x;
 }
 
 void PControl::Post(PEvent* event, const PString& source)

@@ -191,7 +191,11 @@ protected:
 private:
     // Draws the stored text (or the key's text) into the visible rect.
     void RenderText();
-    void RenderTextNoWrapping(const PString& text, const PRect& r, const PRGBA& colour);
+    // The left edge, right edge or centre of r by the horizontal alignment.
+    float AnchorX(const PRect& r) const;
+    // One line aligned by the font at the anchor of r.
+    void RenderTextNoWrapping(PFontObjMgr& fonts, const PString& text, const PRect& r,
+                              const PRGBA& colour);
     // A mouse event that copies position, deltas and button of e, for posting.
     static PMouseEvent* CopyMouseEvent(uint32_t id, const PMouseEvent& e);
 
