@@ -1,44 +1,66 @@
-// The root of all GUI windows, owned by the application. It listens to every kind of event once
-// it has the event processor; handing events to the active window and the control tree come with
-// the GUI code.
+// The root of all windows. The application owns one, registers it with the event processor for
+// every kind of event and gives it the frame. Its focus child is the active window: only that one
+// receives input, while every window is drawn (the inactive ones behind a dark veil) and receives
+// the frame.
 #pragma once
 
-#include "Core/PEvent.h"
-#include "Core/PFrameListener.h"
+#include <cstdint>
+
+#include "Core/PControl.h"
 
 class PEventProcessor;
+class PWindow;
 
-class PWindowMgr : public PFrameListener,
-                   public PMouseListener,
-                   public PMouseMotionListener,
-                   public PKeyListener,
-                   public PActionListener
+class PWindowMgr : public PControl
 {
 public:
-    PWindowMgr() = default;
-    PWindowMgr(const PWindowMgr&) = delete;
-    PWindowMgr& operator=(const PWindowMgr&) = delete;
+    // Plays a sound by name (the flag asks for a loop); the GUI calls it with a control's press
+    // sound, the edit box with its key sound. Null until the program installs its sample player.
+    using PlaySndFunc = void (*)(const PString& name, bool loop);
+    static PlaySndFunc PlaySnd;
 
-    // Keeps the processor and registers the manager's mouse, key, mouse-motion and action parts
-    // with it, in this order.
+    PWindowMgr() = default;
+
+    // Keeps the processor and registers the manager as its mouse, key, mouse-motion and action
+    // listener, in this order.
     void SetEventProcessor(PEventProcessor* processor);
     PEventProcessor* GetEventProcessor() const { return m_eventProcessor; }
 
-    void OnLoop(float /*dt*/) override {}
+    // The focus child; null when there is none.
+    PWindow* GetActiveWnd();
+    // Makes w the focus child (no check that it is a child; null allowed) and flushes the input
+    // devices, so keys and buttons held across the change reach the new window as nothing.
+    void SetActiveWnd(PWindow* w);
 
-    void MouseClicked(PMouseEvent* /*event*/) override {}
-    void MousePressed(PMouseEvent* /*event*/) override {}
-    void MouseReleased(PMouseEvent* /*event*/) override {}
-    void MouseEntered(PMouseEvent* /*event*/) override {}
-    void MouseExited(PMouseEvent* /*event*/) override {}
-    void MouseDoubleClicked(PMouseEvent* /*event*/) override {}
-    void MouseMoved(PMouseEvent* /*event*/) override {}
-    void MouseDragged(PMouseEvent* /*event*/) override {}
-    void KeyClicked(PKeyEvent* /*event*/) override {}
-    void KeyPressed(PKeyEvent* /*event*/) override {}
-    void KeyReleased(PKeyEvent* /*event*/) override {}
-    int ActionPerformed(PActionEvent* /*event*/) override { return 0; }
+    // Every event goes to the active window, and nowhere without one. A press never changes the
+    // active window.
+    void MouseClicked(PMouseEvent* event) override;
+    void MousePressed(PMouseEvent* event) override;
+    void MouseReleased(PMouseEvent* event) override;
+    void MouseEntered(PMouseEvent* event) override;
+    void MouseExited(PMouseEvent* event) override;
+    void MouseDoubleClicked(PMouseEvent* event) override;
+    void MouseMoved(PMouseEvent* event) override;
+    void MouseDragged(PMouseEvent* event) override;
+    void KeyClicked(PKeyEvent* event) override;
+    void KeyPressed(PKeyEvent* event) override;
+    void KeyReleased(PKeyEvent* event) override;
+    int ActionPerformed(PActionEvent* event) override;
+
+    // The active window's tool tip; 0 without one.
+    int GetToolTip(const PVector2& point, PString& text, PString& title) override;
+
+    // Draws the windows: an opaque active window that covers the configured screen alone;
+    // otherwise the other windows in list order, a dark veil over them, then the active window.
+    // The first call reads "renderer.width" and "renderer.height" (required).
+    void Render() override;
+
+    // The veil over the inactive windows.
+    static constexpr float VEIL_ALPHA = 0.48f;
 
 private:
     PEventProcessor* m_eventProcessor = nullptr; // not owned
+    bool m_screenRead = false;
+    uint32_t m_screenWidth = 0;
+    uint32_t m_screenHeight = 0;
 };

@@ -1,6 +1,7 @@
 // Everything of our Windows stand-in.
 #pragma once
 
+#include "win32/Win32Keyboard.h"
 #include "win32/Win32Module.h"
 #include "win32/Win32Time.h"
 #include "win32/Win32Types.h"

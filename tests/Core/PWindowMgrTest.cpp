@@ -1,0 +1,195 @@
+#include "Core/PWindowMgr.h"
+
+#include <gtest/gtest.h>
+
+#include "Core/PConfig.h"
+#include "Core/PInput.h"
+#include "Core/PWindow.h"
+#include "support/GuiFixture.h"
+#include "support/ScriptedInput.h"
+#include "support/Thrown.h"
+
+namespace
+{
+// A window that draws one marker text, to see which windows are drawn and in which order.
+class Marked : public PWindow
+{
+public:
+    Marked(PControl* parent, const char* name, const PRect& rect)
+        : PWindow(parent, name, rect, nullptr)
+    {
+        SetText(name);
+        SetTextAlign(PFONT_HALIGN_LEFT, PFONT_VALIGN_TOP);
+    }
+};
+
+class PWindowMgrTest : public GuiFixture
+{
+protected:
+    // The drawing calls of one Render: the flags, veils and texts, in order ("FillRect((0",
+    // "text back").
+    std::vector<std::string> Drawn()
+    {
+        rs->log.Clear();
+        rs->texts.clear();
+        root->Render();
+        std::vector<std::string> drawn;
+        size_t text = 0;
+        for (const std::string& call : rs->log.calls)
+        {
+            if (call.rfind("Font.DrawText", 0) == 0)
+            {
+                drawn.push_back("text " + rs->texts[text++].text);
+            }
+            else if (call.rfind("SetRenderFlag", 0) == 0 || call.rfind("FillRect", 0) == 0)
+            {
+                drawn.push_back(call.substr(0, call.find(',', call.find('(') + 1)));
+            }
+        }
+        return drawn;
+    }
+};
+
+const std::vector<std::string> FLAGS_OFF = {"SetRenderFlag(2", "SetRenderFlag(16",
+                                            "SetRenderFlag(32"};
+
+std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& more)
+{
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+}
+} // namespace
+
+TEST_F(PWindowMgrTest, RenderDrawsWhatCanBeSeen)
+{
+    EXPECT_EQ(FLAGS_OFF, Drawn()) << "no windows";
+
+    auto* const back = new Marked(root.get(), "back", PRect(0, 0, 1024, 768));
+    EXPECT_EQ(Then(FLAGS_OFF, {"text back"}), Drawn()) << "opaque and full screen";
+
+    back->Opaque(0);
+    EXPECT_EQ(Then(FLAGS_OFF, {"FillRect((0", "text back"}), Drawn())
+        << "not opaque: the veil is drawn over nothing first";
+    back->Opaque(1);
+
+    auto* const dialog = new Marked(root.get(), "dialog", PRect(300, 300, 600, 500));
+    new Marked(root.get(), "later", PRect(0, 0, 100, 20));
+    root->SetFocus(dialog);
+    EXPECT_EQ(Then(FLAGS_OFF, {"text back", "text later", "FillRect((0", "text dialog"}), Drawn());
+
+    root->SetFocus(nullptr);
+    EXPECT_EQ(Then(FLAGS_OFF, {"text back", "text dialog", "text later", "FillRect((0"}), Drawn());
+}
+
+TEST_F(PWindowMgrTest, VeilCoversTheConfiguredScreenInScaledUnits)
+{
+    rs->UseDisplay(2048, 1536);
+    new Marked(root.get(), "small", PRect(0, 0, 100, 100));
+    root->Render();
+    EXPECT_EQ(std::vector<std::string>{"FillRect((0, 0, 2048, 1536), (0, 0, 0, 0.48))"},
+              rs->log.Named("FillRect"));
+}
+
+TEST_F(PWindowMgrTest, ScreenSizeIsRequiredAndReadOnce)
+{
+    PConfig& config = *PCore::GetInstance().GetConfig();
+    config.Clear();
+    config.AddOpt("renderer.width", "1024", 1);
+    EXPECT_EQ("Required option (renderer.height) not defined!",
+              ThrownMessage([&] { root->Render(); }));
+
+    config.AddOpt("renderer.height", "768", 1);
+    new Marked(root.get(), "full", PRect(0, 0, 1024, 768));
+    root->Render();
+    // Read once: a larger configured screen later changes nothing.
+    config.AddOpt("renderer.width", "4000", 1);
+    EXPECT_EQ(Then(FLAGS_OFF, {"text full"}), Drawn());
+}
+
+TEST_F(PWindowMgrTest, EventsGoToTheActiveWindowOnly)
+{
+    auto* const first = new PWindow(root.get(), "first", PRect(0, 0, 100, 100), nullptr);
+    new PControl(first, "a", PRect(0, 0, 50, 50));
+    auto* const second = new PWindow(root.get(), "second", PRect(500, 500, 600, 600), nullptr);
+    new PControl(second, "b", PRect(0, 0, 50, 50));
+
+    // A press outside the active window still goes to it, which finds nothing there.
+    Click(10, 10, 10, 10);
+    EXPECT_EQ((std::vector<std::string>{}), Posted());
+    EXPECT_EQ(second, root->GetActiveWnd());
+
+    Click(510, 510, 510, 510);
+    EXPECT_EQ((std::vector<std::string>{
+                  "MouseClicked 500 (510, 510) b0 src=\"b\"",
+                  "ActionPerformed 700 src=\"b\" action=\"\" ext=0",
+              }),
+              Posted());
+
+    // Deleting the active window hands the input to the window before it.
+    delete second;
+    EXPECT_EQ(first, root->GetActiveWnd());
+    Click(10, 10, 10, 10);
+    EXPECT_EQ((std::vector<std::string>{
+                  "MouseClicked 500 (10, 10) b0 src=\"a\"",
+                  "ActionPerformed 700 src=\"a\" action=\"\" ext=0",
+              }),
+              Posted());
+
+    // Without an active window every event goes nowhere.
+    delete first;
+    EXPECT_EQ(nullptr, root->GetActiveWnd());
+    Click(10, 10, 10, 10);
+    Key(KE_KEY_PRESSED, 30);
+    Mouse(ME_MOUSE_MOVED, 10, 10);
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{}), Posted());
+    PActionEvent action(AE_ACTION_PERFORMED, nullptr, 0);
+    EXPECT_EQ(0, root->ActionPerformed(&action));
+    PString text;
+    PString title;
+    EXPECT_EQ(0, root->GetToolTip(PVector2(10, 10), text, title));
+}
+
+TEST_F(PWindowMgrTest, RegistersForEveryKindInOrder)
+{
+    PEventProcessor other;
+    PWindowMgr manager;
+    manager.SetEventProcessor(&other);
+    EXPECT_EQ(&other, manager.GetEventProcessor());
+    ASSERT_EQ(1u, other.GetMouseListeners().GetSize());
+    EXPECT_EQ(static_cast<PMouseListener*>(&manager), other.GetMouseListeners()[0]);
+    EXPECT_EQ(static_cast<PKeyListener*>(&manager), other.GetKeyListeners()[0]);
+    EXPECT_EQ(static_cast<PMouseMotionListener*>(&manager), other.GetMouseMotionListeners()[0]);
+    EXPECT_EQ(static_cast<PActionListener*>(&manager), other.GetActionListeners()[0]);
+}
+
+TEST_F(PWindowMgrTest, SetActiveWndFlushesTheDevicesButSetFocusDoesNot)
+{
+    ScriptedInput input;
+    input.CreateKeybDevice(PID_BUFFERED);
+    input.CreateMouseDevice(PID_BUFFERED);
+    PCore::GetInstance().SetInput(&input);
+    auto* const first = new PWindow(root.get(), "first", PRect(0, 0, 100, 100), nullptr);
+    auto* const second = new PWindow(root.get(), "second", PRect(0, 0, 100, 100), nullptr);
+
+    input.Keyboard()->Press(30);
+    input.Mouse()->Button(0, true, 0);
+    input.UpdateData();
+    root->SetFocus(first);
+    EXPECT_EQ(1, input.Keyboard()->KeyDown(30));
+    EXPECT_EQ(1, input.Mouse()->ButtonDown(0));
+
+    root->SetActiveWnd(second);
+    EXPECT_EQ(second, root->GetActiveWnd());
+    EXPECT_EQ(0, input.Keyboard()->KeyDown(30));
+    EXPECT_EQ(0, input.Mouse()->ButtonDown(0));
+    root->SetActiveWnd(nullptr);
+    EXPECT_EQ(nullptr, root->GetActiveWnd());
+    PCore::GetInstance().SetInput(nullptr);
+
+    // A plain control as the focus child still receives the events but is no window.
+    PControl plain(root.get(), "plain", PRect::EMPTY);
+    root->SetFocus(&plain);
+    EXPECT_EQ(nullptr, root->GetActiveWnd());
+    EXPECT_EQ(&plain, root->GetFocus());
+}
