@@ -14,7 +14,6 @@ float PEdit::CursorBlinkingTime = 600.0f;
 
 namespace
 {
-constexpr uint32_t KEY_BACKSPACE = 14;
 constexpr unsigned char FIRST_PRINTABLE = 0x20;
 constexpr unsigned char DELETE_CHARACTER = 0x7f;
 
@@ -87,14 +86,14 @@ void PEdit::KeyClicked(PKeyEvent* event)
         return;
     }
     const char c = event->GetKeyChar();
-    PString text = GetText();
-    if (event->GetKey() == KEY_BACKSPACE && text.IsEmpty() == 0)
+    const PString before = GetText();
+    if (event->GetKey() == PKeyEvent::KEY_BACKSPACE && before.IsEmpty() == 0)
     {
-        SetText(text.Left(text.GetLength() - 1));
+        SetText(before.Left(before.GetLength() - 1));
     }
     if (c != 0 && IsTypedCharacter(c, *event))
     {
-        const PString candidate = text + c;
+        const PString candidate = GetText() + c;
         PCore& core = PCore::GetInstance();
         PFontObjMgr* const fonts = core.GetFontObjMgr();
         PRenderSystem* const rs = core.GetRenderSystem();
