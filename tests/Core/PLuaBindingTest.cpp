@@ -272,3 +272,14 @@ TEST_F(PWSScriptTest, CreateWndRunsTheFileFromTheFileSystemOrTheDisk)
               "VFS error: Couldn't load LUA script file \"lua/Broken.lua\"");
     EXPECT_EQ(ThrownMessage([&] { screen.CreateWnd("lua/None.lua"); }), "cannot open lua/None.lua");
 }
+
+TEST_F(PWSScriptTest, AScriptBuiltScreenAnswersClicksWithItsActionString)
+{
+    archive->Put("lua/Screen.lua", "AddButton('Screen', 'Go', 10, 10, 'img.png', '', '', '', '')\n"
+                                   "SetActionString('Screen', 'Go', 'start')\n");
+    PWindow* const screen = new PWindow(root.get(), "Screen", PRect(0, 0, 1024, 768), nullptr);
+    screen->CreateWnd("lua/Screen.lua");
+    Click(20, 15, 20, 15);
+    EXPECT_EQ(Delivered(),
+              (std::vector<std::string>{"501  0", "502  0", "500 Go 0", "700 Go 0 \"start\""}));
+}

@@ -114,3 +114,16 @@ TEST_F(PMessageBoxTest, TextBoxIsPlacedInVirtualUnits)
     box->Render();
     EXPECT_EQ(rs->log.Count("FillRect"), 0u);
 }
+
+TEST_F(PMessageBoxTest, AClickRoutedThroughTheWindowsAnswersOnce)
+{
+    PWindow* const below = new PWindow(root.get(), "below", PRect(0, 0, 1024, 768), nullptr);
+    PMessageBox* const box = new PMessageBox(root.get(), "ask", PVector2(250, 250), "box.png");
+    new PButton(box, "Yes", PVector2(10, 10), "button.png", nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(root->GetActiveWnd(), box);
+    Click(265, 265, 265, 265);
+    EXPECT_EQ(Delivered(),
+              (std::vector<std::string>{"501  0", "502  0", "500 Yes 0", "700 ask 0 \"Yes\""}));
+    EXPECT_EQ(root->GetDescendantCount(), 1u);
+    EXPECT_EQ(root->GetActiveWnd(), below);
+}
