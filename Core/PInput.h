@@ -1,5 +1,7 @@
 // The abstract input object and devices that the input plug-in implements. The engine side polls
-// the devices every frame; turning their state into events comes with the event code.
+// the devices every frame and turns what changed into mouse and key events for the event
+// processor's low-level queue: it counts presses for double clicks, repeats a held key and
+// computes the modifier mask.
 #pragma once
 
 #include <cstdint>
@@ -83,16 +85,21 @@ protected:
     uint32_t m_lastClickDelta = 0;
 };
 
+// A devices' implementation calls the generators after every change it reads (once per change
+// record in buffered mode); the keyboard records each pressed key as its last key and resets the
+// key-repeat clock at each press, the mouse keeps the time between changes of button 0.
 class PInput : public PFrameListener
 {
 public:
     PInput() = default;
+    // The devices are owned: a copy would delete them twice.
     PInput(const PInput&) = delete;
     PInput& operator=(const PInput&) = delete;
     // Deletes the devices.
     ~PInput() override;
 
-    // Polls the devices and advances the key-repeat clock.
+    // Reads the keyboard, then the mouse (each making its events), repeats the last pressed key
+    // when it is held, then advances the key-repeat clock by dt.
     void OnLoop(float dt) override;
     // Opens the platform's input service for the process.
     virtual void Init() = 0;
@@ -113,6 +120,42 @@ public:
     void FlushAll();
     void ResetTimer() { m_repeatClock = 0.0f; }
     float GetRepeatClock() const { return m_repeatClock; }
+    // Presses of button 0 since the last double click.
+    uint32_t GetPressCount() const { return m_pressCount; }
+
+    // The event generators; without an event processor, or without the device they read, they
+    // make nothing.
+    // Button 0: a press is a double click (507) when it follows within the double-click time and
+    // some press was counted, else a press (501); its release (502) only after a counted press.
+    // Buttons 1 and 2: press and release. Then any motion: a move (503) and a drag (506) for each
+    // held button 0 to 2.
+    void GenerateLLMouseEvents();
+    // For every key code in ascending order: pressed gives 601 then 600, released gives 602.
+    void GenerateLLKeyEvents();
+    // Auto-repeat: while the last pressed key is held and the clock is past REPEAT_DELAY, 601 and
+    // 600 for it, and the clock goes back by REPEAT_INTERVAL.
+    void GenerateMultipleKeyEvents();
+
+    // PMOD_ bits of the shift, control and alt keys held on the keyboard; 0 without one.
+    uint32_t GetModifiers() const;
+
+    // Fixed key-to-character tables (Windows-1252), apart from the system's translation: a US
+    // layout, the same with y and z exchanged, and a German one in which alt stands for AltGr.
+    // Codes not in the tables give 0.
+    static char GetKeyChar(uint32_t key, int shift, int alt);
+    static char GetKeyCharUSA(uint32_t key, int shift, int alt);
+    static char GetKeyCharGER(uint32_t key, int shift, int alt);
+
+    static constexpr float REPEAT_DELAY = 500.0f;   // milliseconds
+    static constexpr float REPEAT_INTERVAL = 50.0f; // milliseconds
+    // Device key codes of the modifier keys.
+    static constexpr uint32_t KEY_LSHIFT = 0x2A;
+    static constexpr uint32_t KEY_RSHIFT = 0x36;
+    static constexpr uint32_t KEY_LCONTROL = 0x1D;
+    static constexpr uint32_t KEY_RCONTROL = 0x9D;
+    static constexpr uint32_t KEY_LALT = 0x38;
+    static constexpr uint32_t KEY_RALT = 0xB8;
+    static constexpr uint32_t KEY_COUNT = 256;
 
 protected:
     // Take ownership of a new device, deleting the one it replaces (null deletes it only).
@@ -120,8 +163,12 @@ protected:
     void SetMouseDevice(PIMouseDevice* device);
 
 private:
+    void CreateMouseEvent(uint32_t id, uint32_t button);
+    void CreateKeyEvent(uint32_t id, uint32_t key, uint32_t modifiers);
+
     PIKeybDevice* m_keyb = nullptr;              // owned
     PIMouseDevice* m_mouse = nullptr;            // owned
     PEventProcessor* m_eventProcessor = nullptr; // not owned
-    float m_repeatClock = 0.0f;                  // milliseconds
+    uint32_t m_pressCount = 0;
+    float m_repeatClock = 0.0f; // milliseconds
 };

@@ -6,6 +6,7 @@
 #include "Core/PInput.h"
 #include "Core/PWindow.h"
 #include "support/GuiFixture.h"
+#include "support/ScriptedInput.h"
 #include "support/Thrown.h"
 
 namespace
@@ -160,4 +161,35 @@ TEST_F(PWindowMgrTest, RegistersForEveryKindInOrder)
     EXPECT_EQ(static_cast<PKeyListener*>(&manager), other.GetKeyListeners()[0]);
     EXPECT_EQ(static_cast<PMouseMotionListener*>(&manager), other.GetMouseMotionListeners()[0]);
     EXPECT_EQ(static_cast<PActionListener*>(&manager), other.GetActionListeners()[0]);
+}
+
+TEST_F(PWindowMgrTest, SetActiveWndFlushesTheDevicesButSetFocusDoesNot)
+{
+    ScriptedInput input;
+    input.CreateKeybDevice(PID_BUFFERED);
+    input.CreateMouseDevice(PID_BUFFERED);
+    PCore::GetInstance().SetInput(&input);
+    auto* const first = new PWindow(root.get(), "first", PRect(0, 0, 100, 100), nullptr);
+    auto* const second = new PWindow(root.get(), "second", PRect(0, 0, 100, 100), nullptr);
+
+    input.Keyboard()->Press(30);
+    input.Mouse()->Button(0, true, 0);
+    input.UpdateData();
+    root->SetFocus(first);
+    EXPECT_EQ(1, input.Keyboard()->KeyDown(30));
+    EXPECT_EQ(1, input.Mouse()->ButtonDown(0));
+
+    root->SetActiveWnd(second);
+    EXPECT_EQ(second, root->GetActiveWnd());
+    EXPECT_EQ(0, input.Keyboard()->KeyDown(30));
+    EXPECT_EQ(0, input.Mouse()->ButtonDown(0));
+    root->SetActiveWnd(nullptr);
+    EXPECT_EQ(nullptr, root->GetActiveWnd());
+    PCore::GetInstance().SetInput(nullptr);
+
+    // A plain control as the focus child still receives the events but is no window.
+    PControl plain(root.get(), "plain", PRect::EMPTY);
+    root->SetFocus(&plain);
+    EXPECT_EQ(nullptr, root->GetActiveWnd());
+    EXPECT_EQ(&plain, root->GetFocus());
 }

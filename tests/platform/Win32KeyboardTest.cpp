@@ -1,5 +1,6 @@
 #include "win32/Win32Keyboard.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -129,4 +130,34 @@ TEST_F(Win32KeyboardTest, StateSetIsTheStateReadUntilReset)
     ASSERT_EQ(1, GetKeyboardState(read));
     EXPECT_EQ(0, read[VK_SHIFT]);
     EXPECT_EQ(0, read['K']);
+}
+
+TEST_F(Win32KeyboardTest, WithVideoRunningTheModifiersFollowTheSystem)
+{
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+    SDL_SetModState(static_cast<SDL_Keymod>(KMOD_RSHIFT | KMOD_LCTRL | KMOD_CAPS));
+    BYTE state[KEYBOARD_STATE_SIZE] = {};
+    ASSERT_EQ(1, GetKeyboardState(state));
+    SDL_SetModState(KMOD_NONE);
+    BYTE cleared[KEYBOARD_STATE_SIZE] = {};
+    GetKeyboardState(cleared);
+
+    // A state set by hand wins over the system's until it is reset.
+    BYTE replaced[KEYBOARD_STATE_SIZE] = {};
+    replaced[VK_MENU] = KEY_DOWN;
+    SetKeyboardState(replaced);
+    BYTE read[KEYBOARD_STATE_SIZE] = {};
+    GetKeyboardState(read);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+
+    EXPECT_EQ(KEY_DOWN, state[VK_SHIFT]);
+    EXPECT_EQ(KEY_DOWN, state[VK_RSHIFT]);
+    EXPECT_EQ(0, state[VK_LSHIFT]);
+    EXPECT_EQ(KEY_DOWN, state[VK_CONTROL]);
+    EXPECT_EQ(KEY_DOWN, state[VK_LCONTROL]);
+    EXPECT_EQ(0, state[VK_MENU]);
+    EXPECT_EQ(KEY_TOGGLED, state[VK_CAPITAL]);
+    EXPECT_EQ(0, cleared[VK_SHIFT] | cleared[VK_CONTROL] | cleared[VK_CAPITAL]);
+    EXPECT_EQ(KEY_DOWN, read[VK_MENU]);
+    EXPECT_EQ(0, read[VK_SHIFT]);
 }

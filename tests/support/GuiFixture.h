@@ -2,7 +2,7 @@
 // file system with one memory archive, the configuration the window manager needs, and a root
 // window manager registered with the core's event processor, followed by a recorder of every
 // delivered event. Events are fed to the processor's low-level queue as the input object would
-// and delivered by Frame().
+// and delivered by Frame(). The platform's keyboard state is reset afterwards.
 #pragma once
 
 #include <memory>
@@ -17,6 +17,7 @@
 #include "support/EventRecorder.h"
 #include "support/MemoryArchive.h"
 #include "support/RecordingFixture.h"
+#include "win32/Win32Keyboard.h"
 
 class GuiFixture : public RecordingFixture
 {
@@ -38,6 +39,7 @@ protected:
     {
         root.reset();
         PWindowMgr::PlaySnd = nullptr;
+        win32test::ResetKeyboard();
         RecordingFixture::TearDown();
     }
 
