@@ -42,8 +42,8 @@ public:
 
     // The largest decoded image a mask accepts, in bytes of packed rows: far above any screen
     // image, far below what a hostile header could ask for.
-    static constexpr uint64_t MAX_IMAGE_BYTES = 64u * 1024u * 1024u;
-    static constexpr uint32_t MAX_SIDE = 16384;
+    static constexpr uint64_t MAX_IMAGE_BYTES = 16u * 1024u * 1024u;
+    static constexpr uint32_t MAX_SIDE = 4096;
 
 private:
     // Reads the image that the reader is set up for and keeps its rows.

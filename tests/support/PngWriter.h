@@ -31,12 +31,13 @@ inline void Append(png_structp png, png_bytep data, size_t length)
 
 inline void Flush(png_structp) {}
 
-// The packed row of one picture row.
+// The packed row of one picture row; characters beyond the image's width are left out.
 inline std::vector<uint8_t> PackRow(const std::string& row, int bitDepth, uint32_t rowBytes)
 {
     std::vector<uint8_t> packed(rowBytes, 0);
     const uint32_t maxValue = (1u << bitDepth) - 1;
-    for (size_t x = 0; x < row.size(); ++x)
+    const size_t width = static_cast<size_t>(rowBytes) * 8 / bitDepth;
+    for (size_t x = 0; x < row.size() && x < width; ++x)
     {
         const uint32_t value = row[x] == '#' ? maxValue : 0;
         const size_t bit = x * bitDepth;

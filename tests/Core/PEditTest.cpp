@@ -1,0 +1,218 @@
+#include "Core/PEdit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Core/PWindowMgr.h"
+#include "support/WidgetFixture.h"
+
+namespace
+{
+// Key codes of the US layout.
+constexpr uint32_t KEY_ESCAPE = 1;
+constexpr uint32_t KEY_1 = 2;
+constexpr uint32_t KEY_BACK = 14;
+constexpr uint32_t KEY_TAB = 15;
+constexpr uint32_t KEY_RETURN = 28;
+constexpr uint32_t KEY_A = 30;
+constexpr uint32_t KEY_B = 48;
+constexpr uint32_t KEY_C = 46;
+constexpr uint32_t KEY_SPACE = 57;
+constexpr uint32_t KEY_F1 = 59;
+
+std::vector<std::string> played;
+void RecordSound(const PString& name, bool loop)
+{
+    played.push_back(name.Str() + (loop ? " loop" : ""));
+}
+
+class PEditTest : public WidgetFixture
+{
+protected:
+    void SetUp() override
+    {
+        WidgetFixture::SetUp();
+        played.clear();
+        PWindowMgr::PlaySnd = RecordSound;
+    }
+    void TearDown() override
+    {
+        PWindowMgr::PlaySnd = nullptr;
+        WidgetFixture::TearDown();
+    }
+
+    void Type(PEdit& edit, uint32_t key, uint32_t modifiers = 0)
+    {
+        PKeyEvent event(KE_KEY_CLICKED, key, modifiers, 0);
+        edit.KeyClicked(&event);
+    }
+
+    // The texts drawn by the last render, as "text@x,y h v".
+    std::vector<std::string> Drawn(PEdit& edit)
+    {
+        rs->texts.clear();
+        edit.Render();
+        std::vector<std::string> out;
+        for (const RecordedText& t : rs->texts)
+        {
+            out.push_back(t.text + "@" + std::to_string(t.x) + "," + std::to_string(t.y) + " " +
+                          std::to_string(t.horizontalAlign) + " " +
+                          std::to_string(t.verticalAlign));
+        }
+        return out;
+    }
+
+    PControl panel{nullptr, "panel", PRect(0, 0, 1024, 768)};
+};
+} // namespace
+
+TEST_F(PEditTest, TypingAppendsCharactersAndDropsControlCharacters)
+{
+    const struct
+    {
+        std::vector<std::pair<uint32_t, uint32_t>> keys; // key code, modifiers
+        const char* text;
+    } cases[] = {
+        {{{KEY_A, 0}, {KEY_B, 0}, {KEY_SPACE, 0}, {KEY_1, 0}}, "ab 1"},
+        {{{KEY_A, 0}, {KEY_BACK, 0}, {KEY_BACK, 0}, {KEY_C, 0}}, "c"},
+        {{{KEY_A, 0}, {KEY_RETURN, 0}, {KEY_TAB, 0}, {KEY_ESCAPE, 0}, {KEY_F1, 0}}, "a"},
+        {{{KEY_A, PMOD_CTRL}, {KEY_C, PMOD_CTRL | PMOD_SHIFT}, {KEY_B, PMOD_SHIFT}}, "b"},
+        {{{KEY_A, PMOD_CTRL | PMOD_ALT}}, "a"},
+    };
+    for (const auto& c : cases)
+    {
+        PEdit edit(&panel, "name", PRect(0, 0, 300, 20));
+        for (const auto& [key, modifiers] : c.keys)
+        {
+            Type(edit, key, modifiers);
+        }
+        EXPECT_EQ(edit.GetText().Str(), c.text);
+        // Every click posts one 701, whether the text changed or not.
+        const std::vector<std::string> expected(c.keys.size(), "701 name 0 \"\"");
+        EXPECT_EQ(Delivered(), expected) << c.text;
+    }
+}
+
+TEST_F(PEditTest, TextStopsAtTheWidthUnlessItScrolls)
+{
+    // Tahoma 12 draws 6 pixels a character; 14 of them stay below 100 - 15.
+    PEdit fixed(&panel, "fixed", PRect(0, 0, 100, 20));
+    PEdit scrolling(&panel, "scrolling", PRect(0, 0, 100, 20));
+    scrolling.TextScroll(1);
+    for (int i = 0; i < 20; ++i)
+    {
+        Type(fixed, KEY_A);
+        Type(scrolling, KEY_A);
+    }
+    EXPECT_EQ(fixed.GetText().Str(), std::string(14, 'a'));
+    EXPECT_EQ(scrolling.GetText().Str(), std::string(20, 'a'));
+}
+
+TEST_F(PEditTest, KeySoundPlaysOnEveryClickAndReadOnlyIgnoresKeys)
+{
+    PEdit edit(&panel, "e", PRect(0, 0, 300, 20));
+    Type(edit, KEY_A);
+    EXPECT_TRUE(played.empty());
+    edit.SetKeyPressedSound("tick");
+    Type(edit, KEY_A);
+    Type(edit, KEY_BACK);
+    EXPECT_EQ(played, (std::vector<std::string>{"tick", "tick"}));
+    Delivered();
+
+    edit.ReadOnly(1);
+    Type(edit, KEY_B);
+    Type(edit, KEY_BACK);
+    EXPECT_EQ(edit.GetText().Str(), "a");
+    EXPECT_TRUE(Delivered().empty());
+    EXPECT_EQ(played.size(), 2u);
+}
+
+TEST_F(PEditTest, CaretBlinksEveryPeriod)
+{
+    PEdit edit(&panel, "e", PRect(0, 0, 300, 20));
+    const struct
+    {
+        float dt;
+        int visible;
+    } frames[] = {{300, 1}, {299, 1}, {1, 0}, {600, 1}, {1800, 0}, {0, 0}, {599, 0}, {1, 1}};
+    for (const auto& f : frames)
+    {
+        edit.OnLoop(f.dt);
+        EXPECT_EQ(edit.IsCaretVisible(), f.visible) << f.dt;
+    }
+}
+
+TEST_F(PEditTest, DrawsAtTheAnchorWithTheCaretOnlyWhileFocused)
+{
+    PEdit& edit = *new PEdit(&panel, "e", PRect(100, 200, 300, 260));
+    Type(edit, KEY_A);
+    Type(edit, KEY_B);
+    const struct
+    {
+        PFONT_HALIGN horizontal;
+        PFONT_VALIGN vertical;
+        const char* drawn;
+    } cases[] = {
+        {PFONT_HALIGN_LEFT, PFONT_VALIGN_TOP, "ab@100,200 0 0"},
+        {PFONT_HALIGN_LEFT, PFONT_VALIGN_BOTTOM, "ab@100,260 0 1"},
+        {PFONT_HALIGN_LEFT, PFONT_VALIGN_MIDDLE, "ab@100,230 0 2"},
+        {PFONT_HALIGN_RIGHT, PFONT_VALIGN_TOP, "ab@300,200 1 0"},
+        {PFONT_HALIGN_RIGHT, PFONT_VALIGN_BOTTOM, "ab@300,260 1 1"},
+        {PFONT_HALIGN_RIGHT, PFONT_VALIGN_MIDDLE, "ab@300,230 1 2"},
+        {PFONT_HALIGN_CENTER, PFONT_VALIGN_TOP, "ab@200,200 2 0"},
+        {PFONT_HALIGN_CENTER, PFONT_VALIGN_BOTTOM, "ab@200,260 2 1"},
+        {PFONT_HALIGN_CENTER, PFONT_VALIGN_MIDDLE, "ab@200,230 2 2"},
+    };
+    for (const auto& c : cases)
+    {
+        edit.SetTextAlign(c.horizontal, c.vertical);
+        EXPECT_EQ(Drawn(edit), std::vector<std::string>{c.drawn});
+    }
+    edit.SetTextAlign(PFONT_HALIGN_LEFT, PFONT_VALIGN_TOP);
+    edit.SetTextOffset(PVector2(5, -3));
+    panel.SetFocus(&edit);
+    EXPECT_EQ(Drawn(edit), std::vector<std::string>{"ab_@105,197 0 0"});
+    edit.OnLoop(PEdit::CursorBlinkingTime);
+    EXPECT_EQ(Drawn(edit), std::vector<std::string>{"ab@105,197 0 0"});
+    edit.OnLoop(PEdit::CursorBlinkingTime);
+    edit.ReadOnly(1);
+    EXPECT_EQ(Drawn(edit), std::vector<std::string>{"ab@105,197 0 0"});
+}
+
+TEST_F(PEditTest, LongTextScrollsItsBeginningOutAndNeverPastItsEnd)
+{
+    // 100 wide, caret 6: the rest must fit 94 pixels, 15 characters.
+    PEdit& edit = *new PEdit(&panel, "e", PRect(0, 0, 100, 20));
+    edit.TextScroll(1);
+    edit.SetText("abcdefghijklmnopqrstuvwxyz");
+    panel.SetFocus(&edit);
+    EXPECT_EQ(Drawn(edit), (std::vector<std::string>{"lmnopqrstuvwxyz@94,10 1 2", "_@100,10 1 2"}));
+
+    // A box narrower than the caret shows nothing of the text, and stops there.
+    PEdit& narrow = *new PEdit(&panel, "n", PRect(0, 0, 4, 20));
+    narrow.SetText("abc");
+    EXPECT_EQ(Drawn(narrow), (std::vector<std::string>{"@-2,10 1 2"}));
+    narrow.SetText("");
+    EXPECT_EQ(Drawn(narrow), (std::vector<std::string>{"@-2,10 1 2"}));
+}
+
+TEST_F(PEditTest, BackgroundFrameAndHiddenState)
+{
+    Image("field.png", 120, 24);
+    PEdit& edit = *new PEdit(&panel, "e", PVector2(10, 20), "field.png", nullptr);
+    EXPECT_EQ(edit.GetRect().x2, 130.0f);
+    EXPECT_EQ(edit.GetRect().y2, 44.0f);
+    edit.Framed(1);
+    edit.SetFrameColor(PRGBA(1, 0, 0, 1));
+    edit.Render();
+    EXPECT_EQ(rs->sprites.size(), 1u);
+    EXPECT_EQ(rs->log.Named("DrawRect"),
+              (std::vector<std::string>{"DrawRect((10, 20, 130, 44), (1, 0, 0, 1))"}));
+    rs->sprites.clear();
+    edit.Show(0);
+    EXPECT_TRUE(Drawn(edit).empty());
+    EXPECT_TRUE(rs->sprites.empty());
+}

@@ -1,0 +1,285 @@
+#include "Core/PLuaBinding.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Core/PButton.h"
+#include "Core/PClipper.h"
+#include "Core/PEdit.h"
+#include "Core/PStatic.h"
+#include "Core/PWindow.h"
+#include "support/TestFiles.h"
+#include "support/Thrown.h"
+#include "support/WidgetFixture.h"
+
+namespace
+{
+class PWSScriptTest : public WidgetFixture
+{
+protected:
+    void SetUp() override
+    {
+        WidgetFixture::SetUp();
+        Image("img.png", 40, 20);
+        Image("small.png", 8, 8);
+        panel = std::make_unique<PControl>(nullptr, "panel", PRect(0, 0, 1024, 768));
+        new PStatic(panel.get(), "c", PRect(0, 0, 10, 10), nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        WidgetFixture::TearDown();
+    }
+
+    // Runs the script under panel and gives the message of what it threw.
+    std::string Run(const std::string& script, const PWSScriptLimits& limits = {})
+    {
+        return ThrownMessage(
+            [&]
+            {
+                PWSScript::mWnd = panel.get();
+                PWSScript binding(limits);
+                binding.ExecuteBuffer(script.data(), script.size(), "t.lua");
+            });
+    }
+
+    PControl& Child(const char* name)
+    {
+        PControl* const child = panel->GetDescendant(name);
+        EXPECT_NE(child, nullptr) << name;
+        return *child;
+    }
+
+    std::unique_ptr<PControl> panel;
+};
+} // namespace
+
+TEST_F(PWSScriptTest, EveryFunctionChecksItsArgumentCount)
+{
+    const char* const calls[][2] = {
+        {"AddWindow('a', 1, 2, 3, 4)", "AddWindow"},
+        {"AddWindow('a', 1, 2)", "AddWindow"},
+        {"AddStatic('w', 's', 1, 2, 'img.png')", "AddStatic"},
+        {"AddStaticText('w', 's', 1, 2, 3)", "AddStaticText"},
+        {"SetText('w', 'c')", "SetText"},
+        {"SetTextKey('w', 'c', 'k', 1)", "SetTextKey"},
+        {"SetColor('w', 'c', 1, 0, 0)", "SetColor"},
+        {"SetFont('w', 'c', 'Arial', 12, 1)", "SetFont"},
+        {"SetTextAlign('w', 'c', 1)", "SetTextAlign"},
+        {"SetTextOffset('w', 'c', 1, 2, 3)", "SetTextOffset"},
+        {"SetFontColor('w', 'c', 1, 1, 1)", "SetFontColor"},
+        {"SetFontColorDisabled('w', 'c', 1, 1, 1, 1, 1)", "SetFontColorDisabled"},
+        {"SetFrameColor('w', 'c')", "SetFrameColor"},
+        {"SetActionString('w', 'c')", "SetActionString"},
+        {"AddEdit('w', 'e', 1, 2, 3)", "AddEdit"},
+        {"AddEditbox('w', 'e', 1, 2, 'img.png')", "AddEditbox"},
+        {"AddButton('w', 'b', 1, 2, 'img.png', '', '', '')", "AddButton"},
+        {"AddCheckbox('w', 'b', 1, 2, 'img.png', '', '', '', '', '')", "AddCheckbox"},
+        {"SetToolTipText('w', 'c')", "SetToolTipText"},
+        {"SetToolTipTitle()", "SetToolTipTitle"},
+        {"SetMousePressedSound('w', 'c', 's', 's')", "SetMousePressedSound"},
+        {"SetKeyPressedSound('w')", "SetKeyPressedSound"},
+        {"AddClipper('w', 'k', 1, 2, 3, 4, 5)", "AddClipper"},
+        {"Framed('w', 'c')", "Framed"},
+        {"TextScroll('w', 'c', 1, 1)", "TextScroll"},
+    };
+    for (const auto& call : calls)
+    {
+        EXPECT_EQ(Run(call[0]),
+                  std::string("Lua: ") + call[1] + " func invalid number of arguments")
+            << call[0];
+    }
+    EXPECT_EQ(panel->GetDescendantCount(), 1u);
+    EXPECT_EQ(Run("PTest() PTest('a', 2.5, true) PTest(1, 2, 3, 4)"), "<nothing thrown>");
+}
+
+TEST_F(PWSScriptTest, SetFunctionsChangeTheNamedControl)
+{
+    const struct
+    {
+        const char* script;
+        std::function<std::string(PControl&)> read;
+        const char* expected;
+    } cases[] = {
+        {"SetText('any', 'c', 'hello')", [](PControl& c) { return c.GetText().Str(); }, "hello"},
+        {"SetText('w', 'c', 'x') SetText('w', 'c', '')",
+         [](PControl& c) { return c.GetText().Str(); }, ""},
+        {"SetText('w', 'c', 12)", [](PControl& c) { return c.GetText().Str(); }, "12"},
+        {"SetTextKey('w', 'c', 'Start')",
+         [](PControl& c) { return c.GetText().Str() + std::to_string(c.IsTextKey()); }, "Start1"},
+        {"SetColor('w', 'c', 1, 0, 0, 0.5)", [](PControl& c) { return ColourText(c.GetColor()); },
+         "1 0 0 0.5"},
+        {"SetFont('w', 'c', 'Arial', 18.9, 1, nil)",
+         [](PControl& c)
+         {
+             const PFontDesc& f = c.GetFontDesc();
+             return f.face.Str() + " " + std::to_string(f.size) + " " + std::to_string(f.flags);
+         },
+         "Arial 18 1"},
+        {"SetFont('w', 'c', 'Tahoma', 12, false, 0)",
+         [](PControl& c) { return std::to_string(c.GetFontDesc().flags); }, "2"},
+        {"SetTextAlign('w', 'c', 1.7, 0)",
+         [](PControl& c)
+         { return std::to_string(c.GetTextHAlign()) + std::to_string(c.GetTextVAlign()); },
+         "10"},
+        {"SetTextOffset('w', 'c', 3, -4.5)",
+         [](PControl& c) { return RectText(PRect(c.GetTextOffset(), PVector2::ZERO)); },
+         "3 -4.5 0 0"},
+        {"SetFontColor('w', 'c', 0, 1, 0, 1)",
+         [](PControl& c) { return ColourText(c.GetFontColor()); }, "0 1 0 1"},
+        {"SetFontColorDisabled('w', 'c', 0, 0, 1, 0.25)",
+         [](PControl& c) { return ColourText(c.GetFontColorDisabled()); }, "0 0 1 0.25"},
+        {"SetFrameColor('w', 'c', 0.5, 0.5, 0, 1)",
+         [](PControl& c) { return ColourText(c.GetFrameColor()); }, "0.5 0.5 0 1"},
+        {"SetActionString('w', 'c', 'go')", [](PControl& c) { return c.GetActionString().Str(); },
+         "go"},
+        {"SetToolTipText('w', 'c', 'TipText')",
+         [](PControl& c) { return c.GetToolTipText().Str(); }, "TipText"},
+        {"SetToolTipTitle('w', 'c', 'TipTitle')",
+         [](PControl& c) { return c.GetToolTipTitle().Str(); }, "TipTitle"},
+        {"SetMousePressedSound('w', 'c', 'click')",
+         [](PControl& c) { return c.GetMousePressedSound().Str(); }, "click"},
+        {"SetKeyPressedSound('w', 'c', 'type')",
+         [](PControl& c) { return c.GetKeyPressedSound().Str(); }, "type"},
+        {"Framed('w', 'c', 1)", [](PControl& c) { return std::to_string(c.GetState()); }, "1344"},
+        {"Framed('w', 'c', 1) Framed('w', 'c', nil)",
+         [](PControl& c) { return std::to_string(c.GetState()); }, "320"},
+        {"TextScroll('w', 'c', true)", [](PControl& c) { return std::to_string(c.GetState()); },
+         "2368"},
+    };
+    for (const auto& c : cases)
+    {
+        delete panel->GetDescendant("c");
+        new PStatic(panel.get(), "c", PRect(0, 0, 10, 10), nullptr, nullptr);
+        ASSERT_EQ(Run(c.script), "<nothing thrown>") << c.script;
+        EXPECT_EQ(c.read(Child("c")), c.expected) << c.script;
+    }
+}
+
+TEST_F(PWSScriptTest, AddFunctionsCreateChildrenOfTheScriptControl)
+{
+    ASSERT_EQ(Run("AddWindow('win', 10, 20, '')"
+                  "AddWindow('pic', 10, 20, 'img.png')"
+                  "AddWindow('big', 1, 2, 301, 202, '')"
+                  "AddStatic('w', 'st', 5, 6, 'img.png', '')"
+                  "AddStaticText('w', 'txt', 1, 2, 30, 40)"
+                  "AddEdit('w', 'ed', 1, 2, 101, 22)"
+                  "AddEditbox('w', 'ebox', 7, 8, 'small.png', '')"
+                  "AddButton('w', 'btn', 3, 4, 'img.png', 'small.png', '', '', '')"
+                  "AddCheckbox('w', 'chk', 3, 4, '', '', 'img.png', '', '')"
+                  "AddClipper('w', 'clip', 0, 0, 50, 60)"),
+              "<nothing thrown>");
+    const struct
+    {
+        const char* name;
+        bool rightType;
+        const char* rect;
+    } cases[] = {
+        {"win", dynamic_cast<PWindow*>(&Child("win")) != nullptr, "0 0 0 0"},
+        {"pic", dynamic_cast<PWindow*>(&Child("pic")) != nullptr, "10 20 50 40"},
+        {"big", dynamic_cast<PWindow*>(&Child("big")) != nullptr, "1 2 301 202"},
+        {"st", dynamic_cast<PStatic*>(&Child("st")) != nullptr, "5 6 45 26"},
+        {"txt", dynamic_cast<PStatic*>(&Child("txt")) != nullptr, "1 2 30 40"},
+        {"ed", dynamic_cast<PEdit*>(&Child("ed")) != nullptr, "1 2 101 22"},
+        {"ebox", dynamic_cast<PEdit*>(&Child("ebox")) != nullptr, "7 8 15 16"},
+        {"btn", dynamic_cast<PButton*>(&Child("btn")) != nullptr, "3 4 43 24"},
+        {"chk", dynamic_cast<PCheckBox*>(&Child("chk")) != nullptr, "3 4 3 4"},
+        {"clip", dynamic_cast<PClipper*>(&Child("clip")) != nullptr, "0 0 50 60"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_TRUE(c.rightType) << c.name;
+        EXPECT_EQ(RectText(Child(c.name).GetRect()), c.rect) << c.name;
+    }
+    // The last window made is the focus child; every window is opaque.
+    EXPECT_EQ(panel->GetFocus(), &Child("big"));
+    EXPECT_NE(Child("win").GetState() & PCS_OPAQUE, 0u);
+    // A text field takes no pointer; a picture does.
+    EXPECT_NE(Child("txt").GetState() & PCS_UNPICKABLE, 0u);
+    EXPECT_EQ(Child("st").GetState() & PCS_UNPICKABLE, 0u);
+    EXPECT_EQ(dynamic_cast<PButton&>(Child("btn")).GetBmpPressed(), nullptr);
+    EXPECT_NE(dynamic_cast<PButton&>(Child("btn")).GetBmpHover(), nullptr);
+}
+
+TEST_F(PWSScriptTest, FailuresBecomeTheEngineExceptionWithTheirMessage)
+{
+    const struct
+    {
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"SetText('w', 'nope', 'x')", "Lua: SetText func: no control named \"nope\""},
+        {"Framed('w', '', 1)", "Lua: Framed func: no control named \"\""},
+        {"AddStatic('w', 's', 0, 0, 'missing.png', '')", "Error loading texture \"missing.png\""},
+        {"_ALERT('told')", "told"},
+        {"Undefined()", "t.lua:1: attempt to call global 'Undefined' (a nil value)"},
+        {"print('x')", "t.lua:1: attempt to call global 'print' (a nil value)"},
+        {"local s = string", "<nothing thrown>"},
+        {"x = string.rep", "t.lua:1: attempt to index global 'string' (a nil value)"},
+        {"AddWindow(", "t.lua:1: unexpected symbol near '<eof>'"},
+        {"_ALERT = nil Undefined()", "Error while executin' Lua scrpit file \"t.lua\""},
+        {"function _ALERT(m) end Undefined()", "Error while executin' Lua scrpit file \"t.lua\""},
+        {"\x1bLua\x51", "t.lua: precompiled chunks are not accepted"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(Run(c.script), c.message) << c.script;
+    }
+}
+
+TEST_F(PWSScriptTest, ControlsMadeBeforeAFailureStay)
+{
+    EXPECT_EQ(Run("AddStaticText('w', 'a', 0, 0, 1, 1) SetText('w', 'b', 'x')"),
+              "Lua: SetText func: no control named \"b\"");
+    EXPECT_NE(panel->GetDescendant("a"), nullptr);
+}
+
+TEST_F(PWSScriptTest, LimitsEndRunawayScripts)
+{
+    PWSScriptLimits steps;
+    steps.instructions = 100000;
+    EXPECT_EQ(Run("while true do end", steps), "script ran too long");
+    PWSScriptLimits memory;
+    memory.memoryBytes = 256 * 1024;
+    EXPECT_EQ(Run("local t = {} local i = 1 while true do t[i] = i i = i + 1 end", memory),
+              "not enough memory");
+    EXPECT_EQ(Run("local s = 'x' while true do s = s .. s end", memory), "not enough memory");
+    // Bounds that are not reached change nothing.
+    EXPECT_EQ(Run("local n = 0 for i = 1, 100 do n = n + i end SetText('w', 'c', n)", steps),
+              "<nothing thrown>");
+    EXPECT_EQ(Child("c").GetText().Str(), "5050");
+}
+
+TEST_F(PWSScriptTest, CreateWndRunsTheFileFromTheFileSystemOrTheDisk)
+{
+    archive->Put("lua/Menu.lua", "AddStaticText('w', 'fromVfs', 0, 0, 1, 1)");
+    archive->Put("lua/Broken.lua", MemoryArchive::NO_DATA);
+    const TempFolder folder;
+    const std::string onDisk = folder / "Disk.lua";
+    WriteBytes(onDisk, "AddStaticText('w', 'fromDisk', 0, 0, 1, 1)");
+
+    PControl screen(panel.get(), "screen", PRect(0, 0, 10, 10));
+    screen.CreateWnd("lua/Menu.lua");
+    screen.CreateWnd(onDisk.c_str());
+    EXPECT_EQ(PWSScript::mWnd, &screen);
+    EXPECT_NE(screen.GetDescendant("fromVfs"), nullptr);
+    EXPECT_NE(screen.GetDescendant("fromDisk"), nullptr);
+    EXPECT_EQ(panel->GetDescendant("fromVfs"), nullptr);
+
+    EXPECT_EQ(ThrownMessage([&] { screen.CreateWnd("lua/Broken.lua"); }),
+              "VFS error: Couldn't load LUA script file \"lua/Broken.lua\"");
+    EXPECT_EQ(ThrownMessage([&] { screen.CreateWnd("lua/None.lua"); }), "cannot open lua/None.lua");
+}
+
+TEST_F(PWSScriptTest, AScriptBuiltScreenAnswersClicksWithItsActionString)
+{
+    archive->Put("lua/Screen.lua", "AddButton('Screen', 'Go', 10, 10, 'img.png', '', '', '', '')\n"
+                                   "SetActionString('Screen', 'Go', 'start')\n");
+    PWindow* const screen = new PWindow(root.get(), "Screen", PRect(0, 0, 1024, 768), nullptr);
+    screen->CreateWnd("lua/Screen.lua");
+    Click(20, 15, 20, 15);
+    EXPECT_EQ(Delivered(),
+              (std::vector<std::string>{"501  0", "502  0", "500 Go 0", "700 Go 0 \"start\""}));
+}
