@@ -1,33 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <deque>
-
 #include "AITestGame.h"
 
 namespace
 {
-class Draws
-{
-public:
-    explicit Draws(std::deque<int> draws) : m_draws(std::move(draws))
-    {
-        aitest::SetRand(
-            [this]
-            {
-                const int draw = m_draws.empty() ? 0 : m_draws.front();
-                if (!m_draws.empty())
-                {
-                    m_draws.pop_front();
-                }
-                return draw;
-            });
-    }
-    ~Draws() { aitest::SetRand({}); }
-
-private:
-    std::deque<int> m_draws;
-};
-
 // A builder turn of seat 1 (seat 0 chose the role, so seat 1 pays full prices).
 void BuilderTurn(AITestGame& t, int32_t doubloons)
 {
@@ -115,7 +91,7 @@ TEST(AIDecideBuilderTest, EqualBestBuildingsAreDrawn)
         ScriptedAI ai;
         BuilderTurn(t, 2);
         ai.building = {{-1, -1.0f}, {SmallMarket, 0.5f}, {Hacienda, 0.5f}};
-        const Draws draws({c.draw});
+        const ScriptedDraws draws({c.draw});
         ai.DecideBuilding();
         EXPECT_NE(t.Seat(1)->FindBuilding(c.expected), nullptr) << "draw " << c.draw;
     }

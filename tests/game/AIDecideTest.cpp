@@ -1,36 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <deque>
-
 #include "AITestGame.h"
 
 namespace
 {
-class Draws
-{
-public:
-    explicit Draws(std::deque<int> draws) : m_draws(std::move(draws))
-    {
-        aitest::SetRand(
-            [this]
-            {
-                const int draw = m_draws.empty() ? 0 : m_draws.front();
-                if (!m_draws.empty())
-                {
-                    m_draws.pop_front();
-                }
-                return draw;
-            });
-    }
-    ~Draws() { aitest::SetRand({}); }
-
-private:
-    std::deque<int> m_draws;
-};
-
 constexpr CPickParameters Beginner = LevelPickParameters[SeatAiBeginner];
-// A Beginner's draw of 0.4 takes the second option.
-constexpr int SECOND_OPTION_DRAW = 13107;
 
 TEST(AIDecideTest, EqualBestRolesAreDrawnForAProfessional)
 {
@@ -44,7 +18,7 @@ TEST(AIDecideTest, EqualBestRolesAreDrawnForAProfessional)
         AITestGame t(3);
         ScriptedAI ai;
         ai.role = {{RoleSettler, 0.5f}, {RoleMayor, -0.5f}, {RoleBuilder, 0.5f}};
-        const Draws draws({c.draw});
+        const ScriptedDraws draws({c.draw});
         ai.TakeTurn(0.0f, 0.0f, 0.0f);
         EXPECT_EQ(t.game->phase, c.role) << "draw " << c.draw;
     }
@@ -56,7 +30,7 @@ TEST(AIDecideTest, BeginnerDrawsFromTheSortedRoles)
     ScriptedAI ai;
     ai.role = {{RoleSettler, 0.1f}, {RoleMayor, 0.5f},   {RoleBuilder, 0.9f},
                {RoleCraftsman, -1}, {RoleTrader, -1.0f}, {RoleCaptain, -1.0f}};
-    const Draws draws({0, SECOND_OPTION_DRAW});
+    const ScriptedDraws draws({0, SECOND_OPTION_DRAW});
     ai.TakeTurn(Beginner.p1, Beginner.p2, Beginner.p3);
     EXPECT_EQ(t.game->phase, RoleMayor);
 }
@@ -128,7 +102,7 @@ TEST(AIDecideTest, ForestReplacesThePickOnlyAboveTheBestRating)
         t.GiveBuilding(1, ForestHouse, 1);
         ai.plantation = {
             {PlantationCorn, 0.8f}, {PlantationIndigo, 0.2f}, {PlantationForest, c.forest}};
-        const Draws draws({c.draw});
+        const ScriptedDraws draws({c.draw});
         ai.TakeTurn(Beginner.p1, Beginner.p2, Beginner.p3);
         EXPECT_EQ(t.Seat(1)->CountPlantations(PlantationForest), c.forestTaken ? 1 : 0);
     }

@@ -1,35 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <deque>
-
 #include "AITestGame.h"
 
 namespace
 {
-class Draws
-{
-public:
-    explicit Draws(std::deque<int> draws) : m_draws(std::move(draws))
-    {
-        aitest::SetRand(
-            [this]
-            {
-                const int draw = m_draws.empty() ? 0 : m_draws.front();
-                if (!m_draws.empty())
-                {
-                    m_draws.pop_front();
-                }
-                return draw;
-            });
-    }
-    ~Draws() { aitest::SetRand({}); }
-
-private:
-    std::deque<int> m_draws;
-};
-
 constexpr CPickParameters Beginner = LevelPickParameters[SeatAiBeginner];
-constexpr int SECOND_OPTION_DRAW = 13107;
 
 // A turn of seat 1 in the phase; seat 0 chose the role.
 Player* TurnOfSeatOne(AITestGame& t, int32_t phase)
@@ -156,7 +131,7 @@ TEST(AIDecideTradeTest, StorageGivesUpTheLowestRatedGood)
         seat->goods[GoodIndigo] = 2;
         seat->goods[GoodSugar] = 2;
         ai.storage = {{GoodCorn, 0.1f}, {GoodIndigo, -0.3f}, {GoodSugar, 0.5f}};
-        const Draws draws({c.draw});
+        const ScriptedDraws draws({c.draw});
         ai.TakeTurn(c.pick.p1, c.pick.p2, c.pick.p3);
         for (int32_t g = GoodCorn; g <= GoodSugar; ++g)
         {
@@ -175,7 +150,7 @@ TEST(AIDecideTradeTest, SingleKindIsGivenUpAtEveryLevel)
         t.game->storageStep = 1;
         seat->goods[GoodCoffee] = 3;
         const CPickParameters& pick = LevelPickParameters[level];
-        const Draws draws({0, 0});
+        const ScriptedDraws draws({0, 0});
         ai.TakeTurn(pick.p1, pick.p2, pick.p3);
         EXPECT_EQ(seat->goods[GoodCoffee], 1) << "level " << level;
     }

@@ -2,38 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-
 #include "AITestGame.h"
 #include "crt/PRand.h"
 #include "win32/Win32Time.h"
 
 namespace
 {
-// Feeds the computer player's draws from a list; the list must not run dry.
-class ScriptedDraws
-{
-public:
-    explicit ScriptedDraws(std::deque<int> draws) : m_draws(std::move(draws))
-    {
-        aitest::SetRand(
-            [this]
-            {
-                EXPECT_FALSE(m_draws.empty());
-                const int draw = m_draws.empty() ? 0 : m_draws.front();
-                if (!m_draws.empty())
-                {
-                    m_draws.pop_front();
-                }
-                return draw;
-            });
-    }
-    ~ScriptedDraws() { aitest::SetRand({}); }
-
-private:
-    std::deque<int> m_draws;
-};
-
 // Scores 3, 2, 1, ... for n options, already sorted highest first: element i has id i.
 void FillSorted(CScoredChoiceList& list, int n)
 {
