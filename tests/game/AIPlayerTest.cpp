@@ -172,4 +172,31 @@ TEST(AIPlayerTest, ComputerGuestMovesAndEndsItsCraftsmanGuestTurn)
     // The round closed and production ran.
     EXPECT_EQ(t.game->guesthouseRound, 0);
 }
+// Rates the captain card through the shipping look-ahead, whose nested turns store zero
+// thresholds.
+class LookingAheadAI : public ScriptedAI
+{
+public:
+    float RateRole(int r) override
+    {
+        if (r == RoleCaptain)
+        {
+            ForecastShippingGain(GetDoc()->GetGame()->currentPlayer, 0);
+        }
+        return ScriptedAI::RateRole(r);
+    }
+};
+
+TEST(AIPlayerTest, BeginnerWhoseRatingsLookedAheadTakesTheBestRole)
+{
+    AITestGame t(3);
+    LookingAheadAI ai;
+    ai.role = {{RoleSettler, 0.9f}, {RoleMayor, 0.5f}};
+    // The second draw would take the second role if the thresholds were still the Beginner's.
+    const ScriptedDraws draws({0, SECOND_OPTION_DRAW});
+    const CPickParameters& beginner = LevelPickParameters[SeatAiBeginner];
+    ai.TakeTurn(beginner.p1, beginner.p2, beginner.p3);
+    EXPECT_EQ(t.game->phase, RoleSettler);
+    EXPECT_EQ(ai.GetP1(), 0.0f);
+}
 } // namespace
