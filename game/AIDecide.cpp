@@ -56,8 +56,7 @@ void CAIBase::DecideRole()
     }
     if (ShouldPick())
     {
-        list.Sort(CScoredChoiceList::HighestFirst);
-        chosen = list.Pick(p1, p2, p3)->id;
+        chosen = DrawChoice(list, CScoredChoiceList::HighestFirst)->id;
     }
     if (game->CanChooseRole(chosen))
     {
@@ -109,8 +108,7 @@ void CAIBase::DecidePlantation()
     }
     if (ShouldPick())
     {
-        list.Sort(CScoredChoiceList::HighestFirst);
-        chosen = list.Pick(p1, p2, p3)->id;
+        chosen = DrawChoice(list, CScoredChoiceList::HighestFirst)->id;
     }
     GetDoc()->PlantAt(chosen, false);
     if (game->forestChoicePending && RatePlantation(PlantationForest) > best)
@@ -146,8 +144,7 @@ void CAIBase::DecideExtraGood()
     tracer.Reset();
     if (chosen >= 0 && ShouldPick())
     {
-        list.Sort(CScoredChoiceList::HighestFirst);
-        chosen = list.Pick(p1, p2, p3)->id;
+        chosen = DrawChoice(list, CScoredChoiceList::HighestFirst)->id;
     }
     if (chosen >= 0 && game->CanTakeExtraGood(chosen))
     {

@@ -96,8 +96,7 @@ void CAIBase::DecideBuilding()
     }
     if (chosen >= 0 && ShouldPick())
     {
-        list.Sort(CScoredChoiceList::HighestFirst);
-        chosen = list.Pick(p1, p2, p3)->id;
+        chosen = DrawChoice(list, CScoredChoiceList::HighestFirst)->id;
     }
     tracer.Reset();
     if (chosen < 0 || !game->CanBuild(chosen))

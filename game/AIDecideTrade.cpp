@@ -23,40 +23,36 @@ void CAIBase::DecideSale()
     int chosen = -1;
     int route = TRADING_HOUSE_ROUTE;
     tracer.Note(best);
+    // Ties go to the later option; the Trading Post option of a good comes after its own
+    // trading-house option.
+    const auto consider = [&](int good, int via, const char* routeText)
+    {
+        tracer.Trace(AIText("%s%s", GoodsNameTable[good], routeText));
+        const float rating = RateSale(good, via);
+        if (rating >= best)
+        {
+            chosen = good;
+            route = via;
+            best = rating;
+        }
+        list.Add(rating, good, via);
+        tracer.Note(rating);
+    };
     for (int good = 0; good < GOOD_COUNT; ++good)
     {
         if (game->CanSell(good))
         {
-            tracer.Trace(AIText("%s [TH]", GoodsNameTable[good]));
-            const float rating = RateSale(good, TRADING_HOUSE_ROUTE);
-            if (rating >= best)
-            {
-                chosen = good;
-                route = TRADING_HOUSE_ROUTE;
-                best = rating;
-            }
-            list.Add(rating, good, TRADING_HOUSE_ROUTE);
-            tracer.Note(rating);
+            consider(good, TRADING_HOUSE_ROUTE, " [TH]");
         }
         if (seat->goods[good] > 0 && game->CanUseTradingPost())
         {
-            tracer.Trace(AIText("%s [TP]", GoodsNameTable[good]));
-            const float rating = RateSale(good, TRADING_POST_ROUTE);
-            if (rating >= best)
-            {
-                chosen = good;
-                route = TRADING_POST_ROUTE;
-                best = rating;
-            }
-            list.Add(rating, good, TRADING_POST_ROUTE);
-            tracer.Note(rating);
+            consider(good, TRADING_POST_ROUTE, " [TP]");
         }
     }
     tracer.Reset();
     if (chosen >= 0 && ShouldPick())
     {
-        list.Sort(CScoredChoiceList::HighestFirst);
-        const CScoredChoice* pick = list.Pick(p1, p2, p3);
+        const CScoredChoice* pick = DrawChoice(list, CScoredChoiceList::HighestFirst);
         chosen = pick->id;
         route = pick->extra != 0 ? TRADING_POST_ROUTE : TRADING_HOUSE_ROUTE;
     }
@@ -87,6 +83,18 @@ void CAIBase::DecideShipment()
     int target = -1;
     tracer.Note(7);
     const bool anyShip = game->CanLoadAnyShip(seat);
+    const auto considerWharf = [&](int g, int wharf, const char* name)
+    {
+        tracer.Trace(AIText("%s -> %s", GoodsNameTable[g], name));
+        const float rating = RateShipment(seat, g, wharf);
+        if (rating > best)
+        {
+            good = g;
+            target = wharf;
+        }
+        list.Add(rating, g, wharf);
+        tracer.Note(rating);
+    };
     for (int g = 0; g < GOOD_COUNT; ++g)
     {
         if (!game->CanShipGood(seat, g))
@@ -114,27 +122,11 @@ void CAIBase::DecideShipment()
         // cargo ship only by a strictly higher rating. The best rating is not raised by them.
         if (!anyShip && game->CanUseWharf(seat))
         {
-            tracer.Trace(AIText("%s -> Wharf", GoodsNameTable[g]));
-            const float rating = RateShipment(seat, g, WHARF_TARGET);
-            if (rating > best)
-            {
-                good = g;
-                target = WHARF_TARGET;
-            }
-            list.Add(rating, g, WHARF_TARGET);
-            tracer.Note(rating);
+            considerWharf(g, WHARF_TARGET, "Wharf");
         }
         if (!anyShip && game->CanAddToSmallWharf(seat, g))
         {
-            tracer.Trace(AIText("%s -> SmallWharf", GoodsNameTable[g]));
-            const float rating = RateShipment(seat, g, SMALL_WHARF_TARGET);
-            if (rating > best)
-            {
-                good = g;
-                target = SMALL_WHARF_TARGET;
-            }
-            list.Add(rating, g, SMALL_WHARF_TARGET);
-            tracer.Note(rating);
+            considerWharf(g, SMALL_WHARF_TARGET, "SmallWharf");
         }
     }
     tracer.Reset();
@@ -144,8 +136,7 @@ void CAIBase::DecideShipment()
     }
     if (ShouldPick())
     {
-        list.Sort(CScoredChoiceList::HighestFirst);
-        const CScoredChoice* pick = list.Pick(p1, p2, p3);
+        const CScoredChoice* pick = DrawChoice(list, CScoredChoiceList::HighestFirst);
         good = pick->id;
         target = pick->extra;
     }
@@ -197,8 +188,7 @@ void CAIBase::DecideStorage()
     }
     if (chosen >= 0 && ShouldPick())
     {
-        list.Sort(CScoredChoiceList::LowestFirst);
-        chosen = list.Pick(p1, p2, p3)->id;
+        chosen = DrawChoice(list, CScoredChoiceList::LowestFirst)->id;
     }
     tracer.Reset();
     if (chosen >= 0)

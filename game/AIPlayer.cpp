@@ -207,6 +207,13 @@ int CAIBase::DecidePending()
     return ended;
 }
 
+const CScoredChoice* CAIBase::DrawChoice(CScoredChoiceList& list,
+                                         CScoredChoiceList::EOrder order) const
+{
+    list.Sort(order);
+    return list.Pick(p1, p2, p3);
+}
+
 bool CAIBase::IsComputerSeat(const Player* seat)
 {
     return seat != nullptr && IsAiPlayerType(seat->seatType);

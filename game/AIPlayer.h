@@ -156,6 +156,8 @@ protected:
     static bool IsComputerSeat(const Player* seat);
     // True when the stored thresholds ask for a draw rather than the best option.
     bool ShouldPick() const { return p1 != 0.0f || p2 != 0.0f || p3 != 0.0f; }
+    // Sorts the list and draws one option with the stored thresholds.
+    const CScoredChoice* DrawChoice(CScoredChoiceList& list, CScoredChoiceList::EOrder order) const;
 
     float p1 = 0.0f;
     float p2 = 0.0f;

@@ -2,38 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-
 #include "AITestGame.h"
 #include "crt/PRand.h"
 #include "win32/Win32Time.h"
 
 namespace
 {
-// Feeds the computer player's draws from a list; the list must not run dry.
-class ScriptedDraws
-{
-public:
-    explicit ScriptedDraws(std::deque<int> draws) : m_draws(std::move(draws))
-    {
-        aitest::SetRand(
-            [this]
-            {
-                EXPECT_FALSE(m_draws.empty());
-                const int draw = m_draws.empty() ? 0 : m_draws.front();
-                if (!m_draws.empty())
-                {
-                    m_draws.pop_front();
-                }
-                return draw;
-            });
-    }
-    ~ScriptedDraws() { aitest::SetRand({}); }
-
-private:
-    std::deque<int> m_draws;
-};
-
 // Scores 3, 2, 1, ... for n options, already sorted highest first: element i has id i.
 void FillSorted(CScoredChoiceList& list, int n)
 {
@@ -197,5 +171,32 @@ TEST(AIPlayerTest, ComputerGuestMovesAndEndsItsCraftsmanGuestTurn)
     EXPECT_EQ(t.Seat(1)->GetBuildingColonists(Guesthouse), 0);
     // The round closed and production ran.
     EXPECT_EQ(t.game->guesthouseRound, 0);
+}
+// Rates the captain card through the shipping look-ahead, whose nested turns store zero
+// thresholds.
+class LookingAheadAI : public ScriptedAI
+{
+public:
+    float RateRole(int r) override
+    {
+        if (r == RoleCaptain)
+        {
+            ForecastShippingGain(GetDoc()->GetGame()->currentPlayer, 0);
+        }
+        return ScriptedAI::RateRole(r);
+    }
+};
+
+TEST(AIPlayerTest, BeginnerWhoseRatingsLookedAheadTakesTheBestRole)
+{
+    AITestGame t(3);
+    LookingAheadAI ai;
+    ai.role = {{RoleSettler, 0.9f}, {RoleMayor, 0.5f}};
+    // The second draw would take the second role if the thresholds were still the Beginner's.
+    const ScriptedDraws draws({0, SECOND_OPTION_DRAW});
+    const CPickParameters& beginner = LevelPickParameters[SeatAiBeginner];
+    ai.TakeTurn(beginner.p1, beginner.p2, beginner.p3);
+    EXPECT_EQ(t.game->phase, RoleSettler);
+    EXPECT_EQ(ai.GetP1(), 0.0f);
 }
 } // namespace

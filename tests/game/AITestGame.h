@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <utility>
 #include <vector>
@@ -42,6 +43,34 @@ private:
         return it == table.end() ? 0.0f : it->second;
     }
 };
+
+// Feeds the computer player's draws (ai::Rand) from a list, 0 once it runs dry.
+class ScriptedDraws
+{
+public:
+    explicit ScriptedDraws(std::deque<int> draws) : m_draws(std::move(draws))
+    {
+        aitest::SetRand(
+            [this]
+            {
+                const int draw = m_draws.empty() ? 0 : m_draws.front();
+                if (!m_draws.empty())
+                {
+                    m_draws.pop_front();
+                }
+                return draw;
+            });
+    }
+    ScriptedDraws(const ScriptedDraws&) = delete;
+    ScriptedDraws& operator=(const ScriptedDraws&) = delete;
+    ~ScriptedDraws() { aitest::SetRand({}); }
+
+private:
+    std::deque<int> m_draws;
+};
+
+// A Beginner's draw of 0.4 takes the second option of a sorted list.
+inline constexpr int SECOND_OPTION_DRAW = 13107;
 
 // A started game of the given seats, all Professional, with fixed ticks and draws.
 class AITestGame

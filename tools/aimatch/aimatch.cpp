@@ -15,6 +15,7 @@
 
 #include "aimatch/HeadlessGame.h"
 #include "game/Doc.h"
+#include "game/GameTables.h"
 
 namespace
 {
@@ -165,9 +166,13 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("%lld games, %d seats, edition %d, seed %u, %lld stuck\n",
-                static_cast<long long>(games), setup.seats, setup.edition, firstSeed,
-                static_cast<long long>(stuck));
+    const char* const boards[] = {"standard", "random", "drafted"};
+    const int32_t edition = setup.board == BoardKind::Standard ? EditionStandard
+                            : setup.board == BoardKind::Random ? EditionExpansion
+                                                               : setup.edition;
+    std::printf("%lld games, %d seats, %s board, edition %d, seed %u, %lld stuck\n",
+                static_cast<long long>(games), setup.seats, boards[static_cast<int>(setup.board)],
+                edition, firstSeed, static_cast<long long>(stuck));
     std::printf("%-16s %10s %9s %9s %9s\n", "level", "seat-games", "win rate", "mean VP", "sd VP");
     for (int level = 1; level <= 3; ++level)
     {
