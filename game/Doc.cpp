@@ -26,6 +26,8 @@ Doc::~Doc()
 
 void Doc::PlantAt(int slot, bool mayEndTurn)
 {
+    // Ending the turn after a pick is the computer-move delay's business, and this document keeps
+    // no delay: only the take itself is done here.
     (void)mayEndTurn;
     if (m_game->CanTakePlantation(slot))
     {
