@@ -240,7 +240,6 @@ public:
     int32_t syncSequence;
 
 private:
-    struct Record;
     bool IsActingSeatValid() const { return actingPlayer >= 0 && actingPlayer < playerCount; }
     bool IsRoleChooserActing() const { return actingPlayer == roleChooser; }
     // The current player's colonist on a building that works it.
@@ -256,7 +255,9 @@ private:
     void LogShipmentExtras();
     // The Black Market's colonist sale once the colonist has left its place.
     int SellColonist();
-    void ReadRecord(CArchive& ar, Record& record) const;
-    void ApplyRecord(Record& record);
+    // Reads a whole Game record into a fresh game and checks it; throws CArchiveException.
+    static void ReadRecord(CArchive& ar, Game& fresh);
+    // Takes over the stored fields and the players of a record read by ReadRecord.
+    void TakeRecord(Game& fresh);
     void WriteRecord(CArchive& ar);
 };
