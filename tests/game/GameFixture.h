@@ -1,0 +1,70 @@
+// Small hand-made game situations for the rule tests: a started game with fixed random numbers,
+// and helpers that give a seat tiles and put the game into a phase and a turn.
+#pragma once
+
+#include <cstdint>
+
+#include "game/Game.h"
+#include "win32/Win32Time.h"
+
+namespace gametest
+{
+// A started standard game of that many seats; the tick count, and so the rules' random
+// numbers, are fixed.
+class StartedGame
+{
+public:
+    explicit StartedGame(int32_t seats = 3, int32_t edition = EditionStandard, DWORD tick = 1)
+    {
+        win32test::SetTickCount([tick] { return tick; });
+        for (int32_t seat = 0; seat < seats; ++seat)
+        {
+            static const char* const NAMES[] = {"Ann", "Bob", "Cid", "Dee", "Eve"};
+            game.AddPlayer(new Player(seat, NAMES[seat]));
+        }
+        game.Start(edition);
+    }
+    ~StartedGame() { win32test::ResetClocks(); }
+
+    Player* Seat(int32_t seat) const { return game.GetPlayer(seat); }
+
+    Game game;
+};
+
+// A building of that type with that many colonists, placed by the order rule.
+inline Building* Give(Player* player, int32_t id, int32_t colonists = 1)
+{
+    Building* const building = Building::Create(id);
+    building->colonists = colonists;
+    player->InsertBuilding(building);
+    return building;
+}
+
+inline Plantation* GivePlantation(Player* player, int32_t type, int32_t occupied = 1)
+{
+    Plantation* const plantation = player->AddPlantation(type);
+    plantation->occupied = occupied;
+    return plantation;
+}
+
+// Clears every plantation, building, barrel and colonist of the seat.
+inline void Strip(Player* player)
+{
+    ListDeleteAll(player->plantations);
+    ListDeleteAll(player->buildings);
+    for (int32_t& barrels : player->goods)
+    {
+        barrels = 0;
+    }
+    player->townColonists = 0;
+}
+
+// The game in that phase with that seat acting and that seat as the role chooser.
+inline void SetTurn(Game& game, int32_t phase, int32_t acting, int32_t chooser)
+{
+    game.phase = phase;
+    game.actingPlayer = acting;
+    game.roleChooser = chooser;
+    game.currentPlayer = game.GetPlayer(acting);
+}
+} // namespace gametest
