@@ -174,7 +174,10 @@ public:
     void ClearPlantationEvents();
 
     // Saving, copies and the synchronisation packet. Reading checks the whole record and throws
-    // CArchiveException, leaving the game as it was, when any value is out of range.
+    // CArchiveException, leaving the game as it was, when any value is out of range. The record
+    // leaves out the turn state it does not need between turns (chooserLaps, shippedThisTurn,
+    // tradingPostGood, the players' passedShipping and scores, the go-ahead flags): a read keeps
+    // the reader's own values of these, and a copy starts them afresh.
     void Serialize(CArchive& ar);
     void SerializeLog(CArchive& ar);
     // Builds a packet into buffer; length holds the capacity on entry and the packet's length
@@ -251,8 +254,9 @@ private:
     void ReturnCropDiscards();
     int32_t PickCropType(int32_t tiles) const;
     void LogProduction(int32_t seat, const int32_t got[GOOD_COUNT], bool aqueduct);
-    // The captain's privilege, Library and Harbour lines after a shipment.
-    void LogShipmentExtras();
+    // Victory points, the Lighthouse doubloon and the log lines of a shipment of n barrels by
+    // the current player (command: cargo ship or Wharf).
+    void CompleteShipment(int32_t command, int32_t good, int32_t n);
     // The Black Market's colonist sale once the colonist has left its place.
     int SellColonist();
     // Reads a whole Game record into a fresh game and checks it; throws CArchiveException.

@@ -129,21 +129,20 @@ int Game::LoadShip(int32_t good, int32_t ship)
     }
     const int32_t n = ships[ship].Load(good, currentPlayer->goods[good]);
     currentPlayer->goods[good] -= n;
+    CompleteShipment(LogCaptain, good, n);
+    return 1;
+}
+
+void Game::CompleteShipment(int32_t command, int32_t good, int32_t n)
+{
     AwardShippingVP(n);
     if (CurrentHas(Lighthouse))
     {
         ++currentPlayer->doubloons;
         Log(LogLightHouse, {LogParam::Seat(actingPlayer)});
     }
-    Log(LogCaptain, {LogParam::Seat(actingPlayer), LogParam::Number(n), LogParam::Good(good),
-                     LogParam::Number(n)});
-    LogShipmentExtras();
-    shippedThisTurn = 1;
-    return 1;
-}
-
-void Game::LogShipmentExtras()
-{
+    Log(command, {LogParam::Seat(actingPlayer), LogParam::Number(n), LogParam::Good(good),
+                  LogParam::Number(n)});
     if (IsRoleChooserActing() && chooserLaps == 0)
     {
         Log(LogCaptainPrivilege, {LogParam::Seat(actingPlayer)});
@@ -156,6 +155,7 @@ void Game::LogShipmentExtras()
     {
         Log(LogCaptainHarbor, {LogParam::Seat(actingPlayer)});
     }
+    shippedThisTurn = 1;
 }
 
 int Game::CanUseWharf(const Player* player) const
@@ -177,16 +177,7 @@ int Game::ShipWithWharf(int32_t good)
     currentPlayer->goods[good] = 0;
     currentPlayer->wharfBarrels = n;
     currentPlayer->wharfGood = good;
-    AwardShippingVP(n);
-    if (CurrentHas(Lighthouse))
-    {
-        ++currentPlayer->doubloons;
-        Log(LogLightHouse, {LogParam::Seat(actingPlayer)});
-    }
-    Log(LogCaptainWharf, {LogParam::Seat(actingPlayer), LogParam::Number(n), LogParam::Good(good),
-                          LogParam::Number(n)});
-    LogShipmentExtras();
-    shippedThisTurn = 1;
+    CompleteShipment(LogCaptainWharf, good, n);
     return 1;
 }
 

@@ -380,8 +380,12 @@ void Game::ReadRecord(CArchive& ar, Game& g)
         g.players.AddTail(player.release());
     }
 
+    // A game being set up may have fewer seats (the document's first game has none) and has no
+    // phase yet; a started one has three to five.
     const int32_t n = g.playerCount;
-    Require(InRange(n, MIN_PLAYERS, MAX_PLAYERS) && static_cast<int32_t>(count) == n);
+    Require(InRange(g.started, 0, 1) && static_cast<int32_t>(count) == n);
+    Require(g.started != 0 ? InRange(n, MIN_PLAYERS, MAX_PLAYERS)
+                           : g.phase == -1 && g.gameOver == 0);
     Require(InRange(g.vpChipSupply, 0, VPChipsBySeats[n]) &&
             InRange(g.colonistSupply, 0, ColonistsBySeats[n]) &&
             InRange(g.colonistShip, 0, ColonistsBySeats[n] + ShipColonistsBySeats[n]));

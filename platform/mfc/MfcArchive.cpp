@@ -19,7 +19,8 @@ constexpr WORD DWORD_MARK = 0xFFFF;        // after 0xFF: a DWORD length follows
 
 CArchive::CArchive(CFile* file, UINT mode, int bufferSize)
     : m_file(file), m_loading(mode == load),
-      m_buffer(static_cast<size_t>(bufferSize > 0 ? bufferSize : 1)),
+      m_size(static_cast<size_t>(bufferSize > 0 ? bufferSize : 1)),
+      m_buffer(std::make_unique_for_overwrite<BYTE[]>(m_size)),
       m_uncaught(std::uncaught_exceptions())
 {
 }
@@ -63,18 +64,18 @@ UINT CArchive::Read(void* data, UINT count)
         {
             m_begin = m_end = 0;
             // A request at least as large as the buffer goes to the file directly.
-            if (count - done >= m_buffer.size())
+            if (count - done >= m_size)
             {
                 return done + m_file->Read(out + done, count - done);
             }
-            m_end = m_file->Read(m_buffer.data(), static_cast<UINT>(m_buffer.size()));
+            m_end = m_file->Read(m_buffer.get(), static_cast<UINT>(m_size));
             if (m_end == 0)
             {
                 break;
             }
         }
         const size_t n = count - done < m_end - m_begin ? count - done : m_end - m_begin;
-        std::memcpy(out + done, m_buffer.data() + m_begin, n);
+        std::memcpy(out + done, m_buffer.get() + m_begin, n);
         m_begin += n;
         done += static_cast<UINT>(n);
     }
@@ -92,19 +93,18 @@ void CArchive::Write(const void* data, UINT count)
     UINT done = 0;
     while (done < count)
     {
-        if (m_end == m_buffer.size())
+        if (m_end == m_size)
         {
-            m_file->Write(m_buffer.data(), static_cast<UINT>(m_end));
+            m_file->Write(m_buffer.get(), static_cast<UINT>(m_end));
             m_end = 0;
         }
-        if (m_end == 0 && count - done >= m_buffer.size())
+        if (m_end == 0 && count - done >= m_size)
         {
             m_file->Write(in + done, count - done);
             return;
         }
-        const size_t n =
-            count - done < m_buffer.size() - m_end ? count - done : m_buffer.size() - m_end;
-        std::memcpy(m_buffer.data() + m_end, in + done, n);
+        const size_t n = count - done < m_size - m_end ? count - done : m_size - m_end;
+        std::memcpy(m_buffer.get() + m_end, in + done, n);
         m_end += n;
         done += static_cast<UINT>(n);
     }
@@ -126,7 +126,7 @@ void CArchive::Flush()
     {
         const UINT waiting = static_cast<UINT>(m_end);
         m_end = 0;
-        m_file->Write(m_buffer.data(), waiting);
+        m_file->Write(m_buffer.get(), waiting);
     }
     m_file->Flush();
 }

@@ -17,7 +17,9 @@
 // go of the file.
 #pragma once
 
-#include <vector>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 
 #include "mfc/MfcString.h"
 #include "win32/Win32Types.h"
@@ -81,7 +83,8 @@ private:
 
     CFile* m_file;
     bool m_loading;
-    std::vector<BYTE> m_buffer;
+    size_t m_size;
+    std::unique_ptr<BYTE[]> m_buffer;
     size_t m_begin = 0; // loading: next byte to hand out
     size_t m_end = 0;   // loading: end of the buffered bytes; storing: bytes waiting
     int m_uncaught;     // exceptions in flight when the archive was made

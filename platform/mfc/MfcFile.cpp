@@ -43,6 +43,7 @@ std::string FolderOf(const std::string& path)
     }
     return slash == 0 ? "/" : path.substr(0, slash);
 }
+
 // 0 when a file can be created in folder, else the system error that says why not.
 int FolderError(const std::string& folder)
 {

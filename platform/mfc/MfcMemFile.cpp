@@ -17,6 +17,11 @@ CMemFile::CMemFile(BYTE* buffer, UINT size, UINT growBytes)
     Attach(buffer, size, growBytes);
 }
 
+CMemFile::CMemFile(const BYTE* buffer, UINT size)
+{
+    Attach(buffer, size);
+}
+
 CMemFile::~CMemFile()
 {
     Release();

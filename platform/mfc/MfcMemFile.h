@@ -6,7 +6,8 @@
 //    With growBytes 0 it never grows: writing past the end throws CMemoryException. Otherwise the
 //    content moves to a block of the file's own when a write passes the end. Attached bytes are
 //    never freed by the file.
-//  - Attach(const buffer, size): read-only bytes; any write throws CFileException (accessDenied).
+//  - Attach(const buffer, size), and the constructor of the same form: read-only bytes; any
+//    write throws CFileException (accessDenied).
 // Detach hands the block over: the caller's own bytes after Attach, or the file's grown block,
 // which the caller then releases with free(). The file is empty afterwards. Close (and Abort)
 // release the block and leave the file empty.
@@ -21,6 +22,7 @@ class CMemFile : public CFile
 public:
     explicit CMemFile(UINT growBytes = 1024);
     CMemFile(BYTE* buffer, UINT size, UINT growBytes = 0);
+    CMemFile(const BYTE* buffer, UINT size);
     ~CMemFile() override;
 
     void Attach(BYTE* buffer, UINT size, UINT growBytes = 0);

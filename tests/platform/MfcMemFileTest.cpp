@@ -128,6 +128,9 @@ TEST(MfcMemFile, ReadOnlyBytesRefuseWrites)
         EXPECT_EQ(CFileException::accessDenied, e.m_cause);
     }
     EXPECT_EQ(1, block[0]);
+    CMemFile view(block, sizeof block);
+    EXPECT_EQ(4u, view.GetLength());
+    EXPECT_THROW(view.Write("x", 1), CFileException);
 
     // Attaching again makes the file writable; attaching null gives an empty file.
     BYTE writable[1] = {0};
