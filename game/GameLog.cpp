@@ -1,8 +1,6 @@
 #include "game/GameLog.h"
 
 #include <cctype>
-#include <cstdio>
-#include <string>
 
 #include "game/Game.h"
 
@@ -232,15 +230,16 @@ bool FormatChecked(const char* format, const FormattedParam* params, int count, 
         {
             return false;
         }
-        const CString spec(std::string(start, p).c_str());
-        char piece[256];
+        // The checked conversion alone, so that printf sees exactly one argument of its kind.
+        const CString conversionText(start, static_cast<int>(p - start));
+        CString piece;
         if (number)
         {
-            std::snprintf(piece, sizeof piece, spec, params[used].number);
+            piece.Format(conversionText, params[used].number);
         }
         else
         {
-            std::snprintf(piece, sizeof piece, spec, params[used].text);
+            piece.Format(conversionText, params[used].text);
         }
         result += piece;
         ++used;

@@ -47,12 +47,86 @@ void Exchange(CArchive& ar, int32_t& value)
     value = static_cast<int8_t>(byte);
 }
 
-template <size_t N> void Exchange(CArchive& ar, int32_t (&values)[N])
+// A run of one-byte fields goes through the archive in one piece: a game copy handles a few
+// hundred of them, and one archive call per byte would cost most of the copy. Loading reads the
+// run's bytes first; storing writes them at Finish.
+class ByteFields
 {
-    for (int32_t& value : values)
+public:
+    ByteFields(CArchive& ar, size_t count) : m_ar(ar)
     {
-        Exchange(ar, value);
+        if (ar.IsLoading())
+        {
+            Require(count <= sizeof m_bytes);
+            if (ar.Read(m_bytes, static_cast<UINT>(count)) != count)
+            {
+                throw CArchiveException(CArchiveException::endOfFile);
+            }
+        }
     }
+
+    void operator()(int32_t& value)
+    {
+        if (m_ar.IsStoring())
+        {
+            m_bytes[m_size++] = static_cast<BYTE>(value);
+        }
+        else
+        {
+            value = static_cast<int8_t>(m_bytes[m_size++]);
+        }
+    }
+    template <size_t N> void operator()(int32_t (&values)[N])
+    {
+        for (int32_t& value : values)
+        {
+            (*this)(value);
+        }
+    }
+
+    void Finish()
+    {
+        if (m_ar.IsStoring())
+        {
+            m_ar.Write(m_bytes, static_cast<UINT>(m_size));
+        }
+    }
+
+private:
+    CArchive& m_ar;
+    // Enough for the longest run: a player's 37 buildings of 7 bytes.
+    BYTE m_bytes[BUILDING_COUNT * 7];
+    size_t m_size = 0;
+};
+
+// The one-byte fields of a player record between the name and the building count.
+template <class Visit> void VisitPlayerFields(Player& p, Visit&& visit)
+{
+    visit(p.seatType);
+    visit(p.vpChips);
+    visit(p.doubloons);
+    visit(p.townColonists);
+    visit(p.goods);
+    visit(p.wharfGood);
+    visit(p.wharfBarrels);
+    visit(p.smallWharfState);
+    visit(p.smallWharfBarrels);
+}
+
+template <class Visit> void VisitBuildingFields(Building& b, Visit&& visit)
+{
+    for (int32_t* field : {&b.id, &b.cost, &b.vp, &b.citySpaces, &b.slots, &b.colonists, &b.spare})
+    {
+        visit(*field);
+    }
+}
+
+// Bytes in a run of fields, counted by handing every field of the run to a counter.
+template <class Run> size_t CountBytes(Run run)
+{
+    size_t bytes = 0;
+    run([&bytes](auto& field) { bytes += sizeof field / sizeof(int32_t); });
+    return bytes;
 }
 
 // Counts and the fields of log records and tile events travel as DWORDs.
@@ -222,33 +296,34 @@ void Player::Serialize(CArchive& ar)
         ar >> name;
         Require(name.GetLength() <= MAX_NAME_LENGTH);
     }
-    Exchange(ar, seatType);
-    Exchange(ar, vpChips);
-    Exchange(ar, doubloons);
-    Exchange(ar, townColonists);
-    Exchange(ar, goods);
-    Exchange(ar, wharfGood);
-    Exchange(ar, wharfBarrels);
-    Exchange(ar, smallWharfState);
-    Exchange(ar, smallWharfBarrels);
+    static const size_t playerBytes =
+        CountBytes([this](auto&& visit) { VisitPlayerFields(*this, visit); });
+    static const size_t buildingBytes = CountBytes(
+        [](auto&& visit)
+        {
+            Building sample;
+            VisitBuildingFields(sample, visit);
+        });
+    ByteFields fields(ar, playerBytes);
+    VisitPlayerFields(*this, fields);
+    fields.Finish();
     if (ar.IsStoring())
     {
         WriteCount(ar, buildings.GetCount());
+        ByteFields buildingFields(ar, 0);
         for (ListIterator<Building> it(buildings); it.HasCurrent(); it.Next())
         {
-            Building* const b = it.Current();
-            for (int32_t* field :
-                 {&b->id, &b->cost, &b->vp, &b->citySpaces, &b->slots, &b->colonists, &b->spare})
-            {
-                Exchange(ar, *field);
-            }
+            VisitBuildingFields(*it.Current(), buildingFields);
         }
+        buildingFields.Finish();
         WriteCount(ar, plantations.GetCount());
+        ByteFields plantationFields(ar, 0);
         for (ListIterator<Plantation> it(plantations); it.HasCurrent(); it.Next())
         {
-            Exchange(ar, it.Current()->type);
-            Exchange(ar, it.Current()->occupied);
+            plantationFields(it.Current()->type);
+            plantationFields(it.Current()->occupied);
         }
+        plantationFields.Finish();
         return;
     }
 
@@ -262,15 +337,12 @@ void Player::Serialize(CArchive& ar)
         Require(wharfGood != good || InRange(wharfBarrels, 0, GoodsStartSupply[good]));
     }
     const DWORD buildingCount = ReadCount(ar, BUILDING_COUNT);
+    ByteFields buildingFields(ar, buildingCount * buildingBytes);
     bool largeSeen = false;
     for (DWORD i = 0; i < buildingCount; ++i)
     {
         auto b = std::make_unique<Building>();
-        for (int32_t* field :
-             {&b->id, &b->cost, &b->vp, &b->citySpaces, &b->slots, &b->colonists, &b->spare})
-        {
-            Exchange(ar, *field);
-        }
+        VisitBuildingFields(*b, buildingFields);
         // A building is its definition plus its colonists; one of each type, large ones last.
         Require(IsBuildingId(b->id) && FindBuilding(b->id) == nullptr);
         const Building& definition = BuildingDefinitionTable[b->id];
@@ -283,11 +355,12 @@ void Player::Serialize(CArchive& ar)
     }
     Require(GetUsedCitySpaces() <= CITY_SPACES);
     const DWORD plantationCount = ReadCount(ar, MAX_PLANTATIONS);
+    ByteFields plantationFields(ar, plantationCount * 2);
     for (DWORD i = 0; i < plantationCount; ++i)
     {
         auto p = std::make_unique<Plantation>();
-        Exchange(ar, p->type);
-        Exchange(ar, p->occupied);
+        plantationFields(p->type);
+        plantationFields(p->occupied);
         Require(IsPlantationType(p->type) && InRange(p->occupied, 0, 1) &&
                 (p->type != PlantationForest || p->occupied == 0));
         plantations.AddTail(p.release());
@@ -358,7 +431,9 @@ void Game::WriteRecord(CArchive& ar)
     currentPlayer = actingPlayer >= 0 ? GetPlayer(actingPlayer) : currentPlayer;
     int32_t version = RECORD_VERSION;
     Exchange(ar, version);
-    VisitStoredFields(*this, *this, [&ar](auto& field, auto&) { Exchange(ar, field); });
+    ByteFields fields(ar, 0);
+    VisitStoredFields(*this, *this, [&fields](auto& field, auto&) { fields(field); });
+    fields.Finish();
     WriteCount(ar, players.GetCount());
     for (ListIterator<Player> it(players); it.HasCurrent(); it.Next())
     {
@@ -371,7 +446,11 @@ void Game::ReadRecord(CArchive& ar, Game& g)
     int32_t version = 0;
     Exchange(ar, version);
     Require(version == RECORD_VERSION);
-    VisitStoredFields(g, g, [&ar](auto& field, auto&) { Exchange(ar, field); });
+    static const size_t gameBytes =
+        CountBytes([&g](auto&& visit)
+                   { VisitStoredFields(g, g, [&visit](auto& field, auto&) { visit(field); }); });
+    ByteFields fields(ar, gameBytes);
+    VisitStoredFields(g, g, [&fields](auto& field, auto&) { fields(field); });
     const DWORD count = ReadCount(ar, MAX_PLAYERS);
     for (DWORD i = 0; i < count; ++i)
     {

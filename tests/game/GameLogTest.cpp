@@ -1,6 +1,7 @@
 #include "game/GameLog.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 #include "game/Game.h"
 #include "tests/game/GameFixture.h"
@@ -95,6 +96,14 @@ TEST_F(GameLogTest, LanguageTextsAreCheckedAgainstTheParameters)
     }
     LogFormatTable[LogGovernor] = "%s is the governor";
     EXPECT_STREQ(Format(LogGovernor, {LogParam::Seat(2)}), "Cid is the governor");
+}
+
+TEST_F(GameLogTest, LongNamesAreNeverCut)
+{
+    const CString name(std::string(600, 'x').c_str());
+    started.Seat(0)->name = name;
+    EXPECT_STREQ(Format(LogLightHouse, {LogParam::Seat(0)}),
+                 name + " earned a doubloon for a Lighthouse");
 }
 
 TEST_F(GameLogTest, EntriesAreKeptSentAndFormatted)

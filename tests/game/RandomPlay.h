@@ -630,6 +630,8 @@ struct GameResult
 // More than this many actions, or rounds, in one game means it does not end.
 inline constexpr int32_t MAX_ACTIONS = 50000;
 inline constexpr int32_t MAX_ROUNDS = 60;
+// One step in this many, inside a phase, is the document's automatic move instead.
+inline constexpr uint32_t AUTO_MOVE_EVERY = 5;
 // Fully checked games compare whole saves and logs this often (and at the end).
 inline constexpr int32_t WHOLE_COPY_EVERY = 100;
 
@@ -679,6 +681,21 @@ inline GameResult PlayRandomGame(int32_t seats, BoardKind board, uint32_t seed, 
         {
             result.failure = "no legal move";
             break;
+        }
+        // Now and then the document's step: the automatic move, and the turn's end after it.
+        if (game.phase != -1 && random() % AUTO_MOVE_EVERY == 0)
+        {
+            if (game.TryAutoMove() && game.CanEndTurn())
+            {
+                game.EndTurn();
+            }
+            result.failure = CheckInvariants(game, tally);
+            if (!result.failure.empty())
+            {
+                result.failure = "automatic move: " + result.failure;
+                break;
+            }
+            continue;
         }
         const Move move = moves[random() % moves.size()];
         const uint32_t before = game.changeCounter;
