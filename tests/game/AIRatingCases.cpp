@@ -1,0 +1,119 @@
+#include "AIRatingCases.h"
+
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+RatingGame::RatingGame(int seats) : AITestGame(seats)
+{
+    for (int seat = 0; seat < seats; ++seat)
+    {
+        ClearSeat(seat);
+    }
+    for (int slot = 0; slot < OFFER_SLOTS; ++slot)
+    {
+        game->plantationOffer[slot] = -1;
+    }
+    game->round = 1;
+    Act(0);
+}
+
+void RatingGame::Act(int seat, int chooser)
+{
+    game->actingPlayer = seat;
+    game->roleChooser = chooser < 0 ? seat : chooser;
+    game->currentPlayer = game->GetPlayer(seat);
+}
+
+void RatingGame::Plant(int seat, int type, int count, bool occupied)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        GivePlantation(seat, type, occupied && type != PlantationForest);
+    }
+}
+
+void RatingGame::Produce(int seat, int good, int barrels)
+{
+    Plant(seat, good, barrels, true);
+    switch (good)
+    {
+    case GoodIndigo:
+    case GoodSugar:
+        Build(seat, good == GoodIndigo ? LargeIndigoPlant : LargeSugarMill, std::min(barrels, 3));
+        if (barrels > 3)
+        {
+            Build(seat, good == GoodIndigo ? SmallIndigoPlant : SmallSugarMill, 1);
+        }
+        break;
+    case GoodTobacco:
+        Build(seat, TobaccoStorage, std::min(barrels, 3));
+        break;
+    case GoodCoffee:
+        Build(seat, CoffeeRoaster, std::min(barrels, 2));
+        break;
+    default:
+        break;
+    }
+}
+
+namespace
+{
+std::string Describe(const std::vector<AIVote>& votes)
+{
+    std::string out;
+    for (const AIVote& vote : votes)
+    {
+        out += "  \"" + vote.text + "\" " + std::to_string(vote.grade) +
+               (vote.counted ? "" : " (traced only)") + "\n";
+    }
+    return out;
+}
+} // namespace
+
+void PrintTo(const RatingCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+void ExpectVotes(const RatingCase& c, const std::vector<AIVote>& got)
+{
+    size_t next = 0;
+    for (const AIVote& want : c.votes)
+    {
+        while (next < got.size() && got[next].text != want.text)
+        {
+            ++next;
+        }
+        if (next == got.size())
+        {
+            ADD_FAILURE() << c.what << ": no vote \"" << want.text << "\" in order among\n"
+                          << Describe(got);
+            return;
+        }
+        EXPECT_EQ(got[next].grade, want.grade) << c.what << ": \"" << want.text << "\"";
+        EXPECT_EQ(got[next].counted, want.counted) << c.what << ": \"" << want.text << "\"";
+        ++next;
+    }
+    for (const std::string& prefix : c.absent)
+    {
+        for (const AIVote& vote : got)
+        {
+            const bool match = prefix.empty() ? vote.text.empty() : vote.text.rfind(prefix, 0) == 0;
+            EXPECT_FALSE(match) << c.what << ": \"" << prefix << "\" voted:\n" << Describe(got);
+        }
+    }
+}
+
+void CheckCase(const RatingCase& c, const SheetRater& rateOn, const PublicRater& rate, int seats)
+{
+    RatingGame t(seats);
+    c.setup(t);
+    std::vector<AIVote> votes;
+    CAITracer tracer;
+    AIRatingSheet sheet(tracer, &votes);
+    const float rating = rateOn(t, c.option, sheet);
+    ExpectVotes(c, votes);
+    EXPECT_EQ(rate(t, c.option), rating) << c.what;
+}

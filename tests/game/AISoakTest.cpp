@@ -1,0 +1,118 @@
+// Whole games between computer seats over every seat count, board and edition with several level
+// mixes, checking the rules' invariants after every step. AI_SOAK_SEEDS=n plays every case with
+// n seeds (1 by default, which CI runs in seconds).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "AITestGame.h"
+#include "RandomPlay.h"
+
+namespace
+{
+constexpr int32_t MAX_STEPS = 100000;
+// The same seat, phase and change counter for this many steps in a row is a livelock.
+constexpr int32_t LIVELOCK_STEPS = 200;
+
+uint32_t SeedCount()
+{
+    const char* const text = std::getenv("AI_SOAK_SEEDS");
+    const long n = text != nullptr ? std::strtol(text, nullptr, 10) : 1;
+    return n > 0 ? static_cast<uint32_t>(n) : 1u;
+}
+
+struct SoakCase
+{
+    const char* name;
+    BoardKind board;
+    int32_t edition;
+    int32_t levels[5];
+};
+
+const SoakCase Cases[] = {
+    {"standard, professionals", BoardKind::Standard, EditionStandard, {3, 3, 3, 3, 3}},
+    {"standard, mixed", BoardKind::Standard, EditionStandard, {1, 2, 3, 1, 2}},
+    {"random board, beginners", BoardKind::Random, EditionExpansion, {1, 1, 1, 1, 1}},
+    {"random board, mixed", BoardKind::Random, EditionExpansion, {3, 1, 2, 3, 1}},
+    {"draft, standard edition, amateurs", BoardKind::Draft, EditionStandard, {2, 2, 2, 2, 2}},
+    {"draft, expansion, mixed", BoardKind::Draft, EditionExpansion, {2, 3, 1, 2, 3}},
+};
+
+MatchOutcome PlayChecked(Doc& doc, const MatchSetup& setup, std::string& failure)
+{
+    const SeededTicks ticks(setup.seed);
+    EXPECT_EQ(SetUpMatch(doc, setup), 1);
+    randomplay::HistoryTally tally;
+    return PlayMatch(doc, MAX_STEPS, LIVELOCK_STEPS,
+                     [&failure, &tally](const Game& game)
+                     {
+                         if (failure.empty())
+                         {
+                             failure = randomplay::CheckInvariants(game, tally);
+                         }
+                     });
+}
+
+TEST(AISoakTest, ComputerSeatsFinishEveryKindOfGame)
+{
+    const uint32_t seeds = SeedCount();
+    for (int32_t seats = MIN_PLAYERS; seats <= MAX_PLAYERS; ++seats)
+    {
+        for (const SoakCase& c : Cases)
+        {
+            for (uint32_t s = 0; s < seeds; ++s)
+            {
+                MatchSetup setup;
+                setup.seats = seats;
+                setup.board = c.board;
+                setup.edition = c.edition;
+                std::copy(std::begin(c.levels), std::end(c.levels), setup.levels);
+                setup.seed = 1000u * static_cast<uint32_t>(seats) + 17u * s + 1u;
+                SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(seats) + " seats, seed " +
+                             std::to_string(setup.seed));
+
+                Doc doc;
+                std::string failure;
+                const MatchOutcome outcome = PlayChecked(doc, setup, failure);
+                EXPECT_EQ(failure, "");
+                EXPECT_FALSE(outcome.stuck) << "after " << outcome.steps << " steps";
+                ASSERT_TRUE(outcome.finished);
+                EXPECT_EQ(doc.GetGame()->edition, c.board == BoardKind::Random ? EditionExpansion
+                                                  : c.board == BoardKind::Standard ? EditionStandard
+                                                                                   : c.edition);
+                EXPECT_EQ(randomplay::CheckPlaces(*doc.GetGame()), "");
+            }
+        }
+    }
+}
+
+TEST(AISoakTest, SameSeedPlaysTheSameGame)
+{
+    MatchSetup setup;
+    setup.seats = 4;
+    setup.board = BoardKind::Random;
+    setup.edition = EditionExpansion;
+    const int32_t levels[] = {1, 2, 3, 1};
+    std::copy(std::begin(levels), std::end(levels), setup.levels);
+    setup.seed = 77;
+
+    std::string failure;
+    MatchOutcome first;
+    std::vector<int64_t> end;
+    std::vector<std::string> log;
+    {
+        Doc doc;
+        first = PlayChecked(doc, setup, failure);
+        end = Snapshot(*doc.GetGame());
+        log = randomplay::LogTexts(*doc.GetGame());
+    }
+    Doc doc;
+    const MatchOutcome second = PlayChecked(doc, setup, failure);
+    EXPECT_EQ(failure, "");
+    EXPECT_TRUE(second.finished);
+    EXPECT_EQ(first.steps, second.steps);
+    EXPECT_EQ(Snapshot(*doc.GetGame()), end);
+    EXPECT_EQ(randomplay::LogTexts(*doc.GetGame()), log);
+}
+} // namespace
