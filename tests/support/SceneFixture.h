@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Core/PCamera.h"
+#include "Core/PMesh.h"
+#include "Core/PMeshMgr.h"
 #include "Core/PRenderHelper.h"
 #include "Core/PScene.h"
 #include "Core/PSceneItem.h"
@@ -60,6 +62,29 @@ private:
     }
 };
 
+// A mesh in the plane z = 0 within (-2, -2) to (2, 2), added to the core's mesh manager: the
+// square of two triangles, or only its lower left triangle (corners (-2, -2), (2, -2), (-2, 2)).
+inline PMesh* AddTestMesh(const char* name, bool square = true, const char* material = nullptr)
+{
+    auto* const mesh = new PMesh(name);
+    const PVector3 corners[] = {{-2, -2, 0}, {2, -2, 0}, {-2, 2, 0}, {2, 2, 0}};
+    for (const PVector3& corner : corners)
+    {
+        mesh->GetVertices().Add(new PVector3(corner));
+    }
+    mesh->GetTexturePairs().Add(new PMeshUV{0.0f, 0.0f});
+    mesh->GetFaces().Add(new PMeshFace{{0, 2, 1}, PMESH_EDGE_CA | PMESH_EDGE_BC | PMESH_EDGE_AB});
+    if (square)
+    {
+        mesh->GetFaces().Add(
+            new PMeshFace{{1, 2, 3}, PMESH_EDGE_CA | PMESH_EDGE_BC | PMESH_EDGE_AB});
+    }
+    mesh->CalcBoundingBox();
+    mesh->SetMaterialName(material);
+    PCore::GetInstance().GetMeshMgr()->Add(mesh);
+    return mesh;
+}
+
 class SceneFixture : public RecordingFixture
 {
 protected:
@@ -78,6 +103,22 @@ protected:
     }
 
     PSceneMgr& Scene() { return *PCore::GetInstance().GetSceneMgr(); }
+    // The logged calls with one of the names, in order.
+    std::vector<std::string> Calls(const std::vector<std::string>& names) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& call : rs->log.calls)
+        {
+            for (const std::string& name : names)
+            {
+                if (call.rfind(name + "(", 0) == 0)
+                {
+                    out.push_back(call);
+                }
+            }
+        }
+        return out;
+    }
     // The calls logged from the first one named first on.
     std::vector<std::string> CallsFrom(const std::string& first) const
     {
