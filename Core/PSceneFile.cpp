@@ -62,10 +62,10 @@ void ApplyCommon(PSceneItem& item, const CommonRecord& record)
 }
 
 // A file reader notices the end only when a read fails: a record that was cut short is damaged
-// data. (A memory reader throws by itself.)
-void CheckWhole(const PSerializer& in)
+// data. (A memory reader throws by itself, and reports the end once the last byte is read.)
+void CheckWhole(PSerializer& in)
 {
-    if (in.CanRead() == 0)
+    if (dynamic_cast<PStreamSerializer*>(&in) != nullptr && in.CanRead() == 0)
     {
         PTHROW("Scene data ends inside a record");
     }
