@@ -75,45 +75,41 @@ PVector3 PMesh::VertexAt(uint32_t index) const
 
 void PMesh::BuildVB()
 {
-    if (m_faces.IsEmpty())
+    PRenderSystem* const system = PCore::GetInstance().GetRenderSystem();
+    if (m_faces.IsEmpty() || system == nullptr)
     {
         return;
     }
-    if (m_vertexBuffer == nullptr)
+    // The buffer becomes the mesh's only once it is filled: after a device failure the next draw
+    // tries again instead of drawing a half-written buffer.
+    std::unique_ptr<PVertexBuffer> buffer(system->CreateVertexBuffer());
+    if (buffer == nullptr)
     {
-        PRenderSystem* const system = PCore::GetInstance().GetRenderSystem();
-        if (system == nullptr)
-        {
-            return;
-        }
-        m_vertexBuffer = system->CreateVertexBuffer();
-        if (m_vertexBuffer == nullptr)
-        {
-            return;
-        }
+        return;
     }
-    m_vertexBuffer->Create(m_faces.GetSize() * 3, MESH_VERTEX_FORMAT, 0);
-    m_vertexBuffer->Lock();
+    buffer->Create(m_faces.GetSize() * 3, MESH_VERTEX_FORMAT, 0);
+    buffer->Lock();
     const uint32_t pairCount = m_texturePairs.GetSize();
     for (uint32_t i = 0; i < m_faces.GetSize(); ++i)
     {
         const PMeshFace& face = *m_faces[i];
         for (uint32_t corner = 0; corner < 3; ++corner)
         {
-            m_vertexBuffer->Normal(face.cornerNormal[corner]);
+            buffer->Normal(face.cornerNormal[corner]);
             const uint32_t pair = face.textureIndex[corner];
             if (pair < pairCount)
             {
-                m_vertexBuffer->TexCoord(m_texturePairs[pair]->u, m_texturePairs[pair]->v);
+                buffer->TexCoord(m_texturePairs[pair]->u, m_texturePairs[pair]->v);
             }
             else
             {
-                m_vertexBuffer->TexCoord(0.0f, 0.0f);
+                buffer->TexCoord(0.0f, 0.0f);
             }
-            m_vertexBuffer->Vertex(VertexAt(face.vertexIndex[corner]));
+            buffer->Vertex(VertexAt(face.vertexIndex[corner]));
         }
     }
-    m_vertexBuffer->Unlock();
+    buffer->Unlock();
+    m_vertexBuffer = buffer.release();
 }
 
 void PMesh::Render(PRM_STYLE style, const PMatrix4& world)

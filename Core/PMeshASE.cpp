@@ -9,6 +9,7 @@
 
 #include "Core/PException.h"
 #include "Core/PMesh.h"
+#include "Core/PMeshFiles.h"
 #include "Core/PMeshText.h"
 
 namespace
@@ -272,7 +273,7 @@ void PMesh::LoadASE(const char* path, int smoothing)
 {
     Destroy();
     std::string text;
-    if (!PMeshTextReader::ReadFile(path, text))
+    if (!PMeshFiles::ReadDiskFile(path, text))
     {
         PString message;
         message.Format("Error: Couldn't loiad mesh file: \"%s\"", path);

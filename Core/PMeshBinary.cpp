@@ -5,11 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "Core/PCore.h"
 #include "Core/PException.h"
 #include "Core/PMesh.h"
+#include "Core/PMeshFiles.h"
 #include "Core/PSerializer.h"
-#include "Core/PVFS.h"
 
 namespace
 {
@@ -129,24 +128,14 @@ void PMesh::LoadThruSerializer(PSerializer& serializer, uint32_t size, const cha
 
 void PMesh::Load(const char* name)
 {
-    PVFSMgr* const vfs = PCore::GetInstance().GetVFSMgr();
-    if (vfs == nullptr || vfs->Find(name) == nullptr)
-    {
-        LoadFromFile(name);
-        return;
-    }
-    uint8_t* block = nullptr;
-    uint32_t size = 0;
-    vfs->Load(name, &block, &size);
-    const std::unique_ptr<uint8_t[]> owned(block);
-    if (owned == nullptr)
-    {
-        PString message;
-        message.Format("VFS error: Couldn't load mesh \"%s\"", name);
-        PTHROW(message);
-    }
-    PMemSerializer serializer(owned.get(), size, PSerializer::READ);
-    LoadThruSerializer(serializer, size, name);
+    PMeshFiles::LoadNamed(
+        name, "mesh",
+        [&](const uint8_t* data, uint32_t size)
+        {
+            PMemSerializer serializer(data, size, PSerializer::READ);
+            LoadThruSerializer(serializer, size, name);
+        },
+        [&] { LoadFromFile(name); });
 }
 
 void PMesh::LoadFromFile(const char* path)

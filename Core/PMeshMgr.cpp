@@ -3,10 +3,8 @@
 #include <cstring>
 #include <memory>
 
-#include "Core/PCore.h"
-#include "Core/PException.h"
+#include "Core/PMeshFiles.h"
 #include "Core/PTextLines.h"
-#include "Core/PVFS.h"
 
 namespace
 {
@@ -53,23 +51,10 @@ PMeshMgr::~PMeshMgr()
 void PMeshMgr::LoadMeshes(const char* name)
 {
     DeleteAll();
-    PVFSMgr* const vfs = PCore::GetInstance().GetVFSMgr();
-    if (vfs == nullptr || vfs->Find(name) == nullptr)
-    {
-        LoadFromFile(name);
-        return;
-    }
-    uint8_t* block = nullptr;
-    uint32_t size = 0;
-    vfs->Load(name, &block, &size);
-    const std::unique_ptr<uint8_t[]> owned(block);
-    if (owned == nullptr)
-    {
-        PString message;
-        message.Format("VFS error: Couldn't load mesh definition file \"%s\"", name);
-        PTHROW(message);
-    }
-    LoadFromBuffer(owned.get(), size);
+    PMeshFiles::LoadNamed(
+        name, "mesh definition file",
+        [this](const uint8_t* data, uint32_t size) { LoadFromBuffer(data, size); },
+        [&] { LoadFromFile(name); });
 }
 
 void PMeshMgr::LoadFromFile(const char* path)

@@ -1,13 +1,10 @@
 #include "Core/PMeshText.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include "Core/PException.h"
 #include "Core/PString.h"
-#include "crt/PFileName.h"
 
 namespace
 {
@@ -21,24 +18,6 @@ bool IsSpace(char c)
 PMeshTextReader::PMeshTextReader(const char* text, size_t size, const char* source, size_t maxToken)
     : m_text(text, size), m_source(source != nullptr ? source : ""), m_maxToken(maxToken)
 {
-}
-
-bool PMeshTextReader::ReadFile(const char* path, std::string& text)
-{
-    const std::unique_ptr<FILE, int (*)(FILE*)> file(crt::OpenFile(path, "rb"), std::fclose);
-    if (file == nullptr)
-    {
-        return false;
-    }
-    // The text grows with the bytes really read.
-    text.clear();
-    char chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
-    {
-        text.append(chunk, got);
-    }
-    return std::ferror(file.get()) == 0;
 }
 
 void PMeshTextReader::Fail(const char* reason) const

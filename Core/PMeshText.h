@@ -14,9 +14,6 @@ public:
     // Copies the text. source names the text in messages (the file's path).
     PMeshTextReader(const char* text, size_t size, const char* source, size_t maxToken);
 
-    // Reads a disk file whole into text; false when it cannot be opened or read.
-    static bool ReadFile(const char* path, std::string& text);
-
     // The next token, or false at the end of the text. A token longer than the limit throws
     // PException "Damaged mesh file \"source\": token longer than N characters".
     bool NextToken();
@@ -25,8 +22,9 @@ public:
     bool Find(const char* keyword);
     // Reads count tokens; false when the text ends first.
     bool Skip(int count);
-    // A number at the position, after white space; false, with value 0 and the position after
-    // the white space, when none starts there or the integer lies outside the type's range.
+    // A number at the position, after white space. False, with value 0, when none starts there
+    // (the position stays after the white space) or when an integer lies outside the type's range
+    // (it is passed over).
     bool ReadInt(int32_t& value);
     bool ReadUnsigned(uint32_t& value);
     bool ReadFloat(float& value);
