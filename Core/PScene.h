@@ -7,12 +7,12 @@
 
 #include "Core/PArraySTL.h"
 #include "Core/PColor.h"
+#include "Core/PEntity.h"
 #include "Core/PFrameListener.h"
 #include "Core/PLight.h"
 #include "Core/PSceneItem.h"
 #include "Core/PSkyBox.h"
 
-class PEntity;
 class PParticles;
 class PRenderSystem;
 class PSerializer;
