@@ -14,14 +14,8 @@ constexpr PRGBA DEFAULT_WIRE_COLOUR(0.0f, 0.5f, 0.0f, 1.0f);
 constexpr uint32_t MESH_VERTEX_FORMAT = PRS_VF_XYZ | PRS_VF_NORMAL | PRS_VF_TEX1;
 constexpr uint32_t WIRE_VERTEX_FORMAT = PRS_VF_XYZ | PRS_VF_DIFFUSE;
 
-// The wireframe's edges in drawing order: the flag and the two corners it joins.
-struct WireEdge
-{
-    uint8_t flag;
-    uint32_t from;
-    uint32_t to;
-};
-constexpr WireEdge WIRE_EDGES[] = {
+// The wireframe's edges in drawing order.
+constexpr PMeshEdge WIRE_EDGES[] = {
     {PMESH_EDGE_CA, 2, 0},
     {PMESH_EDGE_BC, 1, 2},
     {PMESH_EDGE_AB, 0, 1},
@@ -148,7 +142,7 @@ void PMesh::Render(PRM_STYLE style, const PMatrix4& world)
     for (uint32_t i = 0; i < m_faces.GetSize(); ++i)
     {
         const PMeshFace& face = *m_faces[i];
-        for (const WireEdge& edge : WIRE_EDGES)
+        for (const PMeshEdge& edge : WIRE_EDGES)
         {
             if ((face.edgeFlags & edge.flag) == 0)
             {

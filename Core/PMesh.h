@@ -29,6 +29,14 @@ enum PMESH_EDGE : uint8_t
     PMESH_EDGE_AB = 4  // corner 0 to corner 1
 };
 
+// An edge that a wireframe draws when the face has its flag: from one corner to another.
+struct PMeshEdge
+{
+    uint8_t flag;
+    int from;
+    int to;
+};
+
 // One triangle, wound in corner order. The record begins with the corner indices, so a face can be
 // written as PMeshFace{{0, 1, 2}} with every other field zero.
 struct PMeshFace

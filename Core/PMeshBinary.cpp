@@ -16,13 +16,6 @@ namespace
 constexpr uint32_t COUNT_SIZE = 4;
 constexpr uint32_t TAIL_SIZE = 24 + 12;
 
-[[noreturn]] void ThrowDamaged(const char* source)
-{
-    PString message;
-    message.Format("Damaged mesh file \"%s\"", source);
-    PTHROW(message);
-}
-
 // Reads a count of records of recordSize bytes and checks that they, and the rest bytes that must
 // follow them, fit in the size bytes of the file.
 uint32_t ReadCount(PSerializer& serializer, uint32_t size, uint32_t recordSize, uint32_t rest,
@@ -31,13 +24,13 @@ uint32_t ReadCount(PSerializer& serializer, uint32_t size, uint32_t recordSize, 
     const int position = serializer.Tell();
     if (position < 0 || static_cast<uint64_t>(position) + COUNT_SIZE + rest > size)
     {
-        ThrowDamaged(source);
+        PMeshFiles::ThrowDamaged(source);
     }
     const uint32_t count = static_cast<uint32_t>(serializer.ReadLong());
     const uint64_t available = size - static_cast<uint64_t>(position) - COUNT_SIZE - rest;
     if (static_cast<uint64_t>(count) * recordSize > available)
     {
-        ThrowDamaged(source);
+        PMeshFiles::ThrowDamaged(source);
     }
     return count;
 }
@@ -69,7 +62,7 @@ void PMesh::LoadThruSerializer(PSerializer& serializer, uint32_t size, const cha
             index = static_cast<uint32_t>(serializer.ReadLong());
             if (index >= vertexCount)
             {
-                ThrowDamaged(source);
+                PMeshFiles::ThrowDamaged(source);
             }
         }
         face->reserved = static_cast<uint32_t>(serializer.ReadLong());
@@ -107,7 +100,7 @@ void PMesh::LoadThruSerializer(PSerializer& serializer, uint32_t size, const cha
             {
                 if (index >= pairCount)
                 {
-                    ThrowDamaged(source);
+                    PMeshFiles::ThrowDamaged(source);
                 }
             }
         }
@@ -118,7 +111,7 @@ void PMesh::LoadThruSerializer(PSerializer& serializer, uint32_t size, const cha
     const int end = serializer.Tell();
     if (end < 0 || static_cast<uint32_t>(end) > size)
     {
-        ThrowDamaged(source);
+        PMeshFiles::ThrowDamaged(source);
     }
 
     TakeLists(lists);
@@ -128,33 +121,14 @@ void PMesh::LoadThruSerializer(PSerializer& serializer, uint32_t size, const cha
 
 void PMesh::Load(const char* name)
 {
-    PMeshFiles::LoadNamed(
-        name, "mesh",
-        [&](const uint8_t* data, uint32_t size)
-        {
-            PMemSerializer serializer(data, size, PSerializer::READ);
-            LoadThruSerializer(serializer, size, name);
-        },
-        [&] { LoadFromFile(name); });
+    PMeshFiles::LoadBinaryNamed(name, [&](PSerializer& serializer, uint32_t size)
+                                { LoadThruSerializer(serializer, size, name); });
 }
 
 void PMesh::LoadFromFile(const char* path)
 {
-    PStreamSerializer serializer(path, PSerializer::READ);
-    if (!serializer.CanRead())
-    {
-        PString message;
-        message.Format("Couldn't read file \"%s\"", path);
-        PTHROW(message);
-    }
-    serializer.Seek(0, PSerializer::END);
-    const int size = serializer.Tell();
-    serializer.Seek(0, PSerializer::BEGIN);
-    if (size < 0)
-    {
-        ThrowDamaged(path);
-    }
-    LoadThruSerializer(serializer, static_cast<uint32_t>(size), path);
+    PMeshFiles::ReadDiskSerializer(path, [&](PSerializer& serializer, uint32_t size)
+                                   { LoadThruSerializer(serializer, size, path); });
 }
 
 void PMesh::LoadFromBuffer(const uint8_t* data, uint32_t size)

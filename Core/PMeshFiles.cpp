@@ -5,6 +5,7 @@
 
 #include "Core/PCore.h"
 #include "Core/PException.h"
+#include "Core/PSerializer.h"
 #include "Core/PVFS.h"
 #include "crt/PFileName.h"
 
@@ -49,5 +50,52 @@ bool ReadDiskFile(const char* path, std::string& text)
         text.append(chunk, got);
     }
     return std::ferror(file.get()) == 0;
+}
+
+void ReadDiskSerializer(const char* path,
+                        const std::function<void(PSerializer& serializer, uint32_t size)>& read)
+{
+    PStreamSerializer serializer(path, PSerializer::READ);
+    if (!serializer.CanRead())
+    {
+        PString message;
+        message.Format("Couldn't read file \"%s\"", path);
+        PTHROW(message);
+    }
+    serializer.Seek(0, PSerializer::END);
+    const int size = serializer.Tell();
+    serializer.Seek(0, PSerializer::BEGIN);
+    if (size < 0)
+    {
+        ThrowDamaged(path);
+    }
+    read(serializer, static_cast<uint32_t>(size));
+}
+
+void LoadBinaryNamed(const char* name,
+                     const std::function<void(PSerializer& serializer, uint32_t size)>& read)
+{
+    LoadNamed(
+        name, "mesh",
+        [&](const uint8_t* data, uint32_t size)
+        {
+            PMemSerializer serializer(data, size, PSerializer::READ);
+            read(serializer, size);
+        },
+        [&] { ReadDiskSerializer(name, read); });
+}
+
+void ThrowDamaged(const char* source, const char* reason)
+{
+    PString message;
+    if (reason != nullptr)
+    {
+        message.Format("Damaged mesh file \"%s\": %s", source, reason);
+    }
+    else
+    {
+        message.Format("Damaged mesh file \"%s\"", source);
+    }
+    PTHROW(message);
 }
 } // namespace PMeshFiles

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+class PSerializer;
+
 namespace PMeshFiles
 {
 // When an archive of the engine's virtual file system holds name, hands its bytes to fromBlock
@@ -17,4 +19,17 @@ void LoadNamed(const char* name, const char* what,
 
 // Reads a disk file whole into text; false when it cannot be opened or read.
 bool ReadDiskFile(const char* path, std::string& text);
+
+// Opens a disk file for binary reading and hands the serializer, at the first byte, and the
+// file's size to read. Throws PException "Couldn't read file \"path\"" when it cannot be read.
+void ReadDiskSerializer(const char* path,
+                        const std::function<void(PSerializer& serializer, uint32_t size)>& read);
+
+// A binary mesh file by name: from the virtual file system when an archive holds it (through a
+// memory serializer), else from the disk (ReadDiskSerializer); the exceptions of both.
+void LoadBinaryNamed(const char* name,
+                     const std::function<void(PSerializer& serializer, uint32_t size)>& read);
+
+// Throws PException "Damaged mesh file \"source\"", followed by ": reason" when there is one.
+[[noreturn]] void ThrowDamaged(const char* source, const char* reason = nullptr);
 } // namespace PMeshFiles

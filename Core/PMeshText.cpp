@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "Core/PException.h"
+#include "Core/PMeshFiles.h"
 #include "Core/PString.h"
 
 namespace
@@ -22,9 +22,7 @@ PMeshTextReader::PMeshTextReader(const char* text, size_t size, const char* sour
 
 void PMeshTextReader::Fail(const char* reason) const
 {
-    PString message;
-    message.Format("Damaged mesh file \"%s\": %s", m_source.c_str(), reason);
-    PTHROW(message);
+    PMeshFiles::ThrowDamaged(m_source.c_str(), reason);
 }
 
 void PMeshTextReader::SkipSpace()
@@ -33,6 +31,12 @@ void PMeshTextReader::SkipSpace()
     {
         ++m_position;
     }
+}
+
+bool PMeshTextReader::AtEnd()
+{
+    SkipSpace();
+    return m_position >= m_text.size();
 }
 
 bool PMeshTextReader::NextToken()

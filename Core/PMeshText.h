@@ -29,6 +29,9 @@ public:
     bool ReadUnsigned(uint32_t& value);
     bool ReadFloat(float& value);
 
+    // True when nothing but white space is left.
+    bool AtEnd();
+
     // Throws PException "Damaged mesh file \"source\": reason".
     [[noreturn]] void Fail(const char* reason) const;
 

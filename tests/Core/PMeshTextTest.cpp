@@ -59,10 +59,12 @@ TEST(PMeshTextReader, FindsWholeTokensAndRefusesLongOnes)
 {
     PMeshTextReader reader = Reader("*MESH_VERTEX_LIST { *MESH_VERTEX 0 }");
     EXPECT_TRUE(reader.Find("*MESH_VERTEX"));
+    EXPECT_FALSE(reader.AtEnd());
     EXPECT_TRUE(reader.Skip(1));
     EXPECT_EQ("0", reader.Token());
     EXPECT_FALSE(reader.Skip(2));
     EXPECT_FALSE(reader.Find("}"));
+    EXPECT_TRUE(reader.AtEnd());
 
     EXPECT_TRUE(Reader("abcd", 4).NextToken());
     EXPECT_EQ("Damaged mesh file \"x.txt\": token longer than 4 characters",

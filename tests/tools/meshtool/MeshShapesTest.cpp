@@ -1,0 +1,177 @@
+#include "meshtool/MeshShapes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "Core/PMathExpect.h"
+
+namespace
+{
+using meshtool::MeshBuilder;
+
+PVector3 Position(const PMesh& mesh, uint32_t index)
+{
+    return *mesh.GetVertices()[index];
+}
+
+// Every face's normal is its unit cross product (p1 - p0) x (p2 - p0), which points away from the
+// centre (or up, for surfaces), and every index lies inside its list.
+void ExpectFacesPointOut(const PMesh& mesh, const PVector3* centre)
+{
+    for (uint32_t i = 0; i < mesh.GetNumFaces(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const PMeshFace& face = *mesh.GetFaces()[i];
+        for (int k = 0; k < 3; ++k)
+        {
+            ASSERT_LT(face.vertexIndex[k], mesh.GetVertices().GetSize());
+            ASSERT_LT(face.textureIndex[k], mesh.GetTexturePairs().GetSize());
+        }
+        const PVector3 p0 = Position(mesh, face.vertexIndex[0]);
+        PVector3 cross = CrossProduct(Position(mesh, face.vertexIndex[1]) - p0,
+                                      Position(mesh, face.vertexIndex[2]) - p0);
+        cross.Normalize();
+        ExpectNear(cross, face.normal);
+        EXPECT_NEAR(1.0f, face.normal.length(), 1e-5f);
+        const PVector3 middle =
+            (p0 + Position(mesh, face.vertexIndex[1]) + Position(mesh, face.vertexIndex[2])) *
+            (1.0f / 3.0f);
+        const PVector3 outward = centre != nullptr ? middle - *centre : PVector3::UNIT_Y;
+        EXPECT_GT(DotProduct(face.normal, outward), 0.0f);
+    }
+}
+
+// The edges the wireframe draws, as pairs of vertex indices (smaller first).
+std::multiset<std::pair<uint32_t, uint32_t>> DrawnEdges(const PMesh& mesh)
+{
+    std::multiset<std::pair<uint32_t, uint32_t>> edges;
+    const PMeshEdge table[] = {{PMESH_EDGE_CA, 2, 0}, {PMESH_EDGE_BC, 1, 2}, {PMESH_EDGE_AB, 0, 1}};
+    for (uint32_t i = 0; i < mesh.GetNumFaces(); ++i)
+    {
+        const PMeshFace& face = *mesh.GetFaces()[i];
+        for (const PMeshEdge& edge : table)
+        {
+            if ((face.edgeFlags & edge.flag) != 0)
+            {
+                const uint32_t a = face.vertexIndex[edge.from];
+                const uint32_t b = face.vertexIndex[edge.to];
+                edges.insert({std::min(a, b), std::max(a, b)});
+            }
+        }
+    }
+    return edges;
+}
+} // namespace
+
+TEST(MeshShapes, BoxSharesItsCornersAndFacesOutward)
+{
+    PMesh mesh("box");
+    MeshBuilder(mesh).AddBox(PVector3(2, 3, 4), PVector3(0, 1, 0));
+    mesh.CalcBoundingBox();
+    EXPECT_EQ(8u, mesh.GetVertices().GetSize());
+    EXPECT_EQ(12u, mesh.GetNumFaces());
+    EXPECT_EQ(4u, mesh.GetTexturePairs().GetSize());
+    ExpectNear(PVector3(0, 1, 0), mesh.GetBoundingBox().GetMin());
+    ExpectNear(PVector3(2, 3, 4), mesh.GetBoundingBox().GetMax());
+    const PVector3 centre(1, 2, 2);
+    ExpectFacesPointOut(mesh, &centre);
+    // Flat sides: each corner takes its face's normal.
+    for (uint32_t i = 0; i < mesh.GetNumFaces(); ++i)
+    {
+        for (const PVector3& normal : mesh.GetFaces()[i]->cornerNormal)
+        {
+            ExpectNear(mesh.GetFaces()[i]->normal, normal);
+        }
+    }
+    // The twelve edges of the box, each drawn by the two sides that meet there; no diagonal.
+    const auto edges = DrawnEdges(mesh);
+    EXPECT_EQ(24u, edges.size());
+    for (const auto& edge : edges)
+    {
+        EXPECT_EQ(2u, edges.count(edge));
+        const PVector3 d = Position(mesh, edge.first) - Position(mesh, edge.second);
+        EXPECT_EQ(2, (d.x == 0.0f) + (d.y == 0.0f) + (d.z == 0.0f));
+    }
+}
+
+TEST(MeshShapes, PrismIsARoofOverItsFootprint)
+{
+    PMesh mesh("roof");
+    MeshBuilder(mesh).AddPrism(PVector3(0, 0, 0), PVector3(4, 2, 4));
+    mesh.CalcBoundingBox();
+    EXPECT_EQ(6u, mesh.GetVertices().GetSize());
+    EXPECT_EQ(8u, mesh.GetNumFaces());
+    ExpectNear(PVector3(4, 2, 4), mesh.GetBoundingBox().GetMax());
+    const PVector3 centre(2, 2.0f / 3.0f, 2);
+    ExpectFacesPointOut(mesh, &centre);
+    const float half = std::sqrt(0.5f);
+    bool slope = false;
+    for (uint32_t i = 0; i < mesh.GetNumFaces(); ++i)
+    {
+        const PVector3 n = mesh.GetFaces()[i]->normal;
+        slope = slope || (std::fabs(n.y - half) < 1e-5f && std::fabs(n.z + half) < 1e-5f);
+    }
+    EXPECT_TRUE(slope);
+}
+
+TEST(MeshShapes, PlaneShowsItsFourSides)
+{
+    PMesh mesh("ground");
+    MeshBuilder(mesh).AddPlane(-1, -2, 1, 2, 0.5f);
+    EXPECT_EQ(4u, mesh.GetVertices().GetSize());
+    ASSERT_EQ(2u, mesh.GetNumFaces());
+    ExpectFacesPointOut(mesh, nullptr);
+    ExpectNear(PVector3(0, 1, 0), mesh.GetFaces()[0]->normal);
+    EXPECT_EQ(4u, DrawnEdges(mesh).size());
+}
+
+TEST(MeshShapes, TerrainSmoothsItsNormalsAcrossCells)
+{
+    // Two cells along x: flat, then rising by 1 over 1.
+    PMesh mesh("hill");
+    MeshBuilder(mesh).AddTerrain(0, 0, 2, 1, 2, 1, {0, 0, 1, 0, 0, 1});
+    EXPECT_EQ(6u, mesh.GetVertices().GetSize());
+    ASSERT_EQ(4u, mesh.GetNumFaces());
+    EXPECT_EQ(6u, mesh.GetTexturePairs().GetSize());
+    ExpectFacesPointOut(mesh, nullptr);
+    const float half = std::sqrt(0.5f);
+    PVector3 ridge;
+    for (uint32_t i = 0; i < mesh.GetNumFaces(); ++i)
+    {
+        const PMeshFace& face = *mesh.GetFaces()[i];
+        for (int k = 0; k < 3; ++k)
+        {
+            const PVector3 p = Position(mesh, face.vertexIndex[k]);
+            if (p.x == 0.0f)
+            {
+                ExpectNear(PVector3(0, 1, 0), face.cornerNormal[k]);
+            }
+            if (p.x == 2.0f)
+            {
+                ExpectNear(PVector3(-half, half, 0), face.cornerNormal[k]);
+            }
+            if (p.x == 1.0f)
+            {
+                ridge = face.cornerNormal[k];
+            }
+        }
+    }
+    EXPECT_LT(ridge.x, 0.0f);
+    EXPECT_GT(ridge.y, half);
+    EXPECT_NEAR(1.0f, ridge.length(), 1e-5f);
+    // Seven edges, the one between the cells drawn by both.
+    EXPECT_EQ(8u, DrawnEdges(mesh).size());
+}
+
+TEST(MeshShapes, ShapesAddedLaterShareWhatTheMeshHolds)
+{
+    PMesh mesh("two");
+    MeshBuilder(mesh).AddPlane(0, 0, 1, 1, 0);
+    MeshBuilder(mesh).AddPlane(1, 0, 2, 1, 0);
+    EXPECT_EQ(6u, mesh.GetVertices().GetSize());
+    EXPECT_EQ(4u, mesh.GetTexturePairs().GetSize());
+    EXPECT_EQ(4u, mesh.GetNumFaces());
+}

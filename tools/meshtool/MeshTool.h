@@ -1,0 +1,118 @@
+// The mesh tool: reads a text description of the game's meshes and materials and writes binary
+// meshes, the mesh list and the material list with the engine's own store operations.
+//
+// A description holds one keyword per line with its arguments, separated by blanks; "#" starts a
+// comment that runs to the end of the line. Names are single words without "<" or ">"; output
+// files are relative paths below the output folder.
+//
+//   meshlist FILE                  the mesh list to write: one line per mesh, in order
+//   materiallist FILE              the material list to write
+//   material NAME                  starts a material (white diffuse, black otherwise)
+//     ambient|diffuse|specular|emissive R G B A
+//     power P
+//     texture FILE
+//     unlit | twosided | transparent
+//   mesh NAME FILE MATERIAL        starts a mesh, stored as FILE, drawn with MATERIAL
+//     box X0 Y0 Z0 X1 Y1 Z1        a box between two corners
+//     prism X0 Y0 Z0 X1 Y1 Z1      a roof over that box, its ridge along x
+//     plane X0 Z0 X1 Z1 Y          a rectangle facing up at height Y
+//     terrain X0 Z0 X1 Z1 C R H... a grid of C x R cells with (C + 1) x (R + 1) heights, row by
+//                                  row along x
+//     pivot X Y Z                  the mesh's pivot
+//
+// Every error names the description and the line: "island.txt:12: box needs 6 numbers".
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Core/PMaterial.h"
+#include "Core/PMesh.h"
+
+namespace meshtool
+{
+class DescriptionError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One line of a description: its keyword and arguments, and where it stands.
+class Line
+{
+public:
+    Line(std::string source, uint32_t number, std::vector<std::string> words);
+
+    const std::string& Keyword() const { return m_words.front(); }
+    size_t ArgumentCount() const { return m_words.size() - 1; }
+    // Argument i (from 0) as a name, a number or a count; anything else is an error.
+    const std::string& Name(size_t i) const;
+    // A relative path below the output folder, without ".." parts.
+    const std::string& File(size_t i) const;
+    float Number(size_t i) const;
+    uint32_t Count(size_t i) const;
+    // Throws DescriptionError "source:number: message".
+    [[noreturn]] void Fail(const std::string& message) const;
+
+private:
+    std::string m_source;
+    uint32_t m_number;
+    std::vector<std::string> m_words;
+};
+
+// A mesh of the description: its mesh, the file it goes to and the material it names.
+struct MeshEntry
+{
+    std::unique_ptr<PMesh> mesh;
+    std::string file;
+    std::string material;
+};
+
+// What a description asks for.
+class Description
+{
+public:
+    // Adds what the text describes; source names it in messages.
+    void Parse(const std::string& text, const std::string& source);
+    // Writes every mesh, the mesh list and the material list below folder (whose subfolders are
+    // made as needed). Throws DescriptionError naming a file that could not be written.
+    void Write(const std::string& folder) const;
+
+    const std::vector<MeshEntry>& Meshes() const { return m_meshes; }
+    PMaterialMgr& Materials() { return m_materials; }
+    const std::string& MeshListFile() const { return m_meshListFile; }
+    const std::string& MaterialListFile() const { return m_materialListFile; }
+    // The text of the mesh list: "<name> <file> <material>" per mesh.
+    std::string MeshListText() const;
+
+    // A keyword with the number of arguments it takes (maxArguments SIZE_MAX: any number from
+    // minArguments up) and what it does.
+    struct Keyword
+    {
+        const char* name;
+        size_t minArguments;
+        size_t maxArguments;
+        std::function<void(Description&, const Line&)> apply;
+    };
+
+private:
+    void Apply(const Line& line);
+    PMesh& CurrentMesh(const Line& line);
+    PMaterial& CurrentMaterial(const Line& line);
+
+    std::vector<MeshEntry> m_meshes;
+    PMaterialMgr m_materials;
+    PMaterial* m_material = nullptr; // the one being described, owned by m_materials
+    std::string m_meshListFile;
+    std::string m_materialListFile;
+
+    friend struct Keywords;
+};
+
+// Reads and parses a description file; a file that cannot be read is a DescriptionError.
+void ParseFile(Description& description, const std::string& path);
+} // namespace meshtool
