@@ -89,6 +89,13 @@ void PSceneMgr::AddSceneItem(PSceneItem* item)
     }
 }
 
+void PSceneMgr::Unlist(PSceneItem* item)
+{
+    m_items.Remove(item);
+    m_selection.GetItemList().Remove(item);
+    m_renderQueue.Remove(item);
+}
+
 void PSceneMgr::Forget(PSceneItem* item)
 {
     m_selection.GetItemList().Remove(item);
@@ -279,9 +286,7 @@ void PSceneMgr::RemoveAllLights()
 {
     for (PArraySTLIterator<PLight*> it(m_lights); !it.IsEnd(); it.Next())
     {
-        m_items.Remove(it.Get());
-        m_selection.GetItemList().Remove(it.Get());
-        m_renderQueue.Remove(it.Get());
+        Unlist(it.Get());
     }
     m_lights.DeleteAll();
     if (m_renderSystem != nullptr)
@@ -325,9 +330,7 @@ void PSceneMgr::RemoveAllEntities()
 {
     for (PArraySTLIterator<PEntity*> it(m_entities); !it.IsEnd(); it.Next())
     {
-        m_items.Remove(it.Get());
-        m_selection.GetItemList().Remove(it.Get());
-        m_renderQueue.Remove(it.Get());
+        Unlist(it.Get());
     }
     m_entities.DeleteAll();
 }

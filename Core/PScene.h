@@ -136,6 +136,8 @@ private:
     // slot back.
     void Forget(PSceneItem* item);
     void RemoveAndDelete(PSceneItem* item);
+    // Takes the item out of the item list, the selection and the render queue.
+    void Unlist(PSceneItem* item);
     void LoadThruSerializer(PSerializer& serializer);
     static int SortQueueFunc(PSceneItem*& a, PSceneItem*& b);
 

@@ -7,10 +7,10 @@
 #include "Core/PEntity.h"
 #include "Core/PException.h"
 #include "Core/PMesh.h"
+#include "Core/PMeshFiles.h"
 #include "Core/PMeshMgr.h"
 #include "Core/PScene.h"
 #include "Core/PSerializer.h"
-#include "Core/PVFS.h"
 #include "Core/PWater.h"
 
 namespace
@@ -116,31 +116,9 @@ void PSceneMgr::Store(const char* fileName)
 
 void PSceneMgr::Load(const char* name)
 {
-    PVFSMgr* const vfs = PCore::GetInstance().GetVFSMgr();
-    if (vfs == nullptr || vfs->Find(name) == nullptr)
-    {
-        LoadFromFile(name);
-        return;
-    }
-    uint8_t* block = nullptr;
-    uint32_t size = 0;
-    vfs->Load(name, &block, &size);
-    if (block == nullptr)
-    {
-        PString message;
-        message.Format("VFS error: Couldn't load scene \"%s\"", name);
-        PTHROW(message);
-    }
-    try
-    {
-        LoadFromBuffer(block, size);
-    }
-    catch (...)
-    {
-        delete[] block;
-        throw;
-    }
-    delete[] block;
+    PMeshFiles::LoadNamed(
+        name, "scene", [this](const uint8_t* data, uint32_t size) { LoadFromBuffer(data, size); },
+        [this, name] { LoadFromFile(name); });
 }
 
 void PSceneMgr::LoadFromFile(const char* fileName)
@@ -163,12 +141,7 @@ void PSceneMgr::LoadFromBuffer(const uint8_t* data, uint32_t size)
 
 void PSceneMgr::LoadThruSerializer(PSerializer& in)
 {
-    DeselectAll();
-    RemoveAllLights();
-    m_items.DeleteAll();
-    m_lights.Clear();
-    m_entities.Clear();
-    m_renderQueue.Clear();
+    Destroy();
 
     // Each record is read whole before its item is made, so that damaged data adds no item.
     while (in.CanRead() != 0)

@@ -6,6 +6,7 @@
 #include "Core/PCamera.h"
 #include "Core/PCore.h"
 #include "Core/PRenderHelper.h"
+#include "Core/PRenderSystem.h"
 #include "Core/PScene.h"
 #include "Core/PTools.h"
 #include "Core/PView.h"
@@ -14,6 +15,16 @@ PView3D* GetCurrentView3D()
 {
     const PRenderHelper* const helper = PCore::GetInstance().GetRenderHelper();
     return helper == nullptr ? nullptr : dynamic_cast<PView3D*>(helper->GetCurrentView());
+}
+
+void SetBlendedStates(PRenderSystem& rs)
+{
+    rs.SetRenderFlag(PRS_LIGHTING, 0);
+    rs.SetRenderFlag(PRS_BILINEAR, 1);
+    rs.SetBlendMode(PRS_BLENDOP_ADD, PRS_BLEND_SRCALPHA, PRS_BLEND_INVSRCALPHA);
+    rs.SetRenderFlag(PRS_ALPHABLEND, 1);
+    rs.SetRenderFlag(PRS_DEPTHTEST, 1);
+    rs.SetRenderFlag(PRS_DEPTHWRITE, 1);
 }
 
 PSceneItem::PSceneItem(const char* name) : PBaseItem(0, name) {}

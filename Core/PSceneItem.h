@@ -51,6 +51,12 @@ constexpr uint32_t PRIORITY_TRANSPARENT = 60;
 constexpr uint32_t PRS_CULL_NONE = 0;
 constexpr uint32_t PRS_CULL_CCW = 2;
 
+class PRenderSystem;
+
+// Lighting off, bilinear filtering on, blending by the source alpha, depth test and write on:
+// the states of the scene's translucent sheets.
+void SetBlendedStates(PRenderSystem& rs);
+
 // The render helper's current view when it is a 3D view, else null: picking, billboards and the
 // gizmo look through it.
 PView3D* GetCurrentView3D();

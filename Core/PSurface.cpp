@@ -75,12 +75,7 @@ void PSurface::Render(PRM_STYLE /*style*/)
     rs->SetBlendMode(PRS_BLENDOP_ADD, PRS_BLEND_SRCALPHA, PRS_BLEND_INVSRCALPHA);
     rs->SetRenderFlag(PRS_ALPHABLEND, 1);
     const PRGBA lineColour = IsSel() != 0 ? m_colour : LINE_COLOUR;
-    rs->SetRenderFlag(PRS_LIGHTING, 0);
-    rs->SetRenderFlag(PRS_BILINEAR, 1);
-    rs->SetBlendMode(PRS_BLENDOP_ADD, PRS_BLEND_SRCALPHA, PRS_BLEND_INVSRCALPHA);
-    rs->SetRenderFlag(PRS_ALPHABLEND, 1);
-    rs->SetRenderFlag(PRS_DEPTHTEST, 1);
-    rs->SetRenderFlag(PRS_DEPTHWRITE, 1);
+    SetBlendedStates(*rs);
 
     const PMatrix4 transform = GetTransformMatrix();
     PIMRenderer* const im = rs->GetIMRenderer();

@@ -45,12 +45,7 @@ void PWater::Render(PRM_STYLE style)
     {
         return;
     }
-    rs->SetRenderFlag(PRS_LIGHTING, 0);
-    rs->SetRenderFlag(PRS_BILINEAR, 1);
-    rs->SetBlendMode(PRS_BLENDOP_ADD, PRS_BLEND_SRCALPHA, PRS_BLEND_INVSRCALPHA);
-    rs->SetRenderFlag(PRS_ALPHABLEND, 1);
-    rs->SetRenderFlag(PRS_DEPTHTEST, 1);
-    rs->SetRenderFlag(PRS_DEPTHWRITE, 1);
+    SetBlendedStates(*rs);
 
     const uint32_t last = m_textures.GetSize() - 1;
     const PString* const name = m_textures[m_frame < last ? m_frame : last];
