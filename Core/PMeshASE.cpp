@@ -40,15 +40,16 @@ PVector3 ReadPosition(PMeshTextReader& reader)
     return PVector3(a, c, b);
 }
 
-// A count that announces records; each record takes at least one token, which bounds what the
-// reader can meet, so the count is only compared, never allocated for.
-bool ReadCount(PMeshTextReader& reader, const char* keyword, int32_t& count)
+// The integer after the next keyword, 0 when no number follows it; false when the keyword does not
+// come. Counts read this way announce records that each take at least one token, which bounds
+// what the reader can meet, so a count is only compared, never allocated for.
+bool ReadAfter(PMeshTextReader& reader, const char* keyword, int32_t& value)
 {
     if (!reader.Find(keyword))
     {
         return false;
     }
-    reader.ReadInt(count);
+    reader.ReadInt(value);
     return true;
 }
 
@@ -65,8 +66,8 @@ int aseLoadInfo(PMeshTextReader& reader, AseMesh& mesh)
 int aseLoadVertices(PMeshTextReader& reader, AseMesh& mesh, int32_t& faceCount)
 {
     int32_t vertexCount = 0;
-    if (!ReadCount(reader, "*MESH_NUMVERTEX", vertexCount) ||
-        !ReadCount(reader, "*MESH_NUMFACES", faceCount) || !reader.Find("*MESH_VERTEX_LIST"))
+    if (!ReadAfter(reader, "*MESH_NUMVERTEX", vertexCount) ||
+        !ReadAfter(reader, "*MESH_NUMFACES", faceCount) || !reader.Find("*MESH_VERTEX_LIST"))
     {
         return 0;
     }
@@ -79,17 +80,6 @@ int aseLoadVertices(PMeshTextReader& reader, AseMesh& mesh, int32_t& faceCount)
         mesh.vertices.push_back(std::make_unique<PVector3>(ReadPosition(reader)));
     }
     return 1;
-}
-
-// The integer after the next keyword; 0 when no number follows it.
-bool ReadAfter(PMeshTextReader& reader, const char* keyword, int32_t& value)
-{
-    if (!reader.Find(keyword))
-    {
-        return false;
-    }
-    reader.ReadInt(value);
-    return true;
 }
 
 int aseLoadFaces(PMeshTextReader& reader, AseMesh& mesh, int32_t faceCount)
@@ -147,7 +137,7 @@ int aseLoadFaces(PMeshTextReader& reader, AseMesh& mesh, int32_t faceCount)
 int aseLoadUVvertices(PMeshTextReader& reader, AseMesh& mesh)
 {
     int32_t pairCount = 0;
-    if (!ReadCount(reader, "*MESH_NUMTVERTEX", pairCount))
+    if (!ReadAfter(reader, "*MESH_NUMTVERTEX", pairCount))
     {
         return 0;
     }
@@ -169,7 +159,7 @@ int aseLoadUVvertices(PMeshTextReader& reader, AseMesh& mesh)
 int aseLoadUVfaces(PMeshTextReader& reader, AseMesh& mesh)
 {
     int32_t triangleCount = 0;
-    if (!ReadCount(reader, "*MESH_NUMTVFACES", triangleCount))
+    if (!ReadAfter(reader, "*MESH_NUMTVFACES", triangleCount))
     {
         return 0;
     }
@@ -276,7 +266,7 @@ void PMesh::LoadASE(const char* path, int smoothing)
     if (!PMeshFiles::ReadDiskFile(path, text))
     {
         PString message;
-        message.Format("Error: Couldn't loiad mesh file: \"%s\"", path);
+        message.Format("Error: Couldn't loiad mesh file: \"%s\"", path != nullptr ? path : "");
         PTHROW(message);
     }
     LoadASEFromBuffer(text.data(), static_cast<uint32_t>(text.size()), smoothing, path);

@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "Core/PException.h"
 #include "Core/PMesh.h"
 #include "Core/PMeshFiles.h"
 #include "Core/PSerializer.h"
@@ -34,7 +33,6 @@ uint32_t ReadCount(PSerializer& serializer, uint32_t size, uint32_t recordSize, 
     }
     return count;
 }
-
 } // namespace
 
 void PMesh::LoadThruSerializer(PSerializer& serializer, uint32_t size, const char* source)
@@ -43,17 +41,15 @@ void PMesh::LoadThruSerializer(PSerializer& serializer, uint32_t size, const cha
     const uint32_t vertexCount =
         ReadCount(serializer, size, STORED_VERTEX_SIZE, 2 * COUNT_SIZE + TAIL_SIZE, source);
     PMeshLists lists;
-    std::vector<std::unique_ptr<PVector3>>& vertices = lists.vertices;
-    vertices.reserve(vertexCount);
+    lists.vertices.reserve(vertexCount);
     for (uint32_t i = 0; i < vertexCount; ++i)
     {
-        vertices.push_back(std::make_unique<PVector3>(serializer.ReadPVector3()));
+        lists.vertices.push_back(std::make_unique<PVector3>(serializer.ReadPVector3()));
     }
 
     const uint32_t faceCount =
         ReadCount(serializer, size, STORED_FACE_SIZE, COUNT_SIZE + TAIL_SIZE, source);
-    std::vector<std::unique_ptr<PMeshFace>>& faces = lists.faces;
-    faces.reserve(faceCount);
+    lists.faces.reserve(faceCount);
     for (uint32_t i = 0; i < faceCount; ++i)
     {
         auto face = std::make_unique<PMeshFace>();
@@ -77,24 +73,23 @@ void PMesh::LoadThruSerializer(PSerializer& serializer, uint32_t size, const cha
             index = static_cast<uint32_t>(serializer.ReadLong());
         }
         face->edgeFlags = static_cast<uint8_t>(serializer.ReadByte());
-        faces.push_back(std::move(face));
+        lists.faces.push_back(std::move(face));
     }
 
     const uint32_t pairCount = ReadCount(serializer, size, STORED_UV_SIZE, TAIL_SIZE, source);
-    std::vector<std::unique_ptr<PMeshUV>>& pairs = lists.pairs;
-    pairs.reserve(pairCount);
+    lists.pairs.reserve(pairCount);
     for (uint32_t i = 0; i < pairCount; ++i)
     {
         auto pair = std::make_unique<PMeshUV>();
         pair->u = serializer.ReadFloat();
         pair->v = serializer.ReadFloat();
-        pairs.push_back(std::move(pair));
+        lists.pairs.push_back(std::move(pair));
     }
     // Texture indices are checked once the pairs are known; a mesh without pairs draws every
     // corner at (0, 0) whatever its faces hold.
     if (pairCount > 0)
     {
-        for (const auto& face : faces)
+        for (const auto& face : lists.faces)
         {
             for (const uint32_t index : face->textureIndex)
             {

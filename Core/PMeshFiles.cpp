@@ -15,6 +15,11 @@ void LoadNamed(const char* name, const char* what,
                const std::function<void(const uint8_t* data, uint32_t size)>& fromBlock,
                const std::function<void()>& fromDisk)
 {
+    if (name == nullptr)
+    {
+        fromDisk();
+        return;
+    }
     PVFSMgr* const vfs = PCore::GetInstance().GetVFSMgr();
     if (vfs == nullptr || vfs->Find(name) == nullptr)
     {
@@ -36,6 +41,10 @@ void LoadNamed(const char* name, const char* what,
 
 bool ReadDiskFile(const char* path, std::string& text)
 {
+    if (path == nullptr)
+    {
+        return false;
+    }
     const std::unique_ptr<FILE, int (*)(FILE*)> file(crt::OpenFile(path, "rb"), std::fclose);
     if (file == nullptr)
     {
@@ -55,6 +64,7 @@ bool ReadDiskFile(const char* path, std::string& text)
 void ReadDiskSerializer(const char* path,
                         const std::function<void(PSerializer& serializer, uint32_t size)>& read)
 {
+    path = path != nullptr ? path : "";
     PStreamSerializer serializer(path, PSerializer::READ);
     if (!serializer.CanRead())
     {

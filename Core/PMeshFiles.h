@@ -12,7 +12,8 @@ namespace PMeshFiles
 {
 // When an archive of the engine's virtual file system holds name, hands its bytes to fromBlock
 // (the block is freed afterwards); else calls fromDisk. Throws PException "VFS error: Couldn't
-// load <what> \"name\"" when an archive lists the name but yields no data.
+// load <what> \"name\"" when an archive lists the name but yields no data. A null name is read
+// from the disk as an empty path, which no file has.
 void LoadNamed(const char* name, const char* what,
                const std::function<void(const uint8_t* data, uint32_t size)>& fromBlock,
                const std::function<void()>& fromDisk);

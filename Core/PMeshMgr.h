@@ -50,6 +50,8 @@ public:
     // is not added: its exception passes on.
     PMesh* AddMesh(const char* name, const char* file, const char* material);
 
+    // The list's own search for a pointer stays reachable beside the search by name.
+    using PArraySTL<PMesh*>::Find;
     // The first mesh whose name equals name exactly, else null.
     PMesh* Find(const char* name);
     // Null for an index outside the list.

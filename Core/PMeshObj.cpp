@@ -156,8 +156,10 @@ PMeshObjBlend PMeshObj::Blend(uint32_t first, uint32_t last, float phase, uint32
     const uint32_t span = b - a + ((flags & PMESHOBJ_LOOP) != 0 ? 1 : 0);
     const float position = static_cast<float>(span) * s;
     const float whole = std::floor(position);
+    // The float product may round up past the span for ranges beyond float precision.
+    const uint32_t step = whole >= static_cast<float>(span) ? span : static_cast<uint32_t>(whole);
     PMeshObjBlend blend;
-    blend.current = a + static_cast<uint32_t>(whole);
+    blend.current = a + step;
     blend.t = position - whole;
     // Only a looping range at phase 1 steps past its last frame: it is back at its first.
     if (blend.current > b)

@@ -84,7 +84,7 @@ void PMeshObj::LoadT3D(const char* path)
     if (!PMeshFiles::ReadDiskFile(path, text))
     {
         PString message;
-        message.Format("Couldn't read file \"%s\"", path);
+        message.Format("Couldn't read file \"%s\"", path != nullptr ? path : "");
         PTHROW(message);
     }
     LoadT3DFromBuffer(text.data(), static_cast<uint32_t>(text.size()), path);

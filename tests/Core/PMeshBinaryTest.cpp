@@ -203,6 +203,7 @@ TEST_F(PMeshBinaryTest, NamesTheFileItCannotRead)
               ThrownMessage([&] { mesh.Load(missing.c_str()); }));
     EXPECT_EQ("Couldn't read file \"" + missing + "\"",
               ThrownMessage([&] { mesh.LoadFromFile(missing.c_str()); }));
+    EXPECT_EQ("Couldn't read file \"\"", ThrownMessage([&] { mesh.Load(nullptr); }));
     EXPECT_EQ("VFS error: Couldn't load mesh \"listed.bin\"",
               ThrownMessage([&] { mesh.Load("listed.bin"); }));
     WriteBytes(folder / "cut.bin", StoredTriangle().substr(0, 60));
