@@ -243,7 +243,7 @@ int QelLibApp::OnCreateApp(PRenderSystemMode* mode)
     m_fontObjMgr->SetFont(DEFAULT_FONT_FACE, DEFAULT_FONT_SIZE, 0);
 
     m_sceneMgr = core.GetSceneMgr();
-    m_sceneMgr->m_renderSystem = m_renderSystem;
+    m_sceneMgr->SetRenderSystem(m_renderSystem);
     AddFrameListener(m_sceneMgr);
     AddFrameListener(core.GetAnimationMgr());
 

@@ -6,6 +6,7 @@
 
 #include "Core/PCore.h"
 #include "Core/PIMRenderer.h"
+#include "Core/PLight.h"
 #include "support/RecordingRenderSystem.h"
 #include "support/RecordingTexture.h"
 #include "support/Thrown.h"
@@ -165,9 +166,8 @@ TEST(PRenderSystem, TheTestRendererPlugInRegistersARecordingRenderSystem)
 TEST(PRenderSystem, TheRecordingSystemKeepsLightsInSixteenSlotsAsTheRendererDoes)
 {
     RecordingRenderSystem rs;
-    // Lights are only pointers to the render system: any distinct addresses serve.
-    char places[RecordingRenderSystem::LIGHT_SLOTS + 1] = {};
-    const auto light = [&](uint32_t i) { return reinterpret_cast<PLight*>(&places[i]); };
+    PLight places[RecordingRenderSystem::LIGHT_SLOTS + 1];
+    const auto light = [&](uint32_t i) { return &places[i]; };
 
     rs.AddLight(light(0));
     rs.AddLight(light(0)); // a light added twice takes two slots
@@ -177,7 +177,11 @@ TEST(PRenderSystem, TheRecordingSystemKeepsLightsInSixteenSlotsAsTheRendererDoes
     EXPECT_EQ(light(2), rs.lightSlots[0]);
     EXPECT_EQ(light(0), rs.lightSlots[1]);
     EXPECT_EQ(light(1), rs.lightSlots[2]);
+    // Taking a light's values clears its modified flag.
+    EXPECT_EQ(0, light(2)->IsModified());
+    light(1)->SetRange(5.0f);
     rs.ModifyLight(light(1));
+    EXPECT_EQ(0, light(1)->IsModified());
     EXPECT_EQ(
         (std::vector<std::string>{"AddLight(0)", "AddLight(1)", "AddLight(2)", "AddLight(0)"}),
         rs.log.Named("AddLight"));

@@ -119,7 +119,7 @@ TEST_F(StartupTest, RegistersFiveFrameListenersInOrder)
         EXPECT_EQ(static_cast<PFrameListener*>(started.GetWindowMgr()), list[2]);
         EXPECT_EQ(static_cast<PFrameListener*>(core.GetSceneMgr()), list[3]);
         EXPECT_EQ(static_cast<PFrameListener*>(core.GetAnimationMgr()), list[4]);
-        EXPECT_EQ(core.GetRenderSystem(), core.GetSceneMgr()->m_renderSystem);
+        EXPECT_EQ(core.GetRenderSystem(), core.GetSceneMgr()->GetRenderSystem());
         EXPECT_EQ(core.GetRenderWindow(), started.RenderWindow());
         EXPECT_EQ(core.GetEventProcessor(), core.GetInput()->GetEventProcessor());
         checked = true;

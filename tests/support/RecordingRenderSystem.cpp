@@ -6,7 +6,9 @@
 
 #include "Core/PCore.h"
 #include "Core/PException.h"
+#include "Core/PLight.h"
 #include "Core/PMaterial.h"
+#include "Core/PSkyBox.h"
 #include "support/RecordingTexture.h"
 
 namespace rec
@@ -563,6 +565,10 @@ void RecordingRenderSystem::AddLight(PLight* light)
         PTHROW("AddLight(): There are no free light slots");
     }
     *free = light;
+    if (light != nullptr)
+    {
+        light->ClearModified();
+    }
     log.Add(Call("AddLight", U(static_cast<uint32_t>(free - lightSlots.begin()))));
 }
 
@@ -586,6 +592,7 @@ void RecordingRenderSystem::ModifyLight(PLight* light)
         log.Add(Call("ModifyLight"));
         PTHROW("ModifyLight(): Couldn't locate specified light");
     }
+    light->ClearModified();
     log.Add(Call("ModifyLight", U(static_cast<uint32_t>(held - lightSlots.begin()))));
 }
 
@@ -640,9 +647,11 @@ void RecordingRenderSystem::DrawPrimitive(uint32_t type, PVertexBuffer* buffer, 
     buffer->Bind();
 }
 
-void RecordingRenderSystem::SetFog(const PFogDesc& /*fog*/)
+void RecordingRenderSystem::SetFog(const PFogDesc& newFog)
 {
-    log.Add(Call("SetFog"));
+    log.Add(Call("SetFog", rec::Num(newFog.start) + ", " + rec::Num(newFog.end) + ", " +
+                               rec::Num(newFog.density) + ", " + rec::Colour(newFog.colour)));
+    fog = newFog;
 }
 
 uint32_t RecordingRenderSystem::GetAvailableTextureMem()

@@ -22,6 +22,7 @@
 #include "Core/PIMRenderer.h"
 #include "Core/PMatrix.h"
 #include "Core/PRenderSystem.h"
+#include "Core/PSkyBox.h"
 #include "Core/PVector.h"
 #include "Core/PVertexBuffer.h"
 
@@ -243,6 +244,7 @@ public:
     void SetViewport(const PRect& rect, int scaled) override;
     void SetTransform(uint32_t type, const PMatrix4& matrix) override;
     PMatrix4 GetTransform(uint32_t type) override;
+    // Adding and modifying take the light's values, which clears its modified flag.
     void AddLight(PLight* light) override;
     void RemoveLight(PLight* light) override;
     void ModifyLight(PLight* light) override;
@@ -287,6 +289,7 @@ public:
     PRGBA ambient = PRGBA::WHITE;
     PRGBA clearColour;
     PMaterial* material = nullptr;
+    PFogDesc fog; // the last one set
     // The light in each device slot, null when free; a light added twice holds two slots.
     std::array<PLight*, LIGHT_SLOTS> lightSlots{};
     bool initialised = false;

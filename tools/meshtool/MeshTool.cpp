@@ -10,6 +10,7 @@
 
 #include "Core/PException.h"
 #include "MeshShapes.h"
+#include "SceneKeywords.h"
 
 namespace meshtool
 {
@@ -223,7 +224,9 @@ PMaterial& Description::CurrentMaterial(const Line& line)
 
 void Description::Apply(const Line& line)
 {
-    for (const Keyword& keyword : Keywords::Table())
+    std::vector<Keyword> keywords = Keywords::Table();
+    keywords.insert(keywords.end(), SceneKeywords::Table().begin(), SceneKeywords::Table().end());
+    for (const Keyword& keyword : keywords)
     {
         if (line.Keyword() != keyword.name)
         {
@@ -296,6 +299,10 @@ void Description::Write(const std::string& folder) const
     if (!m_meshListFile.empty())
     {
         WriteFile(prepare(m_meshListFile), MeshListText());
+    }
+    if (!m_sceneFile.empty())
+    {
+        WriteScene(prepare(m_sceneFile).string());
     }
     if (m_materialListFile.empty())
     {

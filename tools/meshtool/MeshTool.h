@@ -19,6 +19,17 @@
 //     terrain X0 Z0 X1 Z1 C R H... a grid of C x R cells with (C + 1) x (R + 1) heights, row by
 //                                  row along x
 //     pivot X Y Z                  the mesh's pivot
+//   scene FILE                     the scene file to write: the lights, entities and water below
+//   light X Y Z                    starts a light at the point (white, intensity 1, range 1000)
+//     lightcolour R G B A          its colour
+//     intensity I
+//     range R
+//   entity MESH X Y Z              starts an entity showing a mesh of the description
+//     slot plantation|building|bigbuilding
+//   water X0 Y0 Z0 X1 Y1 Z1 D      starts a water sheet over that box, its texture repeated D times
+//     frames FILE...               its texture frames, in order (several lines add up)
+//   rotate X Y Z                   turns the item begun last (radians)
+//   scale X Y Z                    scales it
 //
 // Every error names the description and the line: "island.txt:12: box needs 6 numbers".
 #pragma once
@@ -32,6 +43,7 @@
 
 #include "Core/PMaterial.h"
 #include "Core/PMesh.h"
+#include "Core/PScene.h"
 
 namespace meshtool
 {
@@ -78,14 +90,17 @@ class Description
 public:
     // Adds what the text describes; source names it in messages.
     void Parse(const std::string& text, const std::string& source);
-    // Writes every mesh, the mesh list and the material list below folder (whose subfolders are
-    // made as needed). Throws DescriptionError naming a file that could not be written.
+    // Writes every mesh, the mesh list, the material list and the scene below folder (whose
+    // subfolders are made as needed). Throws DescriptionError naming a file that could not be
+    // written.
     void Write(const std::string& folder) const;
 
     const std::vector<MeshEntry>& Meshes() const { return m_meshes; }
     PMaterialMgr& Materials() { return m_materials; }
     const std::string& MeshListFile() const { return m_meshListFile; }
     const std::string& MaterialListFile() const { return m_materialListFile; }
+    PSceneMgr& Scene() { return m_scene; }
+    const std::string& SceneFile() const { return m_sceneFile; }
     // The text of the mesh list: "<name> <file> <material>" per mesh.
     std::string MeshListText() const;
 
@@ -103,14 +118,24 @@ private:
     void Apply(const Line& line);
     PMesh& CurrentMesh(const Line& line);
     PMaterial& CurrentMaterial(const Line& line);
+    // The scene item begun last, which must be of the class T; kind and starters name it and
+    // the lines that begin one in the message.
+    template <class T> T& CurrentItem(const Line& line, const char* kind, const char* starters);
+    void WriteScene(const std::string& path) const;
 
     std::vector<MeshEntry> m_meshes;
     PMaterialMgr m_materials;
     PMaterial* m_material = nullptr; // the one being described, owned by m_materials
     std::string m_meshListFile;
     std::string m_materialListFile;
+    // Built with the engine's own scene, which stores it; it draws nothing and holds no
+    // render-system light slots.
+    mutable PSceneMgr m_scene;
+    PSceneItem* m_item = nullptr; // the one being described, owned by m_scene
+    std::string m_sceneFile;
 
     friend struct Keywords;
+    friend struct SceneKeywords;
 };
 
 // Reads and parses a description file; a file that cannot be read is a DescriptionError.

@@ -1,0 +1,398 @@
+#include "Core/PScene.h"
+
+#include <gtest/gtest.h>
+
+#include "Core/PEntity.h"
+#include "Core/PParticles.h"
+#include "Core/PSurface.h"
+#include "Core/PVFS.h"
+#include "Core/PWater.h"
+#include "PMathExpect.h"
+#include "support/MemoryArchive.h"
+#include "support/SceneFixture.h"
+#include "support/TestImages.h"
+
+namespace
+{
+class PSceneTest : public SceneFixture
+{
+protected:
+    BoxItem* Add(const char* name, float size = 2.0f, const PVector3& at = PVector3::ZERO)
+    {
+        auto* const item = new BoxItem(name, PAxisAlignedBox(size), &events);
+        item->SetPos(at);
+        Scene().AddSceneItem(item);
+        return item;
+    }
+
+    std::vector<std::string> events;
+};
+} // namespace
+
+TEST(PSceneMgr, NewManagerIsEmptyWithBlackAmbientAndFogOff)
+{
+    PSceneMgr scene;
+    EXPECT_EQ(0u, scene.GetItemsQty());
+    EXPECT_EQ(PRSPackColor(PRGBA::BLACK), PRSPackColor(scene.GetAmbientLight()));
+    EXPECT_EQ(0, scene.IsFogEnabled());
+    const PFogDesc fog = scene.GetFogDesc();
+    EXPECT_EQ(1.0f, fog.start);
+    EXPECT_EQ(100.0f, fog.end);
+    EXPECT_EQ(1.0f, fog.density);
+    EXPECT_EQ(PRSPackColor(PRGBA::WHITE), PRSPackColor(fog.colour));
+    EXPECT_EQ(0, scene.IsGo());
+    EXPECT_EQ(500.0f, scene.GetSkyBox()->GetSize());
+    EXPECT_EQ(nullptr, scene.GetRenderSystem());
+}
+
+TEST_F(PSceneTest, CreateOperationsNameAndPrioritiseTheirItems)
+{
+    struct Case
+    {
+        PSceneItem* item;
+        const char* name;
+        int32_t priority;
+        uint32_t type;
+    };
+    const Case cases[] = {
+        {Scene().CreateLight("lamp"), "light", 40, PSIT_LIGHT},
+        {Scene().CreateEntity("x"), "x", 50, PSIT_ENTITY},
+        {Scene().CreateWater("lake"), "water surface", 60, PSIT_WATER},
+        {Scene().CreateParticles("burst"), "burst", 60, PSIT_PARTICLES},
+        {Scene().CreateSurface("grid"), "grid", 50, PSIT_SURFACE},
+    };
+    for (uint32_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(cases[i].item, Scene().GetItems()[i]);
+        EXPECT_STREQ(cases[i].name, cases[i].item->GetName());
+        EXPECT_EQ(cases[i].priority, cases[i].item->GetPriority());
+        EXPECT_EQ(cases[i].type, cases[i].item->GetItemType());
+        EXPECT_EQ(0u, cases[i].item->IsSel());
+    }
+    EXPECT_EQ(nullptr, Scene().GetLight("lamp"));
+    EXPECT_EQ(cases[0].item, Scene().GetLight("light"));
+    EXPECT_EQ(cases[1].item, Scene().GetEntity("x"));
+}
+
+TEST_F(PSceneTest, TheSeventeenthLightIsNotCreated)
+{
+    for (int i = 0; i < 16; ++i)
+    {
+        ASSERT_NE(nullptr, Scene().CreateLight(nullptr));
+    }
+    EXPECT_EQ(nullptr, Scene().CreateLight(nullptr));
+    EXPECT_EQ(16u, Scene().GetItemsQty());
+    EXPECT_EQ(16u, rs->log.Count("AddLight"));
+}
+
+TEST_F(PSceneTest, RemovingALightTakesItOutOfEveryListAndFreesItsSlot)
+{
+    PLight* const first = Scene().CreateLight(nullptr);
+    PLight* const second = Scene().CreateLight(nullptr);
+    second->SetSel(1);
+    Scene().UpdateSelection();
+    Scene().RemoveLight(second);
+    EXPECT_EQ(1u, Scene().GetItemsQty());
+    EXPECT_EQ(1, Scene().GetSelected().IsEmpty());
+    EXPECT_EQ(nullptr, rs->lightSlots[1]);
+    EXPECT_EQ(first, rs->lightSlots[0]);
+    // Through the plain item removal as well, so a new light finds a slot again.
+    Scene().RemoveSceneItem(first);
+    EXPECT_EQ(nullptr, rs->lightSlots[0]);
+    EXPECT_EQ(nullptr, Scene().GetLight("light"));
+    for (int i = 0; i < 16; ++i)
+    {
+        ASSERT_NE(nullptr, Scene().CreateLight(nullptr));
+    }
+    // Removing by a name that no light has does nothing.
+    Scene().RemoveLight("nothing");
+    EXPECT_EQ(16u, Scene().GetItemsQty());
+}
+
+TEST_F(PSceneTest, RemovingAnEntityTakesItOutOfTheEntityListAndTheSelection)
+{
+    Scene().CreateEntity("a");
+    PEntity* const b = Scene().CreateEntity("b");
+    b->SetSel(1);
+    Scene().UpdateSelection();
+    Scene().RemoveSceneItem(b);
+    EXPECT_EQ(nullptr, Scene().GetEntity("b"));
+    EXPECT_EQ(1, Scene().GetSelected().IsEmpty());
+    Scene().RemoveEntity("a");
+    EXPECT_EQ(0u, Scene().GetItemsQty());
+    // An item that is not in the scene is left alone.
+    BoxItem outside("outside", PAxisAlignedBox(1.0f), &events);
+    Scene().RemoveSceneItem(&outside);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(PSceneTest, QueryAppendsMatchingItemsInItemOrder)
+{
+    BoxItem* const p1 = Add("p1");
+    BoxItem* const b = Add("b");
+    BoxItem* const p2 = Add("p2");
+    p1->SetPlantationSlot(1);
+    b->SetBuildingSlot(1);
+    p2->SetPlantationSlot(1);
+    PArraySTL<PSceneItem*> found;
+    EXPECT_EQ(2u, Scene().Query(0x1000, found));
+    EXPECT_EQ(p1, found[0]);
+    EXPECT_EQ(p2, found[1]);
+    PArraySTL<PSceneItem*> earlier;
+    earlier << b << b << b;
+    EXPECT_EQ(5u, Scene().Query(0x1000, earlier));
+    PArraySTL<PSceneItem*> none;
+    EXPECT_EQ(0u, Scene().Query(0, none));
+    EXPECT_EQ(3u, Scene().Query(0x7000, none));
+}
+
+TEST_F(PSceneTest, DeadItemsGoBeforeAnyItemAnimates)
+{
+    Add("a");
+    Add("b")->dead = 1;
+    Add("c");
+    Scene().OnLoop(40.0f);
+    const std::vector<std::string> expected = {"delete b", "animate a", "animate c"};
+    EXPECT_EQ(expected, events);
+    EXPECT_EQ(2u, Scene().GetItemsQty());
+}
+
+TEST_F(PSceneTest, ItemsRenderInPriorityOrderAndLightsOnlyOutsideGoMode)
+{
+    Add("sixty")->SetPriority(60);
+    Add("forty")->SetPriority(40);
+    Add("fifty")->SetPriority(50);
+    Add("minus")->SetPriority(0xffffffffu);
+    Scene().CreateLight(nullptr);
+    Scene().RenderAll(PRM_SOLID);
+    const std::vector<std::string> expected = {"render minus", "render forty", "render fifty",
+                                               "render sixty"};
+    EXPECT_EQ(expected, events);
+    // The light drew its cube.
+    ASSERT_EQ(1u, rs->imDraws.size());
+
+    Scene().Go(1);
+    rs->imDraws.clear();
+    Scene().RenderAll(PRM_SOLID);
+    EXPECT_TRUE(rs->imDraws.empty());
+}
+
+TEST_F(PSceneTest, RenderPassSetsFogOnlyForPerspectiveCamerasAndEndsWithStatesOff)
+{
+    Scene().SetFogDesc(PFogDesc(280.0f, 350.0f, 1.0f, PRGBA::LIGHTGRAY));
+    Scene().EnableFog(1);
+    Scene().RenderAll(PRM_SOLID);
+    const std::vector<std::string> expected = {"SetFog(280, 350, 1, (0.75, 0.75, 0.75, 1))",
+                                               "SetRenderFlag(16384, 1)", "SetRenderFlag(16384, 0)",
+                                               "SetRenderFlag(16, 0)", "SetRenderFlag(32, 0)"};
+    EXPECT_EQ(expected, rs->log.calls);
+    EXPECT_EQ(280.0f, rs->fog.start);
+
+    rs->log.Clear();
+    view.camera.SetProjectionType(PRS_ORTHOGONAL);
+    Scene().RenderAll(PRM_SOLID);
+    EXPECT_EQ(0u, rs->log.Count("SetFog"));
+    EXPECT_EQ("SetRenderFlag(16384, 0)", rs->log.calls.at(0));
+}
+
+TEST_F(PSceneTest, SkyBoxDrawsOnlyInTexturedStyleBeforeTheItems)
+{
+    auto* const archive = new MemoryArchive;
+    PSkyBox* const sky = Scene().GetSkyBox();
+    for (uint32_t face = 0; face < 6; ++face)
+    {
+        const std::string name = "sky0" + std::to_string(face + 1) + ".jpg";
+        archive->Put(name, testimages::Jpeg(64, 64));
+        sky->SetTexture(face, name.c_str());
+    }
+    PCore::GetInstance().GetVFSMgr()->AddArchive(archive);
+    Add("item");
+    Scene().RenderAll(PRM_SOLID);
+    Scene().RenderAll(PRM_WIREFRAME);
+    EXPECT_EQ(0u, rs->imDraws.size());
+    Scene().RenderAll(PRM_TEXTURED);
+    EXPECT_EQ(6u, rs->imDraws.size());
+    EXPECT_EQ(12u, PSceneMgr::mFaceCounter);
+}
+
+TEST_F(PSceneTest, DestroyKeepsSkyBoxFogAndAmbient)
+{
+    Scene().GetSkyBox()->SetTexture(0, "sky01.jpg");
+    Scene().SetFogDesc(PFogDesc(2.0f));
+    Scene().SetAmbientLight(PRGBA::RED);
+    EXPECT_EQ(PRSPackColor(PRGBA::RED), PRSPackColor(rs->ambient));
+    Scene().CreateLight(nullptr);
+    Add("a");
+    Scene().Destroy();
+    EXPECT_EQ(0u, Scene().GetItemsQty());
+    EXPECT_EQ(nullptr, rs->lightSlots[0]);
+    EXPECT_EQ(std::vector<std::string>{"delete a"}, events);
+    EXPECT_STREQ("sky01.jpg", *Scene().GetSkyBox()->GetTexture(0));
+    EXPECT_EQ(2.0f, Scene().GetFogDesc().start);
+    EXPECT_EQ(PRSPackColor(PRGBA::RED), PRSPackColor(Scene().GetAmbientLight()));
+}
+
+TEST_F(PSceneTest, UpdateLightsHandsOverOnlyChangedLights)
+{
+    PLight* const a = Scene().CreateLight(nullptr);
+    Scene().CreateLight(nullptr);
+    rs->log.Clear();
+    Scene().UpdateLights();
+    EXPECT_TRUE(rs->log.calls.empty());
+    a->SetRange(300.0f);
+    Scene().UpdateLights();
+    EXPECT_EQ(std::vector<std::string>{"ModifyLight(0)"}, rs->log.calls);
+    EXPECT_EQ(0, a->IsModified());
+}
+
+TEST_F(PSceneTest, PickFindsTheNearestItemAndKeepsTheEarlierOnATie)
+{
+    EXPECT_EQ(nullptr, Scene().Pick(SCREEN_CENTRE));
+    BoxItem* const far = Add("far", 2.0f, PVector3(0, 0, 10));
+    BoxItem* const near = Add("near", 2.0f, PVector3(0, 0, -10));
+    BoxItem* const tie = Add("tie", 2.0f, PVector3(0, 0, -10));
+    EXPECT_EQ(near, Scene().Pick(SCREEN_CENTRE));
+    near->SetVisible(0);
+    EXPECT_EQ(tie, Scene().Pick(SCREEN_CENTRE));
+    tie->SetFreeze(1);
+    EXPECT_EQ(far, Scene().Pick(SCREEN_CENTRE));
+    // Off to the side nothing is hit.
+    EXPECT_EQ(nullptr, Scene().Pick(PVector2(10, 10)));
+}
+
+TEST_F(PSceneTest, InGoModeOnlySlotsArePicked)
+{
+    Add("front", 2.0f, PVector3(0, 0, -10));
+    BoxItem* const slot = Add("slot", 2.0f, PVector3(0, 0, 10));
+    slot->SetPlantationSlot(1);
+    Scene().Go(1);
+    EXPECT_EQ(slot, Scene().Pick(SCREEN_CENTRE));
+    slot->SetPlantationSlot(0);
+    EXPECT_EQ(nullptr, Scene().Pick(SCREEN_CENTRE));
+}
+
+TEST_F(PSceneTest, GoModeDeselects)
+{
+    BoxItem* const a = Add("a");
+    Scene().SelectAll();
+    EXPECT_EQ(1, Scene().IsSelection());
+    Scene().Go(1);
+    EXPECT_EQ(0u, a->IsSel());
+    EXPECT_EQ(1, Scene().IsGo());
+    EXPECT_EQ(0, Scene().IsSelection());
+}
+
+TEST_F(PSceneTest, IsSelectionTestsTheSceneStateAgainstGoMode)
+{
+    Add("a");
+    Scene().SelectAll();
+    Scene().ChangeState(0, 1);
+    EXPECT_EQ(1, Scene().IsSelection());
+    PSceneMgr::GoMode = 1;
+    EXPECT_EQ(0, Scene().IsSelection());
+    Scene().ChangeState(1, 0);
+    EXPECT_EQ(1, Scene().IsSelection());
+}
+
+TEST_F(PSceneTest, PointerSelection)
+{
+    BoxItem* const a = Add("a");
+    BoxItem* const b = Add("b", 2.0f, PVector3(20, 0, 0));
+    b->SetSel(1);
+    Scene().UpdateSelection();
+    Scene().ModifySelection(SCREEN_CENTRE, 0);
+    EXPECT_EQ(a, Scene().GetSelected().GetFirst());
+    EXPECT_EQ(0u, b->IsSel());
+    Scene().ModifySelection(SCREEN_CENTRE, 1);
+    EXPECT_EQ(0u, a->IsSel());
+    Scene().ModifySelection(SCREEN_CENTRE, 1);
+    EXPECT_EQ(1u, a->IsSel());
+    // A locked selection ignores the pointer, even on empty background.
+    Scene().LockSelected(1);
+    EXPECT_EQ(1, Scene().IsSelectedLocked());
+    Scene().ModifySelection(PVector2(10, 10), 0);
+    EXPECT_EQ(1u, a->IsSel());
+    Scene().LockSelected(0);
+    Scene().ModifySelection(PVector2(10, 10), 0);
+    EXPECT_EQ(1, Scene().GetSelected().IsEmpty());
+}
+
+TEST_F(PSceneTest, HideFreezeAndTheirUndo)
+{
+    BoxItem* const a = Add("a");
+    Scene().FreezeSelected();
+    EXPECT_EQ(0u, a->IsFrozen());
+    Scene().SelectAll();
+    Scene().FreezeSelected();
+    EXPECT_NE(0u, a->IsFrozen());
+    EXPECT_EQ(1, Scene().GetSelected().IsEmpty());
+    EXPECT_EQ(nullptr, Scene().Pick(SCREEN_CENTRE));
+    Scene().UnfreezeAll();
+    EXPECT_EQ(a, Scene().Pick(SCREEN_CENTRE));
+    Scene().SelectAll();
+    Scene().HideSelected();
+    EXPECT_EQ(0, a->IsVisible());
+    EXPECT_EQ(1, Scene().GetSelected().IsEmpty());
+    Scene().UnhideAll();
+    EXPECT_EQ(1, a->IsVisible());
+    EXPECT_EQ(0u, a->IsSel());
+}
+
+TEST_F(PSceneTest, SelectionMovesAboutItsCentre)
+{
+    BoxItem* const a = Add("a", 2.0f, PVector3(1, 0, 0));
+    BoxItem* const b = Add("b", 2.0f, PVector3(3, 0, 0));
+    Scene().SelectAll();
+    ExpectNear(PVector3(2, 0, 0), Scene().GetSelectionCenter());
+    Scene().SetSelectionPos(PVector3::ZERO);
+    ExpectNear(PVector3(-1, 0, 0), a->GetPos());
+    ExpectNear(PVector3(1, 0, 0), b->GetPos());
+    Scene().ScaleSelected(PVector3(2, 2, 2));
+    ExpectNear(PVector3(2, 2, 2), b->GetScale());
+    // The selection outlines draw after the items.
+    events.clear();
+    Scene().RenderAll(PRM_SOLID);
+    EXPECT_EQ(2u, rs->imDraws.size());
+}
+
+TEST_F(PSceneTest, CloneCopiesSelectedLightsAndEntitiesOnly)
+{
+    PMesh* const isle = AddTestMesh("isle");
+    PEntity* const entity = Scene().CreateEntity(nullptr);
+    entity->SetMesh(isle);
+    entity->SetPos(PVector3(1, 2, 3));
+    PLight* const light = Scene().CreateLight(nullptr);
+    light->SetRange(77.0f);
+    PParticles* const particles = Scene().CreateParticles("p");
+    Scene().SelectAll();
+    Scene().CloneSelected();
+    ASSERT_EQ(5u, Scene().GetItemsQty());
+    auto* const entityCopy = dynamic_cast<PEntity*>(Scene().GetItems()[3]);
+    auto* const lightCopy = dynamic_cast<PLight*>(Scene().GetItems()[4]);
+    ASSERT_NE(nullptr, entityCopy);
+    ASSERT_NE(nullptr, lightCopy);
+    EXPECT_STREQ("copy", entityCopy->GetName());
+    EXPECT_EQ(50, entityCopy->GetPriority());
+    EXPECT_EQ(isle, entityCopy->GetMesh());
+    EXPECT_EQ(nullptr, entityCopy->mUserData);
+    ExpectNear(PVector3(1, 2, 3), entityCopy->GetPos());
+    EXPECT_EQ(0u, entityCopy->IsSel());
+    EXPECT_EQ(77.0f, lightCopy->GetRange());
+    EXPECT_EQ(0u, lightCopy->IsSel());
+    EXPECT_EQ(3u, Scene().GetSelected().GetItemList().GetSize());
+    EXPECT_NE(0u, particles->IsSel());
+}
+
+TEST_F(PSceneTest, RemoveSelectedLeavesOtherKindsSelected)
+{
+    Scene().CreateLight(nullptr);
+    Scene().CreateEntity("e");
+    Scene().CreateWater(nullptr);
+    PSurface* const surface = Scene().CreateSurface("s");
+    Scene().SelectAll();
+    Scene().RemoveSelected();
+    ASSERT_EQ(1u, Scene().GetItemsQty());
+    EXPECT_EQ(surface, Scene().GetItems()[0]);
+    EXPECT_EQ(surface, Scene().GetSelected().GetFirst());
+    EXPECT_EQ(nullptr, rs->lightSlots[0]);
+}
