@@ -119,42 +119,18 @@ void PMaterialMgr::Destroy()
 
 void PMaterialMgr::Load(const char* name)
 {
-    PVFSMgr* const vfs = PCore::GetInstance().GetVFSMgr();
-    if (vfs == nullptr || vfs->Find(name) == nullptr)
-    {
-        LoadFromFile(name);
-        return;
-    }
-    uint8_t* block = nullptr;
-    uint32_t size = 0;
-    vfs->Load(name, &block, &size);
-    const std::unique_ptr<uint8_t[]> owned(block);
-    if (owned == nullptr)
-    {
-        PString message;
-        message.Format("VFS error: Couldn't load material list \"%s\"", name);
-        PTHROW(message);
-    }
-    LoadFromBuffer(owned.get(), size);
+    LoadFromVFSOrDisk(
+        name, "material list",
+        [this](const uint8_t* data, uint32_t size) { LoadFromBuffer(data, size); },
+        [&] { LoadFromFile(name); });
 }
 
 void PMaterialMgr::LoadFromFile(const char* fileName)
 {
-    PStreamSerializer serializer(fileName, PSerializer::READ);
-    if (!serializer.CanRead())
-    {
-        PString message;
-        message.Format("Couldn't read file \"%s\"", fileName);
-        PTHROW(message);
-    }
-    serializer.Seek(0, PSerializer::END);
-    const int size = serializer.Tell();
-    serializer.Seek(0, PSerializer::BEGIN);
-    if (size < 0)
-    {
-        ThrowDamaged();
-    }
-    LoadThruSerializer(serializer, static_cast<uint32_t>(size));
+    ReadFileSerializer(
+        fileName,
+        [this](PSerializer& serializer, uint32_t size) { LoadThruSerializer(serializer, size); },
+        [] { ThrowDamaged(); });
 }
 
 void PMaterialMgr::LoadFromBuffer(const uint8_t* data, uint32_t size)

@@ -53,6 +53,23 @@ bool ReadAfter(PMeshTextReader& reader, const char* keyword, int32_t& value)
     return true;
 }
 
+// Moves past the next record of that keyword and its number; false when no such record comes.
+bool FindRecord(PMeshTextReader& reader, const char* keyword)
+{
+    return reader.Find(keyword) && reader.Skip(1);
+}
+
+// A corner's index into a list of listSize entries; fails the read with reason when it is outside.
+uint32_t CheckedIndex(const PMeshTextReader& reader, int32_t index, size_t listSize,
+                      const char* reason)
+{
+    if (index < 0 || static_cast<size_t>(index) >= listSize)
+    {
+        reader.Fail(reason);
+    }
+    return static_cast<uint32_t>(index);
+}
+
 int aseLoadInfo(PMeshTextReader& reader, AseMesh& mesh)
 {
     if (!reader.Find("*NODE_NAME") || !reader.Find("*TM_POS"))
@@ -73,7 +90,7 @@ int aseLoadVertices(PMeshTextReader& reader, AseMesh& mesh, int32_t& faceCount)
     }
     for (int32_t i = 0; i < vertexCount; ++i)
     {
-        if (!reader.Find("*MESH_VERTEX") || !reader.Skip(1))
+        if (!FindRecord(reader, "*MESH_VERTEX"))
         {
             return 0;
         }
@@ -96,7 +113,7 @@ int aseLoadFaces(PMeshTextReader& reader, AseMesh& mesh, int32_t faceCount)
     for (int32_t i = 0; i < faceCount; ++i)
     {
         auto face = std::make_unique<PMeshFace>();
-        if (!reader.Find("*MESH_FACE") || !reader.Skip(1))
+        if (!FindRecord(reader, "*MESH_FACE"))
         {
             return 0;
         }
@@ -107,11 +124,8 @@ int aseLoadFaces(PMeshTextReader& reader, AseMesh& mesh, int32_t faceCount)
             {
                 return 0;
             }
-            if (index < 0 || static_cast<size_t>(index) >= vertexCount)
-            {
-                reader.Fail("vertex index outside the vertex list");
-            }
-            face->vertexIndex[CORNERS[k]] = static_cast<uint32_t>(index);
+            face->vertexIndex[CORNERS[k]] =
+                CheckedIndex(reader, index, vertexCount, "vertex index outside the vertex list");
         }
         for (int k = 0; k < 3; ++k)
         {
@@ -143,7 +157,7 @@ int aseLoadUVvertices(PMeshTextReader& reader, AseMesh& mesh)
     }
     for (int32_t i = 0; i < pairCount; ++i)
     {
-        if (!reader.Find("*MESH_TVERT") || !reader.Skip(1))
+        if (!FindRecord(reader, "*MESH_TVERT"))
         {
             return 0;
         }
@@ -165,7 +179,7 @@ int aseLoadUVfaces(PMeshTextReader& reader, AseMesh& mesh)
     }
     for (int32_t i = 0; i < triangleCount; ++i)
     {
-        if (!reader.Find("*MESH_TFACE") || !reader.Skip(1))
+        if (!FindRecord(reader, "*MESH_TFACE"))
         {
             return 0;
         }
@@ -178,11 +192,8 @@ int aseLoadUVfaces(PMeshTextReader& reader, AseMesh& mesh)
         {
             int32_t index = 0;
             reader.ReadInt(index);
-            if (index < 0 || static_cast<size_t>(index) >= mesh.pairs.size())
-            {
-                reader.Fail("texture index outside the texture list");
-            }
-            face.textureIndex[corner] = static_cast<uint32_t>(index);
+            face.textureIndex[corner] = CheckedIndex(reader, index, mesh.pairs.size(),
+                                                     "texture index outside the texture list");
         }
     }
     return 1;

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "Core/PCore.h"
 #include "Core/PException.h"
 #include "Core/PSerializer.h"
 #include "Core/PVFS.h"
@@ -11,34 +10,6 @@
 
 namespace PMeshFiles
 {
-void LoadNamed(const char* name, const char* what,
-               const std::function<void(const uint8_t* data, uint32_t size)>& fromBlock,
-               const std::function<void()>& fromDisk)
-{
-    if (name == nullptr)
-    {
-        fromDisk();
-        return;
-    }
-    PVFSMgr* const vfs = PCore::GetInstance().GetVFSMgr();
-    if (vfs == nullptr || vfs->Find(name) == nullptr)
-    {
-        fromDisk();
-        return;
-    }
-    uint8_t* block = nullptr;
-    uint32_t size = 0;
-    vfs->Load(name, &block, &size);
-    const std::unique_ptr<uint8_t[]> owned(block);
-    if (owned == nullptr)
-    {
-        PString message;
-        message.Format("VFS error: Couldn't load %s \"%s\"", what, name);
-        PTHROW(message);
-    }
-    fromBlock(owned.get(), size);
-}
-
 bool ReadDiskFile(const char* path, std::string& text)
 {
     if (path == nullptr)
@@ -64,28 +35,13 @@ bool ReadDiskFile(const char* path, std::string& text)
 void ReadDiskSerializer(const char* path,
                         const std::function<void(PSerializer& serializer, uint32_t size)>& read)
 {
-    path = path != nullptr ? path : "";
-    PStreamSerializer serializer(path, PSerializer::READ);
-    if (!serializer.CanRead())
-    {
-        PString message;
-        message.Format("Couldn't read file \"%s\"", path);
-        PTHROW(message);
-    }
-    serializer.Seek(0, PSerializer::END);
-    const int size = serializer.Tell();
-    serializer.Seek(0, PSerializer::BEGIN);
-    if (size < 0)
-    {
-        ThrowDamaged(path);
-    }
-    read(serializer, static_cast<uint32_t>(size));
+    ReadFileSerializer(path, read, [&] { ThrowDamaged(path != nullptr ? path : ""); });
 }
 
 void LoadBinaryNamed(const char* name,
                      const std::function<void(PSerializer& serializer, uint32_t size)>& read)
 {
-    LoadNamed(
+    LoadFromVFSOrDisk(
         name, "mesh",
         [&](const uint8_t* data, uint32_t size)
         {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <memory>
 
-#include "Core/PMeshFiles.h"
 #include "Core/PTextLines.h"
+#include "Core/PVFS.h"
 
 namespace
 {
@@ -51,7 +51,7 @@ PMeshMgr::~PMeshMgr()
 void PMeshMgr::LoadMeshes(const char* name)
 {
     DeleteAll();
-    PMeshFiles::LoadNamed(
+    LoadFromVFSOrDisk(
         name, "mesh definition file",
         [this](const uint8_t* data, uint32_t size) { LoadFromBuffer(data, size); },
         [&] { LoadFromFile(name); });

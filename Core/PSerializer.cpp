@@ -223,6 +223,29 @@ int PStreamSerializer::Close()
     return good;
 }
 
+void ReadFileSerializer(const char* path,
+                        const std::function<void(PSerializer& serializer, uint32_t size)>& read,
+                        const std::function<void()>& unmeasured)
+{
+    path = path != nullptr ? path : "";
+    PStreamSerializer serializer(path, PSerializer::READ);
+    if (!serializer.CanRead())
+    {
+        PString message;
+        message.Format("Couldn't read file \"%s\"", path);
+        PTHROW(message);
+    }
+    serializer.Seek(0, PSerializer::END);
+    const int size = serializer.Tell();
+    serializer.Seek(0, PSerializer::BEGIN);
+    if (size < 0)
+    {
+        unmeasured();
+        return;
+    }
+    read(serializer, static_cast<uint32_t>(size));
+}
+
 PMemSerializer::PMemSerializer(const uint8_t* data, uint32_t size, EMode /*mode*/)
     : m_start(data), m_size(size)
 {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 
 #include "Core/PAABox.h"
 #include "Core/PColor.h"
@@ -108,6 +109,14 @@ private:
     std::fstream m_stream;
     EMode m_mode;
 };
+
+// Opens a disk file for binary reading and hands read the serializer, at the first byte, and the
+// file's size. A null path is the empty one, which no file has. Throws PException "Couldn't read
+// file \"path\"" when the file cannot be opened; when its size cannot be learned, calls
+// unmeasured, which throws the reader's own error, and reads nothing.
+void ReadFileSerializer(const char* path,
+                        const std::function<void(PSerializer& serializer, uint32_t size)>& read,
+                        const std::function<void()>& unmeasured);
 
 // A memory block for reading; the memory stays the caller's. A read that would leave the block
 // throws PException; a seek may move anywhere, and a read from outside the block then throws.

@@ -2,8 +2,9 @@
 
 #include <cctype>
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
+
+#include "crt/PFormat.h"
 
 PString::PString(const char* text)
 {
@@ -91,16 +92,11 @@ PString PString::Right(uint32_t n) const
 
 void PString::Format(const char* format, ...)
 {
-    char buffer[MAX_FORMAT + 1];
     va_list args;
     va_start(args, format);
-    const int written = std::vsnprintf(buffer, sizeof buffer, format, args);
+    // A zero byte made by the format ends the text, as in every other way a PString is set.
+    m_str = crt::FormatV(format, args, MAX_FORMAT).c_str();
     va_end(args);
-    if (written < 0)
-    {
-        buffer[0] = '\0';
-    }
-    m_str = buffer;
 }
 
 void PString::ReplaceAll(const char* search, const char* replacement)

@@ -1,5 +1,10 @@
 #include "Core/PVFS.h"
 
+#include <memory>
+
+#include "Core/PCore.h"
+#include "Core/PException.h"
+
 PVFSMgr::~PVFSMgr()
 {
     Destroy();
@@ -90,4 +95,32 @@ void PVFSMgr::PreloadAllArchives()
 void PVFSMgr::Destroy()
 {
     DeleteAll();
+}
+
+void LoadFromVFSOrDisk(const char* name, const char* what,
+                       const std::function<void(const uint8_t* data, uint32_t size)>& fromBlock,
+                       const std::function<void()>& fromDisk)
+{
+    if (name == nullptr)
+    {
+        fromDisk();
+        return;
+    }
+    PVFSMgr* const vfs = PCore::GetInstance().GetVFSMgr();
+    if (vfs == nullptr || vfs->Find(name) == nullptr)
+    {
+        fromDisk();
+        return;
+    }
+    uint8_t* block = nullptr;
+    uint32_t size = 0;
+    vfs->Load(name, &block, &size);
+    const std::unique_ptr<uint8_t[]> owned(block);
+    if (owned == nullptr)
+    {
+        PString message;
+        message.Format("VFS error: Couldn't load %s \"%s\"", what, name);
+        PTHROW(message);
+    }
+    fromBlock(owned.get(), size);
 }

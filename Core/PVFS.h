@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "Core/PArraySTL.h"
 #include "Core/PString.h"
@@ -68,3 +69,11 @@ public:
     void PreloadAllArchives();
     void Destroy();
 };
+
+// When an archive of the engine's virtual file system holds name, hands its bytes to fromBlock
+// (the block is freed afterwards); else calls fromDisk. Throws PException "VFS error: Couldn't
+// load <what> \"name\"" when an archive lists the name but yields no data. A null name is read
+// from the disk, where the disk reader decides what it means.
+void LoadFromVFSOrDisk(const char* name, const char* what,
+                       const std::function<void(const uint8_t* data, uint32_t size)>& fromBlock,
+                       const std::function<void()>& fromDisk);

@@ -1,8 +1,9 @@
 #include "mfc/MfcString.h"
 
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
+
+#include "crt/PFormat.h"
 
 namespace
 {
@@ -116,18 +117,7 @@ void CString::Format(const char* format, ...)
 
 void CString::FormatV(const char* format, va_list args)
 {
-    va_list measure;
-    va_copy(measure, args);
-    const int length = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    if (length < 0)
-    {
-        m_text.clear();
-        return;
-    }
-    std::string text(static_cast<size_t>(length), '\0');
-    std::vsnprintf(text.data(), text.size() + 1, format, args);
-    m_text = std::move(text);
+    m_text = crt::FormatV(format, args);
 }
 
 CString operator+(const CString& a, const CString& b)

@@ -7,6 +7,7 @@
 
 #include "Core/PException.h"
 #include "support/TestFiles.h"
+#include "support/Thrown.h"
 
 namespace
 {
@@ -268,4 +269,34 @@ TEST(PSerializer, StreamWriteEmptiesAnExistingFile)
     EXPECT_EQ(1, out.Tell());
     EXPECT_EQ(1, out.Close());
     EXPECT_EQ("n", ReadBytes(folder / "old.bin"));
+}
+
+TEST(ReadFileSerializer, HandsTheWholeFileFromItsFirstByte)
+{
+    const TempFolder folder;
+    WriteBytes(folder / "f.bin", Bytes({7, 0, 0, 0, 9}));
+    int32_t first = 0;
+    uint32_t seenSize = 0;
+    ReadFileSerializer((folder / "f.bin").c_str(),
+                       [&](PSerializer& serializer, uint32_t size)
+                       {
+                           first = serializer.ReadLong();
+                           seenSize = size;
+                       },
+                       [] { FAIL() << "a plain file has a size"; });
+    EXPECT_EQ(7, first);
+    EXPECT_EQ(5u, seenSize);
+}
+
+TEST(ReadFileSerializer, AFileThatCannotBeOpenedIsNamedInTheError)
+{
+    const TempFolder folder;
+    const std::string missing = folder / "missing.bin";
+    const auto read = [](PSerializer&, uint32_t) { FAIL() << "nothing to read"; };
+    EXPECT_EQ("Couldn't read file \"" + missing + "\"",
+              ThrownMessage([&] { ReadFileSerializer(missing.c_str(), read, [] {}); }));
+    EXPECT_EQ("Couldn't read file \"\"",
+              ThrownMessage([&] { ReadFileSerializer(nullptr, read, [] {}); }));
+    EXPECT_EQ("Couldn't read file \"" + folder.Path() + "\"",
+              ThrownMessage([&] { ReadFileSerializer(folder.Path().c_str(), read, [] {}); }));
 }

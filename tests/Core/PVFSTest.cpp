@@ -8,8 +8,11 @@
 
 #include "Core/PArchiveDIR.h"
 #include "Core/PArchivePAQ.h"
+#include "Core/PCore.h"
 #include "paq/PaqWriter.h"
+#include "support/MemoryArchive.h"
 #include "support/TestFiles.h"
+#include "support/Thrown.h"
 
 namespace
 {
@@ -175,4 +178,46 @@ TEST(PVFSMgr, DestroyAndTheDestructorDeleteEveryArchive)
         vfs.AddArchive(new FakeArchive("c", {}, &destroyed));
     }
     EXPECT_EQ(3, destroyed);
+}
+
+namespace
+{
+class LoadFromVFSOrDiskTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PCore::Shutdown();
+        archive = new MemoryArchive;
+        PCore::GetInstance().GetVFSMgr()->AddArchive(archive);
+    }
+    void TearDown() override { PCore::Shutdown(); }
+
+    // What the load did: "block:<bytes>" or "disk".
+    std::string Source(const char* name)
+    {
+        std::string seen;
+        LoadFromVFSOrDisk(
+            name, "thing",
+            [&](const uint8_t* data, uint32_t size)
+            { seen = "block:" + std::string(reinterpret_cast<const char*>(data), size); },
+            [&] { seen = "disk"; });
+        return seen;
+    }
+
+    MemoryArchive* archive = nullptr; // owned by the virtual file system
+};
+} // namespace
+
+TEST_F(LoadFromVFSOrDiskTest, TakesTheArchiveBeforeTheDisk)
+{
+    archive->Put("a.bin", "abc");
+    archive->Put("empty.bin", "");
+    archive->Put("listed.bin", MemoryArchive::NO_DATA);
+    EXPECT_EQ("block:abc", Source("a.bin"));
+    EXPECT_EQ("block:", Source("empty.bin"));
+    EXPECT_EQ("disk", Source("b.bin"));
+    EXPECT_EQ("disk", Source(nullptr));
+    EXPECT_EQ("VFS error: Couldn't load thing \"listed.bin\"",
+              ThrownMessage([&] { Source("listed.bin"); }));
 }
