@@ -7,10 +7,10 @@
 #include "Core/PEntity.h"
 #include "Core/PException.h"
 #include "Core/PMesh.h"
-#include "Core/PMeshFiles.h"
 #include "Core/PMeshMgr.h"
 #include "Core/PScene.h"
 #include "Core/PSerializer.h"
+#include "Core/PVFS.h"
 #include "Core/PWater.h"
 
 namespace
@@ -116,7 +116,7 @@ void PSceneMgr::Store(const char* fileName)
 
 void PSceneMgr::Load(const char* name)
 {
-    PMeshFiles::LoadNamed(
+    LoadFromVFSOrDisk(
         name, "scene", [this](const uint8_t* data, uint32_t size) { LoadFromBuffer(data, size); },
         [this, name] { LoadFromFile(name); });
 }
