@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/Game.h"
-#include "tests/game/RandomPlay.h"
+#include "tests/support/game/RandomPlay.h"
 #include "win32/Win32Time.h"
 
 namespace

@@ -8,7 +8,7 @@
 #include "mfc/MfcArchive.h"
 #include "mfc/MfcException.h"
 #include "mfc/MfcMemFile.h"
-#include "tests/game/RandomPlay.h"
+#include "tests/support/game/RandomPlay.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 // leaves the game as it was.
 #include <gtest/gtest.h>
 
-#include "AIRatingCases.h"
 #include "game/AIBuildingEval.h"
+#include "tests/support/game/AIRatingCases.h"
 
 namespace
 {
@@ -85,11 +85,11 @@ class NoBuilding : public testing::TestWithParam<RatingCase>
 
 TEST_P(NoBuilding, VotesByTheSeatsSavings)
 {
-    CheckCase(
+    EXPECT_TRUE(CaseHolds(
         GetParam(),
         [](RatingGame& t, int id, AIRatingSheet& sheet)
         { return RateBuildingOn(t.Ai(), id, sheet); },
-        [](RatingGame& t, int id) { return t.Ai().RateBuilding(id); });
+        [](RatingGame& t, int id) { return t.Ai().RateBuilding(id); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoBuilding, testing::ValuesIn(NoBuildingCases));

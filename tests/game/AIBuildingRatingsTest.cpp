@@ -3,18 +3,18 @@
 // anything; the previous seat is seat 2.
 #include <gtest/gtest.h>
 
-#include "AIRatingCases.h"
 #include "game/AIBuildingEval.h"
+#include "tests/support/game/AIRatingCases.h"
 
 namespace
 {
 void Check(const RatingCase& c, int seats = 3)
 {
-    CheckCase(
+    EXPECT_TRUE(CaseHolds(
         c,
         [](RatingGame& t, int id, AIRatingSheet& sheet)
         { return RateBuildingOn(t.Ai(), id, sheet); },
-        [](RatingGame& t, int id) { return t.Ai().RateBuilding(id); }, seats);
+        [](RatingGame& t, int id) { return t.Ai().RateBuilding(id); }, seats));
 }
 
 void Nothing(RatingGame&) {}

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "AITestGame.h"
+#include "tests/support/game/AITestGame.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "AITestGame.h"
+#include "tests/support/game/AITestGame.h"
 
 namespace
 {

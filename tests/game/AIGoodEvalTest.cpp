@@ -2,8 +2,8 @@
 // and chose, round 1 (stage Lo), no seat owns anything, so the money need is Hi.
 #include <gtest/gtest.h>
 
-#include "AIRatingCases.h"
 #include "game/AIGoodEval.h"
+#include "tests/support/game/AIRatingCases.h"
 
 namespace
 {
@@ -128,11 +128,11 @@ class GoodEvaluator : public testing::TestWithParam<RatingCase>
 
 TEST_P(GoodEvaluator, RatesWorthAndOutlet)
 {
-    CheckCase(
+    EXPECT_TRUE(CaseHolds(
         GetParam(),
         [](RatingGame& t, int good, AIRatingSheet& sheet)
         { return RateGoodOn(t.Ai(), good, sheet); },
-        [](RatingGame& t, int good) { return t.Ai().RateGood(good); });
+        [](RatingGame& t, int good) { return t.Ai().RateGood(good); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoodEvaluator, testing::ValuesIn(GoodCases));

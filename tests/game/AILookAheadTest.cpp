@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "AITestGame.h"
+#include "tests/support/game/AITestGame.h"
 
 namespace
 {

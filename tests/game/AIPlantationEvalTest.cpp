@@ -2,8 +2,8 @@
 // default state: three seats, seat 0 acts, round 1, nobody owns anything; seat 2 sits before it.
 #include <gtest/gtest.h>
 
-#include "AIRatingCases.h"
 #include "game/AIPlantationEval.h"
+#include "tests/support/game/AIRatingCases.h"
 
 namespace
 {
@@ -313,11 +313,11 @@ class PlantationEvaluator : public testing::TestWithParam<RatingCase>
 
 TEST_P(PlantationEvaluator, VotesByTheType)
 {
-    CheckCase(
+    EXPECT_TRUE(CaseHolds(
         GetParam(),
         [](RatingGame& t, int type, AIRatingSheet& sheet)
         { return RatePlantationOn(t.Ai(), type, sheet); },
-        [](RatingGame& t, int type) { return t.Ai().RatePlantation(type); });
+        [](RatingGame& t, int type) { return t.Ai().RatePlantation(type); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlantationEvaluator, testing::ValuesIn(PlantationCases));

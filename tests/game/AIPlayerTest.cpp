@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AITestGame.h"
 #include "crt/PRand.h"
+#include "tests/support/game/AITestGame.h"
 #include "win32/Win32Time.h"
 
 namespace

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AIRatingCases.h"
 #include "game/AIRatingSheet.h"
+#include "tests/support/game/AIRatingCases.h"
 
 namespace
 {

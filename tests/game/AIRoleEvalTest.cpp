@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AIRatingCases.h"
 #include "game/AIRoleEval.h"
+#include "tests/support/game/AIRatingCases.h"
 
 namespace
 {
@@ -537,7 +537,7 @@ TEST(RoleEvaluator, CompetitionComparesTheBestRivalSale)
         CAITracer tracer;
         AIRatingSheet sheet(tracer, &votes);
         RateRoleOn(t.Ai(), RoleTrader, sheet);
-        ExpectVotes({r.text, RoleTrader, nullptr, {{r.text, r.grade}}}, votes);
+        EXPECT_TRUE(VotesMatch({r.text, RoleTrader, nullptr, {{r.text, r.grade}}}, votes));
     }
 }
 
@@ -550,9 +550,9 @@ TEST(RoleEvaluator, CompetitionWithoutRivalsAndAPriceOfOneIsGood)
     CAITracer tracer;
     AIRatingSheet sheet(tracer, &votes);
     RateRoleOn(t.Ai(), RoleTrader, sheet);
-    ExpectVotes(
+    EXPECT_TRUE(VotesMatch(
         {"price of one", RoleTrader, nullptr, {{"Competition(myProfit=1,maxProfit=0)", Good}}},
-        votes);
+        votes));
 }
 
 const RatingCase ProspectorCases[] = {
@@ -609,11 +609,11 @@ TEST_P(RoleEvaluator, VotesByTheRole)
 {
     const RatingCase& c = GetParam();
     const bool prospector = c.option >= RoleProspector1;
-    CheckCase(
+    EXPECT_TRUE(CaseHolds(
         c,
         [](RatingGame& t, int role, AIRatingSheet& sheet)
         { return RateRoleOn(t.Ai(), role, sheet); },
-        [](RatingGame& t, int role) { return t.Ai().RateRole(role); }, prospector ? 4 : 3);
+        [](RatingGame& t, int role) { return t.Ai().RateRole(role); }, prospector ? 4 : 3));
 }
 
 INSTANTIATE_TEST_SUITE_P(Opening, RoleEvaluator, testing::ValuesIn(OpeningCases));
@@ -657,11 +657,11 @@ TEST(RoleEvaluator, ProspectorNamesTheBuildersRatingInItsShortage)
     char text[64];
     std::snprintf(text, sizeof text, "Plantation/Building shortage(pq=0,bd=%2.2f)",
                   static_cast<double>(t.Ai().RateRole(RoleBuilder)));
-    ExpectVotes({"shortage",
-                 RoleProspector2,
-                 nullptr,
-                 {{"Money(mn=Hi,bonus=0)", Indifferent}, {text, Bad}}},
-                votes);
+    EXPECT_TRUE(VotesMatch({"shortage",
+                            RoleProspector2,
+                            nullptr,
+                            {{"Money(mn=Hi,bonus=0)", Indifferent}, {text, Bad}}},
+                           votes));
 }
 
 // A computer player whose building ratings fail.
@@ -698,8 +698,8 @@ TEST(RoleEvaluator, TheBuildersBonusCountsWhileTheBuildingsAreRated)
     AIRatingSheet sheet(tracer, &votes);
     // The University rates -0.25, below 0: the bonus is merely good.
     RateRoleOn(t.Ai(), RoleBuilder, sheet);
-    ExpectVotes({"raised", RoleBuilder, nullptr, {{"BonusForced(dbl=4,mn=Hi,bb < 0)", Good}}},
-                votes);
+    EXPECT_TRUE(VotesMatch(
+        {"raised", RoleBuilder, nullptr, {{"BonusForced(dbl=4,mn=Hi,bb < 0)", Good}}}, votes));
     EXPECT_EQ(t.Seat(0)->doubloons, 3);
 }
 

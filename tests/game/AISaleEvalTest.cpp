@@ -2,8 +2,8 @@
 // it sells with the trader's bonus), round 1, nobody owns anything; money need Hi.
 #include <gtest/gtest.h>
 
-#include "AIRatingCases.h"
 #include "game/AISaleEval.h"
+#include "tests/support/game/AIRatingCases.h"
 
 namespace
 {
@@ -137,10 +137,10 @@ class SaleEvaluator : public testing::TestWithParam<RatingCase>
 
 TEST_P(SaleEvaluator, RatesPriceAndBlocking)
 {
-    CheckCase(
+    EXPECT_TRUE(CaseHolds(
         GetParam(),
         [](RatingGame&, int good, AIRatingSheet& sheet) { return RateSaleOn(good, 0, sheet); },
-        [](RatingGame& t, int good) { return t.Ai().RateSale(good, 0); });
+        [](RatingGame& t, int good) { return t.Ai().RateSale(good, 0); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaleEvaluator, testing::ValuesIn(SaleCases));
@@ -174,7 +174,8 @@ TEST(SaleEvaluator, LaterHoldersGoRoundTheTableToTheChooser)
         CAITracer tracer;
         AIRatingSheet sheet(tracer, &votes);
         RateSaleOn(GoodCorn, 0, sheet);
-        ExpectVotes({"holder", GoodCorn, nullptr, {{"BlockTradingHouse", h.grade}}}, votes);
+        EXPECT_TRUE(
+            VotesMatch({"holder", GoodCorn, nullptr, {{"BlockTradingHouse", h.grade}}}, votes));
     }
 }
 
@@ -233,11 +234,11 @@ class StorageEvaluator : public testing::TestWithParam<RatingCase>
 
 TEST_P(StorageEvaluator, RatesPriceAndShare)
 {
-    CheckCase(
+    EXPECT_TRUE(CaseHolds(
         GetParam(),
         [](RatingGame& t, int good, AIRatingSheet& sheet)
         { return RateStorageOn(t.Ai(), good, sheet); },
-        [](RatingGame& t, int good) { return t.Ai().RateStorage(good); });
+        [](RatingGame& t, int good) { return t.Ai().RateStorage(good); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StorageEvaluator, testing::ValuesIn(StorageCases));

@@ -3,8 +3,8 @@
 // counts; round 1; money need Hi. A case's option is good * 10 + target.
 #include <gtest/gtest.h>
 
-#include "AIRatingCases.h"
 #include "game/AIShipmentEval.h"
+#include "tests/support/game/AIRatingCases.h"
 
 namespace
 {
@@ -359,7 +359,7 @@ class ShipmentEvaluator : public testing::TestWithParam<RatingCase>
 
 TEST_P(ShipmentEvaluator, RatesTheLoad)
 {
-    CheckCase(
+    EXPECT_TRUE(CaseHolds(
         GetParam(),
         [](RatingGame& t, int option, AIRatingSheet& sheet)
         {
@@ -367,7 +367,7 @@ TEST_P(ShipmentEvaluator, RatesTheLoad)
             return RateShipmentOn(t.Ai(), t.Seat(0), option / 10, option % 10, sheet);
         },
         [](RatingGame& t, int option)
-        { return t.Ai().RateShipment(t.Seat(0), option / 10, option % 10); });
+        { return t.Ai().RateShipment(t.Seat(0), option / 10, option % 10); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShipmentEvaluator, testing::ValuesIn(ShipmentCases));

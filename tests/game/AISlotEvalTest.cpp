@@ -2,8 +2,8 @@
 // nobody owns anything; money need Hi. A case's option is type or building id * 10 + position.
 #include <gtest/gtest.h>
 
-#include "AIRatingCases.h"
 #include "game/AISlotEval.h"
+#include "tests/support/game/AIRatingCases.h"
 
 namespace
 {
@@ -154,12 +154,12 @@ class PlantationSlotEvaluator : public testing::TestWithParam<RatingCase>
 
 TEST_P(PlantationSlotEvaluator, RatesThePlace)
 {
-    CheckCase(
+    EXPECT_TRUE(CaseHolds(
         GetParam(),
         [](RatingGame& t, int option, AIRatingSheet& sheet)
         { return RatePlantationSlotOn(t.Ai(), option / 10, option % 10, sheet); },
         [](RatingGame& t, int option)
-        { return t.Ai().RatePlantationSlot(option / 10, option % 10); });
+        { return t.Ai().RatePlantationSlot(option / 10, option % 10); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlantationSlotEvaluator, testing::ValuesIn(PlantationSlotCases));
@@ -440,12 +440,12 @@ class BuildingSlotEvaluator : public testing::TestWithParam<RatingCase>
 
 TEST_P(BuildingSlotEvaluator, RatesTheSeat)
 {
-    CheckCase(
+    EXPECT_TRUE(CaseHolds(
         GetParam(),
         [](RatingGame& t, int option, AIRatingSheet& sheet)
         { return RateBuildingSlotOn(t.Ai(), option / 10, option % 10, sheet); },
         [](RatingGame& t, int option)
-        { return t.Ai().RateBuildingSlot(option / 10, option % 10); });
+        { return t.Ai().RateBuildingSlot(option / 10, option % 10); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BuildingSlotEvaluator, testing::ValuesIn(BuildingSlotCases));

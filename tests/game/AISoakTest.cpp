@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "AITestGame.h"
-#include "RandomPlay.h"
+#include "tests/support/game/AITestGame.h"
+#include "tests/support/game/RandomPlay.h"
 
 namespace
 {

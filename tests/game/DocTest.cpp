@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AITestGame.h"
+#include "tests/support/game/AITestGame.h"
 
 namespace
 {

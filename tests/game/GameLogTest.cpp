@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/Game.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/game/GameFixture.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "game/Game.h"
 #include "mfc/MfcArchive.h"
 #include "mfc/MfcMemFile.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/game/GameFixture.h"
 
 namespace
 {

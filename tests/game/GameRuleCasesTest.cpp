@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/Game.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/game/GameFixture.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/Game.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/game/GameFixture.h"
 
 namespace
 {

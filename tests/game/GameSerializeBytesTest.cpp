@@ -13,7 +13,7 @@
 #include "mfc/MfcArchive.h"
 #include "mfc/MfcException.h"
 #include "mfc/MfcMemFile.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/game/GameFixture.h"
 
 namespace
 {

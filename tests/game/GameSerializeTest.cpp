@@ -4,8 +4,8 @@
 
 #include "game/Game.h"
 #include "mfc/MfcException.h"
-#include "tests/game/GameFixture.h"
-#include "tests/game/RandomPlay.h"
+#include "tests/support/game/GameFixture.h"
+#include "tests/support/game/RandomPlay.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include "crt/PRand.h"
 #include "game/Game.h"
-#include "tests/game/GameFixture.h"
+#include "tests/support/game/GameFixture.h"
 
 namespace
 {

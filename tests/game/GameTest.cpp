@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "tests/game/GameFixture.h"
+#include "tests/support/game/GameFixture.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "game/RandomPlay.h"
+#include "tests/support/game/RandomPlay.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

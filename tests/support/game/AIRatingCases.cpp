@@ -1,4 +1,4 @@
-#include "AIRatingCases.h"
+#include "tests/support/game/AIRatingCases.h"
 
 #include <algorithm>
 #include <string>
@@ -77,8 +77,9 @@ void PrintTo(const RatingCase& c, std::ostream* os)
     *os << c.what;
 }
 
-void ExpectVotes(const RatingCase& c, const std::vector<AIVote>& got)
+testing::AssertionResult VotesMatch(const RatingCase& c, const std::vector<AIVote>& got)
 {
+    std::string failures;
     size_t next = 0;
     for (const AIVote& want : c.votes)
     {
@@ -88,12 +89,17 @@ void ExpectVotes(const RatingCase& c, const std::vector<AIVote>& got)
         }
         if (next == got.size())
         {
-            ADD_FAILURE() << c.what << ": no vote \"" << want.text << "\" in order among\n"
-                          << Describe(got);
-            return;
+            return testing::AssertionFailure()
+                   << c.what << ": no vote \"" << want.text << "\" in order among\n"
+                   << Describe(got);
         }
-        EXPECT_EQ(got[next].grade, want.grade) << c.what << ": \"" << want.text << "\"";
-        EXPECT_EQ(got[next].counted, want.counted) << c.what << ": \"" << want.text << "\"";
+        if (got[next].grade != want.grade || got[next].counted != want.counted)
+        {
+            failures += c.what + std::string(": \"") + want.text + "\" has grade " +
+                        std::to_string(got[next].grade) +
+                        (got[next].counted ? "" : " (traced only)") + ", wanted " +
+                        std::to_string(want.grade) + (want.counted ? "" : " (traced only)") + "\n";
+        }
         ++next;
     }
     for (const std::string& prefix : c.absent)
@@ -101,12 +107,21 @@ void ExpectVotes(const RatingCase& c, const std::vector<AIVote>& got)
         for (const AIVote& vote : got)
         {
             const bool match = prefix.empty() ? vote.text.empty() : vote.text.rfind(prefix, 0) == 0;
-            EXPECT_FALSE(match) << c.what << ": \"" << prefix << "\" voted:\n" << Describe(got);
+            if (match)
+            {
+                failures += c.what + std::string(": \"") + prefix + "\" voted\n";
+            }
         }
     }
+    if (!failures.empty())
+    {
+        return testing::AssertionFailure() << failures << "votes:\n" << Describe(got);
+    }
+    return testing::AssertionSuccess();
 }
 
-void CheckCase(const RatingCase& c, const SheetRater& rateOn, const PublicRater& rate, int seats)
+testing::AssertionResult CaseHolds(const RatingCase& c, const SheetRater& rateOn,
+                                   const PublicRater& rate, int seats)
 {
     RatingGame t(seats);
     c.setup(t);
@@ -114,6 +129,16 @@ void CheckCase(const RatingCase& c, const SheetRater& rateOn, const PublicRater&
     CAITracer tracer;
     AIRatingSheet sheet(tracer, &votes);
     const float rating = rateOn(t, c.option, sheet);
-    ExpectVotes(c, votes);
-    EXPECT_EQ(rate(t, c.option), rating) << c.what;
+    testing::AssertionResult result = VotesMatch(c, votes);
+    if (!result)
+    {
+        return result;
+    }
+    const float publicRating = rate(t, c.option);
+    if (publicRating != rating)
+    {
+        return testing::AssertionFailure() << c.what << ": the public rating " << publicRating
+                                           << " differs from the sheet's " << rating;
+    }
+    return testing::AssertionSuccess();
 }

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "AITestGame.h"
+#include <gtest/gtest.h>
+
 #include "game/AIRatingSheet.h"
+#include "tests/support/game/AITestGame.h"
 
 class RatingGame : public AITestGame
 {
@@ -48,16 +50,16 @@ struct RatingCase
 // Test names show the case's description.
 void PrintTo(const RatingCase& c, std::ostream* os);
 
-// Checks a sheet's votes against a case; an empty text among the absent ones stands for the votes
-// that carry no text.
-void ExpectVotes(const RatingCase& c, const std::vector<AIVote>& got);
+// Whether a sheet's votes are the case's, in order, with none of its absent ones; an empty text
+// among the absent ones stands for the votes that carry no text.
+testing::AssertionResult VotesMatch(const RatingCase& c, const std::vector<AIVote>& got);
 
 // Rates a case's option into a recording sheet through an evaluator's sheet form, and through its
 // public operation, for a case's state.
 using SheetRater = std::function<float(RatingGame& t, int option, AIRatingSheet& sheet)>;
 using PublicRater = std::function<float(RatingGame& t, int option)>;
 
-// Builds the case's state in a game of that many seats, checks the votes of the sheet form and
-// that the public operation rates the same.
-void CheckCase(const RatingCase& c, const SheetRater& rateOn, const PublicRater& rate,
-               int seats = 3);
+// Builds the case's state in a game of that many seats; holds when the sheet form votes as the
+// case says and the public operation rates the same.
+testing::AssertionResult CaseHolds(const RatingCase& c, const SheetRater& rateOn,
+                                   const PublicRater& rate, int seats = 3);
