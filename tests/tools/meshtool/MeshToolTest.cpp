@@ -9,6 +9,7 @@
 #include "Core/PMathExpect.h"
 #include "Core/PMeshMgr.h"
 #include "Core/PVFS.h"
+#include "support/MeshToolFixture.h"
 #include "support/TestFiles.h"
 
 namespace
@@ -33,28 +34,11 @@ const std::string ISLAND = "# The test island\n"
                            "mesh field meshes/field.bin grass\n"
                            "  terrain 0 0 2 2 2 2  0 0 0  0 1 0  0 0 0\n";
 
-class MeshToolTest : public testing::Test
+class MeshToolTest : public meshtooltest::Fixture
 {
-protected:
-    void SetUp() override { PCore::Shutdown(); }
-    void TearDown() override { PCore::Shutdown(); }
-
-    TempFolder folder;
 };
 
-std::string ErrorOf(const std::string& text)
-{
-    try
-    {
-        meshtool::Description description;
-        description.Parse(text, "t.txt");
-    }
-    catch (const meshtool::DescriptionError& e)
-    {
-        return e.what();
-    }
-    return "<no error>";
-}
+using meshtooltest::ErrorOf;
 } // namespace
 
 TEST_F(MeshToolTest, WritesWhatTheEngineLoads)

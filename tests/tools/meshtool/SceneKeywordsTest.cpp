@@ -12,6 +12,7 @@
 #include "Core/PScene.h"
 #include "Core/PVFS.h"
 #include "Core/PWater.h"
+#include "support/MeshToolFixture.h"
 #include "support/TestFiles.h"
 
 namespace
@@ -37,14 +38,11 @@ const std::string ISLAND = "meshlist mesh.defs\n"
                            "  frames w00.png w01.png\n"
                            "  frames w02.png\n";
 
-class SceneKeywordsTest : public testing::Test
+class SceneKeywordsTest : public meshtooltest::Fixture
 {
-protected:
-    void SetUp() override { PCore::Shutdown(); }
-    void TearDown() override { PCore::Shutdown(); }
-
-    TempFolder folder;
 };
+
+using meshtooltest::ErrorOf;
 
 std::string Repeated(const std::string& line, int times)
 {
@@ -56,19 +54,6 @@ std::string Repeated(const std::string& line, int times)
     return text;
 }
 
-std::string ErrorOf(const std::string& text)
-{
-    try
-    {
-        meshtool::Description description;
-        description.Parse(text, "t.txt");
-    }
-    catch (const meshtool::DescriptionError& e)
-    {
-        return e.what();
-    }
-    return "<no error>";
-}
 } // namespace
 
 TEST_F(SceneKeywordsTest, WritesASceneTheEngineLoads)
