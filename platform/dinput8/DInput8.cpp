@@ -222,31 +222,11 @@ public:
     HRESULT GetDeviceData(DWORD recordSize, DIDEVICEOBJECTDATA* records, DWORD* count,
                           DWORD flags) override
     {
-        if (const HRESULT check = CheckReading(); check != DI_OK)
+        const HRESULT result = TakeRecords(recordSize, records, count, flags);
+        // A failed read delivers nothing, whatever the caller had room for.
+        if (result < 0 && count != nullptr)
         {
-            return check;
-        }
-        if (m_bufferSize == 0)
-        {
-            return DIERR_NOTBUFFERED;
-        }
-        if (count == nullptr || recordSize != sizeof(DIDEVICEOBJECTDATA) ||
-            (flags & ~DIGDD_PEEK) != 0)
-        {
-            return DIERR_INVALIDPARAM;
-        }
-        const bool peek = (flags & DIGDD_PEEK) != 0;
-        const DWORD taken = static_cast<DWORD>(std::min<size_t>(*count, m_buffer.size()));
-        if (records != nullptr)
-        {
-            std::copy_n(m_buffer.begin(), taken, records);
-        }
-        *count = taken;
-        const HRESULT result = m_overflow ? DI_BUFFEROVERFLOW : DI_OK;
-        if (!peek)
-        {
-            m_buffer.erase(m_buffer.begin(), m_buffer.begin() + taken);
-            m_overflow = false;
+            *count = 0;
         }
         return result;
     }
@@ -288,6 +268,37 @@ private:
     DWORD StateSize() const
     {
         return m_type == DI8DEVTYPE_KEYBOARD ? DIKEYBOARD_STATE_SIZE : sizeof(DIMOUSESTATE2);
+    }
+
+    HRESULT TakeRecords(DWORD recordSize, DIDEVICEOBJECTDATA* records, DWORD* count, DWORD flags)
+    {
+        if (const HRESULT check = CheckReading(); check != DI_OK)
+        {
+            return check;
+        }
+        if (m_bufferSize == 0)
+        {
+            return DIERR_NOTBUFFERED;
+        }
+        if (count == nullptr || recordSize != sizeof(DIDEVICEOBJECTDATA) ||
+            (flags & ~DIGDD_PEEK) != 0)
+        {
+            return DIERR_INVALIDPARAM;
+        }
+        const bool peek = (flags & DIGDD_PEEK) != 0;
+        const DWORD taken = static_cast<DWORD>(std::min<size_t>(*count, m_buffer.size()));
+        if (records != nullptr)
+        {
+            std::copy_n(m_buffer.begin(), taken, records);
+        }
+        *count = taken;
+        const HRESULT result = m_overflow ? DI_BUFFEROVERFLOW : DI_OK;
+        if (!peek)
+        {
+            m_buffer.erase(m_buffer.begin(), m_buffer.begin() + taken);
+            m_overflow = false;
+        }
+        return result;
     }
 
     bool IsActive() const { return m_window != nullptr && GetActiveWindow() == m_window; }
