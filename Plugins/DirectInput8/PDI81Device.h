@@ -2,9 +2,13 @@
 // that both share.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "dinput8/DInput8.h"
+
+class PInput;
 
 class PDI81Device
 {
@@ -52,4 +56,62 @@ private:
     const Kind& m_kind;
     uint32_t m_flags;
     int m_buffered;
+};
+
+// What the keyboard and the mouse share over their DirectInput device: a state of N keys or
+// buttons now and at the previous reading (down while bit 7 is set), reads that are buffered or
+// immediate by the creation flags, and binding to a window.
+template <class Interface, size_t N> class PDI81DeviceOf : public Interface
+{
+public:
+    // Binds a device made before its window was known; both states start cleared.
+    void Bind(HWND window)
+    {
+        m_device.Bind(window);
+        Flush();
+    }
+    // Nothing without a DirectInput device.
+    void Update() override
+    {
+        if (!m_device.IsPresent())
+        {
+            return;
+        }
+        if (m_device.IsBuffered())
+        {
+            ReadBuffered();
+        }
+        else
+        {
+            ReadImmediate();
+        }
+    }
+    // Clears both states.
+    void Flush() override
+    {
+        m_current.fill(0);
+        m_previous.fill(0);
+    }
+
+protected:
+    PDI81DeviceOf(PInput* parent, IDirectInput8A* input, HWND window, uint32_t flags,
+                  const PDI81Device::Kind& kind)
+        : Interface(parent), m_device(input, window, flags, kind)
+    {
+    }
+
+    virtual void ReadBuffered() = 0;
+    virtual void ReadImmediate() = 0;
+
+    // For an index below N.
+    int IsDown(size_t index) const { return (m_current[index] & DI_KEY_DOWN) != 0 ? 1 : 0; }
+    int IsPressed(size_t index) const { return IsDown(index) && !WasDown(index) ? 1 : 0; }
+    int IsReleased(size_t index) const { return !IsDown(index) && WasDown(index) ? 1 : 0; }
+
+    PDI81Device m_device;
+    std::array<BYTE, N> m_current{};
+    std::array<BYTE, N> m_previous{};
+
+private:
+    bool WasDown(size_t index) const { return (m_previous[index] & DI_KEY_DOWN) != 0; }
 };

@@ -7,31 +7,8 @@ const PDI81Device::Kind KEYBOARD = {&GUID_SysKeyboard, &c_dfDIKeyboard,
 } // namespace
 
 PDI81KeybDevice::PDI81KeybDevice(PInput* parent, IDirectInput8A* input, HWND window, uint32_t flags)
-    : PIKeybDevice(parent), m_device(input, window, flags, KEYBOARD)
+    : PDI81DeviceOf(parent, input, window, flags, KEYBOARD)
 {
-}
-
-void PDI81KeybDevice::Bind(HWND window)
-{
-    m_device.Bind(window);
-    m_current.fill(0);
-    m_previous.fill(0);
-}
-
-void PDI81KeybDevice::Update()
-{
-    if (!m_device.IsPresent())
-    {
-        return;
-    }
-    if (m_device.IsBuffered())
-    {
-        ReadBuffered();
-    }
-    else
-    {
-        ReadImmediate();
-    }
 }
 
 void PDI81KeybDevice::ReadImmediate()
@@ -67,25 +44,4 @@ void PDI81KeybDevice::ReadBuffered()
         }
         GetParent()->GenerateLLKeyEvents();
     }
-}
-
-void PDI81KeybDevice::Flush()
-{
-    m_current.fill(0);
-    m_previous.fill(0);
-}
-
-int PDI81KeybDevice::KeyPressed(uint32_t key)
-{
-    return IsDown(m_current, key) && !IsDown(m_previous, key) ? 1 : 0;
-}
-
-int PDI81KeybDevice::KeyReleased(uint32_t key)
-{
-    return !IsDown(m_current, key) && IsDown(m_previous, key) ? 1 : 0;
-}
-
-int PDI81KeybDevice::KeyDown(uint32_t key)
-{
-    return IsDown(m_current, key) ? 1 : 0;
 }

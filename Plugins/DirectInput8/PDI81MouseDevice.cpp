@@ -20,31 +20,8 @@ PVector2 Scale()
 
 PDI81MouseDevice::PDI81MouseDevice(PInput* parent, IDirectInput8A* input, HWND window,
                                    uint32_t flags)
-    : PIMouseDevice(parent), m_device(input, window, flags, MOUSE)
+    : PDI81DeviceOf(parent, input, window, flags, MOUSE)
 {
-}
-
-void PDI81MouseDevice::Bind(HWND window)
-{
-    m_device.Bind(window);
-    m_current.fill(0);
-    m_previous.fill(0);
-}
-
-void PDI81MouseDevice::Update()
-{
-    if (!m_device.IsPresent())
-    {
-        return;
-    }
-    if (m_device.IsBuffered())
-    {
-        ReadBuffered();
-    }
-    else
-    {
-        ReadImmediate();
-    }
 }
 
 void PDI81MouseDevice::ReadImmediate()
@@ -129,27 +106,6 @@ void PDI81MouseDevice::ClearMotion()
     m_dx = 0;
     m_dy = 0;
     m_dz = 0;
-}
-
-void PDI81MouseDevice::Flush()
-{
-    m_current.fill(0);
-    m_previous.fill(0);
-}
-
-int PDI81MouseDevice::ButtonPressed(uint32_t button)
-{
-    return IsDown(m_current, button) && !IsDown(m_previous, button) ? 1 : 0;
-}
-
-int PDI81MouseDevice::ButtonReleased(uint32_t button)
-{
-    return !IsDown(m_current, button) && IsDown(m_previous, button) ? 1 : 0;
-}
-
-int PDI81MouseDevice::ButtonDown(uint32_t button)
-{
-    return IsDown(m_current, button) ? 1 : 0;
 }
 
 int32_t PDI81MouseDevice::GetX()

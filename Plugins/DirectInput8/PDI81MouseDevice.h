@@ -4,29 +4,25 @@
 // mouse-event generator.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "Core/PInput.h"
 #include "Plugins/DirectInput8/PDI81Device.h"
 
-class PDI81MouseDevice : public PIMouseDevice
+class PDI81MouseDevice : public PDI81DeviceOf<PIMouseDevice, DIMOUSE_BUTTONS>
 {
 public:
     // Without a DirectInput object the device reads nothing: buttons up, no motion, and the
     // cursor stays where SetPos put it.
     PDI81MouseDevice(PInput* parent, IDirectInput8A* input, HWND window, uint32_t flags);
 
-    // Binds a device made before its window was known.
-    void Bind(HWND window);
-
-    void Update() override;
-    // Clears both button states.
-    void Flush() override;
     // Buttons 0 to 3; any other answers 0.
-    int ButtonPressed(uint32_t button) override;
-    int ButtonReleased(uint32_t button) override;
-    int ButtonDown(uint32_t button) override;
+    int ButtonPressed(uint32_t button) override { return button < BUTTONS ? IsPressed(button) : 0; }
+    int ButtonReleased(uint32_t button) override
+    {
+        return button < BUTTONS ? IsReleased(button) : 0;
+    }
+    int ButtonDown(uint32_t button) override { return button < BUTTONS ? IsDown(button) : 0; }
     // In virtual-screen units: client pixels divided by the render system's scale, truncated.
     int32_t GetX() override;
     int32_t GetY() override;
@@ -40,24 +36,17 @@ public:
     static constexpr uint32_t BUTTONS = 4;
 
 private:
-    void ReadBuffered();
-    void ReadImmediate();
+    void ReadBuffered() override;
+    void ReadImmediate() override;
     void ApplyRecord(const DIDEVICEOBJECTDATA& record);
     // The cursor in the active window's client area, then the wheel sum grows by dz.
     void RefreshCursor();
     void ClearMotion();
-    bool IsDown(const std::array<BYTE, DIMOUSE_BUTTONS>& state, uint32_t button) const
-    {
-        return button < BUTTONS && (state[button] & DI_KEY_DOWN) != 0;
-    }
 
-    PDI81Device m_device;
     int32_t m_dx = 0;
     int32_t m_dy = 0;
     int32_t m_dz = 0;
     float m_x = 0.0f;
     float m_y = 0.0f;
     float m_wheel = 0.0f;
-    std::array<BYTE, DIMOUSE_BUTTONS> m_current{};
-    std::array<BYTE, DIMOUSE_BUTTONS> m_previous{};
 };
