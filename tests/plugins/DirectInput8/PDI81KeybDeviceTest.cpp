@@ -122,4 +122,15 @@ TEST_F(PDI81KeybDeviceTest, ImmediateReadingMakesOneCallForTheWholeState)
     dinput8test::InjectKey(KEY_A, false, 3);
     EXPECT_EQ((Lines{KeyLine("KeyReleased", 602, KEY_A)}), Run());
 }
+TEST_F(PDI81KeybDeviceTest, ImmediateReadingIsAcquiredAgainWhenTheFocusComesBack)
+{
+    input.CreateKeybDevice(0);
+    SetFocused(false);
+    EXPECT_TRUE(Run().empty());
+    EXPECT_TRUE(Run().empty());
+    SetFocused(true);
+    Run();
+    dinput8test::InjectKey(KEY_A, true, 1);
+    EXPECT_EQ(KeyPressLines(KEY_A), Run());
+}
 } // namespace
