@@ -68,6 +68,8 @@ std::string ProgramFolder()
     const size_t slash = program.rfind('/');
     return slash == std::string::npos ? "" : program.substr(0, slash);
 }
+
+// Reads exactly size bytes at offset; false on an error or the file's end.
 bool ReadAt(int fd, void* data, uint64_t size, uint64_t offset)
 {
     auto* bytes = static_cast<char*>(data);
@@ -135,7 +137,7 @@ bool IsWholeLibrary(int fd)
     {
         return false;
     }
-    for (const ElfW(Phdr) & segment : segments)
+    for (const auto& segment : segments)
     {
         if (!TableFits(segment.p_offset, 1, segment.p_filesz, fileSize))
         {
