@@ -3,6 +3,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -50,6 +51,9 @@ public:
 
     const TextureStore& Store() const { return m_store; }
     const DeviceCore* Core() const { return m_core.get(); }
+    // Writes a level whatever its pool (the loaders fill textures no caller may lock); refused
+    // while the level is locked.
+    HRESULT Fill(UINT level, const std::function<void(BYTE* bits, UINT pitch)>& writer);
 
 private:
     ~Texture() override;

@@ -152,6 +152,17 @@ HRESULT Texture::UnlockRect(UINT level)
     return D3D_OK;
 }
 
+HRESULT Texture::Fill(UINT level, const std::function<void(BYTE* bits, UINT pitch)>& writer)
+{
+    std::lock_guard lock(m_core->mutex);
+    if (level >= m_store.levels.size() || m_locked[level])
+        return D3DERR_INVALIDCALL;
+    TextureLevel& l = m_store.levels[level];
+    writer(l.bytes.data(), l.pitch);
+    ++m_store.version;
+    return D3D_OK;
+}
+
 VertexBuffer::VertexBuffer(std::shared_ptr<DeviceCore> core, UINT length, DWORD usage, DWORD fvf,
                            D3DPOOL pool)
     : m_core(std::move(core)), m_id(NextResourceId()), m_usage(usage), m_fvf(fvf), m_pool(pool),
