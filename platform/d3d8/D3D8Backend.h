@@ -148,9 +148,11 @@ public:
 using BackendFactory = std::function<std::shared_ptr<D3D8Backend>()>;
 
 // Chooses the backend of every later Direct3DCreate8; an empty factory restores the default.
-void SetBackendFactory(BackendFactory factory);
-// The default backend factory (the recording backend until a drawing backend registers itself).
-void SetDefaultBackendFactory(BackendFactory factory);
+// Answers the factory chosen before.
+BackendFactory SetBackendFactory(BackendFactory factory);
+// The default backend factory (the recording backend while none is set, until a drawing backend
+// registers itself). Answers the default set before.
+BackendFactory SetDefaultBackendFactory(BackendFactory factory);
 
 // A Direct3D object over a given backend (its one reference belongs to the caller).
 IDirect3D8* CreateDirect3D(std::shared_ptr<D3D8Backend> backend);
