@@ -104,8 +104,13 @@ struct ClearCall
     DWORD stencil = 0;
 };
 
-// A device call as the backend sees it before the device acts on it: its name and arguments
-// (integers, floats, texture ids and record values spread out in order).
+// A device call as the backend sees it before the device acts on it: its name (the method's) and
+// its arguments in order, with pointers to records spread out field by field, resources as their
+// ids (0 for null) and window handles as 1 or 0. For example CreateDevice: adapter, type, focus
+// window, behaviour, then the present parameters (width, height, format, count, multisample,
+// swap effect, window, windowed, auto depth, depth format, flags, refresh, interval); Reset: the
+// present parameters; LockRect: texture id, level, flags, then the rect when given;
+// VertexBufferLock: buffer id, offset, size, flags.
 struct CallInfo
 {
     const char* name = "";
