@@ -5,6 +5,7 @@
 #include "Core/PException.h"
 #include "Core/PVertexBuffer.h"
 #include "Plugins/Direct3Dv81/PD3D81RenderSystem.h"
+#include "Plugins/Direct3Dv81/PD3D81States.h"
 #include "Plugins/Direct3Dv81/PD3D81VertexFormat.h"
 
 namespace
@@ -61,7 +62,7 @@ void BeginTranslucent(IDirect3DDevice8* device)
 {
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, PD3D81_ON);
 }
 
 // A stage-0 filter as it is now, or the fallback when the device cannot say.
@@ -80,8 +81,8 @@ void PD3D81RenderSystem::DrawTriangle(const PVector2& a, const PVector2& b, cons
     {
         return;
     }
-    m_device->SetRenderState(D3DRS_ZENABLE, FALSE);
-    m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    m_device->SetRenderState(D3DRS_ZENABLE, PD3D81_OFF);
+    m_device->SetRenderState(D3DRS_LIGHTING, PD3D81_OFF);
     const ScreenVertex vertices[] = {MakeScreenVertex(a.x, a.y, PRSPackColor(colourA)),
                                      MakeScreenVertex(b.x, b.y, PRSPackColor(colourB)),
                                      MakeScreenVertex(c.x, c.y, PRSPackColor(colourC))};
@@ -126,7 +127,7 @@ void PD3D81RenderSystem::DrawRect(const RECT& rect, const PRGBA& colour)
     {
         return;
     }
-    m_device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    m_device->SetRenderState(D3DRS_ZENABLE, PD3D81_OFF);
     const bool translucent = IsTranslucent(colour);
     if (translucent)
     {
@@ -144,7 +145,7 @@ void PD3D81RenderSystem::DrawRect(const RECT& rect, const PRGBA& colour)
     m_device->DrawPrimitiveUP(D3DPT_LINESTRIP, 4, vertices, sizeof(ScreenVertex));
     if (translucent)
     {
-        m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, PD3D81_OFF);
     }
 }
 
@@ -159,8 +160,8 @@ void PD3D81RenderSystem::FillRect(const RECT& rect, const PRGBA& colour)
     {
         BeginTranslucent(m_device);
     }
-    m_device->SetRenderState(D3DRS_ZENABLE, FALSE);
-    m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    m_device->SetRenderState(D3DRS_ZENABLE, PD3D81_OFF);
+    m_device->SetRenderState(D3DRS_LIGHTING, PD3D81_OFF);
     const DWORD packed = PRSPackColor(colour);
     const ScreenVertex vertices[] = {
         MakeScreenVertex(rect.left, rect.top, packed),
@@ -170,10 +171,10 @@ void PD3D81RenderSystem::FillRect(const RECT& rect, const PRGBA& colour)
     };
     m_device->SetVertexShader(SCREEN_FVF);
     m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, vertices, sizeof(ScreenVertex));
-    m_device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    m_device->SetRenderState(D3DRS_LIGHTING, PD3D81_ON);
     if (translucent)
     {
-        m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+        m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, PD3D81_OFF);
     }
 }
 

@@ -1,9 +1,11 @@
 #include "Plugins/Direct3Dv81/PD3D81RenderSystem.h"
+#include "Plugins/Direct3Dv81/PD3D81States.h"
 
 #include <cmath>
 #include <vector>
 
 #include "Core/PDump.h"
+#include "Core/PVertexBuffer.h"
 #include "Core/PException.h"
 #include "Plugins/Direct3Dv81/PD3D81Font.h"
 #include "Plugins/Direct3Dv81/PD3D81IMRenderer.h"
@@ -139,7 +141,7 @@ PRenderWindow* PD3D81RenderSystem::Init(HWND window, uint32_t width, uint32_t he
     m_presentParams.BackBufferCount = 1;
     m_presentParams.SwapEffect = D3DSWAPEFFECT_DISCARD;
     m_presentParams.Windowed = windowed;
-    m_presentParams.EnableAutoDepthStencil = TRUE;
+    m_presentParams.EnableAutoDepthStencil = PD3D81_ON;
     m_presentParams.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
     m_presentParams.MultiSampleType = D3DMULTISAMPLE_NONE;
 
@@ -164,8 +166,8 @@ PRenderWindow* PD3D81RenderSystem::Init(HWND window, uint32_t width, uint32_t he
     m_device->SetTransform(D3DTS_WORLD, &identity);
     m_device->SetTransform(D3DTS_VIEW, &identity);
 
-    m_device->SetRenderState(D3DRS_ZENABLE, FALSE);
-    m_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    m_device->SetRenderState(D3DRS_ZENABLE, PD3D81_OFF);
+    m_device->SetRenderState(D3DRS_LIGHTING, PD3D81_OFF);
     SetDefaultStageStates();
 
     ClearAndPresent();

@@ -7,6 +7,7 @@
 #include "Core/PLight.h"
 #include "Core/PMaterial.h"
 #include "Core/PSkyBox.h"
+#include "Core/PVertexBuffer.h"
 #include "Plugins/Direct3Dv81/PD3D81RenderSystem.h"
 
 namespace
@@ -256,7 +257,7 @@ void PD3D81RenderSystem::SendLight(uint32_t slot)
     {
         PTHROW("Direct3D: Cannot set the light");
     }
-    if (FAILED(m_device->LightEnable(slot, light->IsEnabled() != 0 ? TRUE : FALSE)))
+    if (FAILED(m_device->LightEnable(slot, light->IsEnabled() != 0 ? PD3D81_ON : PD3D81_OFF)))
     {
         PTHROW("Direct3D: Cannot enable/disable the light");
     }
@@ -299,7 +300,7 @@ void PD3D81RenderSystem::RemoveLight(PLight* light)
     }
     if (m_device != nullptr)
     {
-        m_device->LightEnable(static_cast<DWORD>(slot), FALSE);
+        m_device->LightEnable(static_cast<DWORD>(slot), PD3D81_OFF);
     }
     m_lights[slot] = nullptr;
 }
@@ -324,7 +325,7 @@ void PD3D81RenderSystem::RemoveAllLights()
         }
         if (m_device != nullptr)
         {
-            m_device->LightEnable(slot, FALSE);
+            m_device->LightEnable(slot, PD3D81_OFF);
         }
         m_lights[slot] = nullptr;
     }

@@ -9,6 +9,10 @@
 class PLight;
 class PMaterial;
 
+// The values of the device's switch states.
+constexpr DWORD PD3D81_ON = 1;
+constexpr DWORD PD3D81_OFF = 0;
+
 // The device cull mode of the culling flag's value: 0 none, 1 clockwise, 2 counter-clockwise,
 // anything else none.
 D3DCULL PD3D81CullMode(uint32_t value);

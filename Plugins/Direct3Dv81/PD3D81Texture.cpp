@@ -1,7 +1,5 @@
 #include "Plugins/Direct3Dv81/PD3D81Texture.h"
 
-#include <memory>
-
 #include "Core/PDump.h"
 #include "Core/PException.h"
 #include "Core/PString.h"
@@ -28,13 +26,6 @@ void TraceCreationFailure(HRESULT result, uint32_t width, uint32_t height)
     }
     PDumpMsg("D3D: Couldn't create texture (%d, %d)\n", static_cast<int>(width),
              static_cast<int>(height));
-}
-
-[[noreturn]] void ThrowLoadError(const char* name)
-{
-    PString message;
-    message.Format("Error loading texture \"%s\"", name);
-    PTHROW(static_cast<const char*>(message));
 }
 } // namespace
 
@@ -216,19 +207,11 @@ PTexture* PD3D81TextureMgr::LoadFromMemory(const char* name, const void* data, u
     {
         return nullptr;
     }
-    IDirect3DTexture8* created = nullptr;
-    const UINT levels = (flags & LOAD_MIPMAPS) != 0 ? D3DX_DEFAULT : 1;
-    if (m_device == nullptr ||
-        FAILED(D3DXCreateTextureFromFileInMemoryEx(
+    return Decode(name, flags, [&](UINT levels, IDirect3DTexture8** created) {
+        return D3DXCreateTextureFromFileInMemoryEx(
             m_device, data, size, D3DX_DEFAULT, D3DX_DEFAULT, levels, 0, D3DFMT_UNKNOWN,
-            D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &created)) ||
-        created == nullptr)
-    {
-        ThrowLoadError(name != nullptr ? name : "");
-    }
-    auto texture = std::make_unique<PD3D81Texture>();
-    texture->Attach(created, 0, false);
-    return texture.release();
+            D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, created);
+    });
 }
 
 PTexture* PD3D81TextureMgr::LoadFromFile(const char* name, uint32_t flags)
@@ -237,17 +220,25 @@ PTexture* PD3D81TextureMgr::LoadFromFile(const char* name, uint32_t flags)
     {
         return nullptr;
     }
+    return Decode(name, flags, [&](UINT levels, IDirect3DTexture8** created) {
+        return D3DXCreateTextureFromFileExA(m_device, name, D3DX_DEFAULT, D3DX_DEFAULT, levels, 0,
+                                            D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT,
+                                            D3DX_DEFAULT, 0, nullptr, nullptr, created);
+    });
+}
+
+PTexture* PD3D81TextureMgr::Decode(const char* name, uint32_t flags, const Decoder& decode)
+{
     IDirect3DTexture8* created = nullptr;
     const UINT levels = (flags & LOAD_MIPMAPS) != 0 ? D3DX_DEFAULT : 1;
-    if (m_device == nullptr ||
-        FAILED(D3DXCreateTextureFromFileExA(m_device, name, D3DX_DEFAULT, D3DX_DEFAULT, levels, 0,
-                                            D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT,
-                                            D3DX_DEFAULT, 0, nullptr, nullptr, &created)) ||
-        created == nullptr)
+    if (m_device == nullptr || FAILED(decode(levels, &created)) || created == nullptr)
     {
-        ThrowLoadError(name);
+        PString message;
+        message.Format("Error loading texture \"%s\"", name != nullptr ? name : "");
+        PTHROW(static_cast<const char*>(message));
     }
-    auto texture = std::make_unique<PD3D81Texture>();
+    // Not listed: the engine's loader adds it under its name.
+    auto* const texture = new PD3D81Texture;
     texture->Attach(created, 0, false);
-    return texture.release();
+    return texture;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "Core/PTexture.h"
 #include "d3d8/D3D8.h"
@@ -54,6 +55,12 @@ public:
     void SetDevice(IDirect3DDevice8* device) { m_device = device; }
 
 private:
+    // Decodes an image into a managed texture of that many mip levels.
+    using Decoder = std::function<HRESULT(UINT levels, IDirect3DTexture8** created)>;
+    // The texture the decoder makes; throws PException "Error loading texture" with the name when
+    // it fails.
+    PTexture* Decode(const char* name, uint32_t flags, const Decoder& decode);
+
     IDirect3DDevice8* m_device; // not owned
 };
 
