@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Core/PDump.h"
-#include "Core/PVertexBuffer.h"
 #include "Core/PException.h"
+#include "Core/PVertexBuffer.h"
 #include "Plugins/Direct3Dv81/PD3D81Font.h"
 #include "Plugins/Direct3Dv81/PD3D81IMRenderer.h"
 #include "Plugins/Direct3Dv81/PD3D81RenderWindow.h"

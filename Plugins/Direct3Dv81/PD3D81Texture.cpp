@@ -207,11 +207,14 @@ PTexture* PD3D81TextureMgr::LoadFromMemory(const char* name, const void* data, u
     {
         return nullptr;
     }
-    return Decode(name, flags, [&](UINT levels, IDirect3DTexture8** created) {
-        return D3DXCreateTextureFromFileInMemoryEx(
-            m_device, data, size, D3DX_DEFAULT, D3DX_DEFAULT, levels, 0, D3DFMT_UNKNOWN,
-            D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, created);
-    });
+    return Decode(name, flags,
+                  [&](UINT levels, IDirect3DTexture8** created)
+                  {
+                      return D3DXCreateTextureFromFileInMemoryEx(
+                          m_device, data, size, D3DX_DEFAULT, D3DX_DEFAULT, levels, 0,
+                          D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr,
+                          nullptr, created);
+                  });
 }
 
 PTexture* PD3D81TextureMgr::LoadFromFile(const char* name, uint32_t flags)
@@ -220,11 +223,14 @@ PTexture* PD3D81TextureMgr::LoadFromFile(const char* name, uint32_t flags)
     {
         return nullptr;
     }
-    return Decode(name, flags, [&](UINT levels, IDirect3DTexture8** created) {
-        return D3DXCreateTextureFromFileExA(m_device, name, D3DX_DEFAULT, D3DX_DEFAULT, levels, 0,
-                                            D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT,
-                                            D3DX_DEFAULT, 0, nullptr, nullptr, created);
-    });
+    return Decode(name, flags,
+                  [&](UINT levels, IDirect3DTexture8** created)
+                  {
+                      return D3DXCreateTextureFromFileExA(
+                          m_device, name, D3DX_DEFAULT, D3DX_DEFAULT, levels, 0, D3DFMT_UNKNOWN,
+                          D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr,
+                          created);
+                  });
 }
 
 PTexture* PD3D81TextureMgr::Decode(const char* name, uint32_t flags, const Decoder& decode)

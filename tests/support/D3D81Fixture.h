@@ -60,6 +60,20 @@ protected:
         Device()->GetTextureStageState(0, state, &value);
         return value;
     }
+    // The next count calls of that name fail with the result.
+    void FailNext(const std::string& name, unsigned count, HRESULT result)
+    {
+        backend->FailCall(name, 0, result,
+                          [left = count](const d3d8::CallInfo&) mutable
+                          {
+                              if (left == 0)
+                              {
+                                  return false;
+                              }
+                              --left;
+                              return true;
+                          });
+    }
     // The text lines of the calls of that name since the log was last cleared.
     std::vector<std::string> LinesNamed(const std::string& name) const
     {
@@ -70,15 +84,20 @@ protected:
         }
         return lines;
     }
-    // The draws that reached the backend since the log was last cleared.
-    std::vector<d3d8::RecordedCall::Drawn> Draws() const
+    // A draw that reached the backend, with the device state it was made in.
+    struct DrawRecord : d3d8::RecordedCall::Drawn
     {
-        std::vector<d3d8::RecordedCall::Drawn> draws;
+        std::shared_ptr<const d3d8::DeviceState> state;
+    };
+    // The draws since the log was last cleared.
+    std::vector<DrawRecord> Draws() const
+    {
+        std::vector<DrawRecord> draws;
         for (const d3d8::RecordedCall& call : backend->Calls())
         {
             if (call.draw)
             {
-                draws.push_back(*call.draw);
+                draws.push_back(DrawRecord{*call.draw, call.state});
             }
         }
         return draws;

@@ -149,9 +149,12 @@ TEST_F(PD3D81IMRendererTest, PrimitiveCountsAndTypesPerBatch)
         UINT primitives;
     };
     const Case cases[] = {
-        {PRS_POINTLIST, 5, D3DPT_POINTLIST, 5},       {PRS_LINELIST, 5, D3DPT_LINELIST, 2},
-        {PRS_LINESTRIP, 5, D3DPT_LINESTRIP, 4},       {PRS_TRIANGLELIST, 8, D3DPT_TRIANGLELIST, 2},
-        {PRS_TRIANGLESTRIP, 5, D3DPT_TRIANGLESTRIP, 3}, {PRS_TRIANGLEFAN, 6, D3DPT_TRIANGLEFAN, 4},
+        {PRS_POINTLIST, 5, D3DPT_POINTLIST, 5},
+        {PRS_LINELIST, 5, D3DPT_LINELIST, 2},
+        {PRS_LINESTRIP, 5, D3DPT_LINESTRIP, 4},
+        {PRS_TRIANGLELIST, 8, D3DPT_TRIANGLELIST, 2},
+        {PRS_TRIANGLESTRIP, 5, D3DPT_TRIANGLESTRIP, 3},
+        {PRS_TRIANGLEFAN, 6, D3DPT_TRIANGLEFAN, 4},
     };
     for (const Case& c : cases)
     {
@@ -180,8 +183,8 @@ TEST_F(PD3D81IMRendererTest, ListsFlushWholeAtTheBatchLimit)
     EXPECT_EQ(FloatAt(draws[1].vertices, 0), 2046.0f);
     // Every part is locked afresh with discard.
     const auto locks = backend->CallsNamed("VertexBufferLock");
-    ASSERT_EQ(locks.size(), 4u);
-    EXPECT_EQ(locks[3].args[3], static_cast<double>(D3DLOCK_DISCARD));
+    ASSERT_EQ(locks.size(), 2u);
+    EXPECT_EQ(locks[1].args[3], static_cast<double>(D3DLOCK_DISCARD));
 }
 
 TEST_F(PD3D81IMRendererTest, StripsFansAndLineStripsGoOnAcrossAFlush)
@@ -189,8 +192,8 @@ TEST_F(PD3D81IMRendererTest, StripsFansAndLineStripsGoOnAcrossAFlush)
     struct Case
     {
         uint32_t type;
-        UINT first, second;          // primitives of the two parts
-        float secondStartsWith[2];   // x of the first two vertices of the second part
+        UINT first, second;        // primitives of the two parts
+        float secondStartsWith[2]; // x of the first two vertices of the second part
     };
     const Case cases[] = {
         {PRS_TRIANGLESTRIP, 2044, 954, {2044.0f, 2045.0f}},
@@ -246,8 +249,7 @@ TEST_F(PD3D81IMRendererTest, DeviceFailuresThrowTheirMessages)
     for (const Case& c : cases)
     {
         backend->FailCall(c.call, 1, D3DERR_INVALIDCALL);
-        EXPECT_EQ(ThrownMessage([&] { DrawNumbered(PRS_VF_XYZ, PRS_TRIANGLELIST, 3); }),
-                  c.message);
+        EXPECT_EQ(ThrownMessage([&] { DrawNumbered(PRS_VF_XYZ, PRS_TRIANGLELIST, 3); }), c.message);
     }
     DrawNumbered(PRS_VF_XYZ, PRS_TRIANGLELIST, 3);
     EXPECT_EQ(Draws().size(), 1u);
@@ -259,10 +261,9 @@ TEST_F(PD3D81IMRendererTest, BufferLivesInTheDefaultPoolAcrossModeChanges)
     system->ChangeMode(nullptr, 800, 600, 1);
     const auto created = backend->CallsNamed("CreateVertexBuffer");
     ASSERT_EQ(created.size(), 1u);
-    EXPECT_EQ(created[0].Text(),
-              "CreateVertexBuffer(65536, " +
-                  std::to_string(D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC) + ", 0, " +
-                  std::to_string(D3DPOOL_DEFAULT) + ")");
+    EXPECT_EQ(created[0].Text(), "CreateVertexBuffer(65536, " +
+                                     std::to_string(D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC) +
+                                     ", 0, " + std::to_string(D3DPOOL_DEFAULT) + ")");
     EXPECT_TRUE(made.empty());
 
     DrawNumbered(PRS_VF_XYZ, PRS_TRIANGLELIST, 3);

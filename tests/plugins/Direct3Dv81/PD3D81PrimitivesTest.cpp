@@ -84,10 +84,7 @@ TEST_F(PD3D81PrimitivesTest, SpriteIsAPixelAlignedQuadThatKeepsTheFilters)
 TEST_F(PD3D81PrimitivesTest, SpriteFallsBackToLinearFiltersWhenTheDeviceCannotSay)
 {
     system->SetRenderFlag(PRS_BILINEAR, 0);
-    for (unsigned occurrence = 1; occurrence <= 3; ++occurrence)
-    {
-        backend->FailCall("GetTextureStageState", occurrence, D3DERR_INVALIDCALL);
-    }
+    FailNext("GetTextureStageState", 3, D3DERR_INVALIDCALL);
     system->DrawSprite(RECT{0, 0, 8, 8}, 0, 0, 1, 1, PRGBA::WHITE, 0);
     EXPECT_EQ(StageState(D3DTSS_MINFILTER), static_cast<DWORD>(D3DTEXF_LINEAR));
     EXPECT_EQ(StageState(D3DTSS_MAGFILTER), static_cast<DWORD>(D3DTEXF_LINEAR));
@@ -104,7 +101,9 @@ TEST_F(PD3D81PrimitivesTest, RectanglesBlendOnlyBelowFullAlpha)
         DWORD lightingAfter; // lighting was on before
     };
     const Case cases[] = {
-        {false, 1.0f, false, 1}, {false, 0.5f, true, 1}, {true, 1.0f, false, 1},
+        {false, 1.0f, false, 1},
+        {false, 0.5f, true, 1},
+        {true, 1.0f, false, 1},
         {true, 0.999f, true, 1},
     };
     for (const Case& c : cases)
@@ -192,10 +191,9 @@ TEST_F(PD3D81PrimitivesTest, DrawPrimitiveBindsTheBufferAndMapsTheType)
         uint32_t type;
         D3DPRIMITIVETYPE expected;
     };
-    const Case cases[] = {{0, D3DPT_POINTLIST},     {1, D3DPT_LINELIST},
-                          {2, D3DPT_LINESTRIP},     {3, D3DPT_TRIANGLELIST},
-                          {4, D3DPT_TRIANGLESTRIP}, {5, D3DPT_TRIANGLEFAN},
-                          {6, D3DPT_POINTLIST},     {99, D3DPT_POINTLIST}};
+    const Case cases[] = {{0, D3DPT_POINTLIST},    {1, D3DPT_LINELIST},      {2, D3DPT_LINESTRIP},
+                          {3, D3DPT_TRIANGLELIST}, {4, D3DPT_TRIANGLESTRIP}, {5, D3DPT_TRIANGLEFAN},
+                          {6, D3DPT_POINTLIST},    {99, D3DPT_POINTLIST}};
     for (const Case& c : cases)
     {
         backend->ClearLog();

@@ -84,15 +84,15 @@ TEST_F(PD3D81RenderSystemTest, PresentParametersFollowTheModeAndTheDesktop)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "x" << c.bpp
-                                        << " windowed " << c.windowed);
+        SCOPED_TRACE(testing::Message()
+                     << c.width << "x" << c.height << "x" << c.bpp << " windowed " << c.windowed);
         auto backend = std::make_shared<d3d8::RecordingBackend>();
         backend->Script().desktop.Format = c.desktopFormat;
         d3d8::SetBackendFactory([backend] { return backend; });
         PD3D81RenderSystem system;
         system.Init(nullptr, c.width, c.height, c.bpp, c.windowed, 0, 0);
 
-        const D3DPRESENT_PARAMETERS& made = *backend->SurfaceParameters();
+        const D3DPRESENT_PARAMETERS made = *backend->SurfaceParameters();
         EXPECT_EQ(made.BackBufferWidth, c.expectedWidth);
         EXPECT_EQ(made.BackBufferHeight, c.expectedHeight);
         EXPECT_EQ(made.BackBufferFormat, c.expectedFormat);
@@ -119,7 +119,8 @@ TEST_F(PD3D81RenderSystemTest, DeviceCreationFallsBackToSixteenBitDepthThenSoftw
     const Case cases[] = {
         {"nothing", [](const d3d8::CallInfo&) { return false; }, {{HARDWARE, D3DFMT_D24X8}}},
         {"24-bit depth",
-         [](const d3d8::CallInfo& call) { return call.args[CREATE_DEPTH_ARG] == D3DFMT_D24X8; },
+         [](const d3d8::CallInfo& call)
+         { return call.args[CREATE_DEPTH_ARG] == static_cast<double>(D3DFMT_D24X8); },
          {{HARDWARE, D3DFMT_D24X8}, {HARDWARE, D3DFMT_D16}}},
         {"hardware vertex processing",
          [](const d3d8::CallInfo& call) { return call.args[CREATE_BEHAVIOUR_ARG] == HARDWARE; },
@@ -257,11 +258,10 @@ TEST_F(PD3D81RenderSystemTest, ChangeModeResetsTheDeviceAroundTheResources)
 
     system->ChangeMode(window, 1280, 1024, 1);
 
-    EXPECT_EQ(journal,
-              (std::vector<std::string>{"first invalidate", "second invalidate", "first restore",
-                                        "second restore"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"first invalidate", "second invalidate",
+                                                 "first restore", "second restore"}));
     EXPECT_EQ(backend->CountCalls("Reset"), 1u);
-    const D3DPRESENT_PARAMETERS& made = *backend->SurfaceParameters();
+    const D3DPRESENT_PARAMETERS made = *backend->SurfaceParameters();
     EXPECT_EQ(made.BackBufferWidth, 1280u);
     EXPECT_EQ(made.BackBufferHeight, 1024u);
     EXPECT_EQ(made.Windowed, 1);
@@ -305,10 +305,10 @@ TEST_F(PD3D81RenderSystemTest, AFailedResetThrows)
 TEST_F(PD3D81RenderSystemTest, ModeListTakesEachLargeEnoughSizeAndFormatOnce)
 {
     backend->Script().modes = {
-        {640, 480, 60, D3DFMT_X8R8G8B8}, {640, 480, 75, D3DFMT_X8R8G8B8},
-        {640, 480, 60, D3DFMT_R5G6B5},   {640, 480, 60, D3DFMT_X1R5G5B5},
-        {512, 384, 60, D3DFMT_R5G6B5},   {320, 240, 60, D3DFMT_X8R8G8B8},
-        {511, 384, 60, D3DFMT_R5G6B5},   {800, 383, 60, D3DFMT_R5G6B5},
+        {640, 480, 60, D3DFMT_X8R8G8B8},  {640, 480, 75, D3DFMT_X8R8G8B8},
+        {640, 480, 60, D3DFMT_R5G6B5},    {640, 480, 60, D3DFMT_X1R5G5B5},
+        {512, 384, 60, D3DFMT_R5G6B5},    {320, 240, 60, D3DFMT_X8R8G8B8},
+        {511, 384, 60, D3DFMT_R5G6B5},    {800, 383, 60, D3DFMT_R5G6B5},
         {1024, 768, 60, D3DFMT_A8R8G8B8},
     };
     backend->Script().driver = "driver name";

@@ -15,16 +15,15 @@
 
 namespace
 {
-testing::AssertionResult ColourIs(const D3DCOLORVALUE& colour, float r, float g, float b,
-                                  float a)
+testing::AssertionResult ColourIs(const D3DCOLORVALUE& colour, float r, float g, float b, float a)
 {
     if (colour.r == r && colour.g == g && colour.b == b && colour.a == a)
     {
         return testing::AssertionSuccess();
     }
-    return testing::AssertionFailure() << "(" << colour.r << ", " << colour.g << ", " << colour.b
-                                       << ", " << colour.a << "), expected (" << r << ", " << g
-                                       << ", " << b << ", " << a << ")";
+    return testing::AssertionFailure()
+           << "(" << colour.r << ", " << colour.g << ", " << colour.b << ", " << colour.a
+           << "), expected (" << r << ", " << g << ", " << b << ", " << a << ")";
 }
 
 DWORD FloatBits(float value)
@@ -135,13 +134,12 @@ TEST_F(PD3D81StatesTest, BlendModeOutOfRangeBecomesAddAndZero)
         backend->ClearLog();
         system->SetBlendMode(c.op, c.src, c.dst);
         EXPECT_EQ(LinesNamed("SetRenderState"),
-                  (std::vector<std::string>{
-                      "SetRenderState(" + std::to_string(D3DRS_BLENDOP) + ", " +
-                          std::to_string(c.expectedOp) + ")",
-                      "SetRenderState(" + std::to_string(D3DRS_SRCBLEND) + ", " +
-                          std::to_string(c.expectedSrc) + ")",
-                      "SetRenderState(" + std::to_string(D3DRS_DESTBLEND) + ", " +
-                          std::to_string(c.expectedDst) + ")"}))
+                  (std::vector<std::string>{"SetRenderState(" + std::to_string(D3DRS_BLENDOP) +
+                                                ", " + std::to_string(c.expectedOp) + ")",
+                                            "SetRenderState(" + std::to_string(D3DRS_SRCBLEND) +
+                                                ", " + std::to_string(c.expectedSrc) + ")",
+                                            "SetRenderState(" + std::to_string(D3DRS_DESTBLEND) +
+                                                ", " + std::to_string(c.expectedDst) + ")"}))
             << c.op << ", " << c.src << ", " << c.dst;
     }
 }
@@ -162,9 +160,8 @@ TEST_F(PD3D81StatesTest, TextureStageStatesAddressStageZeroOnly)
 TEST_F(PD3D81StatesTest, FogSendsColourModesAndDistancesInOrder)
 {
     system->SetFog(PFogDesc(20.0f, 400.0f, 0.5f, PRGBA(1.0f, 0.5f, 0.0f, 1.0f)));
-    const auto line = [](D3DRENDERSTATETYPE state, DWORD value) {
-        return "SetRenderState(" + std::to_string(state) + ", " + std::to_string(value) + ")";
-    };
+    const auto line = [](D3DRENDERSTATETYPE state, DWORD value)
+    { return "SetRenderState(" + std::to_string(state) + ", " + std::to_string(value) + ")"; };
     EXPECT_EQ(LinesNamed("SetRenderState"),
               (std::vector<std::string>{
                   line(D3DRS_FOGCOLOR, 0xFFFF7F00u), line(D3DRS_FOGTABLEMODE, D3DFOG_NONE),

@@ -77,10 +77,7 @@ TEST_F(PD3D81TextureTest, DynamicTexturesFallBackToTheManagedPool)
     };
     const Case cases[] = {
         {"dynamic", 1, false, {{D3DUSAGE_DYNAMIC, D3DPOOL_DEFAULT}}},
-        {"dynamic refused",
-         1,
-         true,
-         {{D3DUSAGE_DYNAMIC, D3DPOOL_DEFAULT}, {0, D3DPOOL_MANAGED}}},
+        {"dynamic refused", 1, true, {{D3DUSAGE_DYNAMIC, D3DPOOL_DEFAULT}, {0, D3DPOOL_MANAGED}}},
         {"render target", 0, false, {{D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT}}},
         {"render target refused", 0, true, {{D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT}}},
     };
@@ -90,10 +87,10 @@ TEST_F(PD3D81TextureTest, DynamicTexturesFallBackToTheManagedPool)
         backend->ClearLog();
         if (c.refuseDefaultPool)
         {
-            backend->FailCall("CreateTexture", 1, D3DERR_NOTAVAILABLE,
-                              [](const d3d8::CallInfo& call) {
-                                  return call.args[CREATE_POOL_ARG] == D3DPOOL_DEFAULT;
-                              });
+            backend->FailCall(
+                "CreateTexture", 1, D3DERR_NOTAVAILABLE,
+                [](const d3d8::CallInfo& call)
+                { return call.args[CREATE_POOL_ARG] == static_cast<double>(D3DPOOL_DEFAULT); });
         }
         const uint32_t before = manager->GetCount();
         PTexture* const texture = manager->CreateTexture(16, 16, PRS_FMT_A8R8G8B8, c.flags);
@@ -132,8 +129,7 @@ TEST_F(PD3D81TextureTest, DynamicLocksTakeTheWholeLevelStaticLocksReadTheArea)
     EXPECT_EQ(dynamic->GetData(), whole);
     dynamic->Unlock();
 
-    backend->FailCall("LockRect", 1, D3DERR_INVALIDCALL);
-    backend->FailCall("LockRect", 2, D3DERR_INVALIDCALL);
+    FailNext("LockRect", 2, D3DERR_INVALIDCALL);
     EXPECT_EQ(dynamic->Lock(nullptr), 0);
     EXPECT_EQ(dynamic->GetData(), nullptr);
 
@@ -148,12 +144,13 @@ TEST_F(PD3D81TextureTest, DynamicLocksTakeTheWholeLevelStaticLocksReadTheArea)
         manager->LoadFromMemory("static.png", image.data(), static_cast<uint32_t>(image.size()), 0);
     manager->AddItem(loaded, "static.png");
     backend->ClearLog();
-    ASSERT_EQ(loaded->Lock(&area), 1);
+    const RECT inside{1, 0, 3, 2};
+    ASSERT_EQ(loaded->Lock(&inside), 1);
     locks = backend->CallsNamed("LockRect");
     ASSERT_EQ(locks.size(), 1u);
     EXPECT_EQ(locks[0].args[LOCK_FLAGS_ARG], D3DLOCK_READONLY);
     ASSERT_EQ(locks[0].args.size(), LOCK_AREA_ARGS + 4);
-    EXPECT_EQ(locks[0].args[LOCK_AREA_ARGS], 4.0);
+    EXPECT_EQ(locks[0].args[LOCK_AREA_ARGS], 1.0);
     loaded->Unlock();
 
     loaded->Release();
@@ -194,10 +191,12 @@ TEST_F(PD3D81TextureTest, LoadErrorsNameTheImage)
     EXPECT_EQ(manager->LoadFromFile(nullptr, 0), nullptr);
 
     const std::string damaged = image.substr(0, image.size() / 2);
-    EXPECT_EQ(ThrownMessage([&] {
-                  manager->LoadFromMemory("damaged.png", damaged.data(),
-                                          static_cast<uint32_t>(damaged.size()), 0);
-              }),
+    EXPECT_EQ(ThrownMessage(
+                  [&]
+                  {
+                      manager->LoadFromMemory("damaged.png", damaged.data(),
+                                              static_cast<uint32_t>(damaged.size()), 0);
+                  }),
               "Error loading texture \"damaged.png\"");
     EXPECT_EQ(ThrownMessage([&] { manager->LoadFromFile("no/such/image.png", 0); }),
               "Error loading texture \"no/such/image.png\"");

@@ -154,16 +154,18 @@ TEST_F(PD3D81VertexBufferTest, DeviceFailuresAreTracedAndThrown)
     for (const Case& c : cases)
     {
         backend->FailCall(c.call, 1, D3DERR_INVALIDCALL);
-        EXPECT_EQ(ThrownMessage([&] {
-                      if (std::string(c.call) == "CreateVertexBuffer")
+        EXPECT_EQ(ThrownMessage(
+                      [&]
                       {
-                          Make()->Create(4, PRS_VF_XYZ, 0);
-                      }
-                      else
-                      {
-                          buffer->Bind();
-                      }
-                  }),
+                          if (std::string(c.call) == "CreateVertexBuffer")
+                          {
+                              Make()->Create(4, PRS_VF_XYZ, 0);
+                          }
+                          else
+                          {
+                              buffer->Bind();
+                          }
+                      }),
                   c.message);
     }
 
