@@ -58,6 +58,9 @@ public:
 
 private:
     void BuildGlyphSheet();
+    // Turns the coverage of the glyph layer's section (blue first, rows of the sheet's width) into
+    // the sheet's texels.
+    void CopyCoverage(const uint8_t* pixels);
     // The height of one line of text in device pixels at stretch 1.
     float LineHeight() const;
 
