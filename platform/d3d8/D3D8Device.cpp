@@ -61,9 +61,8 @@ D3DLIGHT8 DefaultLight()
 } // namespace
 
 Device::Device(IDirect3D8* direct3d, std::shared_ptr<DeviceCore> core,
-               const D3DPRESENT_PARAMETERS& parameters, DWORD behaviorFlags, D3DDISPLAYMODE desktop)
-    : m_direct3d(direct3d), m_core(std::move(core)), m_parameters(parameters),
-      m_behavior(behaviorFlags), m_desktop(desktop)
+               const D3DPRESENT_PARAMETERS& parameters, D3DDISPLAYMODE desktop)
+    : m_direct3d(direct3d), m_core(std::move(core)), m_parameters(parameters), m_desktop(desktop)
 {
     m_direct3d->AddRef();
     m_core->device = this;
