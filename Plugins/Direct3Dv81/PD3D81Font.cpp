@@ -371,13 +371,18 @@ void PD3D81FontObj::CopyCoverage(const uint8_t* pixels)
         auto* const target = static_cast<uint8_t*>(locked.pBits) + row * locked.Pitch;
         for (uint32_t texel = 0; texel < m_textureWidth; ++texel)
         {
-            const uint16_t alpha = source[texel * 4] >> COVERAGE_TO_4BITS;
-            const uint16_t value =
-                alpha > 0 ? static_cast<uint16_t>(alpha << ALPHA_SHIFT_4444 | WHITE_RGB_4444) : 0;
+            // The section is white on black: blue carries the coverage.
+            const uint16_t value = SheetTexel(source[texel * 4]);
             std::memcpy(target + texel * sizeof value, &value, sizeof value);
         }
     }
     m_texture->UnlockRect(0);
+}
+
+uint16_t PD3D81FontObj::SheetTexel(uint8_t coverage)
+{
+    const auto alpha = static_cast<uint16_t>(coverage >> COVERAGE_TO_4BITS);
+    return alpha > 0 ? static_cast<uint16_t>(alpha << ALPHA_SHIFT_4444 | WHITE_RGB_4444) : 0;
 }
 
 float PD3D81FontObj::LineHeight() const
@@ -505,11 +510,24 @@ void PD3D81FontObj::DrawText(const char* text, int32_t x, int32_t y, const PRGBA
 
 void PD3D81FontObj::Invalidate()
 {
-    if (m_letters != nullptr)
+    if (m_letters == nullptr)
     {
-        m_letters->Release();
-        m_letters = nullptr;
+        return;
     }
+    // While the buffer is the stream source the device holds it, and a device reset refuses to
+    // run while a default-pool buffer lives.
+    IDirect3DVertexBuffer8* bound = nullptr;
+    UINT stride = 0;
+    if (m_device->GetStreamSource(0, &bound, &stride) == D3D_OK && bound != nullptr)
+    {
+        if (bound == m_letters)
+        {
+            m_device->SetStreamSource(0, nullptr, 0);
+        }
+        bound->Release();
+    }
+    m_letters->Release();
+    m_letters = nullptr;
 }
 
 void PD3D81FontObj::Restore()
