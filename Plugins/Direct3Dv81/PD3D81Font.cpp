@@ -282,6 +282,11 @@ PD3D81FontObj::~PD3D81FontObj()
 
 void PD3D81FontObj::BuildGlyphSheet()
 {
+    // A font asked for before the device exists has nowhere to keep its sheet.
+    if (m_device == nullptr)
+    {
+        PTHROW("Couldn't create font texture");
+    }
     const uint32_t size = GetHeight();
     const uint32_t planned = PlannedSheet(size);
     D3DCAPS8 caps{};
@@ -385,6 +390,8 @@ uint16_t PD3D81FontObj::SheetTexel(uint8_t coverage)
     return alpha > 0 ? static_cast<uint16_t>(alpha << ALPHA_SHIFT_4444 | WHITE_RGB_4444) : 0;
 }
 
+// Sizes divided by a glyph scale below 1 are whole numbers only up to rounding error, so whole
+// pixels are taken by rounding; at scale 1 they are exact.
 float PD3D81FontObj::LineHeight() const
 {
     const Glyph& space = GetGlyph(SPACE);
@@ -414,7 +421,8 @@ RECT PD3D81FontObj::GetBoundingRect(const char* text)
         lineWidth += (glyph.right - glyph.left) * static_cast<float>(m_textureWidth) / m_glyphScale;
         width = std::max(width, lineWidth);
     }
-    return RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
+    return RECT{0, 0, static_cast<LONG>(std::lround(width)),
+                static_cast<LONG>(std::lround(height))};
 }
 
 void PD3D81FontObj::DrawText(const char* text, int32_t x, int32_t y, const PRGBA& colour,
@@ -460,7 +468,7 @@ void PD3D81FontObj::DrawText(const char* text, int32_t x, int32_t y, const PRGBA
         if (c == LINE_FEED)
         {
             x = lineStart;
-            y += static_cast<int32_t>(LineHeight());
+            y += static_cast<int32_t>(std::lround(LineHeight()));
             continue;
         }
         if (c < FIRST_CHAR)

@@ -212,8 +212,12 @@ TEST_F(PD3D81FontTest, GlyphsDrawnSmallerWhenEvenTheLargestSheetIsFull)
     EXPECT_LT(font->GetGlyphScale(), 0.5f);
     EXPECT_GT(font->GetGlyphScale(), 0.2f);
     EXPECT_TRUE(GlyphsLaidOut(*font));
-    const RECT line = font->GetBoundingRect("A");
-    EXPECT_NEAR(20, line.bottom, 2);
+    // Lines keep the height asked for.
+    EXPECT_EQ(40, font->GetBoundingRect("A\nB").bottom);
+    font->DrawText("A\nB", 0, 0, PRGBA::WHITE, 0, 0, 0, 1.0f, 1.0f);
+    const std::vector<DrawRecord> draws = Draws();
+    ASSERT_EQ(1u, draws.size());
+    EXPECT_FLOAT_EQ(19.5f, At(draws[0], 7, Y));
 }
 
 TEST_F(PD3D81FontTest, SheetTexelsAreWhiteWithFourBitCoverage)
@@ -502,6 +506,9 @@ TEST_F(PD3D81FontTest, FailuresThrowTheirMessagesAndLeaveNothingBehind)
         {"CreateVertexBuffer", "Arial", 12, "Couldn't create vertex buffer for the letters"},
         {nullptr, "Arial", 2000, "CreateFont() error"},
     };
+    PD3D81RenderSystem unstarted;
+    EXPECT_EQ("Couldn't create font texture",
+              ThrownMessage([&] { unstarted.CreateFont("Arial", 12, 0); }));
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.message);
