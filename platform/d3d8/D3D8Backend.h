@@ -26,7 +26,8 @@ constexpr DWORD kMaxTextureStages = 8;
 UINT BytesPerTexel(D3DFORMAT format);
 // Bytes per vertex of an FVF code; 0 for a code the layer does not know.
 UINT FvfStride(DWORD fvf);
-// Vertices that count primitives of a type take; 0 for an unknown type.
+// Vertices that count primitives of a type take; 0 for an unknown type and for a count whose
+// vertices do not fit 32 bits.
 UINT VertexCountOf(D3DPRIMITIVETYPE type, UINT primitiveCount);
 
 // One mip level: texels in the texture's format, rows of pitch bytes, top row first.

@@ -61,9 +61,8 @@ D3DLIGHT8 DefaultLight()
 } // namespace
 
 Device::Device(IDirect3D8* direct3d, std::shared_ptr<DeviceCore> core,
-               const D3DPRESENT_PARAMETERS& parameters, DWORD behaviorFlags, D3DDISPLAYMODE desktop)
-    : m_direct3d(direct3d), m_core(std::move(core)), m_parameters(parameters),
-      m_behavior(behaviorFlags), m_desktop(desktop)
+               const D3DPRESENT_PARAMETERS& parameters, D3DDISPLAYMODE desktop)
+    : m_direct3d(direct3d), m_core(std::move(core)), m_parameters(parameters), m_desktop(desktop)
 {
     m_direct3d->AddRef();
     m_core->device = this;
@@ -632,7 +631,10 @@ HRESULT Device::SubmitDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYT
         return D3DERR_INVALIDCALL;
     if (primitiveCount > m_core->caps.MaxPrimitiveCount)
         return D3DERR_INVALIDCALL;
-    const uint64_t needed = uint64_t(VertexCountOf(type, primitiveCount)) * stride;
+    const UINT vertexCount = VertexCountOf(type, primitiveCount);
+    if (primitiveCount > 0 && vertexCount == 0)
+        return D3DERR_INVALIDCALL;
+    const uint64_t needed = uint64_t(vertexCount) * stride;
     if (needed > available)
         return D3DERR_INVALIDCALL;
     if (primitiveCount == 0 || m_lost)
@@ -669,7 +671,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
     if (!vertices || stride == 0)
         return D3DERR_INVALIDCALL;
     // The caller's memory holds exactly the vertices the primitives take.
-    const size_t available = size_t(VertexCountOf(type, primitiveCount)) * stride;
+    const uint64_t available = uint64_t(VertexCountOf(type, primitiveCount)) * stride;
     const HRESULT drawn =
         SubmitDraw(type, primitiveCount, static_cast<const BYTE*>(vertices), available, stride);
     // A memory draw leaves stream 0 unbound, as the caller's memory took its place.

@@ -206,7 +206,7 @@ public:
         core->backend = m_backend;
         m_backend->GetCaps(&core->caps);
         *parameters = checked;
-        *device = new Device(this, std::move(core), checked, behaviorFlags, desktop);
+        *device = new Device(this, std::move(core), checked, desktop);
         return D3D_OK;
     }
 

@@ -103,7 +103,7 @@ class Device final : public IDirect3DDevice8
 public:
     // parameters were checked and the surface made; direct3d gets a reference.
     Device(IDirect3D8* direct3d, std::shared_ptr<DeviceCore> core,
-           const D3DPRESENT_PARAMETERS& parameters, DWORD behaviorFlags, D3DDISPLAYMODE desktop);
+           const D3DPRESENT_PARAMETERS& parameters, D3DDISPLAYMODE desktop);
 
     ULONG AddRef() override;
     ULONG Release() override;
@@ -164,7 +164,6 @@ private:
     IDirect3D8* m_direct3d; // one reference
     std::shared_ptr<DeviceCore> m_core;
     D3DPRESENT_PARAMETERS m_parameters;
-    DWORD m_behavior;
     D3DDISPLAYMODE m_desktop;
     DeviceState m_state;
     std::array<Texture*, kMaxTextureStages> m_textures{}; // one reference each

@@ -226,6 +226,23 @@ TEST_F(D3D8Device, MemoryDrawNeedsAVertexFormatThatFitsTheStride)
     EXPECT_FALSE(backend->CallsNamed("DrawPrimitiveUP").back().draw);
 }
 
+TEST_F(D3D8Device, PrimitiveCountsWhoseVerticesOverflowAreRefused)
+{
+    backend->Script().caps.MaxPrimitiveCount = 0xFFFFFFFF;
+    D3DPRESENT_PARAMETERS p = WindowedParameters(320, 240);
+    IDirect3DDevice8* large = nullptr;
+    ASSERT_EQ(D3D_OK, direct3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
+                                             D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &large));
+    ASSERT_EQ(D3D_OK, large->SetVertexShader(kScreenFvf));
+    // 0x55555556 triangles take 2^32 + 2 vertices.
+    EXPECT_EQ(D3DERR_INVALIDCALL,
+              large->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 0x55555556, kTriangle, 20));
+    EXPECT_EQ(D3DERR_INVALIDCALL,
+              large->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 0xFFFFFFFF, kTriangle, 20));
+    EXPECT_FALSE(backend->CallsNamed("DrawPrimitiveUP").back().draw);
+    large->Release();
+}
+
 TEST_F(D3D8Device, BufferDrawStaysInsideTheBuffer)
 {
     IDirect3DVertexBuffer8* buffer =

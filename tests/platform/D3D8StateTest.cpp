@@ -39,9 +39,17 @@ TEST(D3D8State, VertexCountFollowsThePrimitiveType)
         UINT vertices;
     };
     const Case cases[] = {
-        {D3DPT_POINTLIST, 5, 5},     {D3DPT_LINELIST, 5, 10},     {D3DPT_LINESTRIP, 4, 5},
-        {D3DPT_TRIANGLELIST, 2, 6},  {D3DPT_TRIANGLESTRIP, 2, 4}, {D3DPT_TRIANGLEFAN, 3, 5},
-        {D3DPT_TRIANGLESTRIP, 0, 0}, {D3DPRIMITIVETYPE(7), 3, 0},
+        {D3DPT_POINTLIST, 5, 5},
+        {D3DPT_LINELIST, 5, 10},
+        {D3DPT_LINESTRIP, 4, 5},
+        {D3DPT_TRIANGLELIST, 2, 6},
+        {D3DPT_TRIANGLESTRIP, 2, 4},
+        {D3DPT_TRIANGLEFAN, 3, 5},
+        {D3DPT_TRIANGLESTRIP, 0, 0},
+        {D3DPRIMITIVETYPE(7), 3, 0},
+        {D3DPT_TRIANGLELIST, 0x60000000, 0},
+        {D3DPT_TRIANGLEFAN, 0xFFFFFFFF, 0},
+        {D3DPT_LINELIST, 0x7FFFFFFF, 0xFFFFFFFE},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.vertices, d3d8::VertexCountOf(c.type, c.primitives)) << "type " << c.type;
