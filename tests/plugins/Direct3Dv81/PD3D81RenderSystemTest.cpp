@@ -367,6 +367,7 @@ TEST_F(PD3D81RenderSystemTest, ViewportIsScaledTruncatedAndIgnoredWhenEmpty)
         {PRect(0, 0, 1024, 768), 1, 0, 0, 1280, 960},
         {PRect(10.9f, 20.5f, 110.9f, 70.5f), 0, 10, 20, 100, 50},
         {PRect(100, 100, 200, 150), 1, 125, 125, 125, 62},
+        {PRect(-10, -20, 100, 50), 0, 0, 0, 110, 70},
         {PRect(300, 200, 100, 100), 0, 300, 200, 200, 100},
     };
     for (const Case& c : cases)
