@@ -337,6 +337,15 @@ TEST_F(PD3D81RenderSystemTest, ModeListTakesEachLargeEnoughSizeAndFormatOnce)
     info.modes.DeleteAll();
 }
 
+TEST_F(PD3D81RenderSystemTest, ModeListWithoutDirect3DIsEmpty)
+{
+    d3d8::SetBackendFactory([] { return std::shared_ptr<d3d8::D3D8Backend>(); });
+    PRenderSystemInfo info;
+    system->GetInfo(info);
+    EXPECT_EQ(info.modes.GetSize(), 0u);
+    EXPECT_TRUE(info.driverName.IsEmpty());
+}
+
 TEST_F(PD3D81RenderSystemTest, ModeListHasNoFixedLimit)
 {
     std::vector<D3DDISPLAYMODE> modes;
