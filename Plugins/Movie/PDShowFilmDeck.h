@@ -1,0 +1,58 @@
+// The movie player over a filter graph and the factory the engine core holds.
+#pragma once
+
+#include <cstdint>
+
+#include "Core/PFilmDeck.h"
+#include "dshow/DShow.h"
+
+class PRenderSystem;
+class PTextureRenderer;
+
+class PDShowFilmDeck : public PFilmDeck
+{
+public:
+    // Builds the graph for the file; any failure leaves the player unopened.
+    PDShowFilmDeck(const char* fileName, PRenderSystem* renderSystem);
+    PDShowFilmDeck(const PDShowFilmDeck&) = delete;
+    PDShowFilmDeck& operator=(const PDShowFilmDeck&) = delete;
+    // Releases the renderer, then the graph; it does not stop the graph first.
+    ~PDShowFilmDeck() override;
+
+    bool IsOpen() override;
+    void DrawFrame(const RECT& dst) override;
+    void Play() override;
+    void Stop() override;
+    void Pause() override;
+    void Resume() override;
+    bool Update() override;
+    void SetVolume(int32_t volume) override;
+    PTexture* GetTexture() override;
+    uint32_t GetWidth() override;
+    uint32_t GetHeight() override;
+    float GetFrameRate() override;
+    float GetMaxU() override;
+    float GetMaxV() override;
+    void* GetFrameEvent() override;
+
+    // A playing movie that delivers no frame for this long is taken as broken: Update pauses it
+    // and answers false instead of letting the caller wait for a frame that never comes.
+    static constexpr uint32_t DEFAULT_STALL_LIMIT_MS = 3000;
+    void SetStallLimit(uint32_t milliseconds) { m_stallLimit = milliseconds; }
+
+private:
+    void Open(const char* fileName, PRenderSystem* renderSystem);
+
+    IGraphBuilder* m_graph = nullptr;       // one reference; null unless opened
+    PTextureRenderer* m_renderer = nullptr; // one reference; null unless opened
+    HANDLE m_graphEvent = nullptr;          // owned by the graph
+    bool m_playing = false;
+    uint32_t m_stallLimit = DEFAULT_STALL_LIMIT_MS;
+};
+
+class PDShowFilmDeckFactory : public PFilmDeckFactory
+{
+public:
+    // A player over the core's render system; never null (ask IsOpen).
+    PFilmDeck* CreatePlayer(const char* fileName) override;
+};
