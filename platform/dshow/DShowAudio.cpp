@@ -86,6 +86,11 @@ void AudioOutput::Queue(const int16_t* samples, int frames)
     SDL_QueueAudio(m_device, scaled.data(), static_cast<Uint32>(count * sizeof(int16_t)));
 }
 
+uint32_t AudioOutput::QueuedBytes() const
+{
+    return m_device == 0 ? 0 : SDL_GetQueuedAudioSize(m_device);
+}
+
 void AudioOutput::SetPlaying(bool playing)
 {
     if (m_device != 0)

@@ -33,6 +33,8 @@ public:
     // Drops what is queued.
     void Clear();
     void SetVolume(LONG volume) { m_gain = VolumeGain(volume); }
+    // Bytes waiting to be played.
+    uint32_t QueuedBytes() const;
 
     static constexpr int MAX_QUEUED_SECONDS = 2;
 

@@ -1,7 +1,9 @@
 #include "dshow/DShowDecoder.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 extern "C"
@@ -115,6 +117,25 @@ AVCodecContext* OpenCodec(const AVStream* stream)
     }
     return context;
 }
+
+// FFmpeg's own messages go where the rest of the movie code writes its errors.
+void LogToDebugOutput(void* context, int level, const char* format, va_list arguments)
+{
+    if (level > av_log_get_level())
+    {
+        return;
+    }
+    char line[512];
+    int prefix = 1;
+    av_log_format_line2(context, level, format, arguments, line, sizeof line, &prefix);
+    OutputDebugStringA(line);
+}
+
+void RouteLog()
+{
+    static std::once_flag routed;
+    std::call_once(routed, [] { av_log_set_callback(&LogToDebugOutput); });
+}
 } // namespace
 
 uint32_t RowBytes(VideoFormat format, uint32_t width)
@@ -205,6 +226,7 @@ bool MovieDecoder::OpenMemory(const uint8_t* data, size_t size)
 
 bool MovieDecoder::Open()
 {
+    RouteLog();
     State& s = *m_state;
     if (s.frame == nullptr || s.audioFrame == nullptr || s.packet == nullptr)
     {
@@ -364,6 +386,23 @@ bool MovieDecoder::ReadFrame(uint8_t* buffer, REFERENCE_TIME& time)
         {
             av_frame_unref(s.frame);
             continue;
+        }
+        if (s.output == VideoFormat::YUY2)
+        {
+            // The renderer takes the luminance as it stands, so YUY2 is delivered full range.
+            int* inverse = nullptr;
+            int* table = nullptr;
+            int sourceRange = 0;
+            int targetRange = 0;
+            int brightness = 0;
+            int contrast = 0;
+            int saturation = 0;
+            if (sws_getColorspaceDetails(s.scaler, &inverse, &sourceRange, &table, &targetRange,
+                                         &brightness, &contrast, &saturation) >= 0)
+            {
+                sws_setColorspaceDetails(s.scaler, inverse, sourceRange, table, 1, brightness,
+                                         contrast, saturation);
+            }
         }
         const int stride = static_cast<int>(RowBytes(s.output, m_width));
         uint8_t* planes[4] = {buffer, nullptr, nullptr, nullptr};
