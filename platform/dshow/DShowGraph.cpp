@@ -389,16 +389,22 @@ void FilterGraph::Stream()
     const REFERENCE_TIME frameTime = decoder.AvgTimePerFrame();
     MediaSample sample(decoder.FrameBytes());
     REFERENCE_TIME time = 0;
+    REFERENCE_TIME end = 0;
     while (decoder.ReadFrame(sample.Data(), time))
     {
         if (!WaitUntil(time))
         {
             return;
         }
-        sample.SetTime(time, time + frameTime);
+        end = time + frameTime;
+        sample.SetTime(time, end);
         m_renderer->Receive(&sample);
     }
-    m_renderer->EndOfStream();
+    // The last frame stays on show for its time before the stream ends.
+    if (WaitUntil(end))
+    {
+        m_renderer->EndOfStream();
+    }
 }
 
 HRESULT FilterGraph::GetEventHandle(OAEVENT* handle)

@@ -69,6 +69,11 @@ bool Encode(Writer& w, AVCodecContext* codec, AVStream* stream, AVFrame* frame)
         {
             return false;
         }
+        // Containers that cut a track at its duration would drop a last frame of none.
+        if (codec == w.video && w.packet->duration == 0)
+        {
+            w.packet->duration = 1;
+        }
         av_packet_rescale_ts(w.packet, codec->time_base, stream->time_base);
         w.packet->stream_index = stream->index;
         if (av_interleaved_write_frame(w.format, w.packet) < 0)
