@@ -374,6 +374,7 @@ bool MovieDecoder::ReadFrame(uint8_t* buffer, REFERENCE_TIME& time)
         const bool usable = frame.width > 0 && frame.height > 0 &&
                             frame.width <= static_cast<int>(MAX_FRAME_SIDE) &&
                             frame.height <= static_cast<int>(MAX_FRAME_SIDE);
+        SwsContext* const previous = s.scaler;
         if (usable)
         {
             // A frame whose size changed is scaled to the size the renderer was given.
@@ -387,7 +388,7 @@ bool MovieDecoder::ReadFrame(uint8_t* buffer, REFERENCE_TIME& time)
             av_frame_unref(s.frame);
             continue;
         }
-        if (s.output == VideoFormat::YUY2)
+        if (s.output == VideoFormat::YUY2 && s.scaler != previous)
         {
             // The renderer takes the luminance as it stands, so YUY2 is delivered full range.
             int* inverse = nullptr;
