@@ -15,10 +15,10 @@ extern "C"
 #include <libavformat/avformat.h>
 }
 
-#include "Core/PCore.h"
 #include "Movie/PTextureRenderer.h"
 #include "support/RecordingRenderSystem.h"
 #include "support/movie/MovieMaker.h"
+#include "support/movie/RegisteredRenderSystem.h"
 
 namespace
 {
@@ -52,24 +52,12 @@ const std::string& BenchMovie()
     return path;
 }
 
-RecordingRenderSystem& RenderSystem()
-{
-    static RecordingRenderSystem* const system = []
-    {
-        auto* const made = new RecordingRenderSystem;
-        PCore::GetInstance().SetRenderSystem(made);
-        made->CreateDevices();
-        return made;
-    }();
-    return *system;
-}
-
 // The plug-in's renderer taking only one of the formats it knows.
 class OneFormatRenderer : public PTextureRenderer
 {
 public:
     OneFormatRenderer(const GUID& subtype, HRESULT* result)
-        : PTextureRenderer(nullptr, result, &RenderSystem()), m_subtype(subtype)
+        : PTextureRenderer(nullptr, result, &movie::RegisteredRenderSystem()), m_subtype(subtype)
     {
     }
     HRESULT CheckMediaType(const CMediaType* type) override
@@ -153,7 +141,7 @@ int PlayIntoTexture(const GUID& subtype)
     }
     renderer->Release();
     graph->Release();
-    RenderSystem().log.Clear();
+    movie::RegisteredRenderSystem().log.Clear();
     return frames;
 }
 

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Core/PCore.h"
 #include "Movie/PTextureRenderer.h"
 #include "dshow/DShowDecoder.h"
 #include "dshow/DShowSource.h"
 #include "support/RecordingRenderSystem.h"
+#include "support/movie/RegisteredRenderSystem.h"
 
 namespace
 {
@@ -40,23 +40,11 @@ public:
 private:
     std::vector<uint8_t>& m_bytes;
 };
-
-RecordingRenderSystem& RenderSystem()
-{
-    static RecordingRenderSystem* const system = []
-    {
-        auto* const made = new RecordingRenderSystem;
-        PCore::GetInstance().SetRenderSystem(made);
-        made->CreateDevices();
-        return made;
-    }();
-    return *system;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    RecordingRenderSystem& system = RenderSystem();
+    RecordingRenderSystem& system = movie::RegisteredRenderSystem();
     dshow::MovieDecoder decoder;
     if (size < 1 || !decoder.OpenMemory(data + 1, size - 1))
     {

@@ -176,9 +176,9 @@ HRESULT FilterGraph::Connect(IPin* output, IPin* input)
     {
         return E_POINTER;
     }
-    auto* const source = dynamic_cast<SourceVideoPin*>(output);
+    auto* const source = dynamic_cast<SourcePin*>(output);
     auto* const target = dynamic_cast<RendererInputPin*>(input);
-    if (source == nullptr || target == nullptr)
+    if (source == nullptr || target == nullptr || source->GetKind() != SourcePin::Kind::Video)
     {
         return VFW_E_CANNOT_CONNECT;
     }
@@ -212,8 +212,8 @@ HRESULT FilterGraph::Connect(IPin* output, IPin* input)
 
 HRESULT FilterGraph::Render(IPin* output)
 {
-    auto* const pin = dynamic_cast<SourceAudioPin*>(output);
-    if (pin == nullptr)
+    auto* const pin = dynamic_cast<SourcePin*>(output);
+    if (pin == nullptr || pin->GetKind() != SourcePin::Kind::Audio)
     {
         return output == nullptr ? E_POINTER : VFW_E_CANNOT_RENDER;
     }

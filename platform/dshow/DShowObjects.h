@@ -20,6 +20,24 @@ protected:
     ~GraphEventSink() = default;
 };
 
+// Answers a query for IUnknown or for the one interface self stands for, with a reference.
+template <class Interface>
+HRESULT AnswerQuery(Interface* self, REFIID own, REFIID iid, void** object)
+{
+    if (object == nullptr)
+    {
+        return E_POINTER;
+    }
+    if (iid == IID_IUnknown || iid == own)
+    {
+        *object = self;
+        self->AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
 // Reference counting of an object that deletes itself with its last reference.
 template <class Interface> class RefCounted : public Interface
 {
@@ -50,18 +68,7 @@ public:
     ULONG Release() override { return m_owner.Release(); }
     HRESULT QueryInterface(REFIID iid, void** object) override
     {
-        if (object == nullptr)
-        {
-            return E_POINTER;
-        }
-        if (iid == IID_IUnknown || iid == IID_IPin)
-        {
-            *object = static_cast<IPin*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
+        return AnswerQuery<IPin>(this, IID_IPin, iid, object);
     }
 
 protected:

@@ -65,18 +65,7 @@ HRESULT CBaseVideoRenderer::SetMediaType(const CMediaType*)
 
 HRESULT CBaseVideoRenderer::QueryInterface(REFIID iid, void** object)
 {
-    if (object == nullptr)
-    {
-        return E_POINTER;
-    }
-    if (iid == IID_IUnknown || iid == IID_IBaseFilter)
-    {
-        *object = static_cast<IBaseFilter*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return dshow::AnswerQuery<IBaseFilter>(this, IID_IBaseFilter, iid, object);
 }
 
 ULONG CBaseVideoRenderer::AddRef()

@@ -15,14 +15,21 @@ WORD BitsPerPixel(VideoFormat format)
     return format == VideoFormat::RGB32 ? 32 : 16;
 }
 
-HRESULT Output(PIN_DIRECTION* direction)
+CMediaType AudioType()
 {
-    if (direction == nullptr)
-    {
-        return E_POINTER;
-    }
-    *direction = PINDIR_OUTPUT;
-    return S_OK;
+    WAVEFORMATEX wave{};
+    wave.wFormatTag = PCM_TAG;
+    wave.nChannels = PCM_CHANNELS;
+    wave.nSamplesPerSec = PCM_RATE;
+    wave.wBitsPerSample = 16;
+    wave.nBlockAlign = static_cast<WORD>(PCM_CHANNELS * 2);
+    wave.nAvgBytesPerSec = PCM_RATE * wave.nBlockAlign;
+    CMediaType type;
+    type.SetType(&MEDIATYPE_Audio);
+    type.SetSubtype(&MEDIASUBTYPE_PCM);
+    type.SetFormatType(&FORMAT_WaveFormatEx);
+    type.SetFormat(reinterpret_cast<const BYTE*>(&wave), sizeof wave);
+    return type;
 }
 
 HRESULT GivePin(IPin* candidate, IPin** pin)
@@ -63,54 +70,40 @@ CMediaType MakeVideoType(VideoFormat format, uint32_t width, uint32_t height,
     return type;
 }
 
-SourceVideoPin::SourceVideoPin(SourceFilter& filter) : OwnedBy<IPin>(filter), m_filter(filter) {}
-
-HRESULT SourceVideoPin::QueryDirection(PIN_DIRECTION* direction)
+SourcePin::SourcePin(SourceFilter& filter, Kind kind)
+    : OwnedBy<IPin>(filter), m_filter(filter), m_kind(kind)
 {
-    return Output(direction);
 }
 
-HRESULT SourceVideoPin::EnumMediaTypes(IEnumMediaTypes** types)
+HRESULT SourcePin::QueryDirection(PIN_DIRECTION* direction)
+{
+    if (direction == nullptr)
+    {
+        return E_POINTER;
+    }
+    *direction = PINDIR_OUTPUT;
+    return S_OK;
+}
+
+HRESULT SourcePin::EnumMediaTypes(IEnumMediaTypes** types)
 {
     if (types == nullptr)
     {
         return E_POINTER;
     }
     std::vector<CMediaType> offered;
-    for (const auto& [type, format] : m_filter.VideoTypes())
+    if (m_kind == Kind::Video)
     {
-        offered.push_back(type);
+        for (const auto& [type, format] : m_filter.VideoTypes())
+        {
+            offered.push_back(type);
+        }
+    }
+    else
+    {
+        offered.push_back(AudioType());
     }
     *types = new MediaTypeEnumerator(std::move(offered));
-    return S_OK;
-}
-
-SourceAudioPin::SourceAudioPin(SourceFilter& filter) : OwnedBy<IPin>(filter), m_filter(filter) {}
-
-HRESULT SourceAudioPin::QueryDirection(PIN_DIRECTION* direction)
-{
-    return Output(direction);
-}
-
-HRESULT SourceAudioPin::EnumMediaTypes(IEnumMediaTypes** types)
-{
-    if (types == nullptr)
-    {
-        return E_POINTER;
-    }
-    WAVEFORMATEX wave{};
-    wave.wFormatTag = PCM_TAG;
-    wave.nChannels = PCM_CHANNELS;
-    wave.nSamplesPerSec = PCM_RATE;
-    wave.wBitsPerSample = 16;
-    wave.nBlockAlign = static_cast<WORD>(PCM_CHANNELS * 2);
-    wave.nAvgBytesPerSec = PCM_RATE * wave.nBlockAlign;
-    CMediaType type;
-    type.SetType(&MEDIATYPE_Audio);
-    type.SetSubtype(&MEDIASUBTYPE_PCM);
-    type.SetFormatType(&FORMAT_WaveFormatEx);
-    type.SetFormat(reinterpret_cast<const BYTE*>(&wave), sizeof wave);
-    *types = new MediaTypeEnumerator({type});
     return S_OK;
 }
 
@@ -118,28 +111,17 @@ SourceFilter::SourceFilter() = default;
 
 bool SourceFilter::MakePins()
 {
-    m_video = std::make_unique<SourceVideoPin>(*this);
+    m_video = std::make_unique<SourcePin>(*this, SourcePin::Kind::Video);
     if (m_decoder.HasAudioStream())
     {
-        m_audio = std::make_unique<SourceAudioPin>(*this);
+        m_audio = std::make_unique<SourcePin>(*this, SourcePin::Kind::Audio);
     }
     return true;
 }
 
 HRESULT SourceFilter::QueryInterface(REFIID iid, void** object)
 {
-    if (object == nullptr)
-    {
-        return E_POINTER;
-    }
-    if (iid == IID_IUnknown || iid == IID_IBaseFilter)
-    {
-        *object = static_cast<IBaseFilter*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return AnswerQuery<IBaseFilter>(this, IID_IBaseFilter, iid, object);
 }
 
 HRESULT SourceFilter::EnumPins(IEnumPins** pins)

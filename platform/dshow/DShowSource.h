@@ -12,32 +12,26 @@ namespace dshow
 {
 class SourceFilter;
 
-// Offers the decoded video in the renderer formats, in their order of preference.
-class SourceVideoPin : public OwnedBy<IPin>
+// An output pin of the source: "Output" offers the decoded video in the renderer formats, in
+// their order of preference; "Audio" offers the sound track as 16-bit PCM stereo.
+class SourcePin : public OwnedBy<IPin>
 {
 public:
-    explicit SourceVideoPin(SourceFilter& filter);
+    enum class Kind
+    {
+        Video,
+        Audio
+    };
+    SourcePin(SourceFilter& filter, Kind kind);
     HRESULT QueryDirection(PIN_DIRECTION* direction) override;
     HRESULT EnumMediaTypes(IEnumMediaTypes** types) override;
 
     SourceFilter& Filter() const { return m_filter; }
+    Kind GetKind() const { return m_kind; }
 
 private:
     SourceFilter& m_filter;
-};
-
-// Offers the sound track as 16-bit PCM stereo.
-class SourceAudioPin : public OwnedBy<IPin>
-{
-public:
-    explicit SourceAudioPin(SourceFilter& filter);
-    HRESULT QueryDirection(PIN_DIRECTION* direction) override;
-    HRESULT EnumMediaTypes(IEnumMediaTypes** types) override;
-
-    SourceFilter& Filter() const { return m_filter; }
-
-private:
-    SourceFilter& m_filter;
+    Kind m_kind;
 };
 
 class SourceFilter : public RefCounted<IBaseFilter>
@@ -64,8 +58,8 @@ private:
     bool MakePins();
 
     MovieDecoder m_decoder;
-    std::unique_ptr<SourceVideoPin> m_video;
-    std::unique_ptr<SourceAudioPin> m_audio; // only with a sound track
+    std::unique_ptr<SourcePin> m_video;
+    std::unique_ptr<SourcePin> m_audio; // only with a sound track
 };
 
 // The video media type of a frame format: VIDEOINFO with a positive height (RGB bottom-up).
