@@ -1,5 +1,7 @@
 #include "Movie/PDShowFilmDeck.h"
 
+#include <algorithm>
+
 #include "Core/PCore.h"
 #include "Movie/PTextureRenderer.h"
 
@@ -150,6 +152,10 @@ void PDShowFilmDeck::Open(const char* fileName, PRenderSystem* renderSystem)
         sound->Release();
     }
 
+    // A movie whose frames are far apart is given time for several of them.
+    const int64_t frameMs = renderer->GetAvgTimePerFrame() / 10000;
+    m_stallLimit = static_cast<uint32_t>(
+        std::clamp<int64_t>(STALL_FRAMES * frameMs, DEFAULT_STALL_LIMIT_MS, MAX_STALL_LIMIT_MS));
     m_graph = graph;
     m_renderer = renderer;
     graph = nullptr;

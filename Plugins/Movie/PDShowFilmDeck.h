@@ -35,10 +35,15 @@ public:
     float GetMaxV() override;
     void* GetFrameEvent() override;
 
-    // A playing movie that delivers no frame for this long is taken as broken: Update pauses it
-    // and answers false instead of letting the caller wait for a frame that never comes.
+    // A playing movie that delivers no frame for the stall limit is taken as broken: Update
+    // pauses it and answers false instead of letting the caller wait for a frame that never
+    // comes. The limit is DEFAULT_STALL_LIMIT_MS, or STALL_FRAMES frame times for a movie of
+    // slower frames, at most MAX_STALL_LIMIT_MS; SetStallLimit replaces it.
     static constexpr uint32_t DEFAULT_STALL_LIMIT_MS = 3000;
+    static constexpr uint32_t MAX_STALL_LIMIT_MS = 60000;
+    static constexpr int64_t STALL_FRAMES = 4;
     void SetStallLimit(uint32_t milliseconds) { m_stallLimit = milliseconds; }
+    uint32_t GetStallLimit() const { return m_stallLimit; }
 
 private:
     void Open(const char* fileName, PRenderSystem* renderSystem);

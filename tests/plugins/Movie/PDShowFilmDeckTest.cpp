@@ -153,6 +153,8 @@ TEST_F(PDShowFilmDeckTest, OpenPlayerReportsTheMoviesGeometry)
     EXPECT_FLOAT_EQ(player->GetFrameRate(), 10.0f);
     EXPECT_FLOAT_EQ(player->GetMaxU(), 1.0f);
     EXPECT_FLOAT_EQ(player->GetMaxV(), 0.75f);
+    EXPECT_EQ(static_cast<PDShowFilmDeck&>(*player).GetStallLimit(),
+              PDShowFilmDeck::DEFAULT_STALL_LIMIT_MS);
     ASSERT_NE(player->GetTexture(), nullptr);
     // The first format offered that the renderer takes is 16-bit 5-6-5.
     EXPECT_EQ(player->GetTexture()->GetFormat(), PRS_FMT_R5G6B5);
@@ -229,6 +231,8 @@ TEST_F(PDShowFilmDeckTest, AStreamThatStopsDeliveringIsReported)
     slow.framesPerSecond = 1;
     slow.sound = false;
     PDShowFilmDeck player(movie::MadeMovie("deck_slow.avi", slow).c_str(), rs.get());
+    // Four frames of a second each are more than the default three seconds.
+    EXPECT_EQ(player.GetStallLimit(), 4000u);
     player.SetStallLimit(200);
     player.Play();
     ASSERT_TRUE(DrawFirstFrame(player));
