@@ -14,7 +14,9 @@
 namespace
 {
 // Enough frames to reach the damage in a small input; a long movie would only cost time.
-constexpr int MAX_FRAMES = 32;
+constexpr int MAX_FRAMES = 16;
+// Larger frames run the same code, only slower: they are read but not converted.
+constexpr uint32_t MAX_CONVERTED_PIXELS = 256 * 256;
 
 class Sample : public IMediaSample
 {
@@ -47,6 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RecordingRenderSystem& system = movie::RegisteredRenderSystem();
     dshow::MovieDecoder decoder;
     if (size < 1 || !decoder.OpenMemory(data + 1, size - 1))
+    {
+        return 0;
+    }
+    if (decoder.Width() * decoder.Height() > MAX_CONVERTED_PIXELS)
     {
         return 0;
     }

@@ -28,6 +28,9 @@ constexpr REFERENCE_TIME DEFAULT_FRAME_TIME = UNITS_PER_SECOND / 25;
 // its predecessor at the frame rate instead of stalling the movie.
 constexpr REFERENCE_TIME MAX_FRAME_GAP = 10 * UNITS_PER_SECOND;
 constexpr int IO_BUFFER_SIZE = 4096;
+// FFmpeg's names of the demuxers a movie may come in.
+constexpr const char* CONTAINERS = "avi,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,mpeg,mpegts,"
+                                   "mpegvideo,asf,ogg,flv";
 // The most sound frames one decoded block may make; more is a damaged block and is dropped.
 constexpr int MAX_AUDIO_BLOCK = 1 << 18;
 
@@ -242,6 +245,10 @@ bool MovieDecoder::Open()
         s.format->pb = s.io;
         s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
+    // Only the movie containers are probed: a file is never read as a playlist, an image
+    // sequence or any other of FFmpeg's many formats that could reach for further files.
+    s.format->format_whitelist = av_strdup(CONTAINERS);
+    s.format->protocol_whitelist = av_strdup("file");
     const char* const url = s.io != nullptr ? nullptr : m_path.c_str();
     if (avformat_open_input(&s.format, url, nullptr, nullptr) < 0)
     {
