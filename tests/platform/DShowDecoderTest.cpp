@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <vector>
 
 #include "dshow/DShowDecoder.h"
@@ -127,5 +129,20 @@ TEST(DShowDecoder, OpensFromMemoryAsFromTheFile)
         ++count;
     }
     EXPECT_EQ(count, 4);
+}
+} // namespace
+
+namespace
+{
+TEST(DShowDecoder, AFileIsNeverReadAsAPlaylistOfOtherFiles)
+{
+    const std::string movie = movie::MadeMovie("decoder.avi", movie::FourFrames());
+    const std::string playlist = testing::TempDir() + "qel_playlist_" + std::to_string(getpid());
+    // Beside the movie, naming it as a safe relative name.
+    const std::string name = movie.substr(movie.find_last_of('/') + 1);
+    std::ofstream(playlist) << "ffconcat version 1.0\nfile '" << name << "'\n";
+    MovieDecoder decoder;
+    EXPECT_FALSE(decoder.OpenFile(playlist));
+    std::remove(playlist.c_str());
 }
 } // namespace
