@@ -31,17 +31,17 @@ const std::string& BenchMovie()
     static const std::string path = []
     {
         const std::string file = "/tmp/qel_bench_movie_" + std::to_string(getpid()) + ".avi";
-        movie::MovieSpec spec;
-        spec.width = 640;
-        spec.height = 480;
-        spec.framesPerSecond = 25;
-        spec.sound = false;
+        movie::MoviePlan plan;
+        plan.width = 640;
+        plan.height = 480;
+        plan.framesPerSecond = 25;
+        plan.sound = false;
         for (uint32_t i = 0; i < FRAME_COUNT; ++i)
         {
-            spec.frames.push_back(
+            plan.frames.push_back(
                 {(i * 0x030507u) & 0xFFFFFF, (i * 0x070503u + 0x404040) & 0xFFFFFF});
         }
-        const std::string failure = movie::WriteMovie(file, spec);
+        const std::string failure = movie::WriteMovie(file, plan);
         if (!failure.empty())
         {
             std::fprintf(stderr, "cannot make the movie: %s\n", failure.c_str());

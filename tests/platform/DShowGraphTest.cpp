@@ -306,7 +306,7 @@ TEST(DShowGraph, NotificationsKeepTheHandleSetWhileQueued)
 
 TEST(DShowGraph, SoundTrackIsAnAudioPinThatRenders)
 {
-    movie::MovieSpec silent = movie::FourFrames();
+    movie::MoviePlan silent = movie::FourFrames();
     silent.sound = false;
     const struct
     {

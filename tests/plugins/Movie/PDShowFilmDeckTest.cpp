@@ -165,15 +165,15 @@ TEST_F(PDShowFilmDeckTest, OpenPlayerReportsTheMoviesGeometry)
 
 TEST_F(PDShowFilmDeckTest, PlaysEveryFrameUprightToTheEnd)
 {
-    movie::MovieSpec silentMjpeg = movie::FourFrames();
+    movie::MoviePlan silentMjpeg = movie::FourFrames();
     silentMjpeg.codec = "mjpeg";
     silentMjpeg.sound = false;
-    movie::MovieSpec quickTime = movie::FourFrames();
+    movie::MoviePlan quickTime = movie::FourFrames();
     quickTime.container = "mov";
     const struct
     {
         const char* name;
-        movie::MovieSpec spec;
+        movie::MoviePlan plan;
     } cases[] = {{"deck.avi", movie::FourFrames()},
                  {"deck_mjpeg.avi", silentMjpeg},
                  {"deck.mov", quickTime}};
@@ -181,7 +181,7 @@ TEST_F(PDShowFilmDeckTest, PlaysEveryFrameUprightToTheEnd)
     {
         SCOPED_TRACE(c.name);
         rs->drawn.clear();
-        const auto player = Player(movie::MadeMovie(c.name, c.spec));
+        const auto player = Player(movie::MadeMovie(c.name, c.plan));
         ASSERT_TRUE(player->IsOpen());
         player->SetVolume(-2000);
         player->Play();
@@ -227,7 +227,7 @@ TEST_F(PDShowFilmDeckTest, PauseHoldsTheMovieAndResumeGoesOn)
 
 TEST_F(PDShowFilmDeckTest, AStreamThatStopsDeliveringIsReported)
 {
-    movie::MovieSpec slow = movie::FourFrames();
+    movie::MoviePlan slow = movie::FourFrames();
     slow.framesPerSecond = 1;
     slow.sound = false;
     PDShowFilmDeck player(movie::MadeMovie("deck_slow.avi", slow).c_str(), rs.get());

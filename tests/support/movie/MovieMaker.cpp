@@ -83,12 +83,12 @@ bool Encode(Writer& w, AVCodecContext* codec, AVStream* stream, AVFrame* frame)
     }
 }
 
-std::string OpenVideo(Writer& w, const MovieSpec& spec)
+std::string OpenVideo(Writer& w, const MoviePlan& plan)
 {
-    const AVCodec* const codec = avcodec_find_encoder_by_name(spec.codec.c_str());
+    const AVCodec* const codec = avcodec_find_encoder_by_name(plan.codec.c_str());
     if (codec == nullptr)
     {
-        return "no encoder " + spec.codec;
+        return "no encoder " + plan.codec;
     }
     w.videoStream = avformat_new_stream(w.format, nullptr);
     w.video = avcodec_alloc_context3(codec);
@@ -97,12 +97,12 @@ std::string OpenVideo(Writer& w, const MovieSpec& spec)
         return "no video stream";
     }
     AVCodecContext& c = *w.video;
-    c.width = spec.width;
-    c.height = spec.height;
-    c.time_base = AVRational{1, spec.framesPerSecond};
-    c.framerate = AVRational{spec.framesPerSecond, 1};
+    c.width = plan.width;
+    c.height = plan.height;
+    c.time_base = AVRational{1, plan.framesPerSecond};
+    c.framerate = AVRational{plan.framesPerSecond, 1};
     c.gop_size = 4;
-    c.pix_fmt = spec.codec == "mjpeg" ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
+    c.pix_fmt = plan.codec == "mjpeg" ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
     // A fine fixed quantiser keeps the solid colours close to what was drawn.
     c.flags |= AV_CODEC_FLAG_QSCALE;
     c.global_quality = FF_QP2LAMBDA * 2;
@@ -113,7 +113,7 @@ std::string OpenVideo(Writer& w, const MovieSpec& spec)
     if (avcodec_open2(w.video, codec, nullptr) < 0 ||
         avcodec_parameters_from_context(w.videoStream->codecpar, w.video) < 0)
     {
-        return "cannot open encoder " + spec.codec;
+        return "cannot open encoder " + plan.codec;
     }
     w.videoStream->time_base = c.time_base;
     w.frame->format = c.pix_fmt;
@@ -155,16 +155,16 @@ std::string OpenSound(Writer& w)
     return av_frame_get_buffer(w.sound, 0) < 0 ? "no sound buffer" : "";
 }
 
-bool WriteVideoFrame(Writer& w, const MovieSpec& spec, int index)
+bool WriteVideoFrame(Writer& w, const MoviePlan& plan, int index)
 {
-    const FrameColours& colours = spec.frames[static_cast<size_t>(index)];
-    std::vector<uint8_t> rgb(static_cast<size_t>(spec.width) * spec.height * 3);
-    for (int y = 0; y < spec.height; ++y)
+    const FrameColours& colours = plan.frames[static_cast<size_t>(index)];
+    std::vector<uint8_t> rgb(static_cast<size_t>(plan.width) * plan.height * 3);
+    for (int y = 0; y < plan.height; ++y)
     {
-        const uint32_t colour = y < spec.height / 2 ? colours.top : colours.bottom;
-        for (int x = 0; x < spec.width; ++x)
+        const uint32_t colour = y < plan.height / 2 ? colours.top : colours.bottom;
+        for (int x = 0; x < plan.width; ++x)
         {
-            uint8_t* const pixel = &rgb[(static_cast<size_t>(y) * spec.width + x) * 3];
+            uint8_t* const pixel = &rgb[(static_cast<size_t>(y) * plan.width + x) * 3];
             pixel[0] = static_cast<uint8_t>(Red(colour));
             pixel[1] = static_cast<uint8_t>(Green(colour));
             pixel[2] = static_cast<uint8_t>(Blue(colour));
@@ -175,8 +175,8 @@ bool WriteVideoFrame(Writer& w, const MovieSpec& spec, int index)
         return false;
     }
     const uint8_t* const planes[1] = {rgb.data()};
-    const int strides[1] = {spec.width * 3};
-    sws_scale(w.scaler, planes, strides, 0, spec.height, w.frame->data, w.frame->linesize);
+    const int strides[1] = {plan.width * 3};
+    sws_scale(w.scaler, planes, strides, 0, plan.height, w.frame->data, w.frame->linesize);
     w.frame->pts = index;
     return Encode(w, w.video, w.videoStream, w.frame);
 }
@@ -207,20 +207,20 @@ bool WriteSound(Writer& w, int64_t totalSamples)
 }
 } // namespace
 
-std::string WriteMovie(const std::string& path, const MovieSpec& spec)
+std::string WriteMovie(const std::string& path, const MoviePlan& plan)
 {
     Writer w;
     if (w.frame == nullptr || w.sound == nullptr || w.packet == nullptr)
     {
         return "out of memory";
     }
-    if (avformat_alloc_output_context2(&w.format, nullptr, spec.container.c_str(), path.c_str()) <
+    if (avformat_alloc_output_context2(&w.format, nullptr, plan.container.c_str(), path.c_str()) <
         0)
     {
-        return "no container " + spec.container;
+        return "no container " + plan.container;
     }
-    std::string failure = OpenVideo(w, spec);
-    if (failure.empty() && spec.sound)
+    std::string failure = OpenVideo(w, plan);
+    if (failure.empty() && plan.sound)
     {
         failure = OpenSound(w);
     }
@@ -233,17 +233,17 @@ std::string WriteMovie(const std::string& path, const MovieSpec& spec)
     {
         return "cannot write " + path;
     }
-    for (int i = 0; i < static_cast<int>(spec.frames.size()); ++i)
+    for (int i = 0; i < static_cast<int>(plan.frames.size()); ++i)
     {
-        if (!WriteVideoFrame(w, spec, i))
+        if (!WriteVideoFrame(w, plan, i))
         {
             return "cannot encode frame " + std::to_string(i);
         }
     }
     const int64_t samples =
-        static_cast<int64_t>(spec.frames.size()) * SOUND_RATE / spec.framesPerSecond;
+        static_cast<int64_t>(plan.frames.size()) * SOUND_RATE / plan.framesPerSecond;
     const bool sound =
-        !spec.sound || (WriteSound(w, samples) && Encode(w, w.audio, w.audioStream, nullptr));
+        !plan.sound || (WriteSound(w, samples) && Encode(w, w.audio, w.audioStream, nullptr));
     if (!Encode(w, w.video, w.videoStream, nullptr) || !sound || av_write_trailer(w.format) < 0)
     {
         return "cannot finish " + path;

@@ -16,7 +16,7 @@ struct FrameColours
     uint32_t bottom;
 };
 
-struct MovieSpec
+struct MoviePlan
 {
     int width = 64;
     int height = 48;
@@ -30,7 +30,7 @@ struct MovieSpec
 };
 
 // Writes the movie; the empty text on success, else what failed.
-std::string WriteMovie(const std::string& path, const MovieSpec& spec);
+std::string WriteMovie(const std::string& path, const MoviePlan& plan);
 
 // The file's bytes, empty when it cannot be read.
 std::vector<uint8_t> ReadBytes(const std::string& path);

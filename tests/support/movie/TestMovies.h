@@ -21,11 +21,11 @@ inline const std::vector<FrameColours>& FourFrameColours()
     return colours;
 }
 
-inline MovieSpec FourFrames()
+inline MoviePlan FourFrames()
 {
-    MovieSpec spec;
-    spec.frames = FourFrameColours();
-    return spec;
+    MoviePlan plan;
+    plan.frames = FourFrameColours();
+    return plan;
 }
 
 // Removes the movies it lists when the test program ends.
@@ -43,7 +43,7 @@ struct MadeMovies
 
 // Writes the movie under name in the test program's scratch folder once and answers its path
 // (empty, with a test failure, when it cannot be written).
-inline std::string MadeMovie(const std::string& name, const MovieSpec& spec)
+inline std::string MadeMovie(const std::string& name, const MoviePlan& plan)
 {
     const std::string path =
         testing::TempDir() + "qel_movie_" + std::to_string(getpid()) + "_" + name;
@@ -51,7 +51,7 @@ inline std::string MadeMovie(const std::string& name, const MovieSpec& spec)
     {
         return path;
     }
-    const std::string failure = WriteMovie(path, spec);
+    const std::string failure = WriteMovie(path, plan);
     if (!failure.empty())
     {
         ADD_FAILURE() << "cannot make " << name << ": " << failure;
