@@ -7,11 +7,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "win32/Win32Com.h"
 #include "win32/Win32Sync.h"
 #include "win32/Win32Text.h"
 #include "win32/Win32Types.h"
 
-using HRESULT = int32_t;
 using LONG_PTR = intptr_t;
 using OAEVENT = LONG_PTR;
 // Seconds, as a double.
@@ -19,42 +19,11 @@ using REFTIME = double;
 // 100-nanosecond units.
 using REFERENCE_TIME = int64_t;
 
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT S_FALSE = 1;
-constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
-constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
-constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
-constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
-constexpr HRESULT E_ABORT = static_cast<HRESULT>(0x80004004u);
 constexpr HRESULT VFW_E_NOT_FOUND = static_cast<HRESULT>(0x80040216u);
 constexpr HRESULT VFW_E_CANNOT_CONNECT = static_cast<HRESULT>(0x80040217u);
 constexpr HRESULT VFW_E_CANNOT_RENDER = static_cast<HRESULT>(0x80040218u);
 constexpr HRESULT VFW_E_ALREADY_CONNECTED = static_cast<HRESULT>(0x80040204u);
 constexpr HRESULT VFW_E_UNSUPPORTED_STREAM = static_cast<HRESULT>(0x80040265u);
-
-constexpr bool SUCCEEDED(HRESULT result)
-{
-    return result >= 0;
-}
-constexpr bool FAILED(HRESULT result)
-{
-    return result < 0;
-}
-
-struct GUID
-{
-    uint32_t Data1;
-    uint16_t Data2;
-    uint16_t Data3;
-    uint8_t Data4[8];
-};
-bool operator==(const GUID& a, const GUID& b);
-using IID = GUID;
-using CLSID = GUID;
-using REFIID = const GUID&;
-using REFCLSID = const GUID&;
-using REFGUID = const GUID&;
 
 // Interface identifiers.
 extern const IID IID_IUnknown;

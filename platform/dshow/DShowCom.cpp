@@ -34,12 +34,6 @@ const GUID FORMAT_VideoInfo = Ours(0x500);
 const GUID FORMAT_WaveFormatEx = Ours(0x501);
 const GUID GUID_NULL = GUID{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 
-bool operator==(const GUID& a, const GUID& b)
-{
-    return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 &&
-           std::memcmp(a.Data4, b.Data4, sizeof a.Data4) == 0;
-}
-
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD, REFIID iid, void** object)
 {
     if (object == nullptr)
