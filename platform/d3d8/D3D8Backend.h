@@ -26,7 +26,8 @@ constexpr DWORD kMaxTextureStages = 8;
 UINT BytesPerTexel(D3DFORMAT format);
 // Bytes per vertex of an FVF code; 0 for a code the layer does not know.
 UINT FvfStride(DWORD fvf);
-// Vertices that count primitives of a type take; 0 for an unknown type.
+// Vertices that count primitives of a type take; 0 for an unknown type and for a count whose
+// vertices do not fit 32 bits.
 UINT VertexCountOf(D3DPRIMITIVETYPE type, UINT primitiveCount);
 
 // One mip level: texels in the texture's format, rows of pitch bytes, top row first.
@@ -65,6 +66,9 @@ struct DeviceState
     std::array<DWORD, D3DRS_COUNT> renderStates{};
     std::array<std::array<DWORD, D3DTSS_COUNT>, kMaxTextureStages> stageStates{};
     std::array<const TextureStore*, kMaxTextureStages> textures{};
+    // The ids of the bound textures (0 for none): a copy of the state can name its textures
+    // after they are gone.
+    std::array<uint64_t, kMaxTextureStages> textureIds{};
     D3DMATRIX world{};
     D3DMATRIX view{};
     D3DMATRIX projection{};
@@ -113,8 +117,9 @@ class D3D8Backend
 public:
     virtual ~D3D8Backend() = default;
 
-    // Every call of the Direct3D object and the device, before the device acts on it. A failure
-    // result makes the call fail with it and change nothing.
+    // Every call of the Direct3D object, the device and its resources, before the device acts
+    // on it. A failure result makes the call fail with it and change nothing. Texture locks come
+    // here from whichever thread locks, so this must be safe to call from any thread.
     virtual HRESULT OnCall(const CallInfo& call) = 0;
 
     // Adapter 0, the only adapter.

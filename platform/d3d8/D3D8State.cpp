@@ -57,24 +57,29 @@ UINT FvfStride(DWORD fvf)
 
 UINT VertexCountOf(D3DPRIMITIVETYPE type, UINT primitiveCount)
 {
-    if (primitiveCount == 0)
-        return 0;
+    uint64_t count = 0;
     switch (type)
     {
     case D3DPT_POINTLIST:
-        return primitiveCount;
+        count = primitiveCount;
+        break;
     case D3DPT_LINELIST:
-        return primitiveCount * 2;
+        count = uint64_t(primitiveCount) * 2;
+        break;
     case D3DPT_LINESTRIP:
-        return primitiveCount + 1;
+        count = uint64_t(primitiveCount) + 1;
+        break;
     case D3DPT_TRIANGLELIST:
-        return primitiveCount * 3;
+        count = uint64_t(primitiveCount) * 3;
+        break;
     case D3DPT_TRIANGLESTRIP:
     case D3DPT_TRIANGLEFAN:
-        return primitiveCount + 2;
+        count = uint64_t(primitiveCount) + 2;
+        break;
     default:
         return 0;
     }
+    return primitiveCount == 0 || count > UINT32_MAX ? 0 : UINT(count);
 }
 
 namespace
