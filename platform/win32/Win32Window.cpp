@@ -48,6 +48,7 @@ constexpr int SDL_EVENT_BATCH = 32;
 // Fixed system colours (0x00BBGGRR).
 constexpr COLORREF WINDOW_COLOUR = 0x00FFFFFF;
 constexpr COLORREF BUTTON_FACE_COLOUR = 0x00F0F0F0;
+constexpr COLORREF MEMORY_DC_BACKGROUND = 0x00FFFFFF;
 
 PlatCursor gArrowCursor;
 PlatIcon gWinLogoIcon;
@@ -121,11 +122,34 @@ struct Registry
 };
 
 Registry gState;
+// Contexts of no window, owned here; window resets leave them alone.
+std::vector<std::unique_ptr<PlatDC>> gMemoryDCs;
 
 Window* Find(HWND handle)
 {
     const auto at = gState.windows.find(handle);
     return at == gState.windows.end() ? nullptr : at->second.get();
+}
+
+// Only the context of a live window or a live memory context is touched: a stale one is ignored,
+// not written.
+PlatDC* FindDC(HDC dc)
+{
+    for (auto& entry : gState.windows)
+    {
+        if (&entry.second->dc == dc)
+        {
+            return dc;
+        }
+    }
+    for (const std::unique_ptr<PlatDC>& live : gMemoryDCs)
+    {
+        if (live.get() == dc)
+        {
+            return dc;
+        }
+    }
+    return nullptr;
 }
 
 bool IsName(const char* name)
@@ -1159,18 +1183,39 @@ DWORD GetSysColor(int index)
 
 COLORREF SetBkColor(HDC dc, COLORREF color)
 {
-    // Only the context of a live window is touched: a stale one is ignored, not written.
-    for (auto& entry : gState.windows)
+    PlatDC* const live = FindDC(dc);
+    if (live == nullptr)
     {
-        PlatDC& windowDC = entry.second->dc;
-        if (&windowDC == dc)
-        {
-            const COLORREF previous = windowDC.background;
-            windowDC.background = color;
-            return previous;
-        }
+        return 0;
     }
-    return 0;
+    const COLORREF previous = live->background;
+    live->background = color;
+    return previous;
+}
+
+COLORREF GetBkColor(HDC dc)
+{
+    const PlatDC* const live = FindDC(dc);
+    return live == nullptr ? CLR_INVALID : live->background;
+}
+
+HDC PlatCreateDC()
+{
+    gMemoryDCs.push_back(std::make_unique<PlatDC>(PlatDC{MEMORY_DC_BACKGROUND}));
+    return gMemoryDCs.back().get();
+}
+
+BOOL PlatDeleteDC(HDC dc)
+{
+    const auto at =
+        std::find_if(gMemoryDCs.begin(), gMemoryDCs.end(),
+                     [dc](const std::unique_ptr<PlatDC>& live) { return live.get() == dc; });
+    if (at == gMemoryDCs.end())
+    {
+        return 0;
+    }
+    gMemoryDCs.erase(at);
+    return 1;
 }
 
 SDL_Window* PlatGetSDLWindow(HWND handle)

@@ -264,9 +264,19 @@ HICON LoadIconA(HINSTANCE instance, const char* name);
 HGDIOBJ GetStockObject(int object);
 DWORD GetSysColor(int index);
 // Each window has one device context; a read-only edit control passes its own with
-// WM_CTLCOLORSTATIC to its parent when it is painted. Returns the previous background colour
-// (0 for a null or unknown context).
+// WM_CTLCOLORSTATIC to its parent when it is painted. Contexts of no window (the memory contexts
+// of the glyph layer) come from PlatCreateDC. Returns the previous background colour (0 for a null
+// or unknown context).
 COLORREF SetBkColor(HDC dc, COLORREF color);
+// The background colour of a context; CLR_INVALID for a null or unknown one.
+COLORREF GetBkColor(HDC dc);
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
+// A device context of no window, its background white. It lives until PlatDeleteDC (window resets
+// leave it alone).
+HDC PlatCreateDC();
+// Forgets a context made by PlatCreateDC; 0 for any other handle.
+BOOL PlatDeleteDC(HDC dc);
 
 // The SDL window behind a top-level window (null for a child or a headless window), for the
 // renderer and the input devices.

@@ -458,6 +458,28 @@ TEST_F(HeadlessWindowsTest, ReadOnlyEditAsksItsParentForColoursWhenPainted)
     EXPECT_TRUE(gCalls.empty()) << "a hidden window is not painted";
 }
 
+TEST_F(HeadlessWindowsTest, ContextsOfNoWindowKeepTheirBackgroundUntilDeleted)
+{
+    const HDC memory = PlatCreateDC();
+    const HWND window = Make(WS_POPUP);
+    const HDC windowDC = win32test::WindowDC(window);
+    ASSERT_NE(nullptr, memory);
+    EXPECT_EQ(0x00FFFFFFu, GetBkColor(memory));
+    EXPECT_EQ(0x00FFFFFFu, SetBkColor(memory, 0x00010203));
+    EXPECT_EQ(0x00010203u, GetBkColor(memory));
+    EXPECT_EQ(0u, GetBkColor(windowDC));
+    EXPECT_EQ(CLR_INVALID, GetBkColor(nullptr));
+    EXPECT_FALSE(PlatDeleteDC(windowDC)) << "a window's context is the window's";
+    // A window reset leaves them alone.
+    win32test::ResetWindows();
+    EXPECT_EQ(CLR_INVALID, GetBkColor(windowDC));
+    EXPECT_EQ(0x00010203u, GetBkColor(memory));
+    EXPECT_TRUE(PlatDeleteDC(memory));
+    EXPECT_FALSE(PlatDeleteDC(memory));
+    EXPECT_EQ(CLR_INVALID, GetBkColor(memory));
+    EXPECT_EQ(0u, SetBkColor(memory, 1));
+}
+
 TEST_F(HeadlessWindowsTest, FocusIsTheLastSetFocusUntilThatWindowGoes)
 {
     const HWND window = Make(WS_POPUP);
