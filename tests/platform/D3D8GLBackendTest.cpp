@@ -467,3 +467,36 @@ TEST_F(D3D8GLBackendTest, AdapterAnswersFromSdlAndOpenGl)
     EXPECT_EQ(freshCaps.MaxTextureWidth, caps.MaxTextureWidth);
 }
 } // namespace
+
+namespace
+{
+TEST(D3D8GLDefault, Direct3DCreate8DrawsWithOpenGlOnceInstalled)
+{
+    d3d8gl::InstallAsDefault();
+    IDirect3D8* const direct3d = Direct3DCreate8(D3D_SDK_VERSION);
+    ASSERT_NE(direct3d, nullptr);
+    D3DADAPTER_IDENTIFIER8 identifier{};
+    EXPECT_EQ(direct3d->GetAdapterIdentifier(D3DADAPTER_DEFAULT, 0, &identifier), D3D_OK);
+    D3DADAPTER_IDENTIFIER8 expected{};
+    d3d8gl::Backend().GetIdentifier(&expected);
+    EXPECT_STREQ(identifier.Description, expected.Description);
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.BackBufferWidth = 32;
+    parameters.BackBufferHeight = 32;
+    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+    parameters.BackBufferCount = 1;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.Windowed = 1;
+    parameters.EnableAutoDepthStencil = 1;
+    parameters.AutoDepthStencilFormat = D3DFMT_D24X8;
+    IDirect3DDevice8* device = nullptr;
+    ASSERT_EQ(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
+                                     D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device),
+              D3D_OK);
+    EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kRed, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    device->Release();
+    direct3d->Release();
+    d3d8::SetDefaultBackendFactory({});
+}
+} // namespace
