@@ -480,15 +480,7 @@ TEST(D3D8GLDefault, Direct3DCreate8DrawsWithOpenGlOnceInstalled)
     D3DADAPTER_IDENTIFIER8 expected{};
     d3d8gl::Backend().GetIdentifier(&expected);
     EXPECT_STREQ(identifier.Description, expected.Description);
-    D3DPRESENT_PARAMETERS parameters{};
-    parameters.BackBufferWidth = 32;
-    parameters.BackBufferHeight = 32;
-    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-    parameters.BackBufferCount = 1;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.Windowed = 1;
-    parameters.EnableAutoDepthStencil = 1;
-    parameters.AutoDepthStencilFormat = D3DFMT_D24X8;
+    D3DPRESENT_PARAMETERS parameters = WindowedParameters(32, 32);
     IDirect3DDevice8* device = nullptr;
     ASSERT_EQ(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters, &device),

@@ -108,6 +108,21 @@ inline D3DMATRIX Identity()
     return m;
 }
 
+// A windowed 32-bit back buffer of that size with a 24-bit depth buffer.
+inline D3DPRESENT_PARAMETERS WindowedParameters(UINT width, UINT height)
+{
+    D3DPRESENT_PARAMETERS parameters{};
+    parameters.BackBufferWidth = width;
+    parameters.BackBufferHeight = height;
+    parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
+    parameters.BackBufferCount = 1;
+    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    parameters.Windowed = 1;
+    parameters.EnableAutoDepthStencil = 1;
+    parameters.AutoDepthStencilFormat = D3DFMT_D24X8;
+    return parameters;
+}
+
 class D3D8GLFixture : public testing::Test
 {
 protected:
@@ -116,16 +131,7 @@ protected:
 
     void SetUp() override
     {
-        D3DPRESENT_PARAMETERS parameters{};
-        parameters.BackBufferWidth = kWidth;
-        parameters.BackBufferHeight = kHeight;
-        parameters.BackBufferFormat = D3DFMT_X8R8G8B8;
-        parameters.BackBufferCount = 1;
-        parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-        parameters.Windowed = 1;
-        parameters.EnableAutoDepthStencil = 1;
-        parameters.AutoDepthStencilFormat = D3DFMT_D24X8;
-        ASSERT_EQ(backend->CreateSurface(nullptr, 0, parameters), D3D_OK);
+        ASSERT_EQ(backend->CreateSurface(nullptr, 0, WindowedParameters(kWidth, kHeight)), D3D_OK);
         state = d3d8::DefaultDeviceState(kWidth, kHeight, true);
         // What 2D drawing sets up: no depth test, no lighting, no culling.
         state.renderStates[D3DRS_ZENABLE] = D3DZB_FALSE;
