@@ -104,8 +104,13 @@ struct ClearCall
     DWORD stencil = 0;
 };
 
-// A device call as the backend sees it before the device acts on it: its name and arguments
-// (integers, floats, texture ids and record values spread out in order).
+// A device call as the backend sees it before the device acts on it: its name (the method's) and
+// its arguments in order, with pointers to records spread out field by field, resources as their
+// ids (0 for null) and window handles as 1 or 0. For example CreateDevice: adapter, type, focus
+// window, behaviour, then the present parameters (width, height, format, count, multisample,
+// swap effect, window, windowed, auto depth, depth format, flags, refresh, interval); Reset: the
+// present parameters; LockRect: texture id, level, flags, then the rect when given;
+// VertexBufferLock: buffer id, offset, size, flags.
 struct CallInfo
 {
     const char* name = "";
@@ -148,9 +153,11 @@ public:
 using BackendFactory = std::function<std::shared_ptr<D3D8Backend>()>;
 
 // Chooses the backend of every later Direct3DCreate8; an empty factory restores the default.
-void SetBackendFactory(BackendFactory factory);
-// The default backend factory (the recording backend until a drawing backend registers itself).
-void SetDefaultBackendFactory(BackendFactory factory);
+// Answers the factory chosen before.
+BackendFactory SetBackendFactory(BackendFactory factory);
+// The default backend factory (the recording backend while none is set, until a drawing backend
+// registers itself). Answers the default set before.
+BackendFactory SetDefaultBackendFactory(BackendFactory factory);
 
 // A Direct3D object over a given backend (its one reference belongs to the caller).
 IDirect3D8* CreateDirect3D(std::shared_ptr<D3D8Backend> backend);

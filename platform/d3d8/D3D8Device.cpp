@@ -243,6 +243,9 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
     if (width == 0 || height == 0 || width > caps.MaxTextureWidth ||
         height > caps.MaxTextureHeight || !IsTextureFormat(format))
         return D3DERR_INVALIDCALL;
+    // A row must fit the signed 32-bit pitch of a lock, whatever largest size the adapter reports.
+    if (uint64_t(width) * BytesPerTexel(format) > uint64_t(INT32_MAX))
+        return D3DERR_INVALIDCALL;
     if ((caps.TextureCaps & D3DPTEXTURECAPS_POW2) &&
         (!IsPowerOfTwo(width) || !IsPowerOfTwo(height)))
         return D3DERR_INVALIDCALL;

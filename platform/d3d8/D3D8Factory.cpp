@@ -25,16 +25,18 @@ std::shared_ptr<D3D8Backend> MakeBackend()
 
 } // namespace
 
-void SetBackendFactory(BackendFactory factory)
+BackendFactory SetBackendFactory(BackendFactory factory)
 {
     std::lock_guard lock(g_factoryMutex);
-    g_factory = std::move(factory);
+    std::swap(g_factory, factory);
+    return factory;
 }
 
-void SetDefaultBackendFactory(BackendFactory factory)
+BackendFactory SetDefaultBackendFactory(BackendFactory factory)
 {
     std::lock_guard lock(g_factoryMutex);
-    g_defaultFactory = std::move(factory);
+    std::swap(g_defaultFactory, factory);
+    return factory;
 }
 
 } // namespace d3d8

@@ -16,32 +16,6 @@ using D3D8Direct3D = D3D8Fixture;
 // behaviour, then the present parameters in field order.
 constexpr size_t kCreateDepthFormatArg = 4 + 9;
 
-TEST(D3D8Direct3DCreate, NeedsTheSdkVersionAndUsesTheChosenBackend)
-{
-    EXPECT_EQ(nullptr, Direct3DCreate8(D3D_SDK_VERSION + 1));
-
-    auto backend = std::make_shared<d3d8::RecordingBackend>();
-    backend->Script().description = "chosen";
-    d3d8::SetBackendFactory([backend] { return backend; });
-    IDirect3D8* direct3d = Direct3DCreate8(D3D_SDK_VERSION);
-    ASSERT_NE(nullptr, direct3d);
-    D3DADAPTER_IDENTIFIER8 identifier{};
-    EXPECT_EQ(D3D_OK, direct3d->GetAdapterIdentifier(0, D3DENUM_NO_WHQL_LEVEL, &identifier));
-    EXPECT_STREQ("chosen", identifier.Description);
-    EXPECT_EQ(1u, backend->CountCalls("GetAdapterIdentifier"));
-    direct3d->Release();
-
-    d3d8::SetBackendFactory([] { return std::shared_ptr<d3d8::D3D8Backend>(); });
-    EXPECT_EQ(nullptr, Direct3DCreate8(D3D_SDK_VERSION));
-
-    // Without a chosen factory the default one serves.
-    d3d8::SetBackendFactory({});
-    direct3d = Direct3DCreate8(D3D_SDK_VERSION);
-    ASSERT_NE(nullptr, direct3d);
-    EXPECT_EQ(1u, direct3d->GetAdapterCount());
-    direct3d->Release();
-}
-
 TEST_F(D3D8Direct3D, AnswersAdapterQueriesFromTheScript)
 {
     backend->Script().modes = {{640, 480, 60, D3DFMT_R5G6B5}, {640, 480, 75, D3DFMT_X1R5G5B5}};

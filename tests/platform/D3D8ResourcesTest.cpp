@@ -82,6 +82,22 @@ TEST_F(D3D8Resources, DynamicTexturesNeedTheCapability)
     plain->Release();
 }
 
+TEST_F(D3D8Resources, RowsBeyondASignedPitchAreRefused)
+{
+    backend->Script().caps.MaxTextureWidth = 0x80000000;
+    D3DPRESENT_PARAMETERS p = WindowedParameters(320, 240);
+    IDirect3DDevice8* wide = nullptr;
+    ASSERT_EQ(D3D_OK, direct3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
+                                             D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &wide));
+    IDirect3DTexture8* texture = nullptr;
+    EXPECT_EQ(D3DERR_INVALIDCALL,
+              wide->CreateTexture(0x20000000, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture));
+    EXPECT_EQ(D3DERR_INVALIDCALL,
+              wide->CreateTexture(0x40000000, 1, 1, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, &texture));
+    EXPECT_EQ(nullptr, texture);
+    wide->Release();
+}
+
 TEST_F(D3D8Resources, LevelsHalveDownToOne)
 {
     IDirect3DTexture8* texture = MakeTexture(16, 4, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, 0);
