@@ -282,6 +282,11 @@ PD3D81FontObj::~PD3D81FontObj()
 
 void PD3D81FontObj::BuildGlyphSheet()
 {
+    // A font asked for before the device exists has nowhere to keep its sheet.
+    if (m_device == nullptr)
+    {
+        PTHROW("Couldn't create font texture");
+    }
     const uint32_t size = GetHeight();
     const uint32_t planned = PlannedSheet(size);
     D3DCAPS8 caps{};
@@ -371,15 +376,22 @@ void PD3D81FontObj::CopyCoverage(const uint8_t* pixels)
         auto* const target = static_cast<uint8_t*>(locked.pBits) + row * locked.Pitch;
         for (uint32_t texel = 0; texel < m_textureWidth; ++texel)
         {
-            const uint16_t alpha = source[texel * 4] >> COVERAGE_TO_4BITS;
-            const uint16_t value =
-                alpha > 0 ? static_cast<uint16_t>(alpha << ALPHA_SHIFT_4444 | WHITE_RGB_4444) : 0;
+            // The section is white on black: blue carries the coverage.
+            const uint16_t value = SheetTexel(source[texel * 4]);
             std::memcpy(target + texel * sizeof value, &value, sizeof value);
         }
     }
     m_texture->UnlockRect(0);
 }
 
+uint16_t PD3D81FontObj::SheetTexel(uint8_t coverage)
+{
+    const auto alpha = static_cast<uint16_t>(coverage >> COVERAGE_TO_4BITS);
+    return alpha > 0 ? static_cast<uint16_t>(alpha << ALPHA_SHIFT_4444 | WHITE_RGB_4444) : 0;
+}
+
+// Sizes divided by a glyph scale below 1 are whole numbers only up to rounding error, so whole
+// pixels are taken by rounding; at scale 1 they are exact.
 float PD3D81FontObj::LineHeight() const
 {
     const Glyph& space = GetGlyph(SPACE);
@@ -409,7 +421,8 @@ RECT PD3D81FontObj::GetBoundingRect(const char* text)
         lineWidth += (glyph.right - glyph.left) * static_cast<float>(m_textureWidth) / m_glyphScale;
         width = std::max(width, lineWidth);
     }
-    return RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
+    return RECT{0, 0, static_cast<LONG>(std::lround(width)),
+                static_cast<LONG>(std::lround(height))};
 }
 
 void PD3D81FontObj::DrawText(const char* text, int32_t x, int32_t y, const PRGBA& colour,
@@ -455,7 +468,7 @@ void PD3D81FontObj::DrawText(const char* text, int32_t x, int32_t y, const PRGBA
         if (c == LINE_FEED)
         {
             x = lineStart;
-            y += static_cast<int32_t>(LineHeight());
+            y += static_cast<int32_t>(std::lround(LineHeight()));
             continue;
         }
         if (c < FIRST_CHAR)
@@ -505,11 +518,24 @@ void PD3D81FontObj::DrawText(const char* text, int32_t x, int32_t y, const PRGBA
 
 void PD3D81FontObj::Invalidate()
 {
-    if (m_letters != nullptr)
+    if (m_letters == nullptr)
     {
-        m_letters->Release();
-        m_letters = nullptr;
+        return;
     }
+    // While the buffer is the stream source the device holds it, and a device reset refuses to
+    // run while a default-pool buffer lives.
+    IDirect3DVertexBuffer8* bound = nullptr;
+    UINT stride = 0;
+    if (m_device->GetStreamSource(0, &bound, &stride) == D3D_OK && bound != nullptr)
+    {
+        if (bound == m_letters)
+        {
+            m_device->SetStreamSource(0, nullptr, 0);
+        }
+        bound->Release();
+    }
+    m_letters->Release();
+    m_letters = nullptr;
 }
 
 void PD3D81FontObj::Restore()

@@ -53,6 +53,9 @@ public:
     // 1.0, or less when the glyphs were drawn smaller to fit the largest sheet the device allows;
     // DrawText enlarges them back by its inverse.
     float GetGlyphScale() const { return m_glyphScale; }
+    // The sheet's texel for a glyph's coverage (0 to 255): white, its alpha the top four bits of
+    // the coverage; coverage below 16 is fully transparent black.
+    static uint16_t SheetTexel(uint8_t coverage);
     // The cell of a character 32 to 255.
     const Glyph& GetGlyph(uint8_t c) const { return m_glyphs[c - FIRST_CHAR]; }
 

@@ -288,13 +288,14 @@ HFONT CreateFontA(int height, int /*width*/, int /*escapement*/, int /*orientati
     {
         return nullptr;
     }
-    const GdiFontSpec spec{face != nullptr ? face : "",
-                           height,
-                           weight >= FIRST_BOLD_WEIGHT,
-                           italic != 0,
-                           charSet == RUSSIAN_CHARSET ? CODE_PAGE_CYRILLIC : CODE_PAGE_WESTERN,
-                           quality != NONANTIALIASED_QUALITY};
-    std::unique_ptr<GdiFont> opened = GdiFont::Open(spec);
+    const GdiFontRequest request{face != nullptr ? face : "",
+                                 height,
+                                 weight >= FIRST_BOLD_WEIGHT,
+                                 italic != 0,
+                                 charSet == RUSSIAN_CHARSET ? CODE_PAGE_CYRILLIC
+                                                            : CODE_PAGE_WESTERN,
+                                 quality != NONANTIALIASED_QUALITY};
+    std::unique_ptr<GdiFont> opened = GdiFont::Open(request);
     if (opened == nullptr)
     {
         return nullptr;

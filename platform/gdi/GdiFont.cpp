@@ -171,11 +171,12 @@ struct GdiFont::Face
     }
 };
 
-std::unique_ptr<GdiFont> GdiFont::Open(const GdiFontSpec& spec)
+std::unique_ptr<GdiFont> GdiFont::Open(const GdiFontRequest& request)
 {
     FT_Library const library = Library();
     Match match;
-    if (library == nullptr || !FindFace(FreeFamily(spec.face), spec.bold, spec.italic, match))
+    if (library == nullptr ||
+        !FindFace(FreeFamily(request.face), request.bold, request.italic, match))
     {
         return nullptr;
     }
@@ -200,7 +201,7 @@ std::unique_ptr<GdiFont> GdiFont::Open(const GdiFontSpec& spec)
     }
     // Pixels per em are whole, as the hinted glyphs are drawn best; a cell height asked for is
     // kept exactly.
-    const int height = spec.height == 0 ? DEFAULT_CELL_HEIGHT : spec.height;
+    const int height = request.height == 0 ? DEFAULT_CELL_HEIGHT : request.height;
     const double unitsPerEm = ft->units_per_EM;
     int ppem = 0;
     int cellHeight = 0;
@@ -218,10 +219,10 @@ std::unique_ptr<GdiFont> GdiFont::Open(const GdiFontSpec& spec)
     {
         return nullptr;
     }
-    face->emboldenGlyphs = spec.bold && !match.hasBold;
-    face->slantGlyphs = spec.italic && !match.hasItalic;
-    face->antialiased = spec.antialiased;
-    face->codePage = spec.codePage;
+    face->emboldenGlyphs = request.bold && !match.hasBold;
+    face->slantGlyphs = request.italic && !match.hasItalic;
+    face->antialiased = request.antialiased;
+    face->codePage = request.codePage;
 
     std::unique_ptr<GdiFont> font(new GdiFont(std::move(face)));
     font->m_family = match.family;

@@ -17,7 +17,7 @@ struct GdiSurface
     bool topDown;
 };
 
-struct GdiFontSpec
+struct GdiFontRequest
 {
     std::string face;
     int height; // > 0 cell height, < 0 character height, 0 default
@@ -31,7 +31,7 @@ class GdiFont
 {
 public:
     // Null when no face can be found or opened at that size.
-    static std::unique_ptr<GdiFont> Open(const GdiFontSpec& spec);
+    static std::unique_ptr<GdiFont> Open(const GdiFontRequest& request);
     ~GdiFont();
     GdiFont(const GdiFont&) = delete;
     GdiFont& operator=(const GdiFont&) = delete;

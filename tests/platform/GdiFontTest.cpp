@@ -12,10 +12,10 @@ namespace
 {
 constexpr COLORREF WHITE = 0x00FFFFFF;
 
-GdiFontSpec Spec(const char* face, int height, bool bold = false, bool italic = false,
-                 uint32_t codePage = CODE_PAGE_WESTERN, bool antialiased = true)
+GdiFontRequest Request(const char* face, int height, bool bold = false, bool italic = false,
+                       uint32_t codePage = CODE_PAGE_WESTERN, bool antialiased = true)
 {
-    return GdiFontSpec{face, height, bold, italic, codePage, antialiased};
+    return GdiFontRequest{face, height, bold, italic, codePage, antialiased};
 }
 
 int Width(const GdiFont& font, const std::string& text)
@@ -108,7 +108,7 @@ TEST(GdiFontTest, WindowsFacesMapToFreeFacesWithTheirMetrics)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.height));
-        const auto font = GdiFont::Open(Spec(c.face, c.height));
+        const auto font = GdiFont::Open(Request(c.face, c.height));
         ASSERT_NE(nullptr, font);
         EXPECT_EQ(c.family, font->Family());
         EXPECT_EQ(c.cell, font->CellHeight());
@@ -122,8 +122,8 @@ TEST(GdiFontTest, WidthsAreSaneAndStable)
     for (const int height : {12, 20})
     {
         SCOPED_TRACE(height);
-        const auto first = GdiFont::Open(Spec("Arial", height));
-        const auto second = GdiFont::Open(Spec("Arial", height));
+        const auto first = GdiFont::Open(Request("Arial", height));
+        const auto second = GdiFont::Open(Request("Arial", height));
         ASSERT_NE(nullptr, first);
         ASSERT_NE(nullptr, second);
         for (int byte = 32; byte < 256; ++byte)
@@ -144,8 +144,8 @@ TEST(GdiFontTest, BoldIsWiderThanRegular)
     for (const char* face : {"Arial", "Tahoma"})
     {
         SCOPED_TRACE(face);
-        const auto regular = GdiFont::Open(Spec(face, 16));
-        const auto bold = GdiFont::Open(Spec(face, 16, true));
+        const auto regular = GdiFont::Open(Request(face, 16));
+        const auto bold = GdiFont::Open(Request(face, 16, true));
         ASSERT_NE(nullptr, regular);
         ASSERT_NE(nullptr, bold);
         EXPECT_GT(Width(*bold, text), Width(*regular, text));
@@ -155,7 +155,7 @@ TEST(GdiFontTest, BoldIsWiderThanRegular)
 
 TEST(GdiFontTest, UnknownFaceFallsBackToTheDefaultFace)
 {
-    const auto font = GdiFont::Open(Spec("No Such Face Anywhere", 14));
+    const auto font = GdiFont::Open(Request("No Such Face Anywhere", 14));
     ASSERT_NE(nullptr, font);
     EXPECT_FALSE(font->Family().empty());
     EXPECT_EQ(14, font->CellHeight());
@@ -164,8 +164,8 @@ TEST(GdiFontTest, UnknownFaceFallsBackToTheDefaultFace)
 
 TEST(GdiFontTest, CodePageDecidesWhichLetterAByteDraws)
 {
-    const auto western = GdiFont::Open(Spec("Arial", 20));
-    const auto cyrillic = GdiFont::Open(Spec("Arial", 20, false, false, CODE_PAGE_CYRILLIC));
+    const auto western = GdiFont::Open(Request("Arial", 20));
+    const auto cyrillic = GdiFont::Open(Request("Arial", 20, false, false, CODE_PAGE_CYRILLIC));
     ASSERT_NE(nullptr, western);
     ASSERT_NE(nullptr, cyrillic);
     const auto covered = [](const std::vector<uint8_t>& blue)
@@ -188,20 +188,20 @@ TEST(GdiFontTest, StylesChangeTheGlyphs)
     struct Case
     {
         const char* name;
-        GdiFontSpec spec;
+        GdiFontRequest request;
     };
-    const auto regular = GdiFont::Open(Spec("Tahoma", 20));
+    const auto regular = GdiFont::Open(Request("Tahoma", 20));
     ASSERT_NE(nullptr, regular);
     const std::vector<uint8_t> plain = DrawOne(*regular, 'H');
     const Case cases[] = {
-        {"bold", Spec("Tahoma", 20, true)},
-        {"italic", Spec("Tahoma", 20, false, true)},
-        {"bold italic", Spec("Tahoma", 20, true, true)},
+        {"bold", Request("Tahoma", 20, true)},
+        {"italic", Request("Tahoma", 20, false, true)},
+        {"bold italic", Request("Tahoma", 20, true, true)},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const auto styled = GdiFont::Open(c.spec);
+        const auto styled = GdiFont::Open(c.request);
         ASSERT_NE(nullptr, styled);
         EXPECT_NE(plain, DrawOne(*styled, 'H'));
     }
@@ -209,8 +209,8 @@ TEST(GdiFontTest, StylesChangeTheGlyphs)
 
 TEST(GdiFontTest, CoverageIsAntiAliasedUnlessWholePixelsAreAsked)
 {
-    const auto smooth = GdiFont::Open(Spec("Arial", 20));
-    const auto sharp = GdiFont::Open(Spec("Arial", 20, false, false, CODE_PAGE_WESTERN, false));
+    const auto smooth = GdiFont::Open(Request("Arial", 20));
+    const auto sharp = GdiFont::Open(Request("Arial", 20, false, false, CODE_PAGE_WESTERN, false));
     ASSERT_NE(nullptr, smooth);
     ASSERT_NE(nullptr, sharp);
     const auto partial = [](const std::vector<uint8_t>& blue) {
@@ -226,7 +226,7 @@ TEST(GdiFontTest, CoverageIsAntiAliasedUnlessWholePixelsAreAsked)
 
 TEST(GdiFontTest, DrawsInTheTextColourOverWhatIsThere)
 {
-    const auto font = GdiFont::Open(Spec("Arial", 20, false, false, CODE_PAGE_WESTERN, false));
+    const auto font = GdiFont::Open(Request("Arial", 20, false, false, CODE_PAGE_WESTERN, false));
     ASSERT_NE(nullptr, font);
     GuardedSurface surface(24, 24);
     font->Draw('I', 4, 0, 0x00336699, surface.Surface());
@@ -250,7 +250,7 @@ TEST(GdiFontTest, DrawsInTheTextColourOverWhatIsThere)
 
 TEST(GdiFontTest, GlyphsAreCutAtTheSurfaceEdges)
 {
-    const auto font = GdiFont::Open(Spec("Arial", 40, true, true));
+    const auto font = GdiFont::Open(Request("Arial", 40, true, true));
     ASSERT_NE(nullptr, font);
     struct Case
     {
@@ -276,7 +276,7 @@ TEST(GdiFontTest, GlyphsAreCutAtTheSurfaceEdges)
 
 TEST(GdiFontTest, BottomUpSurfacesGetTheSameImage)
 {
-    const auto font = GdiFont::Open(Spec("Arial", 20));
+    const auto font = GdiFont::Open(Request("Arial", 20));
     ASSERT_NE(nullptr, font);
     GuardedSurface down(32, 32, true);
     GuardedSurface up(32, 32, false);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Core/PCore.h"
+#include "Core/PFont.h"
 #include "Core/PIMRenderer.h"
 #include "Core/PVector.h"
 #include "Plugins/Direct3Dv81/PD3D81RenderWindow.h"
@@ -335,6 +337,15 @@ TEST_F(PD3D81RenderSystemTest, ModeListTakesEachLargeEnoughSizeAndFormatOnce)
     info.modes.DeleteAll();
 }
 
+TEST_F(PD3D81RenderSystemTest, ModeListWithoutDirect3DIsEmpty)
+{
+    d3d8::SetBackendFactory([] { return std::shared_ptr<d3d8::D3D8Backend>(); });
+    PRenderSystemInfo info;
+    system->GetInfo(info);
+    EXPECT_EQ(info.modes.GetSize(), 0u);
+    EXPECT_TRUE(info.driverName.IsEmpty());
+}
+
 TEST_F(PD3D81RenderSystemTest, ModeListHasNoFixedLimit)
 {
     std::vector<D3DDISPLAYMODE> modes;
@@ -365,6 +376,7 @@ TEST_F(PD3D81RenderSystemTest, ViewportIsScaledTruncatedAndIgnoredWhenEmpty)
         {PRect(0, 0, 1024, 768), 1, 0, 0, 1280, 960},
         {PRect(10.9f, 20.5f, 110.9f, 70.5f), 0, 10, 20, 100, 50},
         {PRect(100, 100, 200, 150), 1, 125, 125, 125, 62},
+        {PRect(-10, -20, 100, 50), 0, 0, 0, 110, 70},
         {PRect(300, 200, 100, 100), 0, 300, 200, 200, 100},
     };
     for (const Case& c : cases)
@@ -502,4 +514,41 @@ TEST_F(PD3D81RenderSystemTest, FactoriesMakeTheManagersAndRegisterTheImmediateRe
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(buffer->GetCount(), 0u);
     EXPECT_EQ(system->GetResources().GetSize(), 1u);
+}
+
+TEST_F(PD3D81RenderSystemTest, FontsAreRegisteredUntilTheyAreDeleted)
+{
+    Start();
+    std::unique_ptr<PFontObj> font(system->CreateFont("Arial", 12, 0));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(system->GetResources().GetSize(), 1u);
+    font.reset();
+    EXPECT_EQ(system->GetResources().GetSize(), 0u);
+
+    // A font whose letters buffer cannot be made is not handed out, nor left in the list.
+    FailNext("CreateVertexBuffer", 1, D3DERR_OUTOFVIDEOMEMORY);
+    EXPECT_EQ(ThrownMessage([&] { font.reset(system->CreateFont("Arial", 12, 0)); }),
+              "Couldn't create vertex buffer for the letters");
+    EXPECT_EQ(font, nullptr);
+    EXPECT_EQ(system->GetResources().GetSize(), 0u);
+}
+
+TEST_F(PD3D81RenderSystemTest, EngineShutdownOrderReachesNoDeletedFont)
+{
+    PCore::Shutdown();
+    PCore& core = PCore::GetInstance();
+    core.SetRenderSystem(system.get());
+    system->EnableScaling(1);
+    core.InitRenderSystem(nullptr, 1024, 768, 32, 1);
+    system->CreateTextureMgr();
+    system->CreateIMRenderer();
+    core.GetFontObjMgr()->SetFont("Arial", 12, 0);
+    core.GetFontObjMgr()->SetFont("Arial", 14, PFONT_BOLD);
+    ASSERT_EQ(system->GetResources().GetSize(), 3u);
+
+    // The core shuts the device down, deletes the fonts, then the plug-in deletes the render
+    // system, which shuts down once more.
+    PCore::Shutdown();
+    EXPECT_EQ(system->GetResources().GetSize(), 1u);
+    system.reset();
 }
