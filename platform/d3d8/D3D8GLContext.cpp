@@ -43,18 +43,22 @@ void ReadAdapter(AdapterInfo& info)
     info.maxTextureSize = size > 0 ? static_cast<uint32_t>(size) : 0;
 }
 
-// Starts SDL's video for a context without a window of the caller; true when this call started it.
-bool StartVideo(std::string& error)
+// StartVideo with the reason of a failure.
+bool KeepVideoRunning(std::string& error)
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+    static std::mutex lock;
+    static bool kept = false;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (!kept && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
     {
-        return false;
+        SDL_GL_LoadLibrary(nullptr);
+        kept = true;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!kept)
     {
         error = SDL_GetError();
     }
-    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    return kept;
 }
 
 SDL_Window* MakeHiddenWindow()
@@ -62,6 +66,12 @@ SDL_Window* MakeHiddenWindow()
     return SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
 }
 } // namespace
+
+bool StartVideo()
+{
+    std::string error;
+    return KeepVideoRunning(error);
+}
 
 const Functions& GL()
 {
@@ -100,8 +110,7 @@ bool Context::Create(SDL_Window* window, uint32_t width, uint32_t height, bool a
     m_error.clear();
     if (window == nullptr)
     {
-        m_startedVideo = StartVideo(m_error);
-        if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        if (!KeepVideoRunning(m_error))
         {
             return false;
         }
@@ -157,11 +166,6 @@ void Context::Destroy()
     }
     m_window = nullptr;
     m_ownWindow = false;
-    if (m_startedVideo)
-    {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        m_startedVideo = false;
-    }
     m_width = 0;
     m_height = 0;
 }
