@@ -110,7 +110,11 @@ PD3D81RenderSystem::~PD3D81RenderSystem()
 PRenderWindow* PD3D81RenderSystem::Init(HWND window, uint32_t width, uint32_t height, uint32_t bpp,
                                         int32_t windowed, uint32_t extra1, uint32_t extra2)
 {
-    m_window = std::make_unique<PD3D81RenderWindow>();
+    // A second Init keeps the one window, which the engine may already point to.
+    if (m_window == nullptr)
+    {
+        m_window = std::make_unique<PD3D81RenderWindow>();
+    }
     m_window->Setup(width, height, bpp, windowed, extra1, extra2);
     m_window->SetHandle(window);
 

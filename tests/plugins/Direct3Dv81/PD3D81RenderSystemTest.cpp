@@ -194,10 +194,15 @@ TEST_F(PD3D81RenderSystemTest, InitScaleComesFromTheBackBufferAndIsNeverZero)
         {0, 0, 1.25f, 1.25f},
         {0, 384, 1.25f, 0.5f},
     };
+    PRenderWindow* first = nullptr;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-        system->Init(nullptr, c.width, c.height, 32, 1, 0, 0);
+        PRenderWindow* const window = system->Init(nullptr, c.width, c.height, 32, 1, 0, 0);
+        // One window for the render system's life: the engine keeps the first pointer.
+        first = first != nullptr ? first : window;
+        EXPECT_EQ(window, first);
+        EXPECT_EQ(window->GetWidth(), c.width);
         EXPECT_FLOAT_EQ(system->GetScale().x, c.scaleX);
         EXPECT_FLOAT_EQ(system->GetScale().y, c.scaleY);
     }
