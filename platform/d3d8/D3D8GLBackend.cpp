@@ -19,6 +19,29 @@ constexpr uint64_t kTextureBudgetMin = 64ull * 1024 * 1024;
 // Used for the largest texture when no OpenGL context can be made to ask.
 constexpr uint32_t kFallbackTextureSize = 2048;
 
+// Keeps SDL's video running for an adapter query made before any window exists.
+class VideoScope
+{
+public:
+    VideoScope()
+        : m_started(SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+    {
+    }
+    ~VideoScope()
+    {
+        if (m_started)
+        {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+    VideoScope(const VideoScope&) = delete;
+    VideoScope& operator=(const VideoScope&) = delete;
+    bool Running() const { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
+private:
+    bool m_started;
+};
+
 D3DFORMAT FormatOf(Uint32 format)
 {
     if (format == SDL_PIXELFORMAT_UNKNOWN)
@@ -276,8 +299,9 @@ HRESULT Backend::OnCall(const d3d8::CallInfo&)
 
 HRESULT Backend::GetDisplayMode(D3DDISPLAYMODE* mode)
 {
+    const VideoScope video;
     SDL_DisplayMode desktop{};
-    if (mode == nullptr || !StartVideo() || SDL_GetDesktopDisplayMode(0, &desktop) != 0 ||
+    if (mode == nullptr || !video.Running() || SDL_GetDesktopDisplayMode(0, &desktop) != 0 ||
         desktop.w <= 0 || desktop.h <= 0)
     {
         return D3DERR_NOTAVAILABLE;
@@ -288,8 +312,9 @@ HRESULT Backend::GetDisplayMode(D3DDISPLAYMODE* mode)
 
 std::vector<D3DDISPLAYMODE> Backend::GetModes()
 {
+    const VideoScope video;
     std::vector<D3DDISPLAYMODE> modes;
-    if (!StartVideo())
+    if (!video.Running())
     {
         return modes;
     }

@@ -3,8 +3,11 @@
 #include "d3d8/D3D8GLFunctions.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace d3d8gl
@@ -43,22 +46,51 @@ void ReadAdapter(AdapterInfo& info)
     info.maxTextureSize = size > 0 ? static_cast<uint32_t>(size) : 0;
 }
 
-// StartVideo with the reason of a failure.
-bool KeepVideoRunning(std::string& error)
+// Starts SDL's video for a context without a window of the caller; true when this call started it.
+bool StartVideo(std::string& error)
 {
-    static std::mutex lock;
-    static bool kept = false;
-    const std::lock_guard<std::mutex> guard(lock);
-    if (!kept && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
     {
-        SDL_GL_LoadLibrary(nullptr);
-        kept = true;
+        return false;
     }
-    if (!kept)
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         error = SDL_GetError();
     }
-    return kept;
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
+
+// Libraries of the OpenGL driver stack, by a part of their file names.
+constexpr const char* kDriverLibraries[] = {"libEGL",     "libGL",   "libglapi", "_dri.so",
+                                            "libgallium", "libLLVM", "libdrm",   "libgbm",
+                                            "libxcb",     "libX11"};
+
+int PinIfDriver(dl_phdr_info* info, size_t, void*)
+{
+    const char* const path = info->dlpi_name;
+    if (path == nullptr || path[0] == '\0')
+    {
+        return 0;
+    }
+    for (const char* const part : kDriverLibraries)
+    {
+        if (std::strstr(path, part) != nullptr)
+        {
+            // The reference is kept on purpose: the library stays for the rest of the process.
+            dlopen(path, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        }
+    }
+    return 0;
+}
+
+// Keeps the driver's libraries loaded once a context has used them, even when SDL's video stops:
+// unloaded drivers leave their allocations behind where nothing can tell whose they were, and
+// loading them again is slow.
+void PinDriver()
+{
+    static std::once_flag pinned;
+    std::call_once(pinned, [] { dl_iterate_phdr(PinIfDriver, nullptr); });
 }
 
 SDL_Window* MakeHiddenWindow()
@@ -66,12 +98,6 @@ SDL_Window* MakeHiddenWindow()
     return SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
 }
 } // namespace
-
-bool StartVideo()
-{
-    std::string error;
-    return KeepVideoRunning(error);
-}
 
 const Functions& GL()
 {
@@ -110,7 +136,8 @@ bool Context::Create(SDL_Window* window, uint32_t width, uint32_t height, bool a
     m_error.clear();
     if (window == nullptr)
     {
-        if (!KeepVideoRunning(m_error))
+        m_startedVideo = StartVideo(m_error);
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         {
             return false;
         }
@@ -133,6 +160,7 @@ bool Context::Create(SDL_Window* window, uint32_t width, uint32_t height, bool a
         return false;
     }
     m_owner = std::this_thread::get_id();
+    PinDriver();
     if (!LoadGL())
     {
         m_error = "the OpenGL driver lacks framebuffer objects";
@@ -166,6 +194,11 @@ void Context::Destroy()
     }
     m_window = nullptr;
     m_ownWindow = false;
+    if (m_startedVideo)
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m_startedVideo = false;
+    }
     m_width = 0;
     m_height = 0;
 }

@@ -63,7 +63,8 @@ private:
     void DeleteBackBuffer();
 
     SDL_Window* m_window = nullptr;
-    bool m_ownWindow = false;  // a hidden window made for a device without one
+    bool m_ownWindow = false; // a hidden window made for a device without one
+    bool m_startedVideo = false;
     void* m_context = nullptr; // SDL_GLContext
     std::thread::id m_owner;
     uint32_t m_framebuffer = 0;
@@ -75,11 +76,6 @@ private:
     AdapterInfo m_adapter;
     std::string m_error;
 };
-
-// Starts SDL's video, and keeps it (with the OpenGL library) until the process ends: the drivers
-// leave allocations behind when they are unloaded, and loading them again is slow. False when
-// video cannot run.
-bool StartVideo();
 
 // Reads the adapter's names and limits with a short-lived context on a hidden window; the values
 // are kept after the first successful read. False when no context can be made.
