@@ -70,22 +70,6 @@ constexpr LONG EC_COMPLETE = 1;
 constexpr LONG EC_USERABORT = 2;
 constexpr LONG EC_ERRORABORT = 3;
 
-struct BITMAPINFOHEADER
-{
-    DWORD biSize;
-    LONG biWidth;
-    // Positive: the rows are stored bottom row first; negative: top row first.
-    LONG biHeight;
-    WORD biPlanes;
-    WORD biBitCount;
-    DWORD biCompression;
-    DWORD biSizeImage;
-    LONG biXPelsPerMeter;
-    LONG biYPelsPerMeter;
-    DWORD biClrUsed;
-    DWORD biClrImportant;
-};
-
 struct VIDEOINFOHEADER
 {
     RECT rcSource;

@@ -59,3 +59,21 @@ struct SYSTEMTIME
     WORD wSecond;
     WORD wMilliseconds;
 };
+
+// The header of a device-independent bitmap: the glyph layer draws into one, the movie graphs
+// describe their frames with one.
+struct BITMAPINFOHEADER
+{
+    DWORD biSize;
+    LONG biWidth;
+    // Positive: the rows are stored bottom row first; negative: top row first.
+    LONG biHeight;
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
