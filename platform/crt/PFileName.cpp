@@ -55,6 +55,24 @@ std::string FindInFolder(const std::string& folder, const std::string& part)
     ::closedir(dir);
     return best;
 }
+
+bool WriteAll(int fd, const char* bytes, size_t length)
+{
+    for (size_t done = 0; done < length;)
+    {
+        const ssize_t n = ::write(fd, bytes + done, length - done);
+        if (n < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (n <= 0)
+        {
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
 } // namespace
 
 bool IsSpecialFile(const std::string& path)
@@ -115,7 +133,7 @@ FILE* OpenFile(const char* path, const char* mode)
     return std::fopen(resolved.c_str(), mode);
 }
 
-bool ReplaceFile(const char* path, const char* bytes, size_t length)
+bool ReplaceFileWith(const char* path, const std::function<bool(const FileSink&)>& produce)
 {
     const std::string target = ResolveFileName(path);
     std::string temporary = target + ".XXXXXX";
@@ -125,23 +143,25 @@ bool ReplaceFile(const char* path, const char* bytes, size_t length)
         return false;
     }
     bool written = ::fchmod(fd, 0644) == 0;
-    for (size_t done = 0; written && done < length;)
-    {
-        const ssize_t n = ::write(fd, bytes + done, length - done);
-        if (n < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        written = n > 0;
-        done += written ? static_cast<size_t>(n) : 0;
-    }
+    const FileSink sink = [fd](const char* bytes, size_t length)
+    { return WriteAll(fd, bytes, length); };
+    written = written && produce(sink);
     written = written && ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
     if (!written || std::rename(temporary.c_str(), target.c_str()) != 0)
     {
+        // The caller reports why the replacement failed: the cleanup keeps the reason.
+        const int reason = errno;
         ::unlink(temporary.c_str());
+        errno = reason;
         return false;
     }
     return true;
+}
+
+bool ReplaceFile(const char* path, const char* bytes, size_t length)
+{
+    return ReplaceFileWith(path,
+                           [bytes, length](const FileSink& sink) { return sink(bytes, length); });
 }
 } // namespace crt
