@@ -27,11 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fromMemory.LoadFromBuffer(data, static_cast<uint32_t>(size));
     AskEverything(fromMemory);
 
-    const std::string& path = FuzzFilePath(".cfg");
-    if (WriteFuzzFile(path, data, size))
+    if (const char* const path = FuzzInputFile(".cfg", data, size))
     {
         PConfig fromFile;
-        fromFile.LoadFromFile(path.c_str());
+        fromFile.LoadFromFile(path);
         AskEverything(fromFile);
     }
     return 0;

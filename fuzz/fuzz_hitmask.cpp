@@ -23,12 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     catch (const PException&)
     {
     }
-    const std::string& path = FuzzFilePath(".png");
-    if (WriteFuzzFile(path, data, size))
+    if (const char* const path = FuzzInputFile(".png", data, size))
     {
         try
         {
-            mask.Load(path.c_str());
+            mask.Load(path);
             mask.GetVisibleRect();
         }
         catch (const PException&)

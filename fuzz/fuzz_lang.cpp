@@ -8,10 +8,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     PLangMgr mgr;
     mgr.SetCurrentLang(mgr.AddLangFileFromBuffer(data, static_cast<uint32_t>(size)));
-    const std::string& path = FuzzFilePath(".txt");
-    if (WriteFuzzFile(path, data, size))
+    if (const char* const path = FuzzInputFile(".txt", data, size))
     {
-        mgr.AddLangFileFromFile(path.c_str());
+        mgr.AddLangFileFromFile(path);
     }
     PArraySTL<PLangItem*>& items = mgr.GetCurrent()->GetItemList();
     for (uint32_t i = 0; i < items.GetSize() && i < 64; ++i)

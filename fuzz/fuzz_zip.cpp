@@ -12,10 +12,10 @@
 namespace
 {
 // The member names as the central directory gives them (at most a few).
-std::vector<std::string> ListNames(const std::string& path)
+std::vector<std::string> ListNames(const char* path)
 {
     std::vector<std::string> names;
-    unzFile zip = unzOpen(path.c_str());
+    unzFile zip = unzOpen(path);
     if (zip == nullptr)
     {
         return names;
@@ -39,14 +39,14 @@ std::vector<std::string> ListNames(const std::string& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& path = FuzzFilePath(".zip");
-    if (!WriteFuzzFile(path, data, size))
+    const char* const path = FuzzInputFile(".zip", data, size);
+    if (path == nullptr)
     {
         return 0;
     }
     std::vector<std::string> names = ListNames(path);
     names.emplace_back("missing");
-    PArchiveZIP archive(path.c_str());
+    PArchiveZIP archive(path);
     for (const std::string& name : names)
     {
         uint8_t* buffer = nullptr;
