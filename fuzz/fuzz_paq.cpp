@@ -63,10 +63,7 @@ std::string Describe(const uint8_t* data, size_t size)
     PutU32(out, 0);
     PutU32(out, static_cast<uint32_t>(count));
     PutU32(out, PArchivePAQ::HEADER_SIZE + dataSize);
-    for (uint32_t i = 0; i < dataSize; ++i)
-    {
-        out.push_back(static_cast<char>(i));
-    }
+    out.append(dataSize, 'd');
     for (size_t i = 0; i < count; ++i)
     {
         const uint8_t* entry = data + 2 + i * ENTRY_BYTES;
@@ -90,14 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool raw = data[0] == 'P' && data[1] == 'Q';
     const std::string file =
         raw ? std::string(reinterpret_cast<const char*>(data), size) : Describe(data, size);
-    const std::string& path = FuzzFilePath(".paq");
-    if (!WriteFuzzFile(path, reinterpret_cast<const uint8_t*>(file.data()), file.size()))
+    const char* const path =
+        FuzzInputFile(".paq", reinterpret_cast<const uint8_t*>(file.data()), file.size());
+    if (path == nullptr)
     {
         return 0;
     }
     try
     {
-        PArchivePAQ archive(path.c_str());
+        PArchivePAQ archive(path);
         for (const char* name : {"a", "A", "lua/menumain.lua", ""})
         {
             Touch(archive, name);

@@ -53,8 +53,8 @@ private:
 // Copies exactly size bytes of the file at path to sink. The file is opened without waiting (a
 // pipe put there since the folder was listed must not block) and must still be the regular file
 // of the size that was listed.
-bool CopyFile(const std::string& name, const std::string& path, uint64_t size,
-              const crt::FileSink& sink, const std::string& archive, std::string& error)
+bool CopyMember(const std::string& name, const std::string& path, uint64_t size,
+                const crt::FileSink& sink, const std::string& archive, std::string& error)
 {
     const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info;
@@ -282,8 +282,8 @@ bool PaqWriter::Emit(const crt::FileSink& sink, const std::string& archive,
     for (const Member& member : m_members)
     {
         const bool copied = member.path.empty() ? put(member.bytes)
-                                                : CopyFile(member.name, member.path, member.size,
-                                                           sink, archive, error);
+                                                : CopyMember(member.name, member.path, member.size,
+                                                             sink, archive, error);
         if (!copied)
         {
             return false;
