@@ -47,7 +47,7 @@ DirEntry* PArchiveDIR::Cached(const char* name)
 
 int PArchiveDIR::Find(const char* name)
 {
-    FILE* file = crt::OpenFile(FullPath(name), "rb");
+    FILE* file = crt::OpenFile(FullPath(name), "rb", m_listings);
     if (file == nullptr)
     {
         return 0;
@@ -58,8 +58,8 @@ int PArchiveDIR::Find(const char* name)
 
 int PArchiveDIR::Load(const char* name, uint8_t** buffer, uint32_t* size)
 {
-    const std::unique_ptr<FILE, int (*)(FILE*)> file(crt::OpenFile(FullPath(name), "rb"),
-                                                     std::fclose);
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(
+        crt::OpenFile(FullPath(name), "rb", m_listings), std::fclose);
     if (file == nullptr || std::fseek(file.get(), 0, SEEK_END) != 0)
     {
         return 0;

@@ -1,12 +1,14 @@
 // A folder on the disk seen as an archive: loose files beside the pack archives. The full path of a
 // file is the folder, a "/" and the file name; letter case is resolved as the platform layer does
-// (exact name first, then a match that ignores case).
+// (exact name first, then a match that ignores case). The folder listings read for the second are
+// kept while the folders stay unchanged, so a lookup in a folder of many files stays cheap.
 #pragma once
 
 #include <cstdint>
 
 #include "Core/PArraySTL.h"
 #include "Core/PVFS.h"
+#include "crt/PFileName.h"
 
 struct DirEntry
 {
@@ -46,4 +48,5 @@ private:
     DirEntry* Cached(const char* name);
 
     PArraySTL<DirEntry*> m_cache; // owns the entries
+    crt::FolderListings m_listings;
 };

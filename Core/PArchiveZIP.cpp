@@ -109,7 +109,8 @@ int PArchiveZIP::Load(const char* name, uint8_t** buffer, uint32_t* size)
         const auto bytes = static_cast<uint32_t>(claimed);
         block.reset(new uint8_t[bytes]);
         // unzReadCurrentFile takes an unsigned count but answers in an int: read in pieces that
-        // the answer can hold, then make sure nothing is left over.
+        // the answer can hold. It stops at the claimed size, so a stream holding more than its
+        // claim gives the claimed bytes, which the checksum on closing then covers.
         constexpr uint32_t PIECE = 1u << 30;
         uint32_t done = 0;
         whole = true;
@@ -120,8 +121,6 @@ int PArchiveZIP::Load(const char* name, uint8_t** buffer, uint32_t* size)
             whole = got == static_cast<int>(want);
             done += whole ? want : 0;
         }
-        uint8_t extra = 0;
-        whole = whole && unzReadCurrentFile(m_handle, &extra, 1) == 0;
     }
     // Closing checks the CRC once every byte has been read.
     const bool intact = unzCloseCurrentFile(m_handle) == UNZ_OK;

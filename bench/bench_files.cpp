@@ -1,10 +1,12 @@
 // Loading many members through the virtual file system from a pack archive, a folder and a ZIP
-// file, against reading the same files straight with read(); and the configuration and language
-// readers on a file of 20,000 lines.
+// file, against reading the same files straight with read(); lookups of names in another case and
+// of missing names in a folder of 20,000 files; and the configuration and language readers on a
+// file of 20,000 lines.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -20,12 +22,14 @@
 #include "Core/PConfig.h"
 #include "Core/PLang.h"
 #include "Core/PVFS.h"
+#include "crt/PFileName.h"
 #include "paq/PaqWriter.h"
 
 namespace
 {
 constexpr int MEMBERS = 2000;
 constexpr int TEXT_LINES = 20000;
+constexpr int CROWDED_FILES = 20000;
 
 // 2,000 files of 1 to 64 KB under one scratch folder, as loose files, one pack and one ZIP file;
 // made once per run.
@@ -75,6 +79,7 @@ public:
             std::abort();
         }
         WriteTextFiles();
+        WriteCrowdedFolder();
     }
     ~Fixture() { std::filesystem::remove_all(root); }
 
@@ -85,6 +90,20 @@ public:
     std::string langText;
 
 private:
+    // One folder of many empty files, last changed an hour ago so that its listing can be kept.
+    void WriteCrowdedFolder()
+    {
+        const std::string folder = root + "/crowded";
+        std::filesystem::create_directories(folder);
+        for (int i = 0; i < CROWDED_FILES; ++i)
+        {
+            std::ofstream(folder + "/Entry" + std::to_string(i) + ".dat");
+        }
+        const timespec past{std::time(nullptr) - 3600, 0};
+        const timespec times[2] = {past, past};
+        ::utimensat(AT_FDCWD, folder.c_str(), times, 0);
+    }
+
     void WriteTextFiles()
     {
         for (int i = 0; i < TEXT_LINES; ++i)
@@ -202,6 +221,30 @@ void BM_ZipLoad(benchmark::State& state)
     LoadAll(state, new PArchiveZIP((Files().root + "/files.zip").c_str()));
 }
 BENCHMARK(BM_ZipLoad)->Unit(benchmark::kMillisecond);
+
+// A name in another case, then a missing one, through the folder archive (which keeps the
+// folder's listing) against a fresh look into the folder for each.
+void BM_FolderCrowdedLookup(benchmark::State& state)
+{
+    PArchiveDIR archive((Files().root + "/crowded").c_str());
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(archive.Find("entry777.DAT"));
+        benchmark::DoNotOptimize(archive.Find("missing.dat"));
+    }
+}
+BENCHMARK(BM_FolderCrowdedLookup)->Unit(benchmark::kMicrosecond);
+
+void BM_FolderCrowdedLookupUncached(benchmark::State& state)
+{
+    const std::string folder = Files().root + "/crowded/";
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(crt::ResolveFileName((folder + "entry777.DAT").c_str()));
+        benchmark::DoNotOptimize(crt::ResolveFileName((folder + "missing.dat").c_str()));
+    }
+}
+BENCHMARK(BM_FolderCrowdedLookupUncached)->Unit(benchmark::kMicrosecond);
 
 void BM_ConfigFromBuffer(benchmark::State& state)
 {

@@ -1,8 +1,10 @@
 #include "crt/PFileName.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +14,11 @@ namespace crt
 {
 namespace
 {
+// The permissions of a file that did not exist before.
+constexpr mode_t NEW_FILE_MODE = 0644;
+// As many links as the system itself follows before it gives up (ELOOP).
+constexpr int MAX_LINK_HOPS = 40;
+
 bool Exists(const std::string& path)
 {
     struct stat info;
@@ -73,6 +80,49 @@ bool WriteAll(int fd, const char* bytes, size_t length)
     }
     return true;
 }
+
+std::string LowerAscii(const char* name)
+{
+    std::string lower(name);
+    for (char& c : lower)
+    {
+        c = LowerAscii(c);
+    }
+    return lower;
+}
+
+bool SameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The file that path finally names, through any chain of symbolic links, even when the last link
+// points at nothing yet: renaming over a link would replace the link itself and leave the file it
+// points at stale. False when the chain is too long (or loops) or a link cannot be read.
+bool FollowLinks(const std::string& path, std::string& target)
+{
+    target = path;
+    for (int hop = 0; hop < MAX_LINK_HOPS; ++hop)
+    {
+        struct stat info;
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        {
+            return true;
+        }
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(target.c_str(), link, sizeof link);
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof link)
+        {
+            return false;
+        }
+        const std::string next(link, static_cast<size_t>(n));
+        const size_t slash = target.rfind('/');
+        target = next[0] == '/' || slash == std::string::npos ? next
+                                                              : target.substr(0, slash + 1) + next;
+    }
+    errno = ELOOP;
+    return false;
+}
 } // namespace
 
 bool IsSpecialFile(const std::string& path)
@@ -81,7 +131,78 @@ bool IsSpecialFile(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
-std::string ResolveFileName(const char* path)
+FolderListings::FolderListings() = default;
+FolderListings::~FolderListings() = default;
+
+bool FolderListings::Read(const std::string& folder, Listing& listing)
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr)
+    {
+        return false;
+    }
+    listing.names.clear();
+    while (const dirent* entry = ::readdir(dir))
+    {
+        // Where several names differ only in case, the first in byte order answers.
+        const auto [at, added] = listing.names.emplace(LowerAscii(entry->d_name), entry->d_name);
+        if (!added && at->second > entry->d_name)
+        {
+            at->second = entry->d_name;
+        }
+    }
+    ::closedir(dir);
+    return true;
+}
+
+std::string FolderListings::Find(const std::string& folder, const std::string& part)
+{
+    struct stat info;
+    timespec now{};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0 ||
+        ::clock_gettime(CLOCK_REALTIME, &now) != 0)
+    {
+        return {};
+    }
+    auto kept = m_folders.find(folder);
+    if (kept != m_folders.end() &&
+        (kept->second.device != info.st_dev || kept->second.inode != info.st_ino ||
+         !SameTime(kept->second.modified, info.st_mtim)))
+    {
+        m_folders.erase(kept);
+        kept = m_folders.end();
+    }
+    if (kept == m_folders.end())
+    {
+        // A folder changed within the last moments may change again without its time moving
+        // (file systems keep coarse times): it is searched afresh each time until it settles.
+        if (info.st_mtim.tv_sec + SETTLED_SECONDS >= now.tv_sec)
+        {
+            return FindInFolder(folder, part);
+        }
+        Listing listing;
+        if (!Read(folder, listing))
+        {
+            return {};
+        }
+        if (m_folders.size() >= MAX_FOLDERS)
+        {
+            m_folders.clear();
+        }
+        listing.device = info.st_dev;
+        listing.inode = info.st_ino;
+        listing.modified = info.st_mtim;
+        kept = m_folders.emplace(folder, std::move(listing)).first;
+    }
+    const auto found = kept->second.names.find(LowerAscii(part.c_str()));
+    return found != kept->second.names.end() ? found->second : std::string();
+}
+
+namespace
+{
+// The name as it stands when it exists, else matched part by part, through listings when the
+// caller keeps them.
+std::string Resolve(const char* path, FolderListings* listings)
 {
     const std::string original(path);
     if (original.empty() || Exists(original))
@@ -109,7 +230,8 @@ std::string ResolveFileName(const char* path)
         std::string next = resolved + part;
         if (!part.empty() && part != "." && part != ".." && !Exists(next))
         {
-            const std::string match = FindInFolder(resolved, part);
+            const std::string match =
+                listings != nullptr ? listings->Find(resolved, part) : FindInFolder(resolved, part);
             if (match.empty())
             {
                 return original;
@@ -122,9 +244,8 @@ std::string ResolveFileName(const char* path)
     return resolved;
 }
 
-FILE* OpenFile(const char* path, const char* mode)
+FILE* Open(const std::string& resolved, const char* mode)
 {
-    const std::string resolved = ResolveFileName(path);
     if (IsSpecialFile(resolved))
     {
         errno = EISDIR;
@@ -132,17 +253,45 @@ FILE* OpenFile(const char* path, const char* mode)
     }
     return std::fopen(resolved.c_str(), mode);
 }
+} // namespace
+
+std::string ResolveFileName(const char* path)
+{
+    return Resolve(path, nullptr);
+}
+
+std::string ResolveFileName(const char* path, FolderListings& listings)
+{
+    return Resolve(path, &listings);
+}
+
+FILE* OpenFile(const char* path, const char* mode)
+{
+    return Open(ResolveFileName(path), mode);
+}
+
+FILE* OpenFile(const char* path, const char* mode, FolderListings& listings)
+{
+    return Open(ResolveFileName(path, listings), mode);
+}
 
 bool ReplaceFileWith(const char* path, const std::function<bool(const FileSink&)>& produce)
 {
-    const std::string target = ResolveFileName(path);
+    std::string target;
+    if (!FollowLinks(ResolveFileName(path), target))
+    {
+        return false;
+    }
+    // The new file takes the old one's permissions: a private file stays private.
+    struct stat old;
+    const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : NEW_FILE_MODE;
     std::string temporary = target + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
     {
         return false;
     }
-    bool written = ::fchmod(fd, 0644) == 0;
+    bool written = ::fchmod(fd, mode) == 0;
     const FileSink sink = [fd](const char* bytes, size_t length)
     { return WriteAll(fd, bytes, length); };
     written = written && produce(sink);

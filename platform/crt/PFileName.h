@@ -3,18 +3,58 @@
 // the case of ASCII letters in its folder, so data authored with a different case is still found.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 namespace crt
 {
+// The listings of the folders that case-blind lookups have read. Each is kept while its folder
+// stays unchanged (same folder, same modification time), so a name missing from a folder of many
+// files costs a status query instead of a read of the whole folder.
+class FolderListings
+{
+public:
+    FolderListings();
+    ~FolderListings();
+    FolderListings(const FolderListings&) = delete;
+    FolderListings& operator=(const FolderListings&) = delete;
+
+    // The entry of folder ("" for the current one) whose name equals part ignoring the case of
+    // ASCII letters, the first in byte order where several do; empty when there is none.
+    std::string Find(const std::string& folder, const std::string& part);
+
+private:
+    // A folder changed less than this long ago is read anew each time.
+    static constexpr time_t SETTLED_SECONDS = 2;
+    // Beyond this many folders every listing is dropped and read again when needed.
+    static constexpr size_t MAX_FOLDERS = 256;
+
+    struct Listing
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        timespec modified{};
+        std::unordered_map<std::string, std::string> names; // lower-case name -> entry
+    };
+
+    static bool Read(const std::string& folder, Listing& listing);
+
+    std::unordered_map<std::string, Listing> m_folders;
+};
+
 // The path of an existing file or folder that matches path, exactly or ignoring the case of ASCII
 // letters part by part; path unchanged when nothing matches. Where several names in a folder
 // match, the one that sorts first byte by byte is taken, so the choice never depends on the order
 // the folder lists them in.
 std::string ResolveFileName(const char* path);
+// The same, reading folders through listings kept by the caller.
+std::string ResolveFileName(const char* path, FolderListings& listings);
 
 // True when path names a folder, a pipe or a device. None of them opens as a file: a folder never
 // did on the original platform, and opening a pipe could wait forever for the other end. Readers
@@ -24,11 +64,14 @@ bool IsSpecialFile(const std::string& path);
 // Opens the file that ResolveFileName finds, with the mode of fopen. Only regular files open: a
 // folder, a pipe or a device gives null, as does every other failure.
 FILE* OpenFile(const char* path, const char* mode);
+FILE* OpenFile(const char* path, const char* mode, FolderListings& listings);
 
 // Writes length bytes as the whole new content of the file at path (its resolved name when one
 // exists): the bytes go to a temporary file in the same folder, which then replaces the old file,
-// so a failure never leaves a half-written file and never costs the previous one. Returns false
-// when any step fails; the old file is then unchanged.
+// so a failure never leaves a half-written file and never costs the previous one. The new file
+// keeps the old one's permissions (a new file gets 0644), and a symbolic link stays a link: the
+// file it points at gets the new content. Returns false when any step fails; the old file is then
+// unchanged.
 bool ReplaceFile(const char* path, const char* bytes, size_t length);
 
 // Appends bytes to the file being written; false when the write fails (errno says why).

@@ -10,10 +10,13 @@ using FARPROC = void (*)();
 // The program's own module for a null name; null for any other name.
 HMODULE GetModuleHandleA(const char* name);
 // Loads the library; null when the name holds a folder, the file is missing or cannot be loaded.
+// Only a regular file that holds a whole shared library of this machine reaches the loader: a
+// pipe, a device or a file cut short is refused without being loaded.
 // Loading the same library again counts up its use; each load needs its FreeLibrary.
 HMODULE LoadLibraryA(const char* fileName);
-// The exported function of that name; null when the module is not loaded or has none. The
-// program's own module finds names of the program and every library loaded into it.
+// The exported function of that name; null when the module is not loaded or has none. Only the
+// library's own exports count, not those of the libraries it links. The program's own module
+// finds names of the program and every library loaded into it.
 FARPROC GetProcAddress(HMODULE module, const char* name);
 // Drops one use of a loaded library. Fails (0) for the program's own module and for a module that
 // is not loaded (or already freed as often as it was loaded).

@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "support/SettledFolder.h"
 #include "support/TestFiles.h"
 
 namespace
@@ -51,6 +52,19 @@ TEST(PArchiveDIR, NamesAuthoredInAnotherCaseAreFound)
     ASSERT_EQ(1, archive.Load("LUA/MENUMAIN.lua", &buffer, &size));
     const std::unique_ptr<uint8_t[]> block(buffer);
     EXPECT_EQ("menu", Text(buffer, size));
+}
+
+TEST(PArchiveDIR, AFileAddedAfterAMissedLookupIsFound)
+{
+    const TempFolder folder;
+    WriteBytes(folder / "data/Menu.lua", "menu");
+    ASSERT_TRUE(SettleFolder(folder / "data"));
+    PArchiveDIR archive((folder / "data").c_str());
+    EXPECT_EQ(0, archive.Find("menu.luac"));
+    EXPECT_EQ(0, archive.Find("LATER.lua"));
+    WriteBytes(folder / "data/Later.lua", "later");
+    EXPECT_EQ(1, archive.Find("LATER.lua"));
+    EXPECT_EQ(1, archive.Find("menu.LUA"));
 }
 
 TEST(PArchiveDIR, MissingFolderStaysOpenedAndFindsNothing)

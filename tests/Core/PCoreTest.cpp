@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Core/PFont.h"
 #include "Core/PRenderSystem.h"
 #include "support/RecordingRenderSystem.h"
 #include "support/TestLog.h"
@@ -95,11 +96,14 @@ TEST_F(PCoreTest, PluginsRegisterTheirObjectsAndDeleteThemInReverseOrderAtShutdo
     ASSERT_NE(nullptr, core.GetRenderWindow());
     EXPECT_EQ(800u, core.GetRenderWindow()->GetWidth());
     core.InitInput();
+    core.GetFontObjMgr()->SetFont("Sans", 12, 0);
+    ASSERT_NE(nullptr, core.GetFontObjMgr()->GetCurrentFont());
 
     PCore::Shutdown();
+    // Fonts are the renderer's objects: they go after its shutdown, before its code is unloaded.
     const std::vector<std::string> expected = {
-        "renderer start", "input start",   "renderer init", "input init",      "renderer shutdown",
-        "input stop",     "input deleted", "renderer stop", "renderer deleted"};
+        "renderer start", "input start", "renderer init", "input init",    "renderer shutdown",
+        "font deleted",   "input stop",  "input deleted", "renderer stop", "renderer deleted"};
     EXPECT_EQ(expected, TestLog());
 }
 

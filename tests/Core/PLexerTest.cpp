@@ -128,13 +128,17 @@ TEST(PLexer, AFileThatCannotBeOpenedReadsAsEmptyLines)
     }
 }
 
-TEST(PLexer, ThePositionStaysInsideTheLineBuffer)
+TEST(PLexer, SteppingGivesTheCharacterThenMovesAndStaysInsideTheLineBuffer)
 {
     const TempFolder folder;
     WriteBytes(folder / "in.txt", "ab\n");
     PInputFile input((folder / "in.txt").c_str());
     input.GetNextLine();
     char* const start = input.GetLinePtr();
+    EXPECT_EQ('a', input.GetCharAndMoveForward());
+    EXPECT_EQ(start + 1, input.GetLinePtr());
+    EXPECT_EQ('b', input.GetCharAndMoveBackward());
+    EXPECT_EQ(start, input.GetLinePtr());
     EXPECT_EQ('a', input.GetCharAndMoveBackward());
     EXPECT_EQ(start, input.GetLinePtr());
     for (uint32_t i = 0; i < PInputFile::LINE_SIZE + 10; ++i)

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include "Core/PCore.h"
+#include "support/TestFiles.h"
 #include "support/TestLog.h"
 
 namespace
@@ -20,6 +25,13 @@ bool IsResident(const char* name)
     }
     dlclose(handle);
     return true;
+}
+
+// The file a plug-in name maps to, beside the program.
+std::string LibraryFile(const char* name)
+{
+    char path[4096];
+    return PlatLibraryPath(name, path, sizeof path);
 }
 
 class PPluginTest : public testing::Test
@@ -92,4 +104,59 @@ TEST_F(PPluginTest, PluginsStopInReverseLoadOrder)
     {
         EXPECT_FALSE(IsResident(name)) << name;
     }
+}
+
+TEST_F(PPluginTest, UnloadDropsTheHandleAndAllowsANewLoad)
+{
+    PPlugin plugin;
+    plugin.Load("TestNoEntry.dll");
+    ASSERT_TRUE(plugin.IsLoaded());
+    plugin.Unload();
+    EXPECT_FALSE(plugin.IsLoaded());
+    EXPECT_EQ(nullptr, plugin.GetSymbol("TestNoEntryValue"));
+    EXPECT_FALSE(IsResident("TestNoEntry.dll"));
+    plugin.Unload();
+    plugin.Load("TestNoEntry.dll");
+    ASSERT_TRUE(plugin.IsLoaded());
+    EXPECT_NE(nullptr, plugin.GetSymbol("TestNoEntryValue"));
+}
+
+TEST_F(PPluginTest, EntriesOfALinkedPluginAreNotTheLibrarysOwn)
+{
+    PPluginMgr plugins;
+    plugins.AddPlugin("TestLinksInput.dll");
+    ASSERT_EQ(1u, plugins.GetSize());
+    ASSERT_TRUE(plugins[0]->IsLoaded());
+    EXPECT_TRUE(IsResident("QelDI81.dll")) << "the dependency is loaded with it";
+    EXPECT_NE(nullptr, plugins[0]->GetSymbol("TestLinksInputValue"));
+    EXPECT_EQ(nullptr, plugins[0]->GetSymbol("PStartPlugin"));
+    EXPECT_EQ(nullptr, plugins[0]->GetSymbol("PStopPlugin"));
+    EXPECT_EQ(nullptr, PCore::GetInstance().GetInput());
+    plugins.Destroy();
+    EXPECT_TRUE(TestLog().empty()) << TestLog().front();
+    EXPECT_FALSE(IsResident("QelDI81.dll"));
+}
+
+TEST_F(PPluginTest, PluginCutShortIsNotLoaded)
+{
+    // The renderer plug-in: large enough that every cut falls inside its loaded segments.
+    const std::string whole = ReadBytes(LibraryFile("QelD3D81.dll"));
+    ASSERT_GT(whole.size(), 32000u);
+    const std::string name = "TestCut" + std::to_string(getpid());
+    const std::string path = LibraryFile(name.c_str());
+    const struct
+    {
+        size_t length;
+        bool loads;
+    } cases[] = {{1000, false}, {4000, false}, {16000, false}, {whole.size(), true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.length);
+        WriteBytes(path, whole.substr(0, c.length));
+        PPluginMgr plugins;
+        plugins.AddPlugin(name.c_str());
+        ASSERT_EQ(1u, plugins.GetSize());
+        EXPECT_EQ(c.loads, plugins[0]->IsLoaded() != 0);
+    }
+    std::filesystem::remove(path);
 }

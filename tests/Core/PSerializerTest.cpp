@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "Core/PException.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestFiles.h"
 #include "support/Thrown.h"
 
@@ -269,6 +270,25 @@ TEST(PSerializer, StreamWriteEmptiesAnExistingFile)
     EXPECT_EQ(1, out.Tell());
     EXPECT_EQ(1, out.Close());
     EXPECT_EQ("n", ReadBytes(folder / "old.bin"));
+}
+
+TEST(PSerializer, CloseReportsAWriteThatDidNotReachTheFile)
+{
+    const TempFolder folder;
+    const std::string path = folder / "out.bin";
+    // 32 bytes wait in the stream's buffer and fail only when Close flushes them; 400,000 bytes
+    // fail on the way.
+    for (const size_t longs : {size_t{8}, size_t{100000}})
+    {
+        SCOPED_TRACE(longs);
+        const FileSizeLimit limit(16);
+        PStreamSerializer out(path.c_str(), PSerializer::WRITE);
+        for (size_t i = 0; i < longs; ++i)
+        {
+            out.WriteLong(static_cast<int32_t>(i));
+        }
+        EXPECT_EQ(0, out.Close());
+    }
 }
 
 TEST(ReadFileSerializer, HandsTheWholeFileFromItsFirstByte)

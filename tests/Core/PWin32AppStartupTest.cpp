@@ -171,9 +171,10 @@ TEST_F(StartupTest, StartsPluginsRendererAndDevicesInOrder)
     app.Go();
     const std::vector<std::string> expected = {
         "renderer start", "input start", "renderer init", "input init", "keyboard 12", "mouse 8",
-        // Shutdown: the core releases the device, then each plug-in deletes its own object, the
-        // last loaded first.
-        "renderer shutdown", "input stop", "input deleted", "renderer stop", "renderer deleted"};
+        // Shutdown: the core releases the device and deletes the fonts (the default one), then
+        // each plug-in deletes its own object, the last loaded first.
+        "renderer shutdown", "font deleted", "input stop", "input deleted", "renderer stop",
+        "renderer deleted"};
     EXPECT_EQ(expected, TestLog());
 }
 

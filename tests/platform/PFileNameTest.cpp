@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "support/SettledFolder.h"
 #include "support/TestFiles.h"
 
 TEST(PFileName, ExactNamesAndMissingNamesStayAsTheyAre)
@@ -41,6 +43,49 @@ TEST(PFileName, EachPartOfThePathIsMatchedIgnoringCase)
     }
 }
 
+TEST(PFileName, OnlyAWholeNameMatchesNotAPrefixOrALongerName)
+{
+    const TempFolder folder;
+    WriteBytes(folder / "Lua/Menu.lua", "x");
+    const struct
+    {
+        const char* asked;
+        const char* found; // what the name resolves to
+    } cases[] = {
+        {"lua/menu.lua", "Lua/Menu.lua"},         {"LUA/MENU.LUA", "Lua/Menu.lua"},
+        {"lua/menu.luac", "lua/menu.luac"},       {"lua/menu.lu", "lua/menu.lu"},
+        {"lua/menu.lua.bak", "lua/menu.lua.bak"}, {"lua/Menu", "lua/Menu"},
+    };
+    // The same answers from a fresh look into the folder and from a kept listing of it.
+    crt::FolderListings listings;
+    ASSERT_TRUE(SettleFolder(folder / "Lua"));
+    ASSERT_TRUE(SettleFolder(folder.Path()));
+    for (const auto& c : cases)
+    {
+        const std::string asked = folder / c.asked;
+        EXPECT_EQ(folder / c.found, crt::ResolveFileName(asked.c_str())) << c.asked;
+        EXPECT_EQ(folder / c.found, crt::ResolveFileName(asked.c_str(), listings)) << c.asked;
+    }
+}
+
+TEST(PFileName, AKeptListingIsReadAgainOnceItsFolderChanges)
+{
+    const TempFolder folder;
+    WriteBytes(folder / "Old.txt", "x");
+    crt::FolderListings listings;
+    ASSERT_TRUE(SettleFolder(folder.Path()));
+    EXPECT_EQ("Old.txt", listings.Find(folder.Path(), "OLD.TXT"));
+    EXPECT_EQ("", listings.Find(folder.Path(), "NEW.TXT"));
+    WriteBytes(folder / "New.txt", "x");
+    EXPECT_EQ("New.txt", listings.Find(folder.Path(), "NEW.TXT"));
+    // A folder changed a moment ago is looked into afresh, even when its time has not moved.
+    std::filesystem::remove(folder / "Old.txt");
+    EXPECT_EQ("", listings.Find(folder.Path(), "OLD.TXT"));
+    WriteBytes(folder / "Later.txt", "x");
+    EXPECT_EQ("Later.txt", listings.Find(folder.Path(), "later.TXT"));
+    EXPECT_EQ("", listings.Find(folder / "missing", "x"));
+}
+
 TEST(PFileName, AnExactMatchWinsAndOtherwiseTheFirstNameInByteOrder)
 {
     const TempFolder folder;
@@ -49,6 +94,10 @@ TEST(PFileName, AnExactMatchWinsAndOtherwiseTheFirstNameInByteOrder)
     WriteBytes(folder / "ReadMe.txt", "mixed");
     EXPECT_EQ(folder / "ReadMe.txt", crt::ResolveFileName((folder / "ReadMe.txt").c_str()));
     EXPECT_EQ(folder / "README.txt", crt::ResolveFileName((folder / "readme.TXT").c_str()));
+    crt::FolderListings listings;
+    ASSERT_TRUE(SettleFolder(folder.Path()));
+    EXPECT_EQ(folder / "README.txt",
+              crt::ResolveFileName((folder / "readme.TXT").c_str(), listings));
 }
 
 TEST(PFileName, OpenFileFindsOtherCaseAndRefusesFoldersAndPipes)
@@ -89,6 +138,67 @@ TEST(PFileName, ReplaceFileWritesTheWholeContentUnderTheExistingName)
         ++files;
     }
     EXPECT_EQ(2u, files);
+}
+
+TEST(PFileName, ReplaceFileKeepsThePermissionsOfTheOldFile)
+{
+    const TempFolder folder;
+    for (const mode_t mode : {0600, 0640, 0755})
+    {
+        SCOPED_TRACE(mode);
+        const std::string path = folder / ("file" + std::to_string(mode));
+        WriteBytes(path, "old");
+        ASSERT_EQ(0, ::chmod(path.c_str(), mode));
+        ASSERT_TRUE(crt::ReplaceFile(path.c_str(), "new", 3));
+        struct stat info;
+        ASSERT_EQ(0, ::stat(path.c_str(), &info));
+        EXPECT_EQ(mode, info.st_mode & 07777);
+        EXPECT_EQ("new", ReadBytes(path));
+    }
+}
+
+TEST(PFileName, ReplaceFileThroughALinkWritesTheFileItPointsAt)
+{
+    const TempFolder folder;
+    WriteBytes(folder / "real/options.cfg", "old");
+    ASSERT_EQ(0, ::chmod((folder / "real/options.cfg").c_str(), 0600));
+    const struct
+    {
+        const char* link;
+        std::string pointsAt;
+        const char* file; // what gets the new content
+    } cases[] = {
+        {"relative.cfg", "real/options.cfg", "real/options.cfg"},
+        {"absolute.cfg", folder / "real/options.cfg", "real/options.cfg"},
+        {"chain.cfg", "relative.cfg", "real/options.cfg"},
+        {"real/up.cfg", "../dangling.cfg", "dangling.cfg"},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ(0, ::symlink(c.pointsAt.c_str(), (folder / c.link).c_str())) << c.link;
+    }
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.link);
+        const std::string content = std::string("new through ") + c.link;
+        ASSERT_TRUE(crt::ReplaceFile((folder / c.link).c_str(), content.data(), content.size()));
+        std::error_code error;
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / c.link, error));
+        EXPECT_EQ(c.pointsAt, std::filesystem::read_symlink(folder / c.link, error).string());
+        EXPECT_EQ(content, ReadBytes(folder / c.file));
+    }
+    struct stat info;
+    ASSERT_EQ(0, ::stat((folder / "real/options.cfg").c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 07777);
+}
+
+TEST(PFileName, ReplaceFileRefusesALinkThatLoops)
+{
+    const TempFolder folder;
+    ASSERT_EQ(0, ::symlink("b.cfg", (folder / "a.cfg").c_str()));
+    ASSERT_EQ(0, ::symlink("a.cfg", (folder / "b.cfg").c_str()));
+    EXPECT_FALSE(crt::ReplaceFile((folder / "a.cfg").c_str(), "x", 1));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "a.cfg"));
 }
 
 TEST(PFileName, ReplaceFileReportsAFolderItCannotWriteIn)

@@ -2,9 +2,11 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <string>
 
 namespace
@@ -113,6 +115,34 @@ TEST(Win32Module, EachLoadNeedsItsFreeAndExtraFreesFail)
     ASSERT_NE(nullptr, again);
     EXPECT_EQ(1, Call(again)) << "a fresh load starts anew";
     EXPECT_TRUE(FreeLibrary(again));
+}
+
+TEST(Win32Module, OnlyTheLibrarysOwnExportsAreFound)
+{
+    const HMODULE module = LoadLibraryA("TestLinksInput.dll");
+    ASSERT_NE(nullptr, module);
+    EXPECT_NE(nullptr, GetProcAddress(module, "TestLinksInputValue"));
+    for (const char* linked : {"PStartPlugin", "PStopPlugin", "malloc"})
+    {
+        EXPECT_EQ(nullptr, GetProcAddress(module, linked)) << linked;
+    }
+    EXPECT_TRUE(FreeLibrary(module));
+}
+
+TEST(Win32ModuleDeathTest, PipeNamedLikeALibraryIsRefusedWithoutWaiting)
+{
+    const std::string name = "TestPipe" + std::to_string(getpid());
+    const std::string path = ProgramFolder() + "/" + name + ".so";
+    ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+    // Opening the pipe for reading would wait for a writer that never comes: the child gives up
+    // after a few seconds instead of hanging the test.
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            _exit(LoadLibraryA(name.c_str()) == nullptr ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    std::remove(path.c_str());
 }
 
 TEST(Win32Module, ProgramModuleIsASentinelThatCannotBeFreed)

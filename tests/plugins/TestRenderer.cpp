@@ -13,6 +13,8 @@ namespace
 class TestRenderSystem : public RecordingRenderSystem
 {
 public:
+    // Its fonts report their deletion too, so a test sees when the core deletes them.
+    TestRenderSystem() { logFontDeletion = true; }
     ~TestRenderSystem() override { QelTestRecord("renderer deleted"); }
 
     PRenderWindow* Init(HWND window, uint32_t width, uint32_t height, uint32_t bpp,

@@ -10,6 +10,7 @@
 #include "Core/PMaterial.h"
 #include "Core/PSkyBox.h"
 #include "support/RecordingTexture.h"
+#include "support/TestLog.h"
 
 namespace rec
 {
@@ -333,6 +334,11 @@ void RecordingFontObj::DrawText(const char* text, int32_t x, int32_t y, const PR
                                    verticalAlign, scaleX, scaleY});
 }
 
+LoggedFontObj::~LoggedFontObj()
+{
+    QelTestRecord("font deleted");
+}
+
 RECT RecordingFontObj::GetBoundingRect(const char* text)
 {
     const size_t length = text == nullptr ? 0 : std::strlen(text);
@@ -474,6 +480,10 @@ PTextureMgr* RecordingRenderSystem::CreateTextureMgr()
 PFontObj* RecordingRenderSystem::CreateFont(const char* face, uint32_t size, uint32_t flags)
 {
     log.Add(Call("CreateFont", rec::Text(face) + ", " + U(size) + ", " + U(flags)));
+    if (logFontDeletion)
+    {
+        return new LoggedFontObj(log, texts, face, size, flags);
+    }
     return new RecordingFontObj(log, texts, face, size, flags);
 }
 

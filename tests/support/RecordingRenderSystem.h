@@ -196,6 +196,16 @@ private:
     std::vector<RecordedText>& m_texts;
 };
 
+// A recording font that reports its deletion through QelTestRecord ("font deleted"). Its code
+// lives here rather than in a test plug-in, so a font deleted after the plug-in was unloaded
+// still reports in the wrong place instead of jumping into unloaded code.
+class LoggedFontObj : public RecordingFontObj
+{
+public:
+    using RecordingFontObj::RecordingFontObj;
+    ~LoggedFontObj() override;
+};
+
 // One DrawSprite call, with the texture bound at that moment.
 struct RecordedSprite
 {
@@ -272,6 +282,8 @@ public:
     static constexpr uint32_t LIGHT_SLOTS = 16;
     static constexpr uint32_t AVAILABLE_TEXTURE_MEM = 64u * 1024u * 1024u;
 
+    // Fonts made from here on report their deletion through QelTestRecord.
+    bool logFontDeletion = false;
     RecordingLog log;
     std::vector<RecordedSprite> sprites;
     std::vector<RecordedText> texts;
