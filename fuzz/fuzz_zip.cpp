@@ -1,6 +1,8 @@
 // The ZIP reader over damaged files: every member the central directory lists is looked up and
 // loaded.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unzip.h>
@@ -11,11 +13,71 @@
 
 namespace
 {
+// The input as a file for minizip, read in place: the names to ask for cost no file reads.
+struct MemoryZip
+{
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+voidpf ZCALLBACK OpenMemory(voidpf opaque, const char*, int)
+{
+    static_cast<MemoryZip*>(opaque)->at = 0;
+    return opaque;
+}
+
+uLong ZCALLBACK ReadMemory(voidpf, voidpf stream, void* buffer, uLong size)
+{
+    auto* zip = static_cast<MemoryZip*>(stream);
+    const size_t count = std::min<size_t>(size, zip->size - zip->at);
+    std::memcpy(buffer, zip->data + zip->at, count);
+    zip->at += count;
+    return static_cast<uLong>(count);
+}
+
+uLong ZCALLBACK WriteMemory(voidpf, voidpf, const void*, uLong)
+{
+    return 0;
+}
+
+long ZCALLBACK TellMemory(voidpf, voidpf stream)
+{
+    return static_cast<long>(static_cast<MemoryZip*>(stream)->at);
+}
+
+long ZCALLBACK SeekMemory(voidpf, voidpf stream, uLong offset, int origin)
+{
+    auto* zip = static_cast<MemoryZip*>(stream);
+    const size_t base = origin == ZLIB_FILEFUNC_SEEK_CUR   ? zip->at
+                        : origin == ZLIB_FILEFUNC_SEEK_END ? zip->size
+                                                           : 0;
+    if (offset > zip->size - base)
+    {
+        return -1;
+    }
+    zip->at = base + offset;
+    return 0;
+}
+
+int ZCALLBACK CloseMemory(voidpf, voidpf)
+{
+    return 0;
+}
+
+int ZCALLBACK ErrorMemory(voidpf, voidpf)
+{
+    return 0;
+}
+
 // The member names as the central directory gives them (at most a few).
-std::vector<std::string> ListNames(const char* path)
+std::vector<std::string> ListNames(const uint8_t* data, size_t size)
 {
     std::vector<std::string> names;
-    unzFile zip = unzOpen(path);
+    MemoryZip memory{data, size, 0};
+    zlib_filefunc_def functions{OpenMemory, ReadMemory,  WriteMemory, TellMemory,
+                                SeekMemory, CloseMemory, ErrorMemory, &memory};
+    unzFile zip = unzOpen2("input", &functions);
     if (zip == nullptr)
     {
         return names;
@@ -44,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         return 0;
     }
-    std::vector<std::string> names = ListNames(path);
+    std::vector<std::string> names = ListNames(data, size);
     names.emplace_back("missing");
     PArchiveZIP archive(path);
     for (const std::string& name : names)

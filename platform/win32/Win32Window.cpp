@@ -48,6 +48,7 @@ constexpr int SDL_EVENT_BATCH = 32;
 // Fixed system colours (0x00BBGGRR).
 constexpr COLORREF WINDOW_COLOUR = 0x00FFFFFF;
 constexpr COLORREF BUTTON_FACE_COLOUR = 0x00F0F0F0;
+constexpr COLORREF MEMORY_DC_BACKGROUND = 0x00FFFFFF;
 
 PlatCursor gArrowCursor;
 PlatIcon gWinLogoIcon;
@@ -111,7 +112,8 @@ struct Registry
     std::deque<SystemEvent> injected;
     std::function<void()> idleHook;
     uintptr_t nextHandle = FIRST_WINDOW_HANDLE;
-    HWND focus = nullptr; // the last SetFocus
+    HWND focus = nullptr;  // the last SetFocus
+    HWND active = nullptr; // the top-level window the last focus event gave the focus to
     bool cursorReplaced = false;
     POINT cursor{0, 0}; // the test's cursor position, while replaced
     bool headless = false;
@@ -121,11 +123,37 @@ struct Registry
 };
 
 Registry gState;
+// Kept apart from the registry: the layers that register them outlive a reset of the windows.
+std::vector<PlatEventObserver> gObservers;
+
+// Contexts of no window, owned here; window resets leave them alone.
+std::vector<std::unique_ptr<PlatDC>> gMemoryDCs;
 
 Window* Find(HWND handle)
 {
     const auto at = gState.windows.find(handle);
     return at == gState.windows.end() ? nullptr : at->second.get();
+}
+
+// Only the context of a live window or a live memory context is touched: a stale one is ignored,
+// not written.
+PlatDC* FindDC(HDC dc)
+{
+    for (auto& entry : gState.windows)
+    {
+        if (&entry.second->dc == dc)
+        {
+            return dc;
+        }
+    }
+    for (const std::unique_ptr<PlatDC>& live : gMemoryDCs)
+    {
+        if (live.get() == dc)
+        {
+            return dc;
+        }
+    }
+    return nullptr;
 }
 
 bool IsName(const char* name)
@@ -351,7 +379,25 @@ void Free(HWND handle)
     {
         gState.focus = nullptr;
     }
+    if (gState.active == handle)
+    {
+        gState.active = nullptr;
+    }
     gState.windows.erase(handle);
+}
+
+// A top-level window gained or lost the system's keyboard focus.
+void Activate(HWND handle, bool gained)
+{
+    if (gained)
+    {
+        gState.active = handle;
+    }
+    else if (gState.active == handle)
+    {
+        gState.active = nullptr;
+    }
+    Enqueue(handle, WM_ACTIVATEAPP, gained ? 1 : 0, 0);
 }
 
 HWND FromSDL(uint32_t id)
@@ -375,10 +421,10 @@ void TakeWindowEvent(const SDL_WindowEvent& event)
         Enqueue(handle, WM_CLOSE, 0, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        Enqueue(handle, WM_ACTIVATEAPP, 1, 0);
+        Activate(handle, true);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        Enqueue(handle, WM_ACTIVATEAPP, 0, 0);
+        Activate(handle, false);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         // Our own SetWindowPos has already announced its size; only news gives WM_SIZE.
@@ -406,7 +452,9 @@ void TakeWindowEvent(const SDL_WindowEvent& event)
 }
 
 // Moves waiting system events into the queue: SDL's (quit, window and the other application
-// events, which belong to this layer) and then the injected ones.
+// events, which belong to this layer) and then the injected ones. Keyboard and mouse events are
+// taken in the same pass, so that they keep their order with the focus changes, and go to the
+// observers only.
 void TakeSystemEvents()
 {
     if (ReadsSDLEvents())
@@ -415,7 +463,7 @@ void TakeSystemEvents()
         SDL_Event events[SDL_EVENT_BATCH];
         int count = 0;
         while ((count = SDL_PeepEvents(events, SDL_EVENT_BATCH, SDL_GETEVENT, SDL_QUIT,
-                                       SDL_SYSWMEVENT)) > 0)
+                                       SDL_MOUSEWHEEL)) > 0)
         {
             for (int i = 0; i < count; ++i)
             {
@@ -426,6 +474,12 @@ void TakeSystemEvents()
                 else if (events[i].type == SDL_WINDOWEVENT)
                 {
                     TakeWindowEvent(events[i].window);
+                }
+                // A copy: an observer may register or remove observers.
+                const std::vector<PlatEventObserver> observers = gObservers;
+                for (const PlatEventObserver observer : observers)
+                {
+                    observer(events[i]);
                 }
             }
         }
@@ -446,7 +500,7 @@ void TakeSystemEvents()
             }
             else
             {
-                Enqueue(event.window, WM_ACTIVATEAPP, event.gained ? 1 : 0, 0);
+                Activate(event.window, event.gained);
             }
         }
     }
@@ -904,6 +958,11 @@ HWND GetFocus()
     return root != nullptr && root->sdl == nullptr ? kept : nullptr;
 }
 
+HWND GetActiveWindow()
+{
+    return Find(gState.active) != nullptr ? gState.active : nullptr;
+}
+
 HWND SetFocus(HWND handle)
 {
     if (handle != nullptr && Find(handle) == nullptr)
@@ -1159,24 +1218,59 @@ DWORD GetSysColor(int index)
 
 COLORREF SetBkColor(HDC dc, COLORREF color)
 {
-    // Only the context of a live window is touched: a stale one is ignored, not written.
-    for (auto& entry : gState.windows)
+    PlatDC* const live = FindDC(dc);
+    if (live == nullptr)
     {
-        PlatDC& windowDC = entry.second->dc;
-        if (&windowDC == dc)
-        {
-            const COLORREF previous = windowDC.background;
-            windowDC.background = color;
-            return previous;
-        }
+        return 0;
     }
-    return 0;
+    const COLORREF previous = live->background;
+    live->background = color;
+    return previous;
+}
+
+COLORREF GetBkColor(HDC dc)
+{
+    const PlatDC* const live = FindDC(dc);
+    return live == nullptr ? CLR_INVALID : live->background;
+}
+
+HDC PlatCreateDC()
+{
+    gMemoryDCs.push_back(std::make_unique<PlatDC>(PlatDC{MEMORY_DC_BACKGROUND}));
+    return gMemoryDCs.back().get();
+}
+
+BOOL PlatDeleteDC(HDC dc)
+{
+    const auto at =
+        std::find_if(gMemoryDCs.begin(), gMemoryDCs.end(),
+                     [dc](const std::unique_ptr<PlatDC>& live) { return live.get() == dc; });
+    if (at == gMemoryDCs.end())
+    {
+        return 0;
+    }
+    gMemoryDCs.erase(at);
+    return 1;
 }
 
 SDL_Window* PlatGetSDLWindow(HWND handle)
 {
     const Window* const window = Find(handle);
     return window == nullptr ? nullptr : window->sdl;
+}
+
+void PlatAddEventObserver(PlatEventObserver observer)
+{
+    if (observer != nullptr &&
+        std::find(gObservers.begin(), gObservers.end(), observer) == gObservers.end())
+    {
+        gObservers.push_back(observer);
+    }
+}
+
+void PlatRemoveEventObserver(PlatEventObserver observer)
+{
+    std::erase(gObservers, observer);
 }
 
 namespace win32test

@@ -8,6 +8,7 @@
 #include "win32/Win32Types.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 struct PlatWindow;
 struct PlatModule;
@@ -213,6 +214,9 @@ int GetWindowTextLengthA(HWND window);
 HWND GetParent(HWND window);
 // The window that has the keyboard focus, or null.
 HWND GetFocus();
+// The top-level window that the last system focus event (SDL's or an injected one) gave the
+// keyboard focus to, while it still has it; null when no window of the program is active.
+HWND GetActiveWindow();
 HWND SetFocus(HWND window);
 BOOL FlashWindow(HWND window, BOOL invert);
 // Keeps the window text for WM_SETTEXT, WM_GETTEXT and WM_GETTEXTLENGTH, destroys the window for
@@ -222,9 +226,10 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The message queue of the process (the engine runs on one thread).
 // Takes system events (SDL, or the scripted ones of a test) into the queue, then looks at the
 // first message; with PM_REMOVE it is taken out. Returns 0 when no message is waiting.
-// Only SDL's quit and window events are taken (keyboard and mouse events stay for the input
-// devices): a close request becomes WM_CLOSE, keyboard focus gained or lost WM_ACTIVATEAPP 1 or 0,
-// a size change WM_SIZE, SDL_QUIT becomes WM_QUIT without window.
+// Of SDL's events, quit and window events become messages: a close request becomes WM_CLOSE,
+// keyboard focus gained or lost WM_ACTIVATEAPP 1 or 0, a size change WM_SIZE, SDL_QUIT becomes
+// WM_QUIT without window. Keyboard and mouse events become no message: they go, with every other
+// event taken, to the event observers (the input devices).
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlag);
 // Keyboard input reaches the engine through its input devices, never as key messages, so there is
 // nothing to translate: returns 0.
@@ -264,13 +269,31 @@ HICON LoadIconA(HINSTANCE instance, const char* name);
 HGDIOBJ GetStockObject(int object);
 DWORD GetSysColor(int index);
 // Each window has one device context; a read-only edit control passes its own with
-// WM_CTLCOLORSTATIC to its parent when it is painted. Returns the previous background colour
-// (0 for a null or unknown context).
+// WM_CTLCOLORSTATIC to its parent when it is painted. Contexts of no window (the memory contexts
+// of the glyph layer) come from PlatCreateDC. Returns the previous background colour (0 for a null
+// or unknown context).
 COLORREF SetBkColor(HDC dc, COLORREF color);
+// The background colour of a context; CLR_INVALID for a null or unknown one.
+COLORREF GetBkColor(HDC dc);
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
+// A device context of no window, its background white. It lives until PlatDeleteDC (window resets
+// leave it alone).
+HDC PlatCreateDC();
+// Forgets a context made by PlatCreateDC; 0 for any other handle.
+BOOL PlatDeleteDC(HDC dc);
 
 // The SDL window behind a top-level window (null for a child or a headless window), for the
 // renderer and the input devices.
 SDL_Window* PlatGetSDLWindow(HWND window);
+
+// A layer that reads SDL's keyboard and mouse events (the input devices) registers an observer:
+// PeekMessageA hands it every SDL event it takes, in SDL's order, each after the window layer has
+// handled it (so GetActiveWindow already tells a focus change). A function is registered once;
+// observers survive win32test::ResetWindows.
+using PlatEventObserver = void (*)(const SDL_Event& event);
+void PlatAddEventObserver(PlatEventObserver observer);
+void PlatRemoveEventObserver(PlatEventObserver observer);
 
 namespace win32test
 {

@@ -458,6 +458,28 @@ TEST_F(HeadlessWindowsTest, ReadOnlyEditAsksItsParentForColoursWhenPainted)
     EXPECT_TRUE(gCalls.empty()) << "a hidden window is not painted";
 }
 
+TEST_F(HeadlessWindowsTest, ContextsOfNoWindowKeepTheirBackgroundUntilDeleted)
+{
+    const HDC memory = PlatCreateDC();
+    const HWND window = Make(WS_POPUP);
+    const HDC windowDC = win32test::WindowDC(window);
+    ASSERT_NE(nullptr, memory);
+    EXPECT_EQ(0x00FFFFFFu, GetBkColor(memory));
+    EXPECT_EQ(0x00FFFFFFu, SetBkColor(memory, 0x00010203));
+    EXPECT_EQ(0x00010203u, GetBkColor(memory));
+    EXPECT_EQ(0u, GetBkColor(windowDC));
+    EXPECT_EQ(CLR_INVALID, GetBkColor(nullptr));
+    EXPECT_FALSE(PlatDeleteDC(windowDC)) << "a window's context is the window's";
+    // A window reset leaves them alone.
+    win32test::ResetWindows();
+    EXPECT_EQ(CLR_INVALID, GetBkColor(windowDC));
+    EXPECT_EQ(0x00010203u, GetBkColor(memory));
+    EXPECT_TRUE(PlatDeleteDC(memory));
+    EXPECT_FALSE(PlatDeleteDC(memory));
+    EXPECT_EQ(CLR_INVALID, GetBkColor(memory));
+    EXPECT_EQ(0u, SetBkColor(memory, 1));
+}
+
 TEST_F(HeadlessWindowsTest, FocusIsTheLastSetFocusUntilThatWindowGoes)
 {
     const HWND window = Make(WS_POPUP);
@@ -468,6 +490,28 @@ TEST_F(HeadlessWindowsTest, FocusIsTheLastSetFocusUntilThatWindowGoes)
     EXPECT_EQ(edit, GetFocus());
     DestroyWindow(edit);
     EXPECT_EQ(nullptr, GetFocus());
+}
+
+TEST_F(HeadlessWindowsTest, ActiveWindowIsTheOneTheLastFocusEventFocused)
+{
+    const HWND first = Make(WS_POPUP);
+    const HWND second = Make(WS_POPUP);
+    EXPECT_EQ(nullptr, GetActiveWindow());
+    win32test::InjectFocus(first, true);
+    EXPECT_EQ(nullptr, GetActiveWindow()) << "not before the pump takes the event";
+    Drain();
+    EXPECT_EQ(first, GetActiveWindow());
+    win32test::InjectFocus(second, true);
+    win32test::InjectFocus(first, false);
+    Drain();
+    EXPECT_EQ(second, GetActiveWindow()) << "a window that had lost the focus loses nothing";
+    win32test::InjectFocus(second, false);
+    Drain();
+    EXPECT_EQ(nullptr, GetActiveWindow());
+    win32test::InjectFocus(first, true);
+    Drain();
+    DestroyWindow(first);
+    EXPECT_EQ(nullptr, GetActiveWindow()) << "a destroyed window is never active";
 }
 
 TEST_F(HeadlessWindowsTest, CaptionedWindowsHaveFrameAndCaptionAroundTheClientArea)
@@ -645,6 +689,64 @@ TEST_F(SDLWindowsTest, SDLEventsBecomeMessagesToTheirWindows)
                                  {first, WM_ACTIVATEAPP, 0},
                                  {nullptr, WM_QUIT, 0}}),
               Drain());
+}
+
+// Each event an observer saw: its type and the active window at that moment.
+struct Observed
+{
+    Uint32 type;
+    HWND active;
+
+    bool operator==(const Observed&) const = default;
+};
+std::vector<Observed> gObserved;
+
+void RecordObserved(const SDL_Event& event)
+{
+    gObserved.push_back({event.type, GetActiveWindow()});
+}
+
+TEST_F(SDLWindowsTest, ObserversSeeInputEventsInOrderWithTheFocusChanges)
+{
+    const HWND window = Make(WS_POPUP);
+    Drain();
+    gObserved.clear();
+    PlatAddEventObserver(RecordObserved);
+    PlatAddEventObserver(RecordObserved);
+    Push(window, SDL_WINDOWEVENT_FOCUS_GAINED);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_A;
+    SDL_PushEvent(&key);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.xrel = 4;
+    SDL_PushEvent(&motion);
+    Push(window, SDL_WINDOWEVENT_FOCUS_LOST);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 1;
+    SDL_PushEvent(&wheel);
+    const std::vector<Call> messages = Drain();
+    PlatRemoveEventObserver(RecordObserved);
+
+    EXPECT_EQ((std::vector<Call>{{window, WM_ACTIVATEAPP, 1}, {window, WM_ACTIVATEAPP, 0}}),
+              messages)
+        << "input events make no messages";
+    EXPECT_EQ((std::vector<Observed>{{SDL_WINDOWEVENT, window},
+                                     {SDL_KEYDOWN, window},
+                                     {SDL_MOUSEMOTION, window},
+                                     {SDL_WINDOWEVENT, nullptr},
+                                     {SDL_MOUSEWHEEL, nullptr}}),
+              gObserved)
+        << "each event once, in order, after the window layer took it";
+
+    gObserved.clear();
+    SDL_PushEvent(&key);
+    Drain();
+    EXPECT_TRUE(gObserved.empty()) << "a removed observer hears nothing";
+    EXPECT_EQ(0u, SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_MOUSEWHEEL))
+        << "input events are taken even without an observer";
 }
 
 TEST_F(SDLWindowsTest, WaitMessageReturnsWithinItsLimit)

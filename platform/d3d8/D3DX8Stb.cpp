@@ -1,0 +1,102 @@
+// BMP and TGA decoding through stb_image, built here with only those two readers.
+#include "d3d8/D3DX8Image.h"
+
+#include <climits>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_MAX_DIMENSIONS 16384
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#include <stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace d3d8
+{
+namespace
+{
+
+uint32_t Read16(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+}
+uint32_t Read32(const uint8_t* p)
+{
+    return Read16(p) | Read16(p + 2) << 16;
+}
+
+// The reader fills texels missing at the end of a file with black; a file that cannot hold the
+// pixels its header promises is damaged, so uncompressed files are measured first.
+bool HoldsItsPixels(const uint8_t* data, size_t size, UINT width, UINT height)
+{
+    if (data[0] == 'B' && data[1] == 'M')
+    {
+        if (size < 34)
+            return false;
+        const uint32_t compression = Read32(data + 30);
+        if (compression != 0 && compression != 3)
+            return true;
+        const uint64_t rowBytes = (uint64_t(width) * Read16(data + 28) + 31) / 32 * 4;
+        return uint64_t(Read32(data + 10)) + rowBytes * height <= size;
+    }
+    const uint32_t type = data[2];
+    if (type != 2 && type != 3 && type != 1)
+        return true;
+    const uint64_t colourMap = data[1] ? uint64_t(Read16(data + 5)) * ((data[7] + 7) / 8) : 0;
+    const uint64_t pixels = uint64_t(width) * height * ((data[16] + 7) / 8);
+    return 18 + data[0] + colourMap + pixels <= size;
+}
+
+} // namespace
+
+HRESULT DecodeBmpTga(const uint8_t* data, size_t size, bool headerOnly, Image* image)
+{
+    if (size > size_t(INT_MAX))
+        return D3DXERR_INVALIDDATA;
+    const int length = int(size);
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    if (!stbi_info_from_memory(data, length, &width, &height, &channels))
+        return D3DXERR_INVALIDDATA;
+    if (!HasImageSize(UINT(width), UINT(height)))
+        return D3DXERR_INVALIDDATA;
+    if (!HoldsItsPixels(data, size, UINT(width), UINT(height)))
+        return D3DXERR_INVALIDDATA;
+    image->width = UINT(width);
+    image->height = UINT(height);
+    image->fileKind = (data[0] == 'B' && data[1] == 'M') ? D3DXIFF_BMP : D3DXIFF_TGA;
+    image->fileFormat = (channels == 2 || channels == 4) ? D3DFMT_A8R8G8B8 : D3DFMT_R8G8B8;
+    if (headerOnly)
+        return D3D_OK;
+
+    int loadedWidth = 0;
+    int loadedHeight = 0;
+    stbi_uc* rgba = stbi_load_from_memory(data, length, &loadedWidth, &loadedHeight, &channels, 4);
+    if (!rgba)
+        return D3DXERR_INVALIDDATA;
+    if (loadedWidth != width || loadedHeight != height)
+    {
+        stbi_image_free(rgba);
+        return D3DXERR_INVALIDDATA;
+    }
+    image->texels.resize(size_t(width) * height);
+    for (size_t i = 0; i < image->texels.size(); ++i)
+    {
+        const stbi_uc* p = rgba + i * 4;
+        image->texels[i] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+    stbi_image_free(rgba);
+    return D3D_OK;
+}
+
+} // namespace d3d8

@@ -1,0 +1,553 @@
+#include "dinput8/DInput8.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "win32/Win32Module.h"
+
+namespace
+{
+constexpr char WINDOW_CLASS[] = "InputWindow";
+constexpr DWORD FOREGROUND = DISCL_NONEXCLUSIVE | DISCL_FOREGROUND;
+constexpr DWORD BACKGROUND = DISCL_NONEXCLUSIVE | DISCL_BACKGROUND;
+constexpr BYTE KEY_A = 0x1E;
+constexpr BYTE KEY_S = 0x1F;
+
+struct Record
+{
+    DWORD offset;
+    DWORD data;
+    DWORD time;
+
+    bool operator==(const Record&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Record& record)
+{
+    return out << "{" << record.offset << ", " << static_cast<int32_t>(record.data) << ", "
+               << record.time << "}";
+}
+
+LRESULT InputWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A top-level window of the program, made active, and the input object; devices are made by the
+// tests. Headless: input is injected.
+class DInput8Test : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        win32test::ResetWindows();
+        win32test::SetHeadless(Headless());
+        dinput8test::ResetFailures();
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = InputWindowProc;
+        windowClass.lpszClassName = WINDOW_CLASS;
+        ASSERT_NE(0, RegisterClassA(&windowClass));
+        window = MakeWindow();
+        ASSERT_NE(nullptr, window);
+        SetFocused(window, true);
+        void* created = nullptr;
+        ASSERT_EQ(DI_OK, DirectInput8Create(GetModuleHandleA(nullptr), DIRECTINPUT_VERSION,
+                                            IID_IDirectInput8A, &created, nullptr));
+        input = static_cast<IDirectInput8A*>(created);
+    }
+    void TearDown() override
+    {
+        for (IDirectInputDevice8A* const device : devices)
+        {
+            device->Release();
+        }
+        if (input != nullptr)
+        {
+            input->Release();
+        }
+        EXPECT_EQ(0u, dinput8test::LiveObjects()) << "everything made was released";
+        dinput8test::ResetFailures();
+        win32test::ResetWindows();
+    }
+
+    virtual bool Headless() const { return true; }
+
+    static HWND MakeWindow()
+    {
+        return CreateWindowExA(0, WINDOW_CLASS, "input", WS_POPUP, 0, 0, 320, 200, nullptr, nullptr,
+                               nullptr, nullptr);
+    }
+
+    // The system gives or takes the focus; the pump tells the window layer.
+    virtual void SetFocused(HWND target, bool focused)
+    {
+        win32test::InjectFocus(target, focused);
+        Pump();
+    }
+    static void Pump()
+    {
+        MSG msg{};
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+        }
+    }
+
+    IDirectInputDevice8A* Create(REFGUID kind)
+    {
+        IDirectInputDevice8A* device = nullptr;
+        EXPECT_EQ(DI_OK, input->CreateDevice(kind, &device, nullptr));
+        if (device != nullptr)
+        {
+            devices.push_back(device);
+        }
+        return device;
+    }
+    static HRESULT SetBuffer(IDirectInputDevice8A* device, DWORD records)
+    {
+        DIPROPDWORD size{};
+        size.diph.dwSize = sizeof(DIPROPDWORD);
+        size.diph.dwHeaderSize = sizeof(DIPROPHEADER);
+        size.diph.dwHow = DIPH_DEVICE;
+        size.dwData = records;
+        return device->SetProperty(DIPROP_BUFFERSIZE, &size.diph);
+    }
+    // Set up as the plug-in sets its devices up, acquired.
+    IDirectInputDevice8A* Ready(REFGUID kind, DWORD level = FOREGROUND, DWORD buffer = 32)
+    {
+        IDirectInputDevice8A* const device = Create(kind);
+        const bool keyboard = kind == GUID_SysKeyboard;
+        EXPECT_EQ(DI_OK, device->SetDataFormat(keyboard ? &c_dfDIKeyboard : &c_dfDIMouse2));
+        EXPECT_EQ(DI_OK, device->SetCooperativeLevel(window, level));
+        EXPECT_EQ(DI_OK, SetBuffer(device, buffer));
+        EXPECT_EQ(DI_OK, device->Acquire());
+        return device;
+    }
+
+    // Every record waiting (up to 64), taken out.
+    static std::vector<Record> Take(IDirectInputDevice8A* device, HRESULT expected = DI_OK,
+                                    DWORD flags = 0)
+    {
+        DIDEVICEOBJECTDATA data[64] = {};
+        DWORD count = 64;
+        EXPECT_EQ(expected, device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), data, &count, flags));
+        std::vector<Record> records;
+        for (DWORD i = 0; i < count; ++i)
+        {
+            records.push_back({data[i].dwOfs, data[i].dwData, data[i].dwTimeStamp});
+        }
+        return records;
+    }
+
+    HWND window = nullptr;
+    IDirectInput8A* input = nullptr;
+    std::vector<IDirectInputDevice8A*> devices;
+};
+
+TEST_F(DInput8Test, CreateRefusesWrongVersionInterfaceAndAggregation)
+{
+    struct Case
+    {
+        DWORD version;
+        const GUID* iid;
+        bool withOuter;
+        HRESULT expected;
+    };
+    int outer = 0;
+    const Case cases[] = {
+        {0x0700, &IID_IDirectInput8A, false, DIERR_OLDDIRECTINPUTVERSION},
+        {DIRECTINPUT_VERSION, &GUID_SysMouse, false, DIERR_NOINTERFACE},
+        {DIRECTINPUT_VERSION, &IID_IDirectInput8A, true, DIERR_INVALIDPARAM},
+    };
+    for (const Case& c : cases)
+    {
+        void* created = &outer;
+        EXPECT_EQ(c.expected, DirectInput8Create(GetModuleHandleA(nullptr), c.version, *c.iid,
+                                                 &created, c.withOuter ? &outer : nullptr));
+        EXPECT_TRUE(created == nullptr || created == &outer) << "no object on failure";
+    }
+    EXPECT_EQ(1u, dinput8test::LiveObjects()) << "only the fixture's object";
+}
+
+TEST_F(DInput8Test, OnlyTheSystemKeyboardAndMouseExist)
+{
+    IDirectInputDevice8A* device = nullptr;
+    EXPECT_EQ(DIERR_DEVICENOTREG, input->CreateDevice(IID_IDirectInput8A, &device, nullptr));
+    EXPECT_EQ(nullptr, device);
+    EXPECT_EQ(DIERR_INVALIDPARAM, input->CreateDevice(GUID_SysMouse, nullptr, nullptr));
+    IDirectInputDevice8A* const keyboard = Create(GUID_SysKeyboard);
+    IDirectInputDevice8A* const mouse = Create(GUID_SysMouse);
+    EXPECT_EQ(DIERR_INVALIDPARAM, keyboard->SetDataFormat(&c_dfDIMouse2));
+    EXPECT_EQ(DIERR_INVALIDPARAM, mouse->SetDataFormat(&c_dfDIKeyboard));
+    EXPECT_EQ(DIERR_NOTINITIALIZED, mouse->Acquire()) << "no data format yet";
+    EXPECT_EQ(DI_OK, keyboard->SetDataFormat(&c_dfDIKeyboard));
+    EXPECT_EQ(DI_OK, mouse->SetDataFormat(&c_dfDIMouse2));
+}
+
+TEST_F(DInput8Test, CooperativeLevelNeedsOneOfEachPairAndAWindowForTheForeground)
+{
+    const HWND child = CreateWindowExA(0, WINDOW_CLASS, "", WS_CHILD, 0, 0, 10, 10, window, nullptr,
+                                       nullptr, nullptr);
+    struct Case
+    {
+        HWND target;
+        DWORD level;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {window, FOREGROUND, DI_OK},
+        {window, FOREGROUND | DISCL_NOWINKEY, DI_OK},
+        {window, DISCL_EXCLUSIVE | DISCL_FOREGROUND, DI_OK},
+        {nullptr, BACKGROUND, DI_OK},
+        {nullptr, FOREGROUND, DIERR_INVALIDPARAM},
+        {child, FOREGROUND, DIERR_INVALIDPARAM},
+        {window, DISCL_FOREGROUND, DIERR_INVALIDPARAM},
+        {window, DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND, DIERR_INVALIDPARAM},
+        {window, FOREGROUND | DISCL_BACKGROUND, DIERR_INVALIDPARAM},
+        {window, FOREGROUND | 0x100, DIERR_INVALIDPARAM},
+    };
+    IDirectInputDevice8A* const keyboard = Create(GUID_SysKeyboard);
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.expected, keyboard->SetCooperativeLevel(c.target, c.level))
+            << "level " << c.level;
+    }
+}
+
+TEST_F(DInput8Test, BufferSizeIsAWholeDevicePropertyWithinItsLimit)
+{
+    IDirectInputDevice8A* const keyboard = Create(GUID_SysKeyboard);
+    struct Case
+    {
+        DWORD size;
+        DWORD headerSize;
+        DWORD how;
+        DWORD records;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {20, 16, DIPH_DEVICE, 32, DI_OK},
+        {20, 16, DIPH_DEVICE, DIBUFFERSIZE_LIMIT, DI_OK},
+        {20, 16, DIPH_DEVICE, DIBUFFERSIZE_LIMIT + 1, DIERR_INVALIDPARAM},
+        {16, 16, DIPH_DEVICE, 32, DIERR_INVALIDPARAM},
+        {20, 20, DIPH_DEVICE, 32, DIERR_INVALIDPARAM},
+        {20, 16, 1, 32, DIERR_INVALIDPARAM},
+    };
+    for (const Case& c : cases)
+    {
+        DIPROPDWORD property{};
+        property.diph = {c.size, c.headerSize, 0, c.how};
+        property.dwData = c.records;
+        EXPECT_EQ(c.expected, keyboard->SetProperty(DIPROP_BUFFERSIZE, &property.diph))
+            << c.size << " " << c.headerSize << " " << c.how << " " << c.records;
+    }
+    DIPROPDWORD property{{20, 16, 0, DIPH_DEVICE}, 32};
+    EXPECT_EQ(DIERR_INVALIDPARAM, keyboard->SetProperty(GUID_SysMouse, &property.diph))
+        << "no other property";
+    EXPECT_EQ(DIERR_INVALIDPARAM, keyboard->SetProperty(DIPROP_BUFFERSIZE, nullptr));
+}
+
+TEST_F(DInput8Test, SettingsCannotChangeWhileAcquired)
+{
+    IDirectInputDevice8A* const keyboard = Ready(GUID_SysKeyboard);
+    EXPECT_EQ(DI_NOEFFECT, keyboard->Acquire());
+    EXPECT_EQ(DIERR_ACQUIRED, keyboard->SetDataFormat(&c_dfDIKeyboard));
+    EXPECT_EQ(DIERR_ACQUIRED, keyboard->SetCooperativeLevel(window, FOREGROUND));
+    EXPECT_EQ(DIERR_ACQUIRED, SetBuffer(keyboard, 8));
+    EXPECT_EQ(DI_OK, keyboard->Unacquire());
+    EXPECT_EQ(DI_NOEFFECT, keyboard->Unacquire());
+    EXPECT_EQ(DI_OK, SetBuffer(keyboard, 8));
+}
+
+TEST_F(DInput8Test, RecordsComeOldestFirstWithTimeAndRisingSequence)
+{
+    IDirectInputDevice8A* const keyboard = Ready(GUID_SysKeyboard);
+    IDirectInputDevice8A* const mouse = Ready(GUID_SysMouse);
+    dinput8test::InjectKey(KEY_A, true, 100);
+    dinput8test::InjectMouse(DIMOFS_X, static_cast<DWORD>(-3), 105);
+    dinput8test::InjectKey(KEY_S, true, 110);
+    dinput8test::InjectKey(KEY_A, false, 120);
+
+    DIDEVICEOBJECTDATA data[4] = {};
+    DWORD count = 4;
+    ASSERT_EQ(DI_OK, keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), data, &count, 0));
+    ASSERT_EQ(3u, count);
+    EXPECT_EQ((Record{KEY_A, DI_KEY_DOWN, 100}),
+              (Record{data[0].dwOfs, data[0].dwData, data[0].dwTimeStamp}));
+    EXPECT_EQ((Record{KEY_S, DI_KEY_DOWN, 110}),
+              (Record{data[1].dwOfs, data[1].dwData, data[1].dwTimeStamp}));
+    EXPECT_EQ((Record{KEY_A, 0, 120}),
+              (Record{data[2].dwOfs, data[2].dwData, data[2].dwTimeStamp}));
+    DIDEVICEOBJECTDATA motion{};
+    count = 1;
+    ASSERT_EQ(DI_OK, mouse->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), &motion, &count, 0));
+    // One count for all devices orders records across them.
+    EXPECT_LT(data[0].dwSequence, motion.dwSequence);
+    EXPECT_LT(motion.dwSequence, data[1].dwSequence);
+    EXPECT_LT(data[1].dwSequence, data[2].dwSequence);
+    EXPECT_EQ(static_cast<DWORD>(-3), motion.dwData);
+    EXPECT_TRUE(Take(keyboard).empty()) << "read records are gone";
+}
+
+TEST_F(DInput8Test, UnchangedStateMakesNoRecord)
+{
+    IDirectInputDevice8A* const keyboard = Ready(GUID_SysKeyboard);
+    IDirectInputDevice8A* const mouse = Ready(GUID_SysMouse);
+    dinput8test::InjectKey(KEY_A, true, 1);
+    dinput8test::InjectKey(KEY_A, true, 2);
+    dinput8test::InjectKey(KEY_S, false, 3);
+    dinput8test::InjectMouse(DIMOFS_BUTTON0 + 1, DI_KEY_DOWN, 4);
+    dinput8test::InjectMouse(DIMOFS_BUTTON0 + 1, DI_KEY_DOWN, 5);
+    dinput8test::InjectMouse(DIMOFS_Y, 0, 6);
+    dinput8test::InjectMouse(sizeof(DIMOUSESTATE2), DI_KEY_DOWN, 7);
+    EXPECT_EQ((std::vector<Record>{{KEY_A, DI_KEY_DOWN, 1}}), Take(keyboard));
+    EXPECT_EQ((std::vector<Record>{{DIMOFS_BUTTON0 + 1, DI_KEY_DOWN, 4}}), Take(mouse));
+}
+
+TEST_F(DInput8Test, PeekLeavesTheRecordsAndANullArrayFlushesThem)
+{
+    IDirectInputDevice8A* const keyboard = Ready(GUID_SysKeyboard);
+    dinput8test::InjectKey(KEY_A, true, 1);
+    dinput8test::InjectKey(KEY_S, true, 2);
+    EXPECT_EQ(2u, Take(keyboard, DI_OK, DIGDD_PEEK).size());
+    DWORD count = DI_ALL_RECORDS;
+    EXPECT_EQ(DI_OK,
+              keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), nullptr, &count, DIGDD_PEEK));
+    EXPECT_EQ(2u, count) << "counted, still there";
+    count = DI_ALL_RECORDS;
+    EXPECT_EQ(DI_OK, keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), nullptr, &count, 0));
+    EXPECT_EQ(2u, count);
+    EXPECT_TRUE(Take(keyboard).empty()) << "flushed";
+}
+
+TEST_F(DInput8Test, ReadsCheckRecordSizeFlagsAndBuffer)
+{
+    IDirectInputDevice8A* const keyboard = Ready(GUID_SysKeyboard);
+    IDirectInputDevice8A* const unbuffered = Ready(GUID_SysMouse, FOREGROUND, 0);
+    DIDEVICEOBJECTDATA data[2] = {};
+    DWORD count = 2;
+    EXPECT_EQ(DIERR_INVALIDPARAM, keyboard->GetDeviceData(16, data, &count, 0));
+    EXPECT_EQ(DIERR_INVALIDPARAM,
+              keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), data, nullptr, 0));
+    EXPECT_EQ(DIERR_INVALIDPARAM,
+              keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), data, &count, 0x10));
+    EXPECT_EQ(DIERR_NOTBUFFERED,
+              unbuffered->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), data, &count, 0));
+    BYTE keys[DIKEYBOARD_STATE_SIZE];
+    EXPECT_EQ(DIERR_INVALIDPARAM, keyboard->GetDeviceState(sizeof(DIMOUSESTATE2), keys));
+    EXPECT_EQ(DIERR_INVALIDPARAM, keyboard->GetDeviceState(DIKEYBOARD_STATE_SIZE, nullptr));
+}
+
+TEST_F(DInput8Test, FullBufferKeepsTheOlderRecordsAndTellsOnce)
+{
+    IDirectInputDevice8A* const keyboard = Ready(GUID_SysKeyboard, FOREGROUND, 4);
+    for (DWORD time = 1; time <= 6; ++time)
+    {
+        dinput8test::InjectKey(KEY_A, time % 2 == 1, time);
+    }
+    EXPECT_EQ((std::vector<Record>{
+                  {KEY_A, DI_KEY_DOWN, 1}, {KEY_A, 0, 2}, {KEY_A, DI_KEY_DOWN, 3}, {KEY_A, 0, 4}}),
+              Take(keyboard, DI_BUFFEROVERFLOW));
+    dinput8test::InjectKey(KEY_S, true, 7);
+    EXPECT_EQ((std::vector<Record>{{KEY_S, DI_KEY_DOWN, 7}}), Take(keyboard, DI_OK));
+}
+
+TEST_F(DInput8Test, ImmediateStateHoldsKeysButtonsAndTheMotionSinceTheLastRead)
+{
+    IDirectInputDevice8A* const keyboard = Ready(GUID_SysKeyboard, FOREGROUND, 0);
+    IDirectInputDevice8A* const mouse = Ready(GUID_SysMouse, FOREGROUND, 0);
+    dinput8test::InjectKey(KEY_A, true, 1);
+    dinput8test::InjectKey(KEY_S, true, 2);
+    dinput8test::InjectKey(KEY_A, false, 3);
+    dinput8test::InjectMouse(DIMOFS_X, 5, 4);
+    dinput8test::InjectMouse(DIMOFS_X, static_cast<DWORD>(-2), 5);
+    dinput8test::InjectMouse(DIMOFS_Z, 240, 6);
+    dinput8test::InjectMouse(DIMOFS_BUTTON0 + 2, DI_KEY_DOWN, 7);
+
+    BYTE keys[DIKEYBOARD_STATE_SIZE] = {};
+    ASSERT_EQ(DI_OK, keyboard->GetDeviceState(sizeof keys, keys));
+    EXPECT_EQ(0, keys[KEY_A]);
+    EXPECT_EQ(DI_KEY_DOWN, keys[KEY_S]);
+    DIMOUSESTATE2 state{};
+    ASSERT_EQ(DI_OK, mouse->GetDeviceState(sizeof state, &state));
+    EXPECT_EQ(3, state.lX);
+    EXPECT_EQ(0, state.lY);
+    EXPECT_EQ(240, state.lZ);
+    EXPECT_EQ(DI_KEY_DOWN, state.rgbButtons[2]);
+    ASSERT_EQ(DI_OK, mouse->GetDeviceState(sizeof state, &state));
+    EXPECT_EQ(0, state.lX) << "motion starts again from 0";
+    EXPECT_EQ(DI_KEY_DOWN, state.rgbButtons[2]) << "buttons stay";
+}
+
+TEST_F(DInput8Test, ForegroundDeviceTakesInputOnlyWhileItsWindowIsActive)
+{
+    IDirectInputDevice8A* const keyboard = Ready(GUID_SysKeyboard);
+    dinput8test::InjectKey(KEY_A, true, 1);
+    SetFocused(window, false);
+    dinput8test::InjectKey(KEY_S, true, 2);
+    EXPECT_TRUE(Take(keyboard, DIERR_INPUTLOST).empty()) << "the loss is told once";
+    EXPECT_TRUE(Take(keyboard, DIERR_NOTACQUIRED).empty());
+    EXPECT_EQ(DIERR_OTHERAPPHASPRIO, keyboard->Acquire());
+
+    SetFocused(window, true);
+    EXPECT_EQ(DI_OK, keyboard->Acquire());
+    BYTE keys[DIKEYBOARD_STATE_SIZE] = {};
+    ASSERT_EQ(DI_OK, keyboard->GetDeviceState(sizeof keys, keys));
+    EXPECT_EQ(0, keys[KEY_A]) << "acquired again with a clear state";
+    dinput8test::InjectKey(KEY_S, true, 3);
+    EXPECT_EQ((std::vector<Record>{{KEY_S, DI_KEY_DOWN, 3}}), Take(keyboard));
+
+    DestroyWindow(window);
+    EXPECT_TRUE(Take(keyboard, DIERR_INPUTLOST).empty()) << "its window is gone";
+}
+
+TEST_F(DInput8Test, BackgroundDeviceTakesInputWithoutTheFocus)
+{
+    IDirectInputDevice8A* const mouse = Ready(GUID_SysMouse, BACKGROUND);
+    SetFocused(window, false);
+    dinput8test::InjectMouse(DIMOFS_BUTTON0, DI_KEY_DOWN, 9);
+    EXPECT_EQ((std::vector<Record>{{DIMOFS_BUTTON0, DI_KEY_DOWN, 9}}), Take(mouse));
+}
+
+TEST_F(DInput8Test, ReleaseFreesDevicesApartFromTheirInputObject)
+{
+    IDirectInputDevice8A* const keyboard = Ready(GUID_SysKeyboard);
+    EXPECT_EQ(2u, dinput8test::LiveObjects());
+    EXPECT_EQ(0u, input->Release());
+    input = nullptr;
+    dinput8test::InjectKey(KEY_A, true, 1);
+    EXPECT_EQ((std::vector<Record>{{KEY_A, DI_KEY_DOWN, 1}}), Take(keyboard))
+        << "a device outlives the object that made it";
+}
+
+TEST_F(DInput8Test, ScriptedFailuresAnswerTheirCalls)
+{
+    dinput8test::SetFailure(dinput8test::Call::CreateDevice, DIERR_INVALIDPARAM);
+    IDirectInputDevice8A* device = nullptr;
+    EXPECT_EQ(DIERR_INVALIDPARAM, input->CreateDevice(GUID_SysKeyboard, &device, nullptr));
+    dinput8test::ResetFailures();
+    dinput8test::SetFailure(dinput8test::Call::SetCooperativeLevel, DIERR_OTHERAPPHASPRIO);
+    IDirectInputDevice8A* const keyboard = Create(GUID_SysKeyboard);
+    EXPECT_EQ(DIERR_OTHERAPPHASPRIO, keyboard->SetCooperativeLevel(window, FOREGROUND));
+    dinput8test::SetFailure(dinput8test::Call::Create, DIERR_OLDDIRECTINPUTVERSION);
+    void* created = nullptr;
+    EXPECT_EQ(DIERR_OLDDIRECTINPUTVERSION,
+              DirectInput8Create(GetModuleHandleA(nullptr), DIRECTINPUT_VERSION, IID_IDirectInput8A,
+                                 &created, nullptr));
+    EXPECT_EQ(nullptr, created);
+}
+
+// The real event source: SDL's events on its offscreen driver, taken by the window layer's pump.
+class DInput8SDLTest : public DInput8Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        DInput8Test::SetUp();
+    }
+    bool Headless() const override { return false; }
+
+    void SetFocused(HWND target, bool focused) override
+    {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(PlatGetSDLWindow(target));
+        event.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&event);
+        Pump();
+    }
+    static void PushKey(SDL_Scancode key, bool down, Uint8 repeat = 0)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.repeat = repeat;
+        event.key.keysym.scancode = key;
+        SDL_PushEvent(&event);
+    }
+    // SDL stamps pushed events with its own clock; the records carry that time.
+    static std::vector<Record> Untimed(std::vector<Record> records)
+    {
+        for (Record& record : records)
+        {
+            record.time = 0;
+        }
+        return records;
+    }
+};
+
+TEST_F(DInput8SDLTest, KeysBecomeKeyCodeRecordsWithoutSDLRepeats)
+{
+    IDirectInputDevice8A* const keyboard = Ready(GUID_SysKeyboard);
+    PushKey(SDL_SCANCODE_A, true);
+    PushKey(SDL_SCANCODE_A, true, 1);
+    PushKey(SDL_SCANCODE_RCTRL, true);
+    PushKey(SDL_SCANCODE_AC_BACK, true);
+    PushKey(SDL_SCANCODE_A, false);
+    EXPECT_TRUE(Take(keyboard).empty()) << "nothing before the pump";
+    Pump();
+    EXPECT_EQ((std::vector<Record>{{KEY_A, DI_KEY_DOWN, 0}, {0x9D, DI_KEY_DOWN, 0}, {KEY_A, 0, 0}}),
+              Untimed(Take(keyboard)));
+}
+
+TEST_F(DInput8SDLTest, MouseEventsBecomeAxisAndButtonRecords)
+{
+    IDirectInputDevice8A* const mouse = Ready(GUID_SysMouse);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.xrel = 7;
+    motion.motion.yrel = -4;
+    SDL_PushEvent(&motion);
+    motion.motion.xrel = 0;
+    motion.motion.yrel = 2;
+    SDL_PushEvent(&motion);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 2;
+    SDL_PushEvent(&wheel);
+    wheel.wheel.y = 1;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    SDL_PushEvent(&wheel);
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_RIGHT;
+    SDL_PushEvent(&button);
+    button.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&button);
+    button.button.button = SDL_BUTTON_X2;
+    button.type = SDL_MOUSEBUTTONDOWN;
+    SDL_PushEvent(&button);
+    Pump();
+    EXPECT_EQ((std::vector<Record>{{DIMOFS_X, 7, 0},
+                                   {DIMOFS_Y, static_cast<DWORD>(-4), 0},
+                                   {DIMOFS_Y, 2, 0},
+                                   {DIMOFS_Z, 240, 0},
+                                   {DIMOFS_Z, static_cast<DWORD>(-120), 0},
+                                   {DIMOFS_BUTTON0 + 1, DI_KEY_DOWN, 0},
+                                   {DIMOFS_BUTTON0 + 1, 0, 0},
+                                   {DIMOFS_BUTTON0 + 4, DI_KEY_DOWN, 0}}),
+              Untimed(Take(mouse)));
+}
+
+TEST_F(DInput8SDLTest, FocusLostAndRegainedBetweenReadsCostsTheAcquisition)
+{
+    IDirectInputDevice8A* const keyboard = Ready(GUID_SysKeyboard);
+    PushKey(SDL_SCANCODE_A, true);
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.windowID = SDL_GetWindowID(PlatGetSDLWindow(window));
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&focus);
+    PushKey(SDL_SCANCODE_S, true);
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&focus);
+    Pump();
+    EXPECT_TRUE(Take(keyboard, DIERR_INPUTLOST).empty());
+    EXPECT_EQ(DI_OK, keyboard->Acquire());
+    PushKey(SDL_SCANCODE_S, false);
+    Pump();
+    EXPECT_TRUE(Take(keyboard).empty()) << "S went down unseen; its release is no change";
+}
+} // namespace

@@ -1,0 +1,72 @@
+#include "gdi/GdiCodePage.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+
+namespace
+{
+// The C library's reading of one byte in the code page; 0 where it has none.
+char32_t LibraryReading(const char* codePage, uint8_t byte)
+{
+    const iconv_t converter = iconv_open("UTF-32LE", codePage);
+    if (converter == reinterpret_cast<iconv_t>(-1))
+    {
+        ADD_FAILURE() << "no converter for " << codePage;
+        return 0;
+    }
+    char in[1] = {static_cast<char>(byte)};
+    unsigned char out[4] = {};
+    char* inAt = in;
+    char* outAt = reinterpret_cast<char*>(out);
+    size_t inLeft = sizeof(in);
+    size_t outLeft = sizeof(out);
+    const size_t done = iconv(converter, &inAt, &inLeft, &outAt, &outLeft);
+    iconv_close(converter);
+    if (done == static_cast<size_t>(-1) || outLeft != 0)
+    {
+        return 0;
+    }
+    return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+}
+} // namespace
+
+TEST(GdiCodePageTest, EveryByteReadsAsTheCLibraryReadsIt)
+{
+    struct Case
+    {
+        uint32_t codePage;
+        const char* name;
+    };
+    for (const Case c : {Case{CODE_PAGE_WESTERN, "CP1252"}, Case{CODE_PAGE_CYRILLIC, "CP1251"}})
+    {
+        SCOPED_TRACE(c.name);
+        for (int byte = 0; byte < 256; ++byte)
+        {
+            const auto b = static_cast<uint8_t>(byte);
+            EXPECT_EQ(LibraryReading(c.name, b), PlatCodePageToUnicode(c.codePage, b)) << byte;
+        }
+    }
+}
+
+TEST(GdiCodePageTest, KnownLettersAndUndefinedBytes)
+{
+    struct Case
+    {
+        uint32_t codePage;
+        uint8_t byte;
+        char32_t expected;
+    };
+    const Case cases[] = {
+        {1252, 'A', U'A'},  {1252, 0x80, U'€'}, {1252, 0xC0, U'À'}, {1252, 0xFF, U'ÿ'},
+        {1252, 0x81, 0},    {1252, 0x9D, 0},    {1251, 0xC0, U'А'}, {1251, 0xFF, U'я'},
+        {1251, 0xA8, U'Ё'}, {1251, 0xB8, U'ё'}, {1251, 0xB9, U'№'}, {1251, 0x98, 0},
+        {1250, 0xC0, U'À'}, // any other code page reads as Western
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.expected, PlatCodePageToUnicode(c.codePage, c.byte))
+            << c.codePage << " " << int{c.byte};
+    }
+}

@@ -1,0 +1,199 @@
+#include "Plugins/DirectInput8/PDI81Input.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/DInputFixture.h"
+#include "win32/Win32Module.h"
+
+namespace
+{
+constexpr BYTE KEY_A = 0x1E;
+
+using Lines = std::vector<std::string>;
+
+using PDI81InputTest = DInputFixture;
+
+TEST_F(PDI81InputTest, InitTakesTheActiveWindowForBothDevices)
+{
+    SetFocused(true);
+    Start();
+    EXPECT_NE(nullptr, input.GetDirectInput());
+    EXPECT_EQ(window, input.GetWindow());
+    EXPECT_EQ(3u, dinput8test::LiveObjects()) << "the service and two devices";
+    dinput8test::InjectKey(KEY_A, true, 1);
+    dinput8test::InjectMouse(DIMOFS_BUTTON0 + 1, DI_KEY_DOWN, 2);
+    EXPECT_EQ((Lines{KeyLine("KeyPressed", 601, KEY_A), KeyLine("KeyClicked", 600, KEY_A),
+                     MouseLine("MousePressed", 501, 0, 0, 1)}),
+              Run())
+        << "the keyboard is read before the mouse";
+}
+
+TEST_F(PDI81InputTest, WithoutTheServiceDevicesExistAndReadNothing)
+{
+    dinput8test::SetFailure(dinput8test::Call::Create, DIERR_OLDDIRECTINPUTVERSION);
+    SetFocused(true);
+    Start();
+    EXPECT_EQ(nullptr, input.GetDirectInput());
+    EXPECT_EQ(nullptr, input.GetWindow());
+    ASSERT_NE(nullptr, input.GetKeybDevice());
+    ASSERT_NE(nullptr, input.GetMouseDevice());
+    EXPECT_EQ(0u, dinput8test::LiveObjects()) << "no device of the platform was asked for";
+    Mouse().SetPos(33.0f, 44.0f, 0.0f);
+    dinput8test::InjectKey(KEY_A, true, 1);
+    dinput8test::InjectMouse(DIMOFS_BUTTON0, DI_KEY_DOWN, 2);
+    EXPECT_TRUE(Run().empty());
+    EXPECT_EQ(0, Keyboard().KeyDown(KEY_A));
+    EXPECT_EQ(0, Mouse().ButtonDown(0));
+    EXPECT_EQ(0, Mouse().GetDX());
+    EXPECT_EQ(33, Mouse().GetX());
+    EXPECT_EQ(44, Mouse().GetY());
+}
+
+TEST_F(PDI81InputTest, DevicesWaitForTheWindowThatWasNotActiveAtInit)
+{
+    Start();
+    EXPECT_EQ(nullptr, input.GetWindow());
+    dinput8test::InjectKey(KEY_A, true, 1);
+    EXPECT_TRUE(Run().empty());
+    EXPECT_TRUE(Run().empty());
+
+    SetFocused(true);
+    EXPECT_TRUE(Run().empty()) << "the frame that binds the devices";
+    EXPECT_EQ(window, input.GetWindow());
+    dinput8test::InjectKey(KEY_A, true, 2);
+    dinput8test::InjectMouse(DIMOFS_BUTTON0 + 1, DI_KEY_DOWN, 3);
+    EXPECT_EQ((Lines{KeyLine("KeyPressed", 601, KEY_A), KeyLine("KeyClicked", 600, KEY_A),
+                     MouseLine("MousePressed", 501, 0, 0, 1)}),
+              Run());
+    SetFocused(false);
+    Run();
+    EXPECT_EQ(window, input.GetWindow()) << "bound once, kept";
+}
+
+TEST_F(PDI81InputTest, AFailedSetUpStepLeavesADeviceThatMakesNoEvents)
+{
+    SetFocused(true);
+    const dinput8test::Call steps[] = {
+        dinput8test::Call::CreateDevice,
+        dinput8test::Call::SetDataFormat,
+        dinput8test::Call::SetCooperativeLevel,
+        dinput8test::Call::SetProperty,
+    };
+    for (const dinput8test::Call step : steps)
+    {
+        dinput8test::SetFailure(step, DIERR_INVALIDPARAM);
+        Start();
+        dinput8test::ResetFailures();
+        ASSERT_NE(nullptr, input.GetKeybDevice());
+        ASSERT_NE(nullptr, input.GetMouseDevice());
+        dinput8test::InjectKey(KEY_A, true, 1);
+        dinput8test::InjectMouse(DIMOFS_BUTTON0, DI_KEY_DOWN, 2);
+        EXPECT_TRUE(Run().empty()) << static_cast<int>(step);
+        EXPECT_TRUE(Run().empty()) << static_cast<int>(step);
+        input.Shutdown();
+        EXPECT_EQ(0u, dinput8test::LiveObjects()) << static_cast<int>(step);
+    }
+}
+
+TEST_F(PDI81InputTest, ReplacedDevicesAndServiceAreReleased)
+{
+    SetFocused(true);
+    Start();
+    input.Init();
+    input.CreateKeybDevice(PID_BUFFERED);
+    input.CreateMouseDevice(PID_BUFFERED);
+    EXPECT_EQ(3u, dinput8test::LiveObjects());
+    dinput8test::InjectKey(KEY_A, true, 1);
+    EXPECT_EQ((Lines{KeyLine("KeyPressed", 601, KEY_A), KeyLine("KeyClicked", 600, KEY_A)}), Run());
+    input.Shutdown();
+    EXPECT_EQ(nullptr, input.GetDirectInput());
+    EXPECT_EQ(nullptr, input.GetKeybDevice());
+    EXPECT_EQ(nullptr, input.GetMouseDevice());
+    EXPECT_EQ(0u, dinput8test::LiveObjects());
+}
+
+// The built plug-in, loaded from beside this program.
+TEST(PDI81PluginTest, EntriesRegisterTheInputObjectAndTakeItBack)
+{
+    PCore::Shutdown();
+    const HMODULE module = LoadLibraryA("QelDI81.dll");
+    ASSERT_NE(nullptr, module);
+    const auto start = reinterpret_cast<void (*)()>(GetProcAddress(module, "PStartPlugin"));
+    const auto stop = reinterpret_cast<void (*)()>(GetProcAddress(module, "PStopPlugin"));
+    ASSERT_NE(nullptr, start);
+    ASSERT_NE(nullptr, stop);
+
+    stop();
+    start();
+    ASSERT_NE(nullptr, PCore::singleton) << "the core is made when missing";
+    PInput* const registered = PCore::singleton->GetInput();
+    EXPECT_NE(nullptr, dynamic_cast<PDI81Input*>(registered));
+    EXPECT_EQ(nullptr, registered->GetKeybDevice()) << "no devices before the engine asks";
+    stop();
+    EXPECT_EQ(nullptr, PCore::singleton->GetInput());
+    stop();
+    EXPECT_TRUE(FreeLibrary(module));
+    PCore::Shutdown();
+}
+
+// The engine loads the plug-in as the application does and keys pushed as SDL events reach its
+// event processor; after the engine shut down and unloaded it, SDL's events go nowhere.
+TEST(PDI81PluginTest, EngineLoadsThePluginAndSDLKeysBecomeKeyEvents)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    PCore::Shutdown();
+    win32test::ResetWindows();
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "ProgramWindow";
+    ASSERT_NE(0, RegisterClassA(&windowClass));
+    const HWND window = CreateWindowExA(0, "ProgramWindow", "program", WS_POPUP, 0, 0, 640, 480,
+                                        nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, window);
+    const auto pump = []
+    {
+        MSG msg{};
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+        }
+    };
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.windowID = SDL_GetWindowID(PlatGetSDLWindow(window));
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&focus);
+    pump();
+
+    PCore& core = PCore::GetInstance();
+    core.LoadPlugin("QelDI81.dll");
+    PInput* const input = core.GetInput();
+    ASSERT_NE(nullptr, dynamic_cast<PDI81Input*>(input));
+    EventRecorder recorder;
+    recorder.Register(*core.GetEventProcessor());
+    input->SetEventProcessor(core.GetEventProcessor());
+    core.InitInput();
+    input->CreateKeybDevice(PID_BUFFERED | PID_NOWINKEY);
+    input->CreateMouseDevice(PID_BUFFERED);
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_A;
+    SDL_PushEvent(&key);
+    pump();
+    input->OnLoop(10.0f);
+    core.GetEventProcessor()->OnLoop(10.0f);
+    EXPECT_EQ((Lines{KeyLine("KeyPressed", 601, KEY_A), KeyLine("KeyClicked", 600, KEY_A)}),
+              recorder.Take());
+
+    PCore::Shutdown();
+    SDL_PushEvent(&key);
+    pump();
+    EXPECT_EQ(nullptr, PCore::singleton);
+    win32test::ResetWindows();
+}
+} // namespace

@@ -1,0 +1,178 @@
+#include "Plugins/DirectInput8/PDI81MouseDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/DInputFixture.h"
+
+namespace
+{
+using Lines = std::vector<std::string>;
+
+void Button(DWORD button, bool down, DWORD time)
+{
+    dinput8test::InjectMouse(DIMOFS_BUTTON0 + button, down ? DI_KEY_DOWN : 0, time);
+}
+
+void Axis(DWORD offset, int32_t motion)
+{
+    dinput8test::InjectMouse(offset, static_cast<DWORD>(motion), 0);
+}
+
+class PDI81MouseDeviceTest : public DInputFixture
+{
+protected:
+    void SetUp() override
+    {
+        DInputFixture::SetUp();
+        SetFocused(true);
+        win32test::SetCursorPos(100, 50);
+        Start();
+    }
+};
+
+TEST_F(PDI81MouseDeviceTest, CursorIsInVirtualScreenUnitsOfTheRenderSystemsScale)
+{
+    struct Case
+    {
+        uint32_t width;
+        uint32_t height;
+        int cursorX;
+        int cursorY;
+        int32_t x;
+        int32_t y;
+    };
+    const Case cases[] = {
+        {2048, 1152, 2047, 1151, 1023, 767},
+        {1024, 768, 300, 200, 300, 200},
+        {512, 384, 511, 383, 1022, 766},
+    };
+    for (const Case& c : cases)
+    {
+        rs->UseDisplay(c.width, c.height);
+        win32test::SetCursorPos(c.cursorX, c.cursorY);
+        Axis(DIMOFS_X, 1);
+        Run();
+        EXPECT_EQ(c.x, Mouse().GetX()) << c.width;
+        EXPECT_EQ(c.y, Mouse().GetY()) << c.height;
+    }
+}
+
+TEST_F(PDI81MouseDeviceTest, PressAndReleaseInOneFrameAreTwoCallsTimedByTheirRecords)
+{
+    Button(0, true, 1000);
+    Button(0, false, 1080);
+    EXPECT_EQ(
+        (Lines{MouseLine("MousePressed", 501, 100, 50), MouseLine("MouseReleased", 502, 100, 50)}),
+        Run());
+    EXPECT_EQ(80u, Mouse().GetLastClickDelta());
+}
+
+TEST_F(PDI81MouseDeviceTest, QuickSecondPressIsADoubleClickAndAThirdASinglePress)
+{
+    Button(0, true, 1000);
+    Button(0, false, 1050);
+    Run();
+    Button(0, true, 1100);
+    Button(0, false, 1150);
+    EXPECT_EQ((Lines{MouseLine("MouseDoubleClicked", 507, 100, 50)}), Run())
+        << "the release that ends a double click makes no event";
+    Button(0, true, 1200);
+    EXPECT_EQ((Lines{MouseLine("MousePressed", 501, 100, 50)}), Run());
+    Button(0, false, 1250);
+    Run();
+    Button(0, true, 1600);
+    EXPECT_EQ((Lines{MouseLine("MousePressed", 501, 100, 50)}), Run()) << "after a long pause";
+}
+
+TEST_F(PDI81MouseDeviceTest, MotionRecordsAreMovesAndDragsOfTheHeldButtons)
+{
+    Button(0, true, 10);
+    Button(2, true, 20);
+    Run();
+    win32test::SetCursorPos(104, 47);
+    Axis(DIMOFS_X, 4);
+    Axis(DIMOFS_Y, -3);
+    const Lines drag = {MouseLine("MouseMoved", 503, 104, 47),
+                        MouseLine("MouseDragged", 506, 104, 47, 0),
+                        MouseLine("MouseDragged", 506, 104, 47, 2)};
+    Lines expected = drag;
+    expected.insert(expected.end(), drag.begin(), drag.end());
+    EXPECT_EQ(expected, Run()) << "x and y are two records";
+    EXPECT_EQ(0, Mouse().GetDX()) << "the last record moved y only";
+    EXPECT_EQ(-3, Mouse().GetDY());
+}
+
+TEST_F(PDI81MouseDeviceTest, WheelRecordsAddUpAndTheirMotionLastsOneCall)
+{
+    Axis(DIMOFS_Z, 120);
+    Axis(DIMOFS_X, 2);
+    Axis(DIMOFS_Z, -240);
+    Run();
+    EXPECT_EQ((Lines{"120/120", "120/0", "-120/-240"}), wheels.lines);
+    EXPECT_EQ(-120, Mouse().GetWheel());
+    EXPECT_EQ(-240, Mouse().GetDZ());
+    EXPECT_TRUE(Run().empty());
+    EXPECT_EQ(0, Mouse().GetDZ()) << "a frame without records has no motion";
+}
+
+TEST_F(PDI81MouseDeviceTest, SetPosGivesWayToTheRealCursorButTheWheelGoesOnFromIt)
+{
+    Mouse().SetPos(10.0f, 20.0f, 360.0f);
+    EXPECT_EQ(10, Mouse().GetX());
+    EXPECT_EQ(360, Mouse().GetWheel());
+    Axis(DIMOFS_Z, 120);
+    Run();
+    EXPECT_EQ(100, Mouse().GetX());
+    EXPECT_EQ(50, Mouse().GetY());
+    EXPECT_EQ(480, Mouse().GetWheel());
+}
+
+TEST_F(PDI81MouseDeviceTest, OnlyButtonsZeroToThreeAreKept)
+{
+    Button(3, true, 1);
+    Button(4, true, 2);
+    Button(7, true, 3);
+    Run();
+    EXPECT_EQ(1, Mouse().ButtonDown(3));
+    EXPECT_EQ(0, Mouse().ButtonDown(4));
+    EXPECT_EQ(0, Mouse().ButtonDown(7));
+    EXPECT_EQ(0, Mouse().ButtonPressed(0xFFFFFFFF));
+    Mouse().Flush();
+    EXPECT_EQ(0, Mouse().ButtonDown(3));
+}
+
+TEST_F(PDI81MouseDeviceTest, ImmediateReadingTakesTheStateAndMakesNoEvents)
+{
+    input.CreateMouseDevice(PID_NOWINKEY);
+    Button(1, true, 1);
+    Axis(DIMOFS_X, 5);
+    Axis(DIMOFS_X, 6);
+    Axis(DIMOFS_Z, 120);
+    win32test::SetCursorPos(30, 40);
+    EXPECT_TRUE(Run().empty());
+    EXPECT_EQ(1, Mouse().ButtonPressed(1));
+    EXPECT_EQ(11, Mouse().GetDX());
+    EXPECT_EQ(120, Mouse().GetDZ());
+    EXPECT_EQ(120, Mouse().GetWheel());
+    EXPECT_EQ(30, Mouse().GetX());
+    Run();
+    EXPECT_EQ(0, Mouse().GetDX());
+    EXPECT_EQ(1, Mouse().ButtonDown(1));
+    EXPECT_EQ(0, Mouse().ButtonPressed(1));
+}
+
+TEST_F(PDI81MouseDeviceTest, WithoutAnActiveWindowTheCursorStaysWhereItWas)
+{
+    input.CreateMouseDevice(0);
+    Run();
+    ASSERT_EQ(100, Mouse().GetX());
+    SetFocused(false);
+    win32test::SetCursorPos(300, 300);
+    Run();
+    EXPECT_EQ(100, Mouse().GetX()) << "no client area to measure from";
+    EXPECT_EQ(50, Mouse().GetY());
+}
+} // namespace

@@ -1,0 +1,159 @@
+// Small image files built in memory for the image loaders: PNG through libpng, JPEG through
+// libjpeg, BMP and TGA byte by byte. Texels are device colours (0xAARRGGBB), rows top first.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+#include <png.h>
+
+namespace imagefiles
+{
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes Png(uint32_t width, uint32_t height, const std::vector<uint32_t>& texels, bool alpha)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = alpha ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
+    std::vector<uint8_t> pixels;
+    for (uint32_t c : texels)
+    {
+        pixels.push_back(uint8_t(c));
+        pixels.push_back(uint8_t(c >> 8));
+        pixels.push_back(uint8_t(c >> 16));
+        if (alpha)
+            pixels.push_back(uint8_t(c >> 24));
+    }
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr))
+        return {};
+    Bytes out(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr))
+        return {};
+    out.resize(size);
+    return out;
+}
+
+// A JPEG at the highest quality; its colours come back within a few steps of the given ones.
+inline Bytes Jpeg(uint32_t width, uint32_t height, const std::vector<uint32_t>& texels)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* memory = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &memory, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(width * 3);
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const uint32_t c = texels[y * width + x];
+            row[x * 3] = uint8_t(c >> 16);
+            row[x * 3 + 1] = uint8_t(c >> 8);
+            row[x * 3 + 2] = uint8_t(c);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    Bytes out(memory, memory + size);
+    std::free(memory);
+    return out;
+}
+
+inline void Put16(Bytes& out, uint32_t v)
+{
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+
+inline void Put32(Bytes& out, uint32_t v)
+{
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+// An uncompressed bottom-up BMP of 24 bits (rows padded to 4 bytes) or 32 bits with alpha.
+inline Bytes Bmp(uint32_t width, uint32_t height, const std::vector<uint32_t>& texels, int bits)
+{
+    const uint32_t rowBytes = (width * (bits / 8) + 3) & ~3u;
+    const uint32_t headerBytes = bits == 32 ? 14 + 108 : 14 + 40;
+    Bytes out{'B', 'M'};
+    Put32(out, headerBytes + rowBytes * height);
+    Put32(out, 0);
+    Put32(out, headerBytes);
+    Put32(out, headerBytes - 14);
+    Put32(out, width);
+    Put32(out, height);
+    Put16(out, 1);
+    Put16(out, uint32_t(bits));
+    Put32(out, bits == 32 ? 3 : 0); // bit fields for 32 bits, else none
+    Put32(out, rowBytes * height);
+    Put32(out, 2835);
+    Put32(out, 2835);
+    Put32(out, 0);
+    Put32(out, 0);
+    if (bits == 32)
+    {
+        Put32(out, 0x00FF0000); // red mask
+        Put32(out, 0x0000FF00);
+        Put32(out, 0x000000FF);
+        Put32(out, 0xFF000000); // alpha mask
+        Put32(out, 0x73524742); // "sRGB"
+        out.resize(out.size() + 48, 0);
+    }
+    for (uint32_t y = height; y-- > 0;)
+    {
+        const size_t start = out.size();
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const uint32_t c = texels[y * width + x];
+            out.push_back(uint8_t(c));
+            out.push_back(uint8_t(c >> 8));
+            out.push_back(uint8_t(c >> 16));
+            if (bits == 32)
+                out.push_back(uint8_t(c >> 24));
+        }
+        out.resize(start + rowBytes, 0);
+    }
+    return out;
+}
+
+// An uncompressed true-colour TGA, top-down, of 24 or 32 bits.
+inline Bytes Tga(uint32_t width, uint32_t height, const std::vector<uint32_t>& texels, int bits)
+{
+    Bytes out{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Put16(out, width);
+    Put16(out, height);
+    out.push_back(uint8_t(bits));
+    out.push_back(uint8_t(0x20 | (bits == 32 ? 8 : 0))); // top-down, alpha bits
+    for (uint32_t c : texels)
+    {
+        out.push_back(uint8_t(c));
+        out.push_back(uint8_t(c >> 8));
+        out.push_back(uint8_t(c >> 16));
+        if (bits == 32)
+            out.push_back(uint8_t(c >> 24));
+    }
+    return out;
+}
+
+} // namespace imagefiles
