@@ -2,6 +2,7 @@
 // PStopPlugin before unloading it.
 #include "Core/PCore.h"
 #include "Plugins/Direct3Dv81/PD3D81RenderSystem.h"
+#include "d3d8/D3D8GLBackend.h"
 
 namespace
 {
@@ -10,6 +11,9 @@ PD3D81RenderSystem* gRenderSystem = nullptr; // owned; the core only points at i
 
 extern "C" void PStartPlugin()
 {
+    // The program's devices draw with OpenGL (a test that loads the module may have chosen
+    // another backend, which takes precedence).
+    d3d8gl::InstallAsDefault();
     // A second start replaces the first object once the core points at the new one.
     PD3D81RenderSystem* const previous = gRenderSystem;
     gRenderSystem = new PD3D81RenderSystem;

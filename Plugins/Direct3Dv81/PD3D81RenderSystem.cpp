@@ -2,6 +2,7 @@
 #include "Plugins/Direct3Dv81/PD3D81States.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Core/PDump.h"
@@ -66,11 +67,16 @@ D3DMATRIX ToDeviceMatrix(const PMatrix4& matrix)
     return out;
 }
 
-// A viewport corner in device pixels: truncated toward zero; the device has no pixels left of or
-// above its origin.
-DWORD ViewportCoordinate(float value)
+// A viewport value in device pixels, truncated toward zero: the device has no pixels left of or
+// above its origin, and none beyond what a 32-bit count can say.
+DWORD ViewportPixels(float value)
 {
-    return value > 0.0f ? static_cast<DWORD>(value) : 0;
+    constexpr float LIMIT = 4294967040.0f; // the largest float below 2^32
+    if (!(value > 0.0f))
+    {
+        return 0;
+    }
+    return value >= LIMIT ? static_cast<DWORD>(LIMIT) : static_cast<DWORD>(value);
 }
 
 void Trace(const char* text)
@@ -104,7 +110,11 @@ PD3D81RenderSystem::~PD3D81RenderSystem()
 PRenderWindow* PD3D81RenderSystem::Init(HWND window, uint32_t width, uint32_t height, uint32_t bpp,
                                         int32_t windowed, uint32_t extra1, uint32_t extra2)
 {
-    m_window = std::make_unique<PD3D81RenderWindow>();
+    // A second Init keeps the one window, which the engine may already point to.
+    if (m_window == nullptr)
+    {
+        m_window = std::make_unique<PD3D81RenderWindow>();
+    }
     m_window->Setup(width, height, bpp, windowed, extra1, extra2);
     m_window->SetHandle(window);
 
@@ -407,10 +417,10 @@ void PD3D81RenderSystem::SetViewport(const PRect& rect, int scaled)
         area.Scale(GetScale());
     }
     D3DVIEWPORT8 viewport{};
-    viewport.X = ViewportCoordinate(area.x1);
-    viewport.Y = ViewportCoordinate(area.y1);
-    viewport.Width = static_cast<DWORD>(std::fabs(area.x2 - area.x1));
-    viewport.Height = static_cast<DWORD>(std::fabs(area.y2 - area.y1));
+    viewport.X = ViewportPixels(area.x1);
+    viewport.Y = ViewportPixels(area.y1);
+    viewport.Width = ViewportPixels(std::fabs(area.x2 - area.x1));
+    viewport.Height = ViewportPixels(std::fabs(area.y2 - area.y1));
     viewport.MinZ = 0.0f;
     viewport.MaxZ = 1.0f;
     if (m_device == nullptr || FAILED(m_device->SetViewport(&viewport)))

@@ -9,10 +9,10 @@
 
 #include "Core/PArraySTL.h"
 #include "Core/PRenderSystem.h"
+#include "Plugins/Direct3Dv81/PD3D81Resource.h"
 #include "d3d8/D3D8.h"
 
 class PD3D81RenderWindow;
-class PD3D81Resource;
 
 class PD3D81RenderSystem : public PRenderSystem
 {

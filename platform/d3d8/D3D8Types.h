@@ -6,32 +6,18 @@
 
 #include <cstdint>
 
+#include "win32/Win32Com.h"
 #include "win32/Win32Types.h"
 #include "win32/Win32Window.h"
 
-using HRESULT = int32_t;
 using D3DCOLOR = DWORD;
-
-constexpr bool SUCCEEDED(HRESULT hr)
-{
-    return hr >= 0;
-}
-constexpr bool FAILED(HRESULT hr)
-{
-    return hr < 0;
-}
 
 constexpr HRESULT MakeD3D8Error(uint32_t code)
 {
     return static_cast<HRESULT>(0x88760000u | code);
 }
 
-constexpr HRESULT S_OK = 0;
 constexpr HRESULT D3D_OK = 0;
-constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
-constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
-constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
 constexpr HRESULT D3DERR_WRONGTEXTUREFORMAT = MakeD3D8Error(2072);
 constexpr HRESULT D3DERR_NOTFOUND = MakeD3D8Error(2150);
 constexpr HRESULT D3DERR_MOREDATA = MakeD3D8Error(2151);

@@ -18,11 +18,6 @@ const GUID DIPROP_BUFFERSIZE = {0x51E10804, 0x0800, 0x4449, {'Q', 'e', 'l', 'B',
 const DIDATAFORMAT c_dfDIKeyboard = {DIKEYBOARD_STATE_SIZE, DI8DEVTYPE_KEYBOARD};
 const DIDATAFORMAT c_dfDIMouse2 = {sizeof(DIMOUSESTATE2), DI8DEVTYPE_MOUSE};
 
-bool operator==(const GUID& a, const GUID& b)
-{
-    return std::memcmp(&a, &b, sizeof(GUID)) == 0;
-}
-
 namespace
 {
 constexpr DWORD LEVEL_FLAGS =

@@ -12,20 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "win32/Win32Com.h"
 #include "win32/Win32Window.h"
-
-using HRESULT = int32_t;
-
-struct GUID
-{
-    uint32_t Data1;
-    uint16_t Data2;
-    uint16_t Data3;
-    uint8_t Data4[8];
-};
-bool operator==(const GUID& a, const GUID& b);
-using REFGUID = const GUID&;
-using REFIID = const GUID&;
 
 // Results. Success codes are 0 and above.
 constexpr HRESULT DI_OK = 0;

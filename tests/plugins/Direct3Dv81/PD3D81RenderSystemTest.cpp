@@ -194,10 +194,15 @@ TEST_F(PD3D81RenderSystemTest, InitScaleComesFromTheBackBufferAndIsNeverZero)
         {0, 0, 1.25f, 1.25f},
         {0, 384, 1.25f, 0.5f},
     };
+    PRenderWindow* first = nullptr;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
-        system->Init(nullptr, c.width, c.height, 32, 1, 0, 0);
+        PRenderWindow* const window = system->Init(nullptr, c.width, c.height, 32, 1, 0, 0);
+        // One window for the render system's life: the engine keeps the first pointer.
+        first = first != nullptr ? first : window;
+        EXPECT_EQ(window, first);
+        EXPECT_EQ(window->GetWidth(), c.width);
         EXPECT_FLOAT_EQ(system->GetScale().x, c.scaleX);
         EXPECT_FLOAT_EQ(system->GetScale().y, c.scaleY);
     }
@@ -337,6 +342,15 @@ TEST_F(PD3D81RenderSystemTest, ModeListTakesEachLargeEnoughSizeAndFormatOnce)
     info.modes.DeleteAll();
 }
 
+TEST_F(PD3D81RenderSystemTest, ModeListWithoutDirect3DIsEmpty)
+{
+    d3d8::SetBackendFactory([] { return std::shared_ptr<d3d8::D3D8Backend>(); });
+    PRenderSystemInfo info;
+    system->GetInfo(info);
+    EXPECT_EQ(info.modes.GetSize(), 0u);
+    EXPECT_TRUE(info.driverName.IsEmpty());
+}
+
 TEST_F(PD3D81RenderSystemTest, ModeListHasNoFixedLimit)
 {
     std::vector<D3DDISPLAYMODE> modes;
@@ -367,6 +381,7 @@ TEST_F(PD3D81RenderSystemTest, ViewportIsScaledTruncatedAndIgnoredWhenEmpty)
         {PRect(0, 0, 1024, 768), 1, 0, 0, 1280, 960},
         {PRect(10.9f, 20.5f, 110.9f, 70.5f), 0, 10, 20, 100, 50},
         {PRect(100, 100, 200, 150), 1, 125, 125, 125, 62},
+        {PRect(-10, -20, 100, 50), 0, 0, 0, 110, 70},
         {PRect(300, 200, 100, 100), 0, 300, 200, 200, 100},
     };
     for (const Case& c : cases)

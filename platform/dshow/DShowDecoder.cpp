@@ -1,0 +1,568 @@
+#include "dshow/DShowDecoder.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace dshow
+{
+namespace
+{
+constexpr REFERENCE_TIME UNITS_PER_SECOND = 10000000;
+constexpr AVRational UNIT_BASE{1, UNITS_PER_SECOND};
+// Assumed when the file gives no frame rate.
+constexpr REFERENCE_TIME DEFAULT_FRAME_TIME = UNITS_PER_SECOND / 25;
+// A time stamp further than this past the previous frame is taken as damaged: the frame follows
+// its predecessor at the frame rate instead of stalling the movie.
+constexpr REFERENCE_TIME MAX_FRAME_GAP = 10 * UNITS_PER_SECOND;
+constexpr int IO_BUFFER_SIZE = 4096;
+// FFmpeg's names of the demuxers a movie may come in.
+constexpr const char* CONTAINERS = "avi,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,mpeg,mpegts,"
+                                   "mpegvideo,asf,ogg,flv";
+// The most sound frames one decoded block may make; more is a damaged block and is dropped.
+constexpr int MAX_AUDIO_BLOCK = 1 << 18;
+
+struct MemoryReader
+{
+    const uint8_t* data = nullptr;
+    int64_t size = 0;
+    int64_t at = 0;
+};
+
+int ReadMemory(void* opaque, uint8_t* buffer, int wanted)
+{
+    auto* const reader = static_cast<MemoryReader*>(opaque);
+    const int64_t left = reader->size - reader->at;
+    if (left <= 0)
+    {
+        return AVERROR_EOF;
+    }
+    const int count = static_cast<int>(std::min<int64_t>(left, wanted));
+    std::memcpy(buffer, reader->data + reader->at, static_cast<size_t>(count));
+    reader->at += count;
+    return count;
+}
+
+int64_t SeekMemory(void* opaque, int64_t offset, int whence)
+{
+    auto* const reader = static_cast<MemoryReader*>(opaque);
+    int64_t base = 0;
+    switch (whence & ~AVSEEK_FORCE)
+    {
+    case AVSEEK_SIZE:
+        return reader->size;
+    case SEEK_SET:
+        base = 0;
+        break;
+    case SEEK_CUR:
+        base = reader->at;
+        break;
+    case SEEK_END:
+        base = reader->size;
+        break;
+    default:
+        return -1;
+    }
+    if ((offset > 0 && base > reader->size - offset) || offset < -base)
+    {
+        return -1;
+    }
+    reader->at = base + offset;
+    return reader->at;
+}
+
+AVPixelFormat PixelFormat(VideoFormat format)
+{
+    switch (format)
+    {
+    case VideoFormat::RGB565:
+        return AV_PIX_FMT_RGB565LE;
+    case VideoFormat::RGB555:
+        return AV_PIX_FMT_RGB555LE;
+    case VideoFormat::RGB32:
+        return AV_PIX_FMT_BGR0;
+    case VideoFormat::YUY2:
+        break;
+    }
+    return AV_PIX_FMT_YUYV422;
+}
+
+AVCodecContext* OpenCodec(const AVStream* stream)
+{
+    const AVCodec* const codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (codec == nullptr)
+    {
+        return nullptr;
+    }
+    AVCodecContext* context = avcodec_alloc_context3(codec);
+    if (context == nullptr)
+    {
+        return nullptr;
+    }
+    // One thread: the graph already decodes on a thread of its own.
+    context->thread_count = 1;
+    if (avcodec_parameters_to_context(context, stream->codecpar) < 0 ||
+        avcodec_open2(context, codec, nullptr) < 0)
+    {
+        avcodec_free_context(&context);
+    }
+    return context;
+}
+
+// FFmpeg's own messages go where the rest of the movie code writes its errors.
+void LogToDebugOutput(void* context, int level, const char* format, va_list arguments)
+{
+    if (level > av_log_get_level())
+    {
+        return;
+    }
+    char line[512];
+    int prefix = 1;
+    av_log_format_line2(context, level, format, arguments, line, sizeof line, &prefix);
+    OutputDebugStringA(line);
+}
+
+void RouteLog()
+{
+    static std::once_flag routed;
+    std::call_once(routed, [] { av_log_set_callback(&LogToDebugOutput); });
+}
+} // namespace
+
+uint32_t RowBytes(VideoFormat format, uint32_t width)
+{
+    switch (format)
+    {
+    case VideoFormat::RGB565:
+    case VideoFormat::RGB555:
+        return (2 * width + 3) & ~3u;
+    case VideoFormat::RGB32:
+        return 4 * width;
+    case VideoFormat::YUY2:
+        break;
+    }
+    return 2 * width;
+}
+
+struct MovieDecoder::State
+{
+    ~State()
+    {
+        sws_freeContext(scaler);
+        swr_free(&resampler);
+        avcodec_free_context(&video);
+        avcodec_free_context(&audio);
+        av_frame_free(&frame);
+        av_frame_free(&audioFrame);
+        av_packet_free(&packet);
+        avformat_close_input(&format);
+        if (io != nullptr)
+        {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+    }
+
+    AVFormatContext* format = nullptr;
+    AVIOContext* io = nullptr;
+    MemoryReader memory;
+    AVCodecContext* video = nullptr;
+    AVCodecContext* audio = nullptr;
+    SwsContext* scaler = nullptr;
+    SwrContext* resampler = nullptr;
+    AVFrame* frame = av_frame_alloc();
+    AVFrame* audioFrame = av_frame_alloc();
+    AVPacket* packet = av_packet_alloc();
+    bool frameWaiting = false; // frame holds a decoded frame not yet handed out
+    bool demuxEnded = false;
+    bool outputSet = false;
+    VideoFormat output = VideoFormat::RGB32;
+    AudioSink sink;
+    int audioRate = 0;
+    std::vector<int16_t> audioBuffer;
+    REFERENCE_TIME lastTime = -1;
+};
+
+MovieDecoder::MovieDecoder() = default;
+MovieDecoder::~MovieDecoder() = default;
+
+bool MovieDecoder::OpenFile(const std::string& path)
+{
+    m_path = path;
+    m_state = std::make_unique<State>();
+    return Open();
+}
+
+bool MovieDecoder::OpenMemory(const uint8_t* data, size_t size)
+{
+    m_path.clear();
+    m_state = std::make_unique<State>();
+    State& s = *m_state;
+    s.memory.data = data;
+    s.memory.size = static_cast<int64_t>(size);
+    auto* const buffer = static_cast<uint8_t*>(av_malloc(IO_BUFFER_SIZE));
+    if (buffer == nullptr)
+    {
+        return false;
+    }
+    s.io =
+        avio_alloc_context(buffer, IO_BUFFER_SIZE, 0, &s.memory, &ReadMemory, nullptr, &SeekMemory);
+    if (s.io == nullptr)
+    {
+        av_free(buffer);
+        return false;
+    }
+    return Open();
+}
+
+bool MovieDecoder::Open()
+{
+    RouteLog();
+    State& s = *m_state;
+    if (s.frame == nullptr || s.audioFrame == nullptr || s.packet == nullptr)
+    {
+        return false;
+    }
+    s.format = avformat_alloc_context();
+    if (s.format == nullptr)
+    {
+        return false;
+    }
+    if (s.io != nullptr)
+    {
+        s.format->pb = s.io;
+        s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    }
+    // Only the movie containers are probed: a file is never read as a playlist, an image
+    // sequence or any other of FFmpeg's many formats that could reach for further files.
+    s.format->format_whitelist = av_strdup(CONTAINERS);
+    s.format->protocol_whitelist = av_strdup("file");
+    const char* const url = s.io != nullptr ? nullptr : m_path.c_str();
+    if (avformat_open_input(&s.format, url, nullptr, nullptr) < 0)
+    {
+        return false;
+    }
+    if (avformat_find_stream_info(s.format, nullptr) < 0)
+    {
+        return false;
+    }
+    m_videoStream = av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (m_videoStream < 0)
+    {
+        return false;
+    }
+    AVStream* const stream = s.format->streams[m_videoStream];
+    s.video = OpenCodec(stream);
+    if (s.video == nullptr)
+    {
+        return false;
+    }
+    m_audioStream =
+        av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, m_videoStream, nullptr, 0);
+    if (m_audioStream < 0)
+    {
+        m_audioStream = -1;
+    }
+    const AVRational rate = av_guess_frame_rate(s.format, stream, nullptr);
+    m_frameTime = DEFAULT_FRAME_TIME;
+    if (rate.num > 0 && rate.den > 0)
+    {
+        m_frameTime = std::max<REFERENCE_TIME>(1, av_rescale(UNITS_PER_SECOND, rate.den, rate.num));
+    }
+    // The first frame tells the size and proves that the video can be decoded.
+    if (!DecodeVideo())
+    {
+        return false;
+    }
+    const int width = s.frame->width;
+    const int height = s.frame->height;
+    if (width <= 0 || height <= 0 || width > static_cast<int>(MAX_FRAME_SIDE) ||
+        height > static_cast<int>(MAX_FRAME_SIDE))
+    {
+        return false;
+    }
+    m_width = static_cast<uint32_t>(width);
+    m_height = static_cast<uint32_t>(height);
+    s.frameWaiting = true;
+    return true;
+}
+
+REFERENCE_TIME MovieDecoder::Duration() const
+{
+    if (m_state == nullptr || m_state->format == nullptr ||
+        m_state->format->duration == AV_NOPTS_VALUE || m_state->format->duration < 0)
+    {
+        return 0;
+    }
+    return av_rescale_q(m_state->format->duration, AV_TIME_BASE_Q, UNIT_BASE);
+}
+
+bool MovieDecoder::SetOutput(VideoFormat format)
+{
+    if (m_state == nullptr || m_width == 0)
+    {
+        return false;
+    }
+    m_state->output = format;
+    m_state->outputSet = true;
+    return true;
+}
+
+size_t MovieDecoder::FrameBytes() const
+{
+    if (m_state == nullptr)
+    {
+        return 0;
+    }
+    return static_cast<size_t>(RowBytes(m_state->output, m_width)) * m_height;
+}
+
+bool MovieDecoder::DecodeVideo()
+{
+    State& s = *m_state;
+    for (;;)
+    {
+        const int received = avcodec_receive_frame(s.video, s.frame);
+        if (received == 0)
+        {
+            return true;
+        }
+        if (received != AVERROR(EAGAIN) || s.demuxEnded)
+        {
+            return false;
+        }
+        if (av_read_frame(s.format, s.packet) < 0)
+        {
+            // Drain what the decoder still holds.
+            s.demuxEnded = true;
+            avcodec_send_packet(s.video, nullptr);
+            continue;
+        }
+        if (s.packet->stream_index == m_videoStream)
+        {
+            // A damaged packet is skipped; the next one may decode.
+            avcodec_send_packet(s.video, s.packet);
+        }
+        else if (s.packet->stream_index == m_audioStream)
+        {
+            DecodeAudio(s.packet);
+        }
+        av_packet_unref(s.packet);
+    }
+}
+
+bool MovieDecoder::ReadFrame(uint8_t* buffer, REFERENCE_TIME& time)
+{
+    if (m_state == nullptr || !m_state->outputSet)
+    {
+        return false;
+    }
+    State& s = *m_state;
+    for (;;)
+    {
+        if (!s.frameWaiting && !DecodeVideo())
+        {
+            return false;
+        }
+        s.frameWaiting = false;
+        const AVFrame& frame = *s.frame;
+        const bool usable = frame.width > 0 && frame.height > 0 &&
+                            frame.width <= static_cast<int>(MAX_FRAME_SIDE) &&
+                            frame.height <= static_cast<int>(MAX_FRAME_SIDE);
+        SwsContext* const previous = s.scaler;
+        if (usable)
+        {
+            // A frame whose size changed is scaled to the size the renderer was given.
+            s.scaler = sws_getCachedContext(
+                s.scaler, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+                static_cast<int>(m_width), static_cast<int>(m_height), PixelFormat(s.output),
+                SWS_BILINEAR, nullptr, nullptr, nullptr);
+        }
+        if (!usable || s.scaler == nullptr)
+        {
+            av_frame_unref(s.frame);
+            continue;
+        }
+        if (s.output == VideoFormat::YUY2 && s.scaler != previous)
+        {
+            // The renderer takes the luminance as it stands, so YUY2 is delivered full range.
+            int* inverse = nullptr;
+            int* table = nullptr;
+            int sourceRange = 0;
+            int targetRange = 0;
+            int brightness = 0;
+            int contrast = 0;
+            int saturation = 0;
+            if (sws_getColorspaceDetails(s.scaler, &inverse, &sourceRange, &table, &targetRange,
+                                         &brightness, &contrast, &saturation) >= 0)
+            {
+                sws_setColorspaceDetails(s.scaler, inverse, sourceRange, table, 1, brightness,
+                                         contrast, saturation);
+            }
+        }
+        const int stride = static_cast<int>(RowBytes(s.output, m_width));
+        uint8_t* planes[4] = {buffer, nullptr, nullptr, nullptr};
+        int strides[4] = {stride, 0, 0, 0};
+        if (s.output != VideoFormat::YUY2)
+        {
+            // Device-independent bitmaps keep their bottom row first.
+            planes[0] = buffer + static_cast<size_t>(m_height - 1) * static_cast<size_t>(stride);
+            strides[0] = -stride;
+        }
+        sws_scale(s.scaler, frame.data, frame.linesize, 0, frame.height, planes, strides);
+
+        const AVStream* const stream = s.format->streams[m_videoStream];
+        const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+        const int64_t stamp = frame.best_effort_timestamp;
+        const REFERENCE_TIME next = s.lastTime < 0 ? 0 : s.lastTime + m_frameTime;
+        int64_t offset = 0;
+        time = next;
+        if (stamp != AV_NOPTS_VALUE && !__builtin_sub_overflow(stamp, start, &offset))
+        {
+            const REFERENCE_TIME stamped = av_rescale_q(offset, stream->time_base, UNIT_BASE);
+            const REFERENCE_TIME latest = std::max<REFERENCE_TIME>(s.lastTime, 0);
+            if (stamped >= 0 && stamped - latest <= MAX_FRAME_GAP)
+            {
+                time = stamped;
+            }
+        }
+        s.lastTime = time;
+        av_frame_unref(s.frame);
+        return true;
+    }
+}
+
+bool MovieDecoder::OpenAudio(int rate, AudioSink sink)
+{
+    if (m_state == nullptr || m_audioStream < 0 || rate <= 0)
+    {
+        return false;
+    }
+    State& s = *m_state;
+    swr_free(&s.resampler);
+    avcodec_free_context(&s.audio);
+    s.audio = OpenCodec(s.format->streams[m_audioStream]);
+    if (s.audio == nullptr || s.audio->sample_rate <= 0 || s.audio->ch_layout.nb_channels <= 0)
+    {
+        avcodec_free_context(&s.audio);
+        return false;
+    }
+    AVChannelLayout input{};
+    if (s.audio->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+    {
+        av_channel_layout_default(&input, s.audio->ch_layout.nb_channels);
+    }
+    else if (av_channel_layout_copy(&input, &s.audio->ch_layout) < 0)
+    {
+        avcodec_free_context(&s.audio);
+        return false;
+    }
+    AVChannelLayout stereo{};
+    av_channel_layout_default(&stereo, 2);
+    const int made = swr_alloc_set_opts2(&s.resampler, &stereo, AV_SAMPLE_FMT_S16, rate, &input,
+                                         s.audio->sample_fmt, s.audio->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&input);
+    av_channel_layout_uninit(&stereo);
+    if (made < 0 || swr_init(s.resampler) < 0)
+    {
+        swr_free(&s.resampler);
+        avcodec_free_context(&s.audio);
+        return false;
+    }
+    s.audioRate = rate;
+    s.sink = std::move(sink);
+    return true;
+}
+
+void MovieDecoder::DecodeAudio(const void* packetData)
+{
+    State& s = *m_state;
+    if (s.audio == nullptr || s.resampler == nullptr)
+    {
+        return;
+    }
+    if (avcodec_send_packet(s.audio, static_cast<const AVPacket*>(packetData)) < 0)
+    {
+        return;
+    }
+    while (avcodec_receive_frame(s.audio, s.audioFrame) == 0)
+    {
+        AVFrame& block = *s.audioFrame;
+        // The resampler reads as many channels, of the format, as it was made for.
+        const bool matches = block.nb_samples > 0 && block.nb_samples <= MAX_AUDIO_BLOCK &&
+                             block.format == s.audio->sample_fmt &&
+                             block.sample_rate == s.audio->sample_rate &&
+                             block.ch_layout.nb_channels == s.audio->ch_layout.nb_channels;
+        const int room = matches ? swr_get_out_samples(s.resampler, block.nb_samples) : 0;
+        if (room > 0 && room <= MAX_AUDIO_BLOCK)
+        {
+            s.audioBuffer.resize(static_cast<size_t>(room) * 2);
+            auto* out = reinterpret_cast<uint8_t*>(s.audioBuffer.data());
+            const int frames =
+                swr_convert(s.resampler, &out, room,
+                            const_cast<const uint8_t**>(block.extended_data), block.nb_samples);
+            if (frames > 0 && s.sink)
+            {
+                s.sink(s.audioBuffer.data(), frames);
+            }
+        }
+        av_frame_unref(s.audioFrame);
+    }
+}
+
+bool MovieDecoder::Rewind()
+{
+    if (m_state == nullptr || m_state->format == nullptr)
+    {
+        return false;
+    }
+    State& s = *m_state;
+    const AVStream* const stream = s.format->streams[m_videoStream];
+    const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    if (av_seek_frame(s.format, m_videoStream, start, AVSEEK_FLAG_BACKWARD) >= 0)
+    {
+        avcodec_flush_buffers(s.video);
+        if (s.audio != nullptr)
+        {
+            avcodec_flush_buffers(s.audio);
+        }
+        s.frameWaiting = false;
+        s.demuxEnded = false;
+        s.lastTime = -1;
+        return true;
+    }
+    if (m_path.empty())
+    {
+        return false;
+    }
+    // A file that cannot seek is read again from its start.
+    const bool outputSet = s.outputSet;
+    const VideoFormat output = s.output;
+    const int audioRate = s.audioRate;
+    AudioSink sink = s.sink;
+    const bool hadAudio = s.audio != nullptr;
+    if (!OpenFile(m_path))
+    {
+        return false;
+    }
+    m_state->outputSet = outputSet;
+    m_state->output = output;
+    if (hadAudio)
+    {
+        OpenAudio(audioRate, std::move(sink));
+    }
+    return true;
+}
+} // namespace dshow

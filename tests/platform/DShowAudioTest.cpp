@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "dshow/DShowAudio.h"
+
+namespace
+{
+TEST(DShowAudio, VolumeInHundredthsOfADecibelScalesTheSamples)
+{
+    const struct
+    {
+        LONG volume;
+        float gain;
+    } cases[] = {{0, 1.0f},      {500, 1.0f},    {-600, 0.501f}, {-2000, 0.1f},
+                 {-4000, 0.01f}, {-10000, 0.0f}, {-20000, 0.0f}};
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR(dshow::VolumeGain(c.volume), c.gain, 0.001f) << c.volume;
+    }
+}
+
+TEST(DShowAudio, QueueIsBoundedWhileNothingPlays)
+{
+    dshow::AudioOutput output;
+    ASSERT_TRUE(output.Open());
+    const int rate = output.Rate();
+    ASSERT_GT(rate, 0);
+    const int block = rate / 10;
+    const std::vector<int16_t> samples(static_cast<size_t>(block) * 2, 1000);
+    for (int i = 0; i < 10 * (dshow::AudioOutput::MAX_QUEUED_SECONDS + 2); ++i)
+    {
+        output.Queue(samples.data(), block);
+    }
+    const uint32_t bytesPerSecond = static_cast<uint32_t>(rate) * 4;
+    EXPECT_LE(output.QueuedBytes(),
+              dshow::AudioOutput::MAX_QUEUED_SECONDS * bytesPerSecond + bytesPerSecond / 10);
+    EXPECT_GE(output.QueuedBytes(), dshow::AudioOutput::MAX_QUEUED_SECONDS * bytesPerSecond);
+    output.Clear();
+    EXPECT_EQ(output.QueuedBytes(), 0u);
+}
+} // namespace

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "dshow/DShowDecoder.h"
+#include "support/movie/TestMovies.h"
+
+namespace
+{
+using dshow::MovieDecoder;
+using dshow::VideoFormat;
+
+// The colour at (x, y), counted from the top, of a converted RGB32 frame (bottom row first).
+uint32_t Rgb32At(const std::vector<uint8_t>& frame, uint32_t width, uint32_t height, uint32_t x,
+                 uint32_t y)
+{
+    const uint8_t* const pixel = &frame[((height - 1 - y) * width + x) * 4];
+    return static_cast<uint32_t>(pixel[2]) << 16 | static_cast<uint32_t>(pixel[1]) << 8 | pixel[0];
+}
+
+TEST(DShowDecoder, RowBytesPadRgbRowsToFourBytes)
+{
+    const struct
+    {
+        VideoFormat format;
+        uint32_t width;
+        uint32_t bytes;
+    } cases[] = {{VideoFormat::RGB565, 321, 644},
+                 {VideoFormat::RGB555, 320, 640},
+                 {VideoFormat::RGB565, 1, 4},
+                 {VideoFormat::RGB32, 320, 1280},
+                 {VideoFormat::YUY2, 320, 640}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(dshow::RowBytes(c.format, c.width), c.bytes) << c.width;
+    }
+}
+
+TEST(DShowDecoder, ReadsEveryFrameUprightAndInOrder)
+{
+    const std::string path = movie::MadeMovie("decoder.avi", movie::FourFrames());
+    MovieDecoder decoder;
+    ASSERT_TRUE(decoder.OpenFile(path));
+    EXPECT_EQ(decoder.Width(), 64u);
+    EXPECT_EQ(decoder.Height(), 48u);
+    EXPECT_EQ(decoder.AvgTimePerFrame(), 1000000);
+    EXPECT_TRUE(decoder.HasAudioStream());
+    ASSERT_TRUE(decoder.SetOutput(VideoFormat::RGB32));
+    ASSERT_EQ(decoder.FrameBytes(), 64u * 48u * 4u);
+
+    std::vector<uint8_t> frame(decoder.FrameBytes());
+    const auto& expected = movie::FourFrameColours();
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        REFERENCE_TIME time = -1;
+        ASSERT_TRUE(decoder.ReadFrame(frame.data(), time)) << i;
+        EXPECT_EQ(time, static_cast<REFERENCE_TIME>(i) * 1000000);
+        EXPECT_TRUE(movie::Near(Rgb32At(frame, 64, 48, 32, 6), expected[i].top, 16)) << i;
+        EXPECT_TRUE(movie::Near(Rgb32At(frame, 64, 48, 32, 40), expected[i].bottom, 16)) << i;
+    }
+    REFERENCE_TIME time = 0;
+    EXPECT_FALSE(decoder.ReadFrame(frame.data(), time));
+
+    ASSERT_TRUE(decoder.Rewind());
+    ASSERT_TRUE(decoder.ReadFrame(frame.data(), time));
+    EXPECT_EQ(time, 0);
+    EXPECT_TRUE(movie::Near(Rgb32At(frame, 64, 48, 32, 6), expected[0].top, 16));
+}
+
+TEST(DShowDecoder, SoundTrackReachesTheSink)
+{
+    const std::string path = movie::MadeMovie("decoder.avi", movie::FourFrames());
+    MovieDecoder decoder;
+    ASSERT_TRUE(decoder.OpenFile(path));
+    int64_t frames = 0;
+    ASSERT_TRUE(
+        decoder.OpenAudio(22050, [&frames](const int16_t*, int count) { frames += count; }));
+    ASSERT_TRUE(decoder.SetOutput(VideoFormat::RGB565));
+    std::vector<uint8_t> frame(decoder.FrameBytes());
+    REFERENCE_TIME time = 0;
+    while (decoder.ReadFrame(frame.data(), time))
+    {
+    }
+    // The maker writes whole blocks of 1024 frames at 44100 Hz: 18 of them for four tenths of a
+    // second, 9216 frames at half the rate, less the resampler's delay.
+    EXPECT_NEAR(static_cast<double>(frames), 9216.0, 64.0);
+}
+
+TEST(DShowDecoder, DamagedOrForeignBytesAreRefused)
+{
+    const std::vector<uint8_t> whole =
+        movie::ReadBytes(movie::MadeMovie("decoder.avi", movie::FourFrames()));
+    ASSERT_GT(whole.size(), 1000u);
+    std::vector<uint8_t> scrambled = whole;
+    for (size_t i = 12; i < scrambled.size(); i += 7)
+    {
+        scrambled[i] ^= 0x5A;
+    }
+    const std::vector<std::vector<uint8_t>> cases = {
+        {},
+        {'R', 'I', 'F', 'F'},
+        std::vector<uint8_t>(whole.begin(), whole.begin() + 200),
+        std::vector<uint8_t>(4096, 0xFF),
+        scrambled,
+    };
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        MovieDecoder decoder;
+        EXPECT_FALSE(decoder.OpenMemory(cases[i].data(), cases[i].size())) << "case " << i;
+    }
+    MovieDecoder missing;
+    EXPECT_FALSE(missing.OpenFile(testing::TempDir() + "no_such_movie.avi"));
+}
+
+TEST(DShowDecoder, OpensFromMemoryAsFromTheFile)
+{
+    const std::vector<uint8_t> bytes =
+        movie::ReadBytes(movie::MadeMovie("decoder.avi", movie::FourFrames()));
+    MovieDecoder decoder;
+    ASSERT_TRUE(decoder.OpenMemory(bytes.data(), bytes.size()));
+    ASSERT_TRUE(decoder.SetOutput(VideoFormat::RGB32));
+    std::vector<uint8_t> frame(decoder.FrameBytes());
+    int count = 0;
+    REFERENCE_TIME time = 0;
+    while (decoder.ReadFrame(frame.data(), time))
+    {
+        ++count;
+    }
+    EXPECT_EQ(count, 4);
+}
+} // namespace
+
+namespace
+{
+TEST(DShowDecoder, AFileIsNeverReadAsAPlaylistOfOtherFiles)
+{
+    const std::string movie = movie::MadeMovie("decoder.avi", movie::FourFrames());
+    const std::string playlist = testing::TempDir() + "qel_playlist_" + std::to_string(getpid());
+    // Beside the movie, naming it as a safe relative name.
+    const std::string name = movie.substr(movie.find_last_of('/') + 1);
+    std::ofstream(playlist) << "ffconcat version 1.0\nfile '" << name << "'\n";
+    MovieDecoder decoder;
+    EXPECT_FALSE(decoder.OpenFile(playlist));
+    std::remove(playlist.c_str());
+}
+} // namespace

@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "dshow/DShow.h"
+#include "dshow/DShowDecoder.h"
+#include "support/movie/TestMovies.h"
+
+namespace
+{
+constexpr GUID CAPTURE_CLSID = {0x1234, 0x5678, 0x9ABC, {1, 2, 3, 4, 5, 6, 7, 8}};
+// Long enough for any of the test movies to play through on a loaded machine.
+constexpr LONG COMPLETE_WAIT_MS = 10000;
+
+// Keeps a copy of every frame it is given, in the one format it accepts.
+class CapturingRenderer : public CBaseVideoRenderer
+{
+public:
+    explicit CapturingRenderer(const GUID& accepted)
+        : CBaseVideoRenderer(CAPTURE_CLSID, nullptr, nullptr, nullptr), m_accepted(accepted)
+    {
+    }
+
+    HRESULT CheckMediaType(const CMediaType* type) override
+    {
+        offered.push_back(*type->Subtype());
+        return *type->Subtype() == m_accepted ? S_OK : E_FAIL;
+    }
+    HRESULT SetMediaType(const CMediaType* type) override
+    {
+        connected = *type;
+        return S_OK;
+    }
+    HRESULT DoRenderSample(IMediaSample* sample) override
+    {
+        BYTE* data = nullptr;
+        sample->GetPointer(&data);
+        REFERENCE_TIME start = 0;
+        REFERENCE_TIME end = 0;
+        sample->GetTime(&start, &end);
+        const std::lock_guard<std::mutex> hold(mutex);
+        frames.emplace_back(data, data + sample->GetActualDataLength());
+        times.push_back(start);
+        return S_OK;
+    }
+    size_t FrameCount()
+    {
+        const std::lock_guard<std::mutex> hold(mutex);
+        return frames.size();
+    }
+    const VIDEOINFOHEADER& Info() const
+    {
+        return *reinterpret_cast<const VIDEOINFOHEADER*>(connected.Format());
+    }
+
+    std::vector<GUID> offered;
+    CMediaType connected;
+    std::mutex mutex;
+    std::vector<std::vector<uint8_t>> frames;
+    std::vector<REFERENCE_TIME> times;
+
+private:
+    GUID m_accepted;
+};
+
+// A graph over one movie file and a capturing renderer, released at the end.
+class Graph
+{
+public:
+    explicit Graph(const GUID& accepted) : renderer(new CapturingRenderer(accepted))
+    {
+        renderer->AddRef();
+        void* made = nullptr;
+        if (SUCCEEDED(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER,
+                                       IID_IGraphBuilder, &made)))
+        {
+            builder = static_cast<IGraphBuilder*>(made);
+            builder->QueryInterface(IID_IMediaControl, reinterpret_cast<void**>(&control));
+            builder->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events));
+        }
+    }
+    ~Graph()
+    {
+        for (IUnknown* held : std::initializer_list<IUnknown*>{source, control, events, builder})
+        {
+            if (held != nullptr)
+            {
+                held->Release();
+            }
+        }
+        renderer->Release();
+    }
+
+    // Adds the renderer and the file and connects them.
+    HRESULT Build(const std::string& path)
+    {
+        builder->AddFilter(renderer, L"renderer");
+        WCHAR wide[512];
+        if (MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, 512) == 0)
+        {
+            return E_FAIL;
+        }
+        const HRESULT added = builder->AddSourceFilter(wide, L"source", &source);
+        if (FAILED(added))
+        {
+            return added;
+        }
+        IPin* output = nullptr;
+        IPin* input = nullptr;
+        source->FindPin(L"Output", &output);
+        renderer->FindPin(L"In", &input);
+        const HRESULT connected = builder->Connect(output, input);
+        output->Release();
+        input->Release();
+        return connected;
+    }
+
+    // Takes notifications until the stream completes; false when it does not within the limit.
+    bool WaitForCompletion()
+    {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(COMPLETE_WAIT_MS);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            LONG code = 0;
+            LONG_PTR first = 0;
+            LONG_PTR second = 0;
+            if (SUCCEEDED(events->GetEvent(&code, &first, &second, 100)) && code == EC_COMPLETE)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void RunFreely()
+    {
+        IMediaFilter* filter = nullptr;
+        builder->QueryInterface(IID_IMediaFilter, reinterpret_cast<void**>(&filter));
+        filter->SetSyncSource(nullptr);
+        filter->Release();
+        control->Run();
+    }
+
+    CapturingRenderer* renderer;
+    IGraphBuilder* builder = nullptr;
+    IMediaControl* control = nullptr;
+    IMediaEvent* events = nullptr;
+    IBaseFilter* source = nullptr;
+};
+
+std::string FourFrameMovie()
+{
+    return movie::MadeMovie("graph.avi", movie::FourFrames());
+}
+
+// The colour at (x, y), counted from the top, of a delivered frame of width w and height h.
+uint32_t ColourAt(const GUID& subtype, const std::vector<uint8_t>& frame, uint32_t w, uint32_t h,
+                  uint32_t x, uint32_t y)
+{
+    if (subtype == MEDIASUBTYPE_YUY2)
+    {
+        // Full-range BT.601, as the movie renderer reads it.
+        const uint8_t* const word = &frame[(y * w + (x & ~1u)) * 2];
+        const double luma = word[(x & 1) * 2];
+        const double u = word[1] - 128.0;
+        const double v = word[3] - 128.0;
+        const auto channel = [](double value)
+        { return static_cast<uint32_t>(std::clamp(value, 0.0, 255.0)); };
+        return channel(luma + 1.402 * v) << 16 | channel(luma - 0.344 * u - 0.714 * v) << 8 |
+               channel(luma + 1.772 * u);
+    }
+    const uint32_t row = h - 1 - y;
+    if (subtype == MEDIASUBTYPE_RGB32)
+    {
+        const uint8_t* const p = &frame[(row * w + x) * 4];
+        return static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
+    }
+    const uint32_t stride = (2 * w + 3) & ~3u;
+    const uint32_t texel = frame[row * stride + x * 2] | frame[row * stride + x * 2 + 1] << 8;
+    if (subtype == MEDIASUBTYPE_RGB565)
+    {
+        return ((texel >> 11) & 31) * 255 / 31 << 16 | ((texel >> 5) & 63) * 255 / 63 << 8 |
+               (texel & 31) * 255 / 31;
+    }
+    return ((texel >> 10) & 31) * 255 / 31 << 16 | ((texel >> 5) & 31) * 255 / 31 << 8 |
+           (texel & 31) * 255 / 31;
+}
+
+TEST(DShowGraph, OffersTheRendererFormatsInOrder)
+{
+    Graph graph(GUID_NULL);
+    EXPECT_EQ(graph.Build(FourFrameMovie()), VFW_E_CANNOT_CONNECT);
+    const std::vector<GUID> order = {MEDIASUBTYPE_RGB565, MEDIASUBTYPE_RGB555, MEDIASUBTYPE_RGB32,
+                                     MEDIASUBTYPE_YUY2};
+    EXPECT_TRUE(graph.renderer->offered == order);
+}
+
+TEST(DShowGraph, DeliversEveryFrameUprightInTheAcceptedFormat)
+{
+    const struct
+    {
+        const char* name;
+        const GUID* subtype;
+        WORD bits;
+        uint32_t tolerance;
+    } cases[] = {{"RGB565", &MEDIASUBTYPE_RGB565, 16, 24},
+                 {"RGB555", &MEDIASUBTYPE_RGB555, 16, 24},
+                 {"RGB32", &MEDIASUBTYPE_RGB32, 32, 16},
+                 {"YUY2", &MEDIASUBTYPE_YUY2, 16, 24}};
+    const auto& expected = movie::FourFrameColours();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Graph graph(*c.subtype);
+        ASSERT_EQ(graph.Build(FourFrameMovie()), S_OK);
+        const VIDEOINFOHEADER& info = graph.renderer->Info();
+        EXPECT_EQ(info.bmiHeader.biWidth, 64);
+        EXPECT_EQ(info.bmiHeader.biHeight, 48);
+        EXPECT_EQ(info.bmiHeader.biBitCount, c.bits);
+        EXPECT_EQ(info.AvgTimePerFrame, 1000000);
+        graph.RunFreely();
+        ASSERT_TRUE(graph.WaitForCompletion());
+        const auto& frames = graph.renderer->frames;
+        ASSERT_EQ(frames.size(), expected.size());
+        for (size_t i = 0; i < frames.size(); ++i)
+        {
+            EXPECT_EQ(frames[i].size(), info.bmiHeader.biSizeImage);
+            EXPECT_EQ(graph.renderer->times[i], static_cast<REFERENCE_TIME>(i) * 1000000);
+            const uint32_t top = ColourAt(*c.subtype, frames[i], 64, 48, 32, 6);
+            const uint32_t bottom = ColourAt(*c.subtype, frames[i], 64, 48, 32, 40);
+            EXPECT_TRUE(movie::Near(top, expected[i].top, c.tolerance))
+                << "frame " << i << " top " << std::hex << top;
+            EXPECT_TRUE(movie::Near(bottom, expected[i].bottom, c.tolerance))
+                << "frame " << i << " bottom " << std::hex << bottom;
+        }
+    }
+}
+
+TEST(DShowGraph, FramesArriveAtTheirPresentationTimes)
+{
+    Graph graph(MEDIASUBTYPE_RGB32);
+    ASSERT_EQ(graph.Build(FourFrameMovie()), S_OK);
+    const auto start = std::chrono::steady_clock::now();
+    graph.control->Run();
+    ASSERT_TRUE(graph.WaitForCompletion());
+    // The last of four frames a tenth of a second apart is due 0.3 s after the start.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(290));
+    EXPECT_EQ(graph.renderer->FrameCount(), 4u);
+}
+
+TEST(DShowGraph, StopAndRewindPlaysFromTheFirstFrameAgain)
+{
+    Graph graph(MEDIASUBTYPE_RGB32);
+    ASSERT_EQ(graph.Build(FourFrameMovie()), S_OK);
+    graph.control->Run();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (graph.renderer->FrameCount() == 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    graph.control->Stop();
+    const size_t before = graph.renderer->FrameCount();
+    ASSERT_GE(before, 1u);
+    ASSERT_LT(before, 4u);
+
+    IMediaPosition* position = nullptr;
+    graph.builder->QueryInterface(IID_IMediaPosition, reinterpret_cast<void**>(&position));
+    EXPECT_EQ(position->put_CurrentPosition(0.0), S_OK);
+    position->Release();
+    graph.RunFreely();
+    ASSERT_TRUE(graph.WaitForCompletion());
+    const auto& frames = graph.renderer->frames;
+    ASSERT_EQ(frames.size(), before + 4);
+    EXPECT_EQ(graph.renderer->times[before], 0);
+    EXPECT_TRUE(movie::Near(ColourAt(MEDIASUBTYPE_RGB32, frames[before], 64, 48, 32, 6),
+                            movie::FourFrameColours()[0].top, 16));
+}
+
+TEST(DShowGraph, NotificationsKeepTheHandleSetWhileQueued)
+{
+    Graph graph(MEDIASUBTYPE_RGB32);
+    ASSERT_EQ(graph.Build(FourFrameMovie()), S_OK);
+    OAEVENT handle = 0;
+    ASSERT_EQ(graph.events->GetEventHandle(&handle), S_OK);
+    const HANDLE event = reinterpret_cast<HANDLE>(handle);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+    graph.renderer->EndOfStream();
+    graph.renderer->EndOfStream();
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+    LONG code = 0;
+    LONG_PTR first = 0;
+    LONG_PTR second = 0;
+    EXPECT_EQ(graph.events->GetEvent(&code, &first, &second, 0), S_OK);
+    EXPECT_EQ(code, EC_COMPLETE);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(graph.events->GetEvent(&code, &first, &second, 0), S_OK);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+    EXPECT_EQ(graph.events->GetEvent(&code, &first, &second, 0), E_ABORT);
+}
+
+TEST(DShowGraph, SoundTrackIsAnAudioPinThatRenders)
+{
+    movie::MoviePlan silent = movie::FourFrames();
+    silent.sound = false;
+    const struct
+    {
+        std::string path;
+        bool sound;
+    } cases[] = {{FourFrameMovie(), true}, {movie::MadeMovie("silent.avi", silent), false}};
+    for (const auto& c : cases)
+    {
+        Graph graph(MEDIASUBTYPE_RGB32);
+        ASSERT_EQ(graph.Build(c.path), S_OK);
+        IPin* audio = nullptr;
+        ASSERT_EQ(SUCCEEDED(graph.source->FindPin(L"Audio", &audio)), c.sound);
+        if (audio == nullptr)
+        {
+            continue;
+        }
+        IEnumMediaTypes* types = nullptr;
+        audio->EnumMediaTypes(&types);
+        AM_MEDIA_TYPE* type = nullptr;
+        ASSERT_EQ(types->Next(1, &type, nullptr), S_OK);
+        EXPECT_TRUE(type->majortype == MEDIATYPE_Audio);
+        DeleteMediaType(type);
+        types->Release();
+        EXPECT_EQ(graph.builder->Render(audio), S_OK);
+        EXPECT_EQ(graph.builder->Render(audio), VFW_E_CANNOT_RENDER);
+        audio->Release();
+        graph.RunFreely();
+        EXPECT_TRUE(graph.WaitForCompletion());
+    }
+}
+
+TEST(DShowGraph, UnreadableFilesHaveNoSource)
+{
+    const std::string garbage = testing::TempDir() + "qel_graph_garbage.avi";
+    {
+        std::ofstream out(garbage, std::ios::binary);
+        out << "RIFF\x10\x00\x00\x00"
+               "AVI LIST"
+            << std::string(300, '\x7F');
+    }
+    for (const std::string& path : {testing::TempDir() + "qel_no_movie_here.avi", garbage})
+    {
+        Graph graph(MEDIASUBTYPE_RGB32);
+        EXPECT_EQ(graph.Build(path), VFW_E_NOT_FOUND) << path;
+    }
+    std::remove(garbage.c_str());
+}
+
+TEST(DShowGraph, OnlyTheFilterGraphClassIsMade)
+{
+    void* made = reinterpret_cast<void*>(1);
+    EXPECT_EQ(
+        CoCreateInstance(CAPTURE_CLSID, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, &made),
+        E_NOINTERFACE);
+    EXPECT_EQ(made, nullptr);
+    EXPECT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IPin, &made),
+              E_NOINTERFACE);
+}
+} // namespace

@@ -1,0 +1,123 @@
+// The renderer's fonts drawn on the OpenGL device and read back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "Core/PFont.h"
+#include "Plugins/Direct3Dv81/PD3D81RenderSystem.h"
+#include "d3d8/D3D8GLBackend.h"
+
+namespace
+{
+constexpr uint32_t kWidth = 320;
+constexpr uint32_t kHeight = 96;
+
+// Where a drawing left light pixels on the black back buffer.
+struct Ink
+{
+    int32_t left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+    int count = 0;
+};
+
+class PD3D81FontGLTest : public testing::Test
+{
+protected:
+    PD3D81FontGLTest()
+    {
+        d3d8::SetBackendFactory(
+            [this]
+            {
+                backend = std::make_shared<d3d8gl::Backend>();
+                return backend;
+            });
+        system->Init(nullptr, kWidth, kHeight, 32, 1, 0, 0);
+    }
+    ~PD3D81FontGLTest() override
+    {
+        system.reset();
+        d3d8::SetBackendFactory({});
+        PFontObjMgr::DefaultCharset = 0;
+    }
+
+    // Draws the text at (x, y) in a font made with the charset, and finds its ink.
+    Ink Draw(const char* face, uint32_t size, uint32_t charset, const char* text, int32_t x,
+             int32_t y, RECT& extent)
+    {
+        PFontObjMgr::DefaultCharset = charset;
+        const std::unique_ptr<PFontObj> font(system->CreateFont(face, size, 0));
+        extent = font->GetBoundingRect(text);
+        system->Clear(PRGBA(0, 0, 0, 1));
+        font->DrawText(text, x, y, PRGBA::WHITE, 0, 0, 0, 1.0f, 1.0f);
+        Ink ink;
+        const std::vector<uint32_t> pixels = backend->ReadPixels(0, 0, kWidth, kHeight);
+        for (int32_t row = 0; row < static_cast<int32_t>(kHeight); ++row)
+        {
+            for (int32_t column = 0; column < static_cast<int32_t>(kWidth); ++column)
+            {
+                // Light enough to be a letter's body, not only its smoothed edge.
+                if ((pixels[static_cast<size_t>(row) * kWidth + column] & 0xFF) < 0x80)
+                {
+                    continue;
+                }
+                ++ink.count;
+                ink.left = std::min(ink.left, column);
+                ink.right = std::max(ink.right, column);
+                ink.top = std::min(ink.top, row);
+                ink.bottom = std::max(ink.bottom, row);
+            }
+        }
+        return ink;
+    }
+
+    std::shared_ptr<d3d8gl::Backend> backend;
+    std::unique_ptr<PD3D81RenderSystem> system = std::make_unique<PD3D81RenderSystem>();
+};
+
+TEST_F(PD3D81FontGLTest, LineOfTextInksItsMeasuredBoxInBothSizesAndCharsets)
+{
+    const struct
+    {
+        const char* face;
+        uint32_t size, charset;
+        const char* text;
+    } cases[] = {
+        {"Arial", 12, 0, "Harbour and plantation"},
+        {"Arial", 32, 0,
+         "Stra\xDF"
+         "e, Caf\xE9 \xC4\xD6"},
+        {"Verdana", 12, 204, "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0"},
+        {"Verdana", 32, 204, "\xCE\xF1\xF2\xF0\xEE\xE2 \xC6\xC8"},
+    };
+    for (const auto& c : cases)
+    {
+        RECT extent{};
+        const Ink ink = Draw(c.face, c.size, c.charset, c.text, 10, 20, extent);
+        SCOPED_TRACE(testing::Message() << c.face << " " << c.size << ", charset " << c.charset);
+        ASSERT_GT(ink.count, 0);
+        // Ink stays in the box the font measures and reaches across most of its width.
+        EXPECT_GE(ink.left, 10);
+        EXPECT_LE(ink.left, 10 + static_cast<int32_t>(c.size) / 3);
+        EXPECT_LT(ink.right, 10 + extent.right);
+        EXPECT_GT(ink.right, 10 + extent.right * 8 / 10);
+        EXPECT_GE(ink.top, 20);
+        EXPECT_LT(ink.bottom, 20 + extent.bottom);
+        // Capital letters take more than half the line.
+        EXPECT_GT(ink.bottom - ink.top, static_cast<int32_t>(c.size) / 2);
+    }
+}
+
+TEST_F(PD3D81FontGLTest, CharsetChoosesTheLettersOfTheSameBytes)
+{
+    // 0xCF is a capital I with two dots in Windows-1252 and the capital Pe in Windows-1251: the
+    // Pe has two stems and a bar, and nothing above the capitals' height.
+    RECT western{};
+    RECT cyrillic{};
+    const Ink dotted = Draw("Verdana", 32, 0, "\xCF", 10, 20, western);
+    const Ink pe = Draw("Verdana", 32, 204, "\xCF", 10, 20, cyrillic);
+    ASSERT_GT(dotted.count, 0);
+    ASSERT_GT(pe.count, 0);
+    EXPECT_GT(pe.count, dotted.count * 3 / 2);
+    EXPECT_LT(dotted.top, pe.top);
+}
+} // namespace

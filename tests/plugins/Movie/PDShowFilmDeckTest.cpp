@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "Core/PCore.h"
+#include "Movie/PDShowFilmDeck.h"
+#include "support/RecordingRenderSystem.h"
+#include "support/RecordingTexture.h"
+#include "support/movie/TestMovies.h"
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+// Longer than any test movie takes on a loaded machine; a wait never goes beyond it.
+constexpr auto PLAY_LIMIT = std::chrono::seconds(10);
+constexpr DWORD FRAME_WAIT_MS = 200;
+
+// 0xRRGGBB of a 16-bit 5-6-5 texel.
+uint32_t FromRgb565(uint16_t texel)
+{
+    return ((texel >> 11) & 31u) * 255 / 31 << 16 | ((texel >> 5) & 63u) * 255 / 63 << 8 |
+           (texel & 31u) * 255 / 31;
+}
+
+// Reads the drawn frame back from the texture each time a movie frame is drawn: the centre of
+// the frame's top and bottom quarter.
+class FrameReadingRenderSystem : public RecordingRenderSystem
+{
+public:
+    void DrawSprite(const RECT& dst, float uMin, float vMin, float uMax, float vMax,
+                    const PRGBA& colour, uint32_t flags) override
+    {
+        RecordingRenderSystem::DrawSprite(dst, uMin, vMin, uMax, vMax, colour, flags);
+        PTexture* const texture = GetRecordingTextureMgr()->GetBound();
+        if (texture == nullptr || texture->GetFormat() != PRS_FMT_R5G6B5 ||
+            texture->Lock(nullptr) == 0)
+        {
+            return;
+        }
+        const auto width = static_cast<uint32_t>(uMax * static_cast<float>(texture->GetWidth()));
+        const auto height = static_cast<uint32_t>(vMax * static_cast<float>(texture->GetHeight()));
+        const auto texel = [texture](uint32_t x, uint32_t y)
+        {
+            const auto* const row = static_cast<const uint8_t*>(texture->GetData()) +
+                                    static_cast<size_t>(y) * texture->GetPitch();
+            return FromRgb565(static_cast<uint16_t>(row[x * 2] | row[x * 2 + 1] << 8));
+        };
+        drawn.push_back({texel(width / 2, height / 8), texel(width / 2, height * 7 / 8)});
+        texture->Unlock();
+    }
+
+    std::vector<movie::FrameColours> drawn;
+};
+
+class PDShowFilmDeckTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PCore::Shutdown();
+        PCore::GetInstance().SetRenderSystem(rs.get());
+        rs->CreateDevices();
+        rs->UseDisplay(1024, 768);
+        factory = std::make_unique<PDShowFilmDeckFactory>();
+    }
+    void TearDown() override { PCore::Shutdown(); }
+
+    std::unique_ptr<PFilmDeck> Player(const std::string& path)
+    {
+        return std::unique_ptr<PFilmDeck>(factory->CreatePlayer(path.c_str()));
+    }
+
+    // The game's intro loop, with a bounded wait: draws a frame after each frame event while
+    // Update answers true. False when the movie did not end within the limit.
+    bool PlayThrough(PFilmDeck& player)
+    {
+        const auto deadline = Clock::now() + PLAY_LIMIT;
+        while (player.Update())
+        {
+            if (Clock::now() > deadline)
+            {
+                return false;
+            }
+            const HANDLE event = player.GetFrameEvent();
+            if (event != nullptr && WaitForSingleObject(event, FRAME_WAIT_MS) == WAIT_OBJECT_0)
+            {
+                player.DrawFrame(RECT{0, 0, 1024, 768});
+            }
+        }
+        return true;
+    }
+
+    // Waits until a first frame was delivered and draws it.
+    bool DrawFirstFrame(PFilmDeck& player)
+    {
+        const HANDLE event = player.GetFrameEvent();
+        if (event == nullptr || WaitForSingleObject(event, 5000) != WAIT_OBJECT_0)
+        {
+            return false;
+        }
+        player.DrawFrame(RECT{0, 0, 1024, 768});
+        return true;
+    }
+
+    std::unique_ptr<FrameReadingRenderSystem> rs = std::make_unique<FrameReadingRenderSystem>();
+    std::unique_ptr<PDShowFilmDeckFactory> factory;
+};
+
+// Every drawn frame is one of the movie's frames, upright, in the movie's order, from the first
+// to the last (a slow test machine may skip one in between).
+testing::AssertionResult DrewInOrder(const std::vector<movie::FrameColours>& drawn,
+                                     const std::vector<movie::FrameColours>& frames)
+{
+    size_t next = 0;
+    size_t last = 0;
+    for (size_t i = 0; i < drawn.size(); ++i)
+    {
+        size_t match = next == 0 ? 0 : next - 1;
+        while (match < frames.size() && !(movie::Near(drawn[i].top, frames[match].top, 24) &&
+                                          movie::Near(drawn[i].bottom, frames[match].bottom, 24)))
+        {
+            ++match;
+        }
+        if (match == frames.size())
+        {
+            return testing::AssertionFailure()
+                   << "drawing " << i << " (top " << std::hex << drawn[i].top << ", bottom "
+                   << drawn[i].bottom << ") is no frame at or after frame " << std::dec << next;
+        }
+        if (i == 0 && match != 0)
+        {
+            return testing::AssertionFailure() << "the first drawing is frame " << match;
+        }
+        next = match + 1;
+        last = match;
+    }
+    if (drawn.empty() || last != frames.size() - 1)
+    {
+        return testing::AssertionFailure() << "the last frame was not drawn";
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST_F(PDShowFilmDeckTest, OpenPlayerReportsTheMoviesGeometry)
+{
+    const auto player = Player(movie::MadeMovie("deck.avi", movie::FourFrames()));
+    ASSERT_TRUE(player->IsOpen());
+    EXPECT_EQ(player->GetWidth(), 64u);
+    EXPECT_EQ(player->GetHeight(), 48u);
+    EXPECT_FLOAT_EQ(player->GetFrameRate(), 10.0f);
+    EXPECT_FLOAT_EQ(player->GetMaxU(), 1.0f);
+    EXPECT_FLOAT_EQ(player->GetMaxV(), 0.75f);
+    EXPECT_EQ(static_cast<PDShowFilmDeck&>(*player).GetStallLimit(),
+              PDShowFilmDeck::DEFAULT_STALL_LIMIT_MS);
+    ASSERT_NE(player->GetTexture(), nullptr);
+    // The first format offered that the renderer takes is 16-bit 5-6-5.
+    EXPECT_EQ(player->GetTexture()->GetFormat(), PRS_FMT_R5G6B5);
+    EXPECT_NE(player->GetFrameEvent(), nullptr);
+    // Not playing yet.
+    EXPECT_FALSE(player->Update());
+}
+
+TEST_F(PDShowFilmDeckTest, PlaysEveryFrameUprightToTheEnd)
+{
+    movie::MoviePlan silentMjpeg = movie::FourFrames();
+    silentMjpeg.codec = "mjpeg";
+    silentMjpeg.sound = false;
+    movie::MoviePlan quickTime = movie::FourFrames();
+    quickTime.container = "mov";
+    const struct
+    {
+        const char* name;
+        movie::MoviePlan plan;
+    } cases[] = {{"deck.avi", movie::FourFrames()},
+                 {"deck_mjpeg.avi", silentMjpeg},
+                 {"deck.mov", quickTime}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        rs->drawn.clear();
+        const auto player = Player(movie::MadeMovie(c.name, c.plan));
+        ASSERT_TRUE(player->IsOpen());
+        player->SetVolume(-2000);
+        player->Play();
+        ASSERT_TRUE(PlayThrough(*player));
+        EXPECT_TRUE(DrewInOrder(rs->drawn, movie::FourFrameColours()));
+        // The end of the stream retired the frame event for good.
+        EXPECT_EQ(player->GetFrameEvent(), nullptr);
+        player->Stop();
+        player->Play();
+        EXPECT_FALSE(player->Update());
+    }
+}
+
+TEST_F(PDShowFilmDeckTest, StopRewindsAndPlayStartsOver)
+{
+    const auto player = Player(movie::MadeMovie("deck.avi", movie::FourFrames()));
+    player->Play();
+    ASSERT_TRUE(DrawFirstFrame(*player));
+    player->Stop();
+    EXPECT_FALSE(player->Update());
+    rs->drawn.clear();
+    player->Play();
+    ASSERT_TRUE(PlayThrough(*player));
+    EXPECT_TRUE(DrewInOrder(rs->drawn, movie::FourFrameColours()));
+}
+
+TEST_F(PDShowFilmDeckTest, PauseHoldsTheMovieAndResumeGoesOn)
+{
+    const auto player = Player(movie::MadeMovie("deck.avi", movie::FourFrames()));
+    player->Play();
+    ASSERT_TRUE(DrawFirstFrame(*player));
+    player->Pause();
+    EXPECT_FALSE(player->Update());
+    const HANDLE event = player->GetFrameEvent();
+    ASSERT_NE(event, nullptr);
+    // Nothing arrives while paused, for longer than the movie would take.
+    WaitForSingleObject(event, 0);
+    EXPECT_EQ(WaitForSingleObject(event, 500), WAIT_TIMEOUT);
+    player->Resume();
+    ASSERT_TRUE(PlayThrough(*player));
+    EXPECT_EQ(player->GetFrameEvent(), nullptr);
+}
+
+TEST_F(PDShowFilmDeckTest, AStreamThatStopsDeliveringIsReported)
+{
+    movie::MoviePlan slow = movie::FourFrames();
+    slow.framesPerSecond = 1;
+    slow.sound = false;
+    PDShowFilmDeck player(movie::MadeMovie("deck_slow.avi", slow).c_str(), rs.get());
+    // Four frames of a second each are more than the default three seconds.
+    EXPECT_EQ(player.GetStallLimit(), 4000u);
+    player.SetStallLimit(200);
+    player.Play();
+    ASSERT_TRUE(DrawFirstFrame(player));
+    EXPECT_TRUE(player.Update());
+    // The next frame is a second away: longer than the limit.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_FALSE(player.Update());
+    // It paused itself rather than going on unseen.
+    EXPECT_FALSE(player.Update());
+    player.Stop();
+}
+
+TEST_F(PDShowFilmDeckTest, DeletingAPlayingPlayerStopsItAndFreesTheTexture)
+{
+    auto player = Player(movie::MadeMovie("deck.avi", movie::FourFrames()));
+    player->Play();
+    ASSERT_TRUE(DrawFirstFrame(*player));
+    EXPECT_EQ(rs->GetRecordingTextureMgr()->GetCount(), 1u);
+    player.reset();
+    EXPECT_EQ(rs->GetRecordingTextureMgr()->GetCount(), 0u);
+}
+
+// The movie with every seventh byte after the first twelve flipped.
+std::vector<uint8_t> Scrambled(std::vector<uint8_t> bytes)
+{
+    for (size_t i = 12; i < bytes.size(); i += 7)
+    {
+        bytes[i] ^= 0x5A;
+    }
+    return bytes;
+}
+
+TEST_F(PDShowFilmDeckTest, AMovieCutShortPlaysWhatItHasAndEnds)
+{
+    const std::vector<uint8_t> whole =
+        movie::ReadBytes(movie::MadeMovie("deck.avi", movie::FourFrames()));
+    const std::string path = testing::TempDir() + "qel_deck_cut_" + std::to_string(getpid());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(whole.data()),
+               static_cast<std::streamsize>(whole.size() / 2));
+    const auto player = Player(path);
+    ASSERT_TRUE(player->IsOpen());
+    player->Play();
+    EXPECT_TRUE(PlayThrough(*player));
+    EXPECT_FALSE(rs->drawn.empty());
+    EXPECT_EQ(player->GetFrameEvent(), nullptr);
+    std::remove(path.c_str());
+}
+
+TEST_F(PDShowFilmDeckTest, AMovieThatCannotBeOpenedLeavesAnUnopenedPlayer)
+{
+    const std::string folder = testing::TempDir();
+    const std::vector<uint8_t> whole =
+        movie::ReadBytes(movie::MadeMovie("deck.avi", movie::FourFrames()));
+    ASSERT_GT(whole.size(), 400u);
+    const struct
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    } files[] = {
+        {"empty", {}},
+        {"text", {'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'v', 'i', 'e'}},
+        {"cut short", std::vector<uint8_t>(whole.begin(), whole.begin() + 300)},
+        {"scrambled", Scrambled(whole)},
+    };
+    std::vector<std::string> paths = {folder + "qel_deck_missing.avi",
+                                      std::string(300, 'x') + ".avi", "bad\xC3name.avi"};
+    for (const auto& file : files)
+    {
+        const std::string path = folder + "qel_deck_" + std::to_string(getpid()) + file.name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.bytes.data()),
+                   static_cast<std::streamsize>(file.bytes.size()));
+        paths.push_back(path);
+    }
+    for (const std::string& path : paths)
+    {
+        SCOPED_TRACE(path.substr(0, 80));
+        const auto player = Player(path);
+        ASSERT_NE(player, nullptr);
+        EXPECT_FALSE(player->IsOpen());
+        player->Play();
+        EXPECT_FALSE(player->Update());
+        player->SetVolume(-100);
+        player->Pause();
+        player->Resume();
+        player->DrawFrame(RECT{0, 0, 10, 10});
+        player->Stop();
+        EXPECT_EQ(player->GetTexture(), nullptr);
+        EXPECT_EQ(player->GetFrameEvent(), nullptr);
+        EXPECT_EQ(player->GetWidth(), 0u);
+        EXPECT_EQ(player->GetHeight(), 0u);
+        EXPECT_EQ(player->GetFrameRate(), 0.0f);
+        EXPECT_EQ(player->GetMaxU(), 0.0f);
+        EXPECT_EQ(player->GetMaxV(), 0.0f);
+        EXPECT_TRUE(rs->sprites.empty());
+        EXPECT_EQ(rs->GetRecordingTextureMgr()->GetCount(), 0u);
+    }
+    for (size_t i = 3; i < paths.size(); ++i)
+    {
+        std::remove(paths[i].c_str());
+    }
+    const std::unique_ptr<PFilmDeck> nameless(factory->CreatePlayer(nullptr));
+    EXPECT_FALSE(nameless->IsOpen());
+}
+} // namespace

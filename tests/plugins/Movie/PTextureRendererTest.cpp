@@ -1,0 +1,389 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "Movie/PTextureRenderer.h"
+#include "support/RecordingFixture.h"
+
+namespace
+{
+// A frame handed to the renderer; it may claim fewer bytes than it holds, or refuse its pointer.
+class FakeSample : public IMediaSample
+{
+public:
+    explicit FakeSample(std::vector<uint8_t> bytes) : data(std::move(bytes)) {}
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT GetPointer(BYTE** out) override
+    {
+        *out = pointerFails ? nullptr : data.data();
+        return pointerFails ? E_FAIL : S_OK;
+    }
+    LONG GetSize() override { return static_cast<LONG>(data.size()); }
+    LONG GetActualDataLength() override
+    {
+        return claimed >= 0 ? claimed : static_cast<LONG>(data.size());
+    }
+    HRESULT GetTime(REFERENCE_TIME* start, REFERENCE_TIME* end) override
+    {
+        *start = 0;
+        *end = 0;
+        return S_OK;
+    }
+
+    std::vector<uint8_t> data;
+    LONG claimed = -1;
+    bool pointerFails = false;
+};
+
+CMediaType VideoType(const GUID& subtype, LONG width, LONG height, ULONG formatBytes = 0)
+{
+    VIDEOINFOHEADER info{};
+    info.AvgTimePerFrame = 400000;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    CMediaType type;
+    type.SetType(&MEDIATYPE_Video);
+    type.SetSubtype(&subtype);
+    type.SetFormatType(&FORMAT_VideoInfo);
+    type.SetFormat(reinterpret_cast<const BYTE*>(&info),
+                   formatBytes == 0 ? static_cast<ULONG>(sizeof info) : formatBytes);
+    return type;
+}
+
+class PTextureRendererTest : public RecordingFixture
+{
+protected:
+    void SetUp() override
+    {
+        RecordingFixture::SetUp();
+        renderer = new PTextureRenderer(nullptr, &created, rs.get());
+        renderer->AddRef();
+    }
+    void TearDown() override
+    {
+        renderer->Release();
+        RecordingFixture::TearDown();
+    }
+
+    // The texture's bytes of row y, as many as the row holds.
+    std::vector<uint8_t> TextureRow(uint32_t y)
+    {
+        PTexture* const texture = renderer->GetTexture();
+        texture->Lock(nullptr);
+        const uint8_t* const row =
+            static_cast<const uint8_t*>(texture->GetData()) + y * texture->GetPitch();
+        std::vector<uint8_t> bytes(row, row + texture->GetPitch());
+        texture->Unlock();
+        return bytes;
+    }
+
+    bool EventSetOnce()
+    {
+        const HANDLE event = renderer->GetFrameEvent();
+        return WaitForSingleObject(event, 0) == WAIT_OBJECT_0 &&
+               WaitForSingleObject(event, 0) == WAIT_TIMEOUT;
+    }
+
+    HRESULT created = E_FAIL;
+    PTextureRenderer* renderer = nullptr;
+};
+
+TEST_F(PTextureRendererTest, CreationSucceedsWithAnUnsignalledFrameEvent)
+{
+    EXPECT_EQ(created, S_OK);
+    ASSERT_NE(renderer->GetFrameEvent(), nullptr);
+    EXPECT_EQ(WaitForSingleObject(renderer->GetFrameEvent(), 0), WAIT_TIMEOUT);
+    EXPECT_EQ(renderer->GetTexture(), nullptr);
+    EXPECT_TRUE(renderer->GetClassId() == PTextureRenderer::CLSID_TextureRenderer);
+}
+
+TEST_F(PTextureRendererTest, AcceptsFourVideoFormatsOnly)
+{
+    CMediaType audio = VideoType(MEDIASUBTYPE_RGB32, 4, 4);
+    audio.SetType(&MEDIATYPE_Audio);
+    CMediaType wave = VideoType(MEDIASUBTYPE_RGB32, 4, 4);
+    wave.SetFormatType(&FORMAT_WaveFormatEx);
+    const struct
+    {
+        const char* name;
+        CMediaType type;
+        HRESULT answer;
+    } cases[] = {
+        {"RGB565", VideoType(MEDIASUBTYPE_RGB565, 4, 4), S_OK},
+        {"RGB555", VideoType(MEDIASUBTYPE_RGB555, 4, 4), S_OK},
+        {"RGB32", VideoType(MEDIASUBTYPE_RGB32, 4, 4), S_OK},
+        {"YUY2", VideoType(MEDIASUBTYPE_YUY2, 4, 4), S_OK},
+        {"PCM subtype", VideoType(MEDIASUBTYPE_PCM, 4, 4), E_FAIL},
+        {"audio major type", audio, E_FAIL},
+        {"wave format block", wave, E_INVALIDARG},
+        {"format block too short", VideoType(MEDIASUBTYPE_RGB32, 4, 4, 8), E_INVALIDARG},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(renderer->CheckMediaType(&c.type), c.answer) << c.name;
+    }
+    EXPECT_EQ(renderer->CheckMediaType(nullptr), E_INVALIDARG);
+}
+
+TEST_F(PTextureRendererTest, MediaTypeSizesTheTextureAndRows)
+{
+    const struct
+    {
+        const GUID* subtype;
+        LONG width;
+        LONG height;
+        uint32_t textureWidth;
+        uint32_t textureHeight;
+        uint32_t rowSize;
+        const char* creation;
+        bool yuy2;
+        float maxU;
+        float maxV;
+    } cases[] = {
+        {&MEDIASUBTYPE_RGB32, 320, 240, 512, 256, 1280, "CreateTexture(512, 256, 2, 1)", false,
+         0.625f, 0.9375f},
+        {&MEDIASUBTYPE_RGB565, 321, 200, 512, 256, 644, "CreateTexture(512, 256, 3, 1)", false,
+         321.0f / 512.0f, 200.0f / 256.0f},
+        {&MEDIASUBTYPE_RGB555, 64, -48, 64, 64, 128, "CreateTexture(64, 64, 4, 1)", false, 1.0f,
+         0.75f},
+        {&MEDIASUBTYPE_YUY2, 640, 480, 1024, 512, 2560, "CreateTexture(1024, 512, 2, 1)", true,
+         0.625f, 0.9375f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.creation);
+        rs->log.Clear();
+        const CMediaType type = VideoType(*c.subtype, c.width, c.height);
+        ASSERT_EQ(renderer->SetMediaType(&type), S_OK);
+        EXPECT_EQ(rs->log.Named("CreateTexture"), std::vector<std::string>{c.creation});
+        EXPECT_EQ(renderer->GetVideoWidth(), static_cast<uint32_t>(c.width));
+        EXPECT_EQ(renderer->GetVideoHeight(),
+                  static_cast<uint32_t>(c.height < 0 ? -c.height : c.height));
+        EXPECT_EQ(renderer->GetTextureWidth(), c.textureWidth);
+        EXPECT_EQ(renderer->GetTextureHeight(), c.textureHeight);
+        EXPECT_EQ(renderer->GetRowSize(), c.rowSize);
+        EXPECT_EQ(renderer->IsYUY2(), c.yuy2);
+        EXPECT_FLOAT_EQ(renderer->GetMaxU(), c.maxU);
+        EXPECT_FLOAT_EQ(renderer->GetMaxV(), c.maxV);
+        EXPECT_EQ(renderer->GetAvgTimePerFrame(), 400000);
+        // The frame's rows start out black.
+        EXPECT_EQ(TextureRow(0), std::vector<uint8_t>(TextureRow(0).size(), 0));
+    }
+}
+
+TEST_F(PTextureRendererTest, ABadFrameSizeMakesNoTexture)
+{
+    const struct
+    {
+        const char* name;
+        CMediaType type;
+    } cases[] = {
+        {"no width", VideoType(MEDIASUBTYPE_RGB32, 0, 16)},
+        {"negative width", VideoType(MEDIASUBTYPE_RGB32, -16, 16)},
+        {"no height", VideoType(MEDIASUBTYPE_RGB32, 16, 0)},
+        {"the most negative height", VideoType(MEDIASUBTYPE_RGB32, 16, INT_MIN)},
+        {"too wide", VideoType(MEDIASUBTYPE_RGB32, 100000, 16)},
+        {"format block too short", VideoType(MEDIASUBTYPE_RGB32, 16, 16, 20)},
+        {"unknown subtype", VideoType(MEDIASUBTYPE_PCM, 16, 16)},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(renderer->SetMediaType(&c.type), E_INVALIDARG) << c.name;
+    }
+    EXPECT_EQ(renderer->SetMediaType(nullptr), E_INVALIDARG);
+    EXPECT_EQ(rs->log.Count("CreateTexture"), 0u);
+    EXPECT_EQ(Textures().GetCount(), 0u);
+}
+
+TEST_F(PTextureRendererTest, TextureManagerFailureFailsTheMediaType)
+{
+    // The recording manager cannot make a texture wider than 4096.
+    const CMediaType type = VideoType(MEDIASUBTYPE_RGB32, 5000, 16);
+    EXPECT_EQ(renderer->SetMediaType(&type), E_FAIL);
+    EXPECT_EQ(renderer->GetTexture(), nullptr);
+}
+
+TEST_F(PTextureRendererTest, ASecondMediaTypeReplacesTheTextureOnce)
+{
+    const CMediaType first = VideoType(MEDIASUBTYPE_RGB32, 320, 240);
+    const CMediaType second = VideoType(MEDIASUBTYPE_RGB565, 64, 64);
+    ASSERT_EQ(renderer->SetMediaType(&first), S_OK);
+    const uint32_t firstId = renderer->GetTexture()->GetID();
+    ASSERT_EQ(renderer->SetMediaType(&second), S_OK);
+    EXPECT_EQ(Textures().GetCount(), 1u);
+    EXPECT_EQ(Textures().FindItem(firstId), nullptr);
+    EXPECT_EQ(Textures().FindItem(renderer->GetTexture()->GetID()), renderer->GetTexture());
+    EXPECT_EQ(renderer->GetTexture()->GetFormat(), PRS_FMT_R5G6B5);
+    // The renderer's end gives the texture back to the manager, which deletes it.
+    renderer->Release();
+    renderer = new PTextureRenderer(nullptr, &created, rs.get());
+    renderer->AddRef();
+    EXPECT_EQ(Textures().GetCount(), 0u);
+}
+
+TEST_F(PTextureRendererTest, FramesAreCopiedUpright)
+{
+    const struct
+    {
+        const char* name;
+        const GUID* subtype;
+        LONG width;
+        LONG height;
+        std::vector<uint8_t> sample;
+        std::vector<std::vector<uint8_t>> rows; // the frame's bytes of each texture row, top first
+    } cases[] = {
+        {"bottom-up RGB32",
+         &MEDIASUBTYPE_RGB32,
+         1,
+         3,
+         {1, 1, 1, 0, 2, 2, 2, 0, 3, 3, 3, 0},
+         {{3, 3, 3, 0}, {2, 2, 2, 0}, {1, 1, 1, 0}}},
+        {"top-down RGB32",
+         &MEDIASUBTYPE_RGB32,
+         1,
+         -3,
+         {1, 1, 1, 0, 2, 2, 2, 0, 3, 3, 3, 0},
+         {{1, 1, 1, 0}, {2, 2, 2, 0}, {3, 3, 3, 0}}},
+        // Three 16-bit pixels fill six bytes of a row padded to eight.
+        {"bottom-up RGB565 with padded rows",
+         &MEDIASUBTYPE_RGB565,
+         3,
+         2,
+         {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0},
+         {{7, 8, 9, 10, 11, 12}, {1, 2, 3, 4, 5, 6}}},
+        // YUY2 keeps its rows in order: a white and a black pixel over two black ones.
+        {"YUY2",
+         &MEDIASUBTYPE_YUY2,
+         2,
+         2,
+         {255, 128, 0, 128, 0, 128, 0, 128},
+         {{255, 255, 255, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CMediaType type = VideoType(*c.subtype, c.width, c.height);
+        ASSERT_EQ(renderer->SetMediaType(&type), S_OK);
+        FakeSample sample(c.sample);
+        EXPECT_EQ(renderer->DoRenderSample(&sample), S_OK);
+        for (size_t y = 0; y < c.rows.size(); ++y)
+        {
+            const std::vector<uint8_t> row = TextureRow(static_cast<uint32_t>(y));
+            EXPECT_EQ(std::vector<uint8_t>(row.begin(), row.begin() + c.rows[y].size()), c.rows[y])
+                << "row " << y;
+        }
+        EXPECT_TRUE(EventSetOnce());
+    }
+}
+
+TEST_F(PTextureRendererTest, EverySampleSignalsTheFrameEventEvenWhenNotCopied)
+{
+    FakeSample early({1, 2, 3, 4});
+    EXPECT_EQ(renderer->DoRenderSample(&early), E_FAIL);
+    EXPECT_TRUE(EventSetOnce());
+
+    const CMediaType type = VideoType(MEDIASUBTYPE_RGB32, 2, 2);
+    ASSERT_EQ(renderer->SetMediaType(&type), S_OK);
+    FakeSample refused(std::vector<uint8_t>(16, 9));
+    refused.pointerFails = true;
+    EXPECT_EQ(renderer->DoRenderSample(&refused), E_FAIL);
+    EXPECT_TRUE(EventSetOnce());
+
+    // A sample claiming less than a whole frame is not copied.
+    FakeSample shortSample(std::vector<uint8_t>(16, 9));
+    shortSample.claimed = 15;
+    EXPECT_EQ(renderer->DoRenderSample(&shortSample), E_FAIL);
+    EXPECT_TRUE(EventSetOnce());
+    EXPECT_EQ(TextureRow(0), std::vector<uint8_t>(8, 0));
+
+    FakeSample whole(std::vector<uint8_t>(16, 9));
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(renderer->DoRenderSample(&whole), S_OK);
+        EXPECT_TRUE(EventSetOnce()) << i;
+    }
+    EXPECT_EQ(TextureRow(1), std::vector<uint8_t>(8, 9));
+}
+
+TEST_F(PTextureRendererTest, EndOfStreamRetiresTheEventAndCompletesTheGraph)
+{
+    void* made = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                               &made),
+              S_OK);
+    auto* const graph = static_cast<IGraphBuilder*>(made);
+    ASSERT_EQ(graph->AddFilter(renderer, L"VARN_TEXTURERENDERER"), S_OK);
+    const HANDLE event = renderer->GetFrameEvent();
+
+    EXPECT_EQ(renderer->EndOfStream(), S_OK);
+    EXPECT_EQ(renderer->GetFrameEvent(), nullptr);
+    // Set once more for a thread that was waiting; still a valid handle until the renderer goes.
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+    IMediaEvent* events = nullptr;
+    graph->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events));
+    LONG code = 0;
+    LONG_PTR first = 0;
+    LONG_PTR second = 0;
+    EXPECT_EQ(events->GetEvent(&code, &first, &second, 0), S_OK);
+    EXPECT_EQ(code, EC_COMPLETE);
+    events->Release();
+
+    // Frames after the end are still taken, and nothing touches the retired event.
+    const CMediaType type = VideoType(MEDIASUBTYPE_RGB32, 2, 2);
+    ASSERT_EQ(renderer->SetMediaType(&type), S_OK);
+    FakeSample late(std::vector<uint8_t>(16, 9));
+    EXPECT_EQ(renderer->DoRenderSample(&late), S_OK);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+    EXPECT_EQ(renderer->EndOfStream(), S_OK);
+    graph->Release();
+}
+
+TEST_F(PTextureRendererTest, DrawFrameDrawsTheFramesShareOfTheTexture)
+{
+    const RECT target{10, 20, 650, 500};
+    renderer->DrawFrame(target);
+    EXPECT_TRUE(rs->sprites.empty());
+
+    const CMediaType type = VideoType(MEDIASUBTYPE_RGB32, 320, 240);
+    ASSERT_EQ(renderer->SetMediaType(&type), S_OK);
+    rs->log.Clear();
+    renderer->DrawFrame(target);
+    ASSERT_EQ(rs->sprites.size(), 1u);
+    const RecordedSprite& sprite = rs->sprites[0];
+    EXPECT_EQ(sprite.texture, renderer->GetTexture());
+    EXPECT_EQ(sprite.flags, 1u);
+    EXPECT_FLOAT_EQ(sprite.uMax, 0.625f);
+    EXPECT_FLOAT_EQ(sprite.vMax, 0.9375f);
+    EXPECT_EQ(rs->log.calls,
+              (std::vector<std::string>{"SetTexture(\"Manually created\")",
+                                        "DrawSprite((10, 20, 650, 500), 0, 0, 0.625, 0.9375, (1, "
+                                        "1, 1, 1), 1)",
+                                        "SetTexture(0)"}));
+}
+
+TEST(PTextureRendererPowers, NextPowerOfTwo)
+{
+    const struct
+    {
+        uint32_t value;
+        uint32_t power;
+    } cases[] = {{0, 0},
+                 {1, 1},
+                 {2, 2},
+                 {3, 4},
+                 {240, 256},
+                 {320, 512},
+                 {1024, 1024},
+                 {1025, 2048},
+                 {0x40000001u, 0x80000000u},
+                 {0x80000000u, 0x80000000u}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(NextPowerOfTwo(c.value), c.power) << c.value;
+    }
+}
+} // namespace
