@@ -1,7 +1,9 @@
 #include "Core/PArchivePAQ.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Core/PDump.h"
@@ -42,6 +44,33 @@ bool LowerName(const char* name, char (&out)[PaqEntry::NAME_SIZE])
     std::memcpy(out, name, length + 1);
     LowerAscii(out);
     return true;
+}
+
+// True when two members of the directory share a byte. Each member is then held once at most,
+// so preloading them all takes no more memory than the file's size, however many entries the
+// directory holds.
+bool MembersOverlap(const std::vector<uint8_t>& records, uint64_t count)
+{
+    std::vector<std::pair<uint64_t, uint64_t>> ranges;
+    for (uint64_t i = 0; i < count; ++i)
+    {
+        const uint8_t* record = records.data() + i * PArchivePAQ::ENTRY_SIZE;
+        const uint64_t size = ReadU32(record + PaqEntry::NAME_SIZE);
+        const uint64_t offset = ReadU32(record + PaqEntry::NAME_SIZE + 4);
+        if (size > 0)
+        {
+            ranges.emplace_back(offset, offset + size);
+        }
+    }
+    std::sort(ranges.begin(), ranges.end());
+    for (size_t i = 1; i < ranges.size(); ++i)
+    {
+        if (ranges[i].first < ranges[i - 1].second)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 } // namespace
 
@@ -137,6 +166,10 @@ void PArchivePAQ::ReadDirectory(const char* path)
             PTHROW(invalid);
         }
     }
+    if (MembersOverlap(records, count))
+    {
+        PTHROW(invalid);
+    }
     for (uint64_t i = 0; i < count; ++i)
     {
         const uint8_t* record = records.data() + i * ENTRY_SIZE;
@@ -184,6 +217,7 @@ bool PArchivePAQ::Preload(PaqEntry& entry)
         return false;
     }
     entry.data = block.release();
+    m_preloadedBytes += entry.size;
     return true;
 }
 

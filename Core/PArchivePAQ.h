@@ -41,7 +41,9 @@ public:
     // Opens the pack at path. A file that cannot be opened (or is a folder, a pipe or a device)
     // leaves the archive unopened; a file
     // that is no valid pack (wrong signature, or a directory or member that does not lie inside
-    // the file) throws PException "Invalid PAQ archive file: \"path\"".
+    // the file, or two members that share bytes) throws PException
+    // "Invalid PAQ archive file: \"path\"". Members never overlap, so everything preloaded
+    // together never exceeds the file's size.
     explicit PArchivePAQ(const char* path);
     ~PArchivePAQ() override;
 
@@ -52,6 +54,9 @@ public:
     void PreloadAll(PProgressIndicator* indicator) override;
     void PreloadFile(const char* name) override;
     void GetBuffer(const char* name, uint8_t** buffer, uint32_t* size) override;
+
+    // The bytes of all members held in memory, at most the size of the file.
+    uint64_t GetPreloadedBytes() const { return m_preloadedBytes; }
 
 private:
     // The first entry whose name equals name lower-cased, else null.
@@ -68,4 +73,5 @@ private:
     // The position in the directory of the first entry of each name, so that a lookup does not
     // walk the whole directory.
     std::unordered_map<std::string, uint32_t> m_firstByName;
+    uint64_t m_preloadedBytes = 0;
 };

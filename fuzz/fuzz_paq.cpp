@@ -1,6 +1,14 @@
 // The pack reader over damaged archives: opening, lookups, loads, preloads and buffers.
+//
+// An input that starts with the signature "PQ" is the archive itself. Any other input describes
+// one, so that a few kilobytes reach directories of hundreds of entries: two bytes give the size
+// of a data area, then every five bytes give an entry (a name byte, a 16-bit size and a 16-bit
+// offset into the data area). Whatever the directory says, preloading must never hold more bytes
+// than the file has.
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "Core/PArchivePAQ.h"
 #include "Core/PException.h"
@@ -9,6 +17,8 @@
 
 namespace
 {
+constexpr size_t ENTRY_BYTES = 5;
+
 class NullIndicator : public PProgressIndicator
 {
 public:
@@ -28,18 +38,64 @@ void Touch(PArchivePAQ& archive, const char* name)
     buffer = nullptr;
     archive.GetBuffer(name, &buffer, &size);
 }
+
+uint32_t U16(const uint8_t* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8;
+}
+
+void PutU32(std::string& out, uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        out.push_back(static_cast<char>((value >> shift) & 0xff));
+    }
+}
+
+// The archive an input that does not start with "PQ" describes.
+std::string Describe(const uint8_t* data, size_t size)
+{
+    const uint32_t dataSize = U16(data);
+    const size_t count = (size - 2) / ENTRY_BYTES;
+    std::string out = "PQ";
+    out.push_back(1);
+    out.push_back(0);
+    PutU32(out, 0);
+    PutU32(out, static_cast<uint32_t>(count));
+    PutU32(out, PArchivePAQ::HEADER_SIZE + dataSize);
+    out.append(dataSize, 'd');
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint8_t* entry = data + 2 + i * ENTRY_BYTES;
+        // Few names, in both cases, so that lookups meet duplicates.
+        std::string name(1, static_cast<char>(((entry[0] & 0x20) != 0 ? 'A' : 'a') + entry[0] % 4));
+        name.resize(PaqEntry::NAME_SIZE, '\0');
+        out += name;
+        PutU32(out, U16(entry + 1));
+        PutU32(out, PArchivePAQ::HEADER_SIZE + U16(entry + 3));
+    }
+    return out;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& path = FuzzFilePath(".paq");
-    if (!WriteFuzzFile(path, data, size))
+    if (size < 2)
+    {
+        return 0;
+    }
+    const bool raw = data[0] == 'P' && data[1] == 'Q';
+    const std::string file =
+        raw ? std::string(reinterpret_cast<const char*>(data), size) : Describe(data, size);
+    const char* const path =
+        FuzzInputFile(".paq", reinterpret_cast<const uint8_t*>(file.data()), file.size());
+    if (path == nullptr)
     {
         return 0;
     }
     try
     {
-        PArchivePAQ archive(path.c_str());
+        PArchivePAQ archive(path);
         for (const char* name : {"a", "A", "lua/menumain.lua", ""})
         {
             Touch(archive, name);
@@ -48,6 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         NullIndicator indicator;
         archive.PreloadAll(&indicator);
         Touch(archive, "a");
+        if (archive.GetPreloadedBytes() > file.size())
+        {
+            std::abort();
+        }
     }
     catch (const PException&)
     {

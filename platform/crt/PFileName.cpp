@@ -63,6 +63,24 @@ std::string FindInFolder(const std::string& folder, const std::string& part)
     return best;
 }
 
+bool WriteAll(int fd, const char* bytes, size_t length)
+{
+    for (size_t done = 0; done < length;)
+    {
+        const ssize_t n = ::write(fd, bytes + done, length - done);
+        if (n < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (n <= 0)
+        {
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 std::string LowerAscii(const char* name)
 {
     std::string lower(name);
@@ -102,6 +120,7 @@ bool FollowLinks(const std::string& path, std::string& target)
         target = next[0] == '/' || slash == std::string::npos ? next
                                                               : target.substr(0, slash + 1) + next;
     }
+    errno = ELOOP;
     return false;
 }
 } // namespace
@@ -256,7 +275,7 @@ FILE* OpenFile(const char* path, const char* mode, FolderListings& listings)
     return Open(ResolveFileName(path, listings), mode);
 }
 
-bool ReplaceFile(const char* path, const char* bytes, size_t length)
+bool ReplaceFileWith(const char* path, const std::function<bool(const FileSink&)>& produce)
 {
     std::string target;
     if (!FollowLinks(ResolveFileName(path), target))
@@ -273,23 +292,25 @@ bool ReplaceFile(const char* path, const char* bytes, size_t length)
         return false;
     }
     bool written = ::fchmod(fd, mode) == 0;
-    for (size_t done = 0; written && done < length;)
-    {
-        const ssize_t n = ::write(fd, bytes + done, length - done);
-        if (n < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        written = n > 0;
-        done += written ? static_cast<size_t>(n) : 0;
-    }
+    const FileSink sink = [fd](const char* bytes, size_t length)
+    { return WriteAll(fd, bytes, length); };
+    written = written && produce(sink);
     written = written && ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
     if (!written || std::rename(temporary.c_str(), target.c_str()) != 0)
     {
+        // The caller reports why the replacement failed: the cleanup keeps the reason.
+        const int reason = errno;
         ::unlink(temporary.c_str());
+        errno = reason;
         return false;
     }
     return true;
+}
+
+bool ReplaceFile(const char* path, const char* bytes, size_t length)
+{
+    return ReplaceFileWith(path,
+                           [bytes, length](const FileSink& sink) { return sink(bytes, length); });
 }
 } // namespace crt

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -72,4 +73,12 @@ FILE* OpenFile(const char* path, const char* mode, FolderListings& listings);
 // file it points at gets the new content. Returns false when any step fails; the old file is then
 // unchanged.
 bool ReplaceFile(const char* path, const char* bytes, size_t length);
+
+// Appends bytes to the file being written; false when the write fails (errno says why).
+using FileSink = std::function<bool(const char* bytes, size_t length)>;
+// ReplaceFile for content too large to hold at once: produce writes the new content piece by
+// piece through the sink it is given and returns false when anything fails, which keeps the old
+// file as it was. errno says why the last step failed when the failure was not produce's own.
+// produce must not throw.
+bool ReplaceFileWith(const char* path, const std::function<bool(const FileSink&)>& produce);
 } // namespace crt

@@ -325,3 +325,75 @@ TEST(PArchivePAQ, TheWriterRefusesNamesThePackCannotHold)
     EXPECT_TRUE(writer.AddMember(std::string(255, 'n'), "x"));
     EXPECT_EQ(1u, writer.GetMemberCount());
 }
+
+TEST(PArchivePAQ, MembersThatShareBytesAreRefusedSoPreloadingStaysWithinTheFile)
+{
+    // Eight data bytes behind the header, then one directory entry per range (offset, size).
+    const auto pack = [](const std::vector<std::pair<uint32_t, uint32_t>>& ranges)
+    {
+        std::string bytes =
+            std::string("PQ\x01\x00\x00\x00\x00\x00", 8) + std::string(8, '\0') + "01234567";
+        PutU32(bytes, 8, static_cast<uint32_t>(ranges.size()));
+        PutU32(bytes, 12, static_cast<uint32_t>(bytes.size()));
+        for (size_t i = 0; i < ranges.size(); ++i)
+        {
+            std::string record(paq::ENTRY_SIZE, '\0');
+            record[0] = static_cast<char>('a' + i);
+            PutU32(record, paq::NAME_SIZE, ranges[i].second);
+            PutU32(record, paq::NAME_SIZE + 4, ranges[i].first);
+            bytes += record;
+        }
+        return bytes;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<uint32_t, uint32_t>> ranges;
+        bool opens;
+    } cases[] = {
+        {"two entries on the same bytes", {{16, 8}, {16, 8}}, false},
+        {"one member inside another", {{16, 8}, {18, 2}}, false},
+        {"members sharing one byte", {{20, 4}, {16, 5}}, false},
+        {"one of many entries on a used byte", {{16, 1}, {17, 1}, {18, 1}, {17, 2}}, false},
+        {"members side by side", {{20, 4}, {16, 4}}, true},
+        {"empty members anywhere", {{16, 0}, {16, 8}, {20, 0}, {20, 0}}, true},
+        {"a member over the directory", {{16, 8}, {24, 16}}, true},
+    };
+    const TempFolder folder;
+    const std::string path = folder / "ranges.paq";
+    for (const auto& c : cases)
+    {
+        const std::string bytes = pack(c.ranges);
+        WriteBytes(path, bytes);
+        try
+        {
+            PArchivePAQ archive(path.c_str());
+            EXPECT_TRUE(c.opens) << c.what;
+            archive.PreloadAll(nullptr);
+            EXPECT_LE(archive.GetPreloadedBytes(), bytes.size()) << c.what;
+        }
+        catch (const PException& e)
+        {
+            EXPECT_FALSE(c.opens) << c.what;
+            EXPECT_EQ("Invalid PAQ archive file: \"" + path + "\"", e.GetMessage().Str()) << c.what;
+        }
+    }
+}
+
+TEST(PArchivePAQ, ThePreloadedByteCountGrowsOncePerMemberHeldInMemory)
+{
+    const TempFolder folder;
+    PArchivePAQ archive(
+        WritePack(folder, {{"a", "12345"}, {"empty", ""}, {"b", "xyz"}, {"A", "dup"}}).c_str());
+    EXPECT_EQ(0u, archive.GetPreloadedBytes());
+    EXPECT_EQ("12345", LoadMember(archive, "a").bytes);
+    EXPECT_EQ(0u, archive.GetPreloadedBytes());
+    archive.PreloadFile("a");
+    EXPECT_EQ(5u, archive.GetPreloadedBytes());
+    uint8_t* buffer = nullptr;
+    archive.GetBuffer("B", &buffer, nullptr);
+    EXPECT_EQ(8u, archive.GetPreloadedBytes());
+    archive.PreloadAll(nullptr);
+    archive.PreloadAll(nullptr);
+    EXPECT_EQ(11u, archive.GetPreloadedBytes());
+}
