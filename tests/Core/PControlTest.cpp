@@ -219,12 +219,12 @@ TEST_F(PControlTest, ClickAndActionArriveInTheFrameOfTheRelease)
     new PControl(screen, "ok", PRect(0, 0, 100, 100));
     Mouse(ME_MOUSE_PRESSED, 10, 10);
     Frame();
-    EXPECT_EQ(std::vector<std::string>{Line("MousePressed", 501, 10, 10, 0, "")}, recorder.Take());
+    EXPECT_TRUE(recorder.Recorded({Line("MousePressed", 501, 10, 10, 0, "")}));
     Mouse(ME_MOUSE_RELEASED, 10, 10);
     Frame();
     const std::vector<std::string> expected = {Line("MouseReleased", 502, 10, 10, 0, ""),
                                                Clicked(10, 10, "ok"), Action("ok")};
-    EXPECT_EQ(expected, recorder.Take());
+    EXPECT_TRUE(recorder.Recorded(expected));
     EXPECT_EQ(0u, processor->GetPendingCount());
 }
 
@@ -235,8 +235,7 @@ TEST_F(PControlTest, ClickCarriesItsExtensionIntoTheAction)
     click.SetSrcExt(42);
     ok->MouseClicked(&click);
     Frame();
-    EXPECT_EQ(std::vector<std::string>{"ActionPerformed 700 src=\"ok\" action=\"\" ext=42"},
-              recorder.Take());
+    EXPECT_TRUE(recorder.Recorded({"ActionPerformed 700 src=\"ok\" action=\"\" ext=42"}));
 }
 
 TEST_F(PControlTest, HoverPostsExitThenEnterAmongTheDirectChildren)

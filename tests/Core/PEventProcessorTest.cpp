@@ -159,10 +159,10 @@ TEST(PEventProcessorTest, WhatListenersPostArrivesInTheSameFrameExceptLowLevelFr
     const std::vector<std::string> frame = {"MousePressed 501 (1, 0) b0 src=\"\"",
                                             ActionLine(700, "from press"),
                                             ActionLine(701, "from action")};
-    EXPECT_EQ(frame, recorder.Take());
+    EXPECT_TRUE(recorder.Recorded(frame));
     EXPECT_EQ(1u, processor.GetPendingCount());
     processor.OnLoop(0.0f);
-    EXPECT_EQ(std::vector<std::string>{"MouseMoved 503 (9, 0) b0 src=\"\""}, recorder.Take());
+    EXPECT_TRUE(recorder.Recorded({"MouseMoved 503 (9, 0) b0 src=\"\""}));
 }
 
 TEST(PEventProcessorTest, QueuedEventsDieWithTheQueues)

@@ -1,5 +1,9 @@
 // An input plug-in for tests: registers a scripted input object (support/ScriptedInput.h), whose
-// devices report the change records a test queues, and records its own life.
+// devices report the change records a test queues, and records its own life. It checks the
+// engine's side of the contract as it goes (one Init, devices made after it) and reports to the
+// test program that loaded it.
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,17 +26,26 @@ class TestInputObject : public ScriptedInput
 public:
     ~TestInputObject() override { QelTestRecord("input deleted"); }
 
-    void Init() override { QelTestRecord("input init"); }
+    void Init() override
+    {
+        QelTestRecord("input init");
+        EXPECT_FALSE(initialised) << "the engine initialises its input object once";
+        initialised = true;
+    }
     void CreateKeybDevice(uint32_t flags) override
     {
         Record("keyboard %u", flags);
+        EXPECT_TRUE(initialised) << "the engine makes the keyboard after Init";
         ScriptedInput::CreateKeybDevice(flags);
     }
     void CreateMouseDevice(uint32_t flags) override
     {
         Record("mouse %u", flags);
+        EXPECT_TRUE(initialised) << "the engine makes the mouse after Init";
         ScriptedInput::CreateMouseDevice(flags);
     }
+
+    bool initialised = false;
 };
 
 TestInputObject* gInput = nullptr;

@@ -1,5 +1,10 @@
 // A renderer plug-in for tests: registers the recording render system, whose call log a test
-// reaches through RecordingRenderSystem::FromCore(). Its life cycle also goes to QelTestRecord.
+// reaches through RecordingRenderSystem::FromCore(). Its life cycle also goes to QelTestRecord,
+// and it checks the engine's side of the plug-in contract as it goes: one Init per render
+// system, and a render system that was initialised is shut down before the stop entry deletes
+// it. Its checks report to the test program that loaded it (test programs export their symbols).
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,11 +26,14 @@ public:
                         int32_t windowed, uint32_t extra1, uint32_t extra2) override
     {
         QelTestRecord("renderer init");
+        EXPECT_FALSE(initialised) << "the engine initialises its render system once";
+        initialised = true;
         return RecordingRenderSystem::Init(window, width, height, bpp, windowed, extra1, extra2);
     }
     void Shutdown() override
     {
         QelTestRecord("renderer shutdown");
+        shutDown = true;
         RecordingRenderSystem::Shutdown();
     }
     void ChangeMode(PRenderWindow* window, uint32_t width, uint32_t height,
@@ -37,6 +45,9 @@ public:
         QelTestRecord(text);
         RecordingRenderSystem::ChangeMode(window, width, height, windowed);
     }
+
+    bool initialised = false;
+    bool shutDown = false;
 };
 
 TestRenderSystem* gRenderSystem = nullptr;
@@ -64,6 +75,8 @@ extern "C" void PStopPlugin()
         return;
     }
     QelTestRecord("renderer stop");
+    EXPECT_TRUE(!gRenderSystem->initialised || gRenderSystem->shutDown)
+        << "the engine shuts its render system down before the renderer's stop entry runs";
     // The core must not keep a pointer to what is deleted here (nor a helper built over it).
     if (PCore::singleton != nullptr && PCore::singleton->GetRenderSystem() == gRenderSystem)
     {

@@ -12,18 +12,27 @@
 #include "Plugins/Direct3Dv81/PD3D81RenderSystem.h"
 #include "d3d8/D3D8Recording.h"
 
-// A float or a 32-bit value read from recorded vertex bytes.
-inline float FloatAt(const std::vector<BYTE>& bytes, size_t offset)
+// A float or a 32-bit value read from recorded vertex bytes. Reading past the recorded bytes
+// fails the test (and gives 0) instead of reading memory the draw never handed over.
+template <typename T> T ValueAt(const std::vector<BYTE>& bytes, size_t offset)
 {
-    float value = 0.0f;
+    T value{};
+    if (offset > bytes.size() || bytes.size() - offset < sizeof value)
+    {
+        ADD_FAILURE() << "reading " << sizeof value << " bytes at " << offset << " of "
+                      << bytes.size() << " recorded";
+        return value;
+    }
     std::memcpy(&value, bytes.data() + offset, sizeof value);
     return value;
 }
+inline float FloatAt(const std::vector<BYTE>& bytes, size_t offset)
+{
+    return ValueAt<float>(bytes, offset);
+}
 inline DWORD DwordAt(const std::vector<BYTE>& bytes, size_t offset)
 {
-    DWORD value = 0;
-    std::memcpy(&value, bytes.data() + offset, sizeof value);
-    return value;
+    return ValueAt<DWORD>(bytes, offset);
 }
 
 class D3D81Fixture : public testing::Test
@@ -39,11 +48,13 @@ protected:
         d3d8::SetBackendFactory({});
     }
 
-    // Init in the given mode, then an empty call log.
+    // Init in the given mode, then an empty call log. A start that gives no render window or no
+    // device fails the test here, not at the first use of the device.
     void Start(uint32_t width = 1024, uint32_t height = 768, uint32_t bpp = 32,
                int32_t windowed = 1)
     {
-        system->Init(nullptr, width, height, bpp, windowed, 0, 0);
+        ASSERT_NE(nullptr, system->Init(nullptr, width, height, bpp, windowed, 0, 0));
+        ASSERT_NE(nullptr, Device()) << "Init made no device";
         backend->ClearLog();
     }
 

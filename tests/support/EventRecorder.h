@@ -4,6 +4,8 @@
 //   "ActionPerformed 700 src=\"ok\" action=\"go\" ext=0".
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -53,6 +55,34 @@ public:
         std::vector<std::string> taken;
         taken.swap(lines);
         return taken;
+    }
+
+    // Whether exactly the expected lines were recorded since the last take, in order; the lines
+    // are taken either way. The message names the first line that differs and shows both lists.
+    testing::AssertionResult Recorded(const std::vector<std::string>& expected)
+    {
+        const std::vector<std::string> got = Take();
+        if (got == expected)
+        {
+            return testing::AssertionSuccess();
+        }
+        size_t first = 0;
+        while (first < got.size() && first < expected.size() && got[first] == expected[first])
+        {
+            ++first;
+        }
+        testing::AssertionResult result = testing::AssertionFailure();
+        result << "line " << first << " differs; expected " << expected.size() << " lines:";
+        for (const std::string& line : expected)
+        {
+            result << "\n  " << line;
+        }
+        result << "\nrecorded " << got.size() << " lines:";
+        for (const std::string& line : got)
+        {
+            result << "\n  " << line;
+        }
+        return result;
     }
 
     std::vector<std::string> lines;

@@ -187,8 +187,8 @@ TEST(PDI81PluginTest, EngineLoadsThePluginAndSDLKeysBecomeKeyEvents)
     pump();
     input->OnLoop(10.0f);
     core.GetEventProcessor()->OnLoop(10.0f);
-    EXPECT_EQ((Lines{KeyLine("KeyPressed", 601, KEY_A), KeyLine("KeyClicked", 600, KEY_A)}),
-              recorder.Take());
+    EXPECT_TRUE(
+        recorder.Recorded({KeyLine("KeyPressed", 601, KEY_A), KeyLine("KeyClicked", 600, KEY_A)}));
 
     PCore::Shutdown();
     SDL_PushEvent(&key);
