@@ -132,8 +132,25 @@ public:
     virtual void Setup(uint32_t width, uint32_t height, uint32_t bpp, int32_t windowed,
                        uint32_t extra1, uint32_t extra2) = 0;
     int32_t IsWindowed() const { return m_windowed; }
+    // The size and windowed flag of a mode change, stored by the render system that makes it.
+    void SetMode(uint32_t width, uint32_t height, int32_t windowed)
+    {
+        m_width = width;
+        m_height = height;
+        m_windowed = windowed;
+    }
 
 protected:
+    // What every render window's Setup keeps.
+    void StoreSetup(uint32_t width, uint32_t height, uint32_t bpp, int32_t windowed,
+                    uint32_t extra1, uint32_t extra2)
+    {
+        SetMode(width, height, windowed);
+        m_bpp = bpp;
+        m_extra1 = extra1;
+        m_extra2 = extra2;
+    }
+
     int32_t m_windowed = 0;
     uint32_t m_extra1 = 0;
     uint32_t m_extra2 = 0;

@@ -11,9 +11,10 @@ class PD3D81RenderWindow : public PRenderWindow
 {
 public:
     void Setup(uint32_t width, uint32_t height, uint32_t bpp, int32_t windowed, uint32_t extra1,
-               uint32_t extra2) override;
-    // The size and windowed flag of a mode change.
-    void SetMode(uint32_t width, uint32_t height, int32_t windowed);
+               uint32_t extra2) override
+    {
+        StoreSetup(width, height, bpp, windowed, extra1, extra2);
+    }
     void SetHandle(HWND window) { m_handle = window; }
     HWND GetHandle() const { return m_handle; }
 

@@ -72,24 +72,6 @@ std::vector<std::string> RecordingLog::Named(const std::string& name) const
     return found;
 }
 
-void RecordingRenderWindow::Setup(uint32_t width, uint32_t height, uint32_t bpp, int32_t windowed,
-                                  uint32_t extra1, uint32_t extra2)
-{
-    m_width = width;
-    m_height = height;
-    m_bpp = bpp;
-    m_windowed = windowed;
-    m_extra1 = extra1;
-    m_extra2 = extra2;
-}
-
-void RecordingRenderWindow::SetSize(uint32_t width, uint32_t height, int32_t windowed)
-{
-    m_width = width;
-    m_height = height;
-    m_windowed = windowed;
-}
-
 uint32_t RecordedBatch::PrimitiveCount() const
 {
     return PRSPrimitiveCount(type, static_cast<uint32_t>(vertices.size()));
@@ -418,7 +400,7 @@ void RecordingRenderSystem::ChangeMode(PRenderWindow* target, uint32_t width, ui
     log.Add(Call("ChangeMode", U(width) + ", " + U(height) + ", " + std::to_string(windowed)));
     if (target == &window)
     {
-        window.SetSize(width, height, windowed);
+        window.SetMode(width, height, windowed);
     }
     if (width == 0 || height == 0)
     {

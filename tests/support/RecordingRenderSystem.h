@@ -56,8 +56,10 @@ class RecordingRenderWindow : public PRenderWindow
 {
 public:
     void Setup(uint32_t width, uint32_t height, uint32_t bpp, int32_t windowed, uint32_t extra1,
-               uint32_t extra2) override;
-    void SetSize(uint32_t width, uint32_t height, int32_t windowed);
+               uint32_t extra2) override
+    {
+        StoreSetup(width, height, bpp, windowed, extra1, extra2);
+    }
     HWND window = nullptr;
 };
 
