@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "aimatch/HeadlessGame.h"
-#include "game/Doc.h"
-#include "game/Game.h"
+#include "game/app/Doc.h"
+#include "game/rules/Game.h"
 
 namespace
 {

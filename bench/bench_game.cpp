@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "game/Game.h"
+#include "game/rules/Game.h"
 #include "tests/support/game/RandomPlay.h"
 #include "win32/Win32Time.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <random>
 
-#include "game/Game.h"
+#include "game/rules/Game.h"
 #include "mfc/MfcArchive.h"
 #include "mfc/MfcException.h"
 #include "mfc/MfcMemFile.h"

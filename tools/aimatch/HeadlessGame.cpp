@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "crt/PRand.h"
-#include "game/Doc.h"
-#include "game/Game.h"
+#include "game/app/Doc.h"
+#include "game/rules/Game.h"
 #include "win32/Win32Time.h"
 
 namespace

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "aimatch/HeadlessGame.h"
-#include "game/Doc.h"
-#include "game/GameTables.h"
+#include "game/app/Doc.h"
+#include "game/rules/GameTables.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/AIRatingSheet.h"
+#include "game/ai/AIRatingSheet.h"
 #include "tests/support/game/AITestGame.h"
 
 class RatingGame : public AITestGame

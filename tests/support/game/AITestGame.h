@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "aimatch/HeadlessGame.h"
-#include "game/AIPlayer.h"
-#include "game/Doc.h"
-#include "game/Game.h"
+#include "game/ai/AIPlayer.h"
+#include "game/app/Doc.h"
+#include "game/rules/Game.h"
 
 // Ratings come from the maps; an option without an entry rates 0.0. Every call is counted.
 class ScriptedAI : public CAIPlayer

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/Game.h"
+#include "game/rules/Game.h"
 #include "win32/Win32Time.h"
 
 namespace gametest

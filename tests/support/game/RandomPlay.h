@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/Game.h"
+#include "game/rules/Game.h"
 #include "mfc/MfcArchive.h"
 #include "mfc/MfcMemFile.h"
 

@@ -1,0 +1,267 @@
+// The whole state of one game and every rule as a pair of a test (Can...) and a doer. A test
+// never changes the game and never draws a random number; a refused doer returns 0 and changes
+// nothing; a successful one ends by raising the change counter, directly or through the log.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "game/rules/GameList.h"
+#include "game/rules/GameLog.h"
+#include "game/rules/GameModel.h"
+#include "game/rules/GameTables.h"
+#include "mfc/MfcString.h"
+
+class CArchive;
+
+// What ReadSyncPacket did with a packet.
+enum SyncResult : int32_t
+{
+    // Damaged or truncated: nothing was changed.
+    SyncRejected = -1,
+    // Not newer than the last state sent or applied: nothing was changed.
+    SyncIgnored = 0,
+    SyncApplied = 1
+};
+
+class Game
+{
+public:
+    Game();
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Model.
+    void Reset();
+    // Appends an owned player before the start; 0 (the caller keeps it) once started or full.
+    int AddPlayer(Player* player);
+    void MarkChanged() { ++changeCounter; }
+    // A new, caller-owned game equal in every saved field, through the save format.
+    Game* Clone();
+    // The player of that seat, none outside the seats.
+    Player* GetPlayer(int32_t seat) const { return ListElementAt(players, seat); }
+    // The seat after the given one; seat 0 follows the last.
+    int32_t NextSeat(int32_t seat) const { return playerCount > 0 ? (seat + 1) % playerCount : 0; }
+
+    // Set-up and the building board.
+    int Start(int32_t edition);
+    void SetStandardLayout();
+    void SetProductionLayout();
+    int IsBuildingInLayout(int32_t id) const;
+    int IsLayoutComplete() const;
+    void BeginBuildingDraft();
+    int CanDraftBuilding(int32_t id, int allowBoth) const;
+    int DraftBuilding(int32_t id, int allowBoth);
+    void BuildRandomLayout();
+
+    // Turns, phases and rounds.
+    int CanChooseRole(int32_t r) const;
+    int ChooseRole(int32_t r);
+    int StartPhase();
+    int CanEndTurn() const;
+    void EndTurn();
+    void EndPhase();
+    void EndRound();
+    void ResetRoles();
+    int CanUseGuesthouse(const Player* player) const;
+    int StartGuesthouse();
+    int NextGuesthouseUser();
+    int TryAutoMove();
+
+    // Settler.
+    int CanSettle() const;
+    int CanTakePlantation(int32_t slot) const;
+    int TakePlantation(int32_t slot);
+    int CanUseHacienda() const;
+    int UseHacienda();
+    int CanUseForestHouse() const;
+    int UseForestHouse();
+    void DrawPlantations();
+    int32_t DrawRandomPlantation();
+
+    // Mayor.
+    void DistributeColonists();
+    int MustPlaceAll() const;
+    int AutoPlaceColonists();
+    int OccupyPlantation(int32_t i);
+    int VacatePlantation(int32_t i);
+    int OccupyBuilding(int32_t i);
+    int VacateBuilding(int32_t i);
+
+    // Supplies.
+    int TakeColonist();
+    void RefillColonistShip();
+    void AwardVPChips(int32_t n);
+
+    // Builder and Black Market.
+    int32_t GetBuildCost(int32_t id) const;
+    int32_t GetBlackMarketCredit() const;
+    int CanBuildType(int32_t id) const;
+    int CanBuild(int32_t id) const;
+    int CanBuildAny() const;
+    int Build(int32_t id);
+    int32_t GetMissingMoney(int32_t id) const;
+    int CanSellGoodBlackMarket(int32_t good) const;
+    int SellGoodBlackMarket(int32_t good);
+    int CanSellVPBlackMarket() const;
+    int SellVPBlackMarket();
+    int CanSellPlantationColonist(int32_t i) const;
+    int SellPlantationColonist(int32_t i);
+    int CanSellBuildingColonist(int32_t i) const;
+    int SellBuildingColonist(int32_t i);
+    int CanSellFreeColonist() const;
+    int SellFreeColonist();
+
+    // Craftsman.
+    void Produce();
+    int32_t TakeGoods(Player* player, int32_t good, int32_t n);
+    int CanTakeExtraGood(int32_t good) const;
+    int TakeExtraGood(int32_t good);
+    void ApplySpecialtyFactory(int32_t seat, const int32_t received[GOOD_COUNT]);
+
+    // Trader.
+    int HasTradingHouseRoom() const;
+    int CanSell(int32_t good) const;
+    int32_t GetSellPrice(int32_t good) const;
+    int Sell(int32_t good);
+    int CanUseTradingPost() const;
+    int SellTradingPost(int32_t good);
+    int CanTrade() const;
+    void EmptyTradingHouseIfFull();
+
+    // Captain and storage.
+    void StartCaptain();
+    void ApplyUnionHall();
+    void EndCaptain();
+    int CanLoadShip(const Player* player, int32_t good, int32_t ship) const;
+    int CanLoadAnyShip(const Player* player) const;
+    int LoadShip(int32_t good, int32_t ship);
+    int CanUseWharf(const Player* player) const;
+    int ShipWithWharf(int32_t good);
+    int CanUseSmallWharf(const Player* player) const;
+    int CanAddToSmallWharf(const Player* player, int32_t good) const;
+    int AddToSmallWharf(Player* player, int32_t good);
+    int CanShipAny(const Player* player) const;
+    int CanShipGood(const Player* player, int32_t good) const;
+    int GetOnlyShipFor(int32_t good, int32_t* ship) const;
+    int32_t GetShippingVP(int32_t barrels) const;
+    void AwardShippingVP(int32_t barrels);
+    int MustDiscard(const Player* player) const;
+    int KeepGoods(int32_t good);
+
+    // Final scoring.
+    void ComputeFinalScores();
+    int32_t ScoreGuildHall(const Player* player) const;
+    int32_t ScoreResidence(const Player* player) const;
+    int32_t ScoreFortress(const Player* player) const;
+    int32_t ScoreCustomsHouse(const Player* player) const;
+    int32_t ScoreCityHall(const Player* player) const;
+    int32_t ScoreCloister(const Player* player) const;
+    void LogAllResults();
+    void LogResults(int32_t seat);
+    int IsLeader(int32_t seat) const;
+
+    // Log and tile events.
+    void Log(int32_t command, std::initializer_list<LogParam> params = {});
+    // Records an owned entry in the history and the pending list and adds its line.
+    void AddLogEntry(LogEntry* entry);
+    void AddLogLine(const CString& text);
+    void AppendLogLine(const CString& text);
+    CString FormatLogEntry(const LogEntry& entry) const;
+    CString GetLogText(int32_t first, int32_t count) const;
+    void AddPlantationEvent(int32_t seat, int32_t building, int32_t plantation);
+    void ClearPlantationEvents();
+
+    // Saving, copies and the synchronisation packet. Reading checks the whole record and throws
+    // CArchiveException, leaving the game as it was, when any value is out of range. The record
+    // leaves out the turn state it does not need between turns (chooserLaps, shippedThisTurn,
+    // tradingPostGood, the players' passedShipping and scores, the go-ahead flags): a read keeps
+    // the reader's own values of these, and a copy starts them afresh.
+    void Serialize(CArchive& ar);
+    void SerializeLog(CArchive& ar);
+    // Builds a packet into buffer; length holds the capacity on entry and the packet's length
+    // on return. Returns 0, leaving length 0 and nothing sent as pending, when it does not fit.
+    int WriteSyncPacket(BYTE* buffer, DWORD* length);
+    SyncResult ReadSyncPacket(const BYTE* bytes, DWORD length);
+
+    // Fields in the order of the model.
+    int32_t vpChipSupply;
+    int32_t colonistSupply;
+    int32_t colonistShip;
+    int32_t goodsSupply[GOOD_COUNT];
+    int32_t roleDoubloons[ROLE_COUNT];
+    int32_t plantationPile[PLANTATION_TYPE_COUNT];
+    // Only the crop types 0 to 4 are used.
+    int32_t plantationDiscard[PLANTATION_TYPE_COUNT];
+    int32_t buildingSupply[BUILDING_COUNT];
+    // Building type at each board position, -1 while free.
+    int32_t boardLayout[BOARD_SIZE];
+    // Plantation type in each face-up slot, -1 while empty.
+    int32_t plantationOffer[OFFER_SLOTS];
+    Ship ships[SHIP_COUNT];
+    // Good sold at each place, -1 while free.
+    int32_t tradingHouse[TRADING_HOUSE_PLACES];
+    CList<Player*, Player*> players; // owned, in seat order
+    Player* currentPlayer;           // one of players, or none
+    int32_t playerCount;
+    int32_t started;
+    int32_t lastRound;
+    int32_t gameOver;
+    int32_t edition;
+    int32_t draftLayout;
+    int32_t guesthouseRound;
+    int32_t awaitingGoAhead;
+    int32_t skipGoAhead;
+    int32_t autoPlacedForAi;
+    int32_t governor;
+    int32_t roleChooser;
+    int32_t actingPlayer;
+    int32_t round;
+    int32_t chooserLaps;
+    // Per card its role id while it lies on the table, -1 when taken.
+    int32_t roleCards[ROLE_COUNT];
+    int32_t phase;
+    int32_t roleTaker[ROLE_COUNT];
+    int32_t haciendaUsed;
+    int32_t plantationTaken;
+    int32_t forestChoicePending;
+    int32_t builtThisTurn;
+    int32_t blackMarketGoodUsed;
+    int32_t blackMarketChipUsed;
+    int32_t blackMarketColonistUsed;
+    int32_t chooserProduction[GOOD_COUNT];
+    int32_t extraGoodsTaken;
+    int32_t tradingPostGood;
+    int32_t storageStep;
+    int32_t shippedThisTurn;
+    uint32_t changeCounter;
+    CList<LogLine*, LogLine*> logLines;                         // owned
+    CList<LogEntry*, LogEntry*> logHistory;                     // owned
+    CList<LogEntry*, LogEntry*> pendingEntries;                 // entries of logHistory, not owned
+    CList<PlantationEvent*, PlantationEvent*> plantationEvents; // owned
+    int32_t syncSequence;
+
+private:
+    bool IsActingSeatValid() const { return actingPlayer >= 0 && actingPlayer < playerCount; }
+    bool IsRoleChooserActing() const { return actingPlayer == roleChooser; }
+    // The current player's colonist on a building that works it.
+    bool CurrentHas(int32_t id) const
+    {
+        return currentPlayer != nullptr && currentPlayer->HasOccupied(id);
+    }
+    int32_t CountCropTiles() const;
+    void ReturnCropDiscards();
+    int32_t PickCropType(int32_t tiles) const;
+    void LogProduction(int32_t seat, const int32_t got[GOOD_COUNT], bool aqueduct);
+    // Victory points, the Lighthouse doubloon and the log lines of a shipment of n barrels by
+    // the current player (command: cargo ship or Wharf).
+    void CompleteShipment(int32_t command, int32_t good, int32_t n);
+    // The Black Market's colonist sale once the colonist has left its place.
+    int SellColonist();
+    // Reads a whole Game record into a fresh game and checks it; throws CArchiveException.
+    static void ReadRecord(CArchive& ar, Game& fresh);
+    // Takes over the stored fields and the players of a record read by ReadRecord.
+    void TakeRecord(Game& fresh);
+    void WriteRecord(CArchive& ar);
+};

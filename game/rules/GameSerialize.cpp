@@ -1,0 +1,641 @@
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "game/rules/Game.h"
+#include "mfc/MfcArchive.h"
+#include "mfc/MfcException.h"
+#include "mfc/MfcMemFile.h"
+
+namespace
+{
+constexpr int32_t RECORD_VERSION = 2;
+// Memory files and archives of game copies and packets.
+constexpr UINT MEMFILE_GROW_BYTES = 1024;
+constexpr int ARCHIVE_BUFFER_BYTES = 4096;
+// Names typed by players are far shorter; a longer text marks a damaged record.
+constexpr int MAX_NAME_LENGTH = 1024;
+// A whole game logs a few thousand entries and announces a few tiles at a time; larger counts
+// mark a damaged record and would only make the reader run on.
+constexpr DWORD MAX_LOG_ENTRIES = 100000;
+constexpr DWORD MAX_TILE_EVENTS = 1000;
+
+// A value that does not belong to a game makes the whole record unreadable.
+void Require(bool valid)
+{
+    if (!valid)
+    {
+        throw CArchiveException(CArchiveException::genericException);
+    }
+}
+
+bool InRange(int32_t value, int32_t low, int32_t high)
+{
+    return value >= low && value <= high;
+}
+
+// Counters, flags and identifiers travel as one signed byte each.
+void Exchange(CArchive& ar, int32_t& value)
+{
+    if (ar.IsStoring())
+    {
+        ar << static_cast<BYTE>(value);
+        return;
+    }
+    BYTE byte = 0;
+    ar >> byte;
+    value = static_cast<int8_t>(byte);
+}
+
+// A run of one-byte fields goes through the archive in one piece: a game copy handles a few
+// hundred of them, and one archive call per byte would cost most of the copy. Loading reads the
+// run's bytes first; storing writes them at Finish.
+class ByteFields
+{
+public:
+    ByteFields(CArchive& ar, size_t count) : m_ar(ar)
+    {
+        if (ar.IsLoading())
+        {
+            Require(count <= sizeof m_bytes);
+            if (ar.Read(m_bytes, static_cast<UINT>(count)) != count)
+            {
+                throw CArchiveException(CArchiveException::endOfFile);
+            }
+        }
+    }
+
+    void operator()(int32_t& value)
+    {
+        if (m_ar.IsStoring())
+        {
+            m_bytes[m_size++] = static_cast<BYTE>(value);
+        }
+        else
+        {
+            value = static_cast<int8_t>(m_bytes[m_size++]);
+        }
+    }
+    template <size_t N> void operator()(int32_t (&values)[N])
+    {
+        for (int32_t& value : values)
+        {
+            (*this)(value);
+        }
+    }
+
+    void Finish()
+    {
+        if (m_ar.IsStoring())
+        {
+            m_ar.Write(m_bytes, static_cast<UINT>(m_size));
+        }
+    }
+
+private:
+    CArchive& m_ar;
+    // Enough for the longest run: a player's 37 buildings of 7 bytes.
+    BYTE m_bytes[BUILDING_COUNT * 7];
+    size_t m_size = 0;
+};
+
+// The one-byte fields of a player record between the name and the building count.
+template <class Visit> void VisitPlayerFields(Player& p, Visit&& visit)
+{
+    visit(p.seatType);
+    visit(p.vpChips);
+    visit(p.doubloons);
+    visit(p.townColonists);
+    visit(p.goods);
+    visit(p.wharfGood);
+    visit(p.wharfBarrels);
+    visit(p.smallWharfState);
+    visit(p.smallWharfBarrels);
+}
+
+template <class Visit> void VisitBuildingFields(Building& b, Visit&& visit)
+{
+    for (int32_t* field : {&b.id, &b.cost, &b.vp, &b.citySpaces, &b.slots, &b.colonists, &b.spare})
+    {
+        visit(*field);
+    }
+}
+
+// Bytes in a run of fields, counted by handing every field of the run to a counter.
+template <class Run> size_t CountBytes(Run run)
+{
+    size_t bytes = 0;
+    run([&bytes](auto& field) { bytes += sizeof field / sizeof(int32_t); });
+    return bytes;
+}
+
+// Counts and the fields of log records and tile events travel as DWORDs.
+void ExchangeDword(CArchive& ar, int32_t& value)
+{
+    if (ar.IsStoring())
+    {
+        ar << static_cast<DWORD>(value);
+        return;
+    }
+    DWORD dword = 0;
+    ar >> dword;
+    value = static_cast<int32_t>(dword);
+}
+
+DWORD ReadCount(CArchive& ar, DWORD limit)
+{
+    DWORD count = 0;
+    ar >> count;
+    Require(count <= limit);
+    return count;
+}
+
+void CopyField(int32_t& to, const int32_t& from)
+{
+    to = from;
+}
+
+template <size_t N> void CopyField(int32_t (&to)[N], const int32_t (&from)[N])
+{
+    std::copy(from, from + N, to);
+}
+
+void WriteCount(CArchive& ar, int count)
+{
+    ar << static_cast<DWORD>(count);
+}
+
+// Every value of a log parameter names something that exists in a game of that many seats.
+bool IsValidParam(const LogParam& param, int32_t seats)
+{
+    switch (param.kind)
+    {
+    case LogParamSeat:
+        return InRange(param.value, 0, seats - 1);
+    case LogParamRole:
+        return IsRole(param.value);
+    case LogParamNumber:
+        return true;
+    case LogParamPlantation:
+        return IsPlantationType(param.value);
+    case LogParamBuilding:
+        return IsBuildingId(param.value);
+    case LogParamGood:
+        return IsGood(param.value);
+    default:
+        return false;
+    }
+}
+
+using EntryList = std::vector<std::unique_ptr<LogEntry>>;
+using EventList = std::vector<std::unique_ptr<PlantationEvent>>;
+
+void ReadEntries(CArchive& ar, int32_t seats, EntryList& entries)
+{
+    const DWORD count = ReadCount(ar, MAX_LOG_ENTRIES);
+    for (DWORD i = 0; i < count; ++i)
+    {
+        auto entry = std::make_unique<LogEntry>();
+        entry->Serialize(ar);
+        for (ListIterator<LogParam> it(entry->params); it.HasCurrent(); it.Next())
+        {
+            Require(IsValidParam(*it.Current(), seats));
+        }
+        entries.push_back(std::move(entry));
+    }
+}
+
+// Received or loaded entries join the history, and their lines the log, without marking the game
+// changed: nothing new happened in this game.
+void AppendToHistory(Game& game, EntryList& entries)
+{
+    for (auto& owned : entries)
+    {
+        LogEntry* const entry = owned.release();
+        game.logHistory.AddTail(entry);
+        game.AppendLogLine(game.FormatLogEntry(*entry));
+    }
+}
+
+void WriteEntries(CArchive& ar, const CList<LogEntry*, LogEntry*>& entries)
+{
+    WriteCount(ar, entries.GetCount());
+    for (ListIterator<LogEntry> it(entries); it.HasCurrent(); it.Next())
+    {
+        it.Current()->Serialize(ar);
+    }
+}
+} // namespace
+
+void LogParam::Serialize(CArchive& ar)
+{
+    ExchangeDword(ar, kind);
+    ExchangeDword(ar, value);
+}
+
+void LogEntry::Serialize(CArchive& ar)
+{
+    ExchangeDword(ar, command);
+    if (ar.IsStoring())
+    {
+        WriteCount(ar, params.GetCount());
+        for (ListIterator<LogParam> it(params); it.HasCurrent(); it.Next())
+        {
+            it.Current()->Serialize(ar);
+        }
+        return;
+    }
+    const DWORD count = ReadCount(ar, LOG_MAX_PARAMS);
+    for (DWORD i = 0; i < count; ++i)
+    {
+        LogParam param;
+        param.Serialize(ar);
+        Require(InRange(param.kind, LogParamSeat, LogParamGood));
+        AddParam(param);
+    }
+}
+
+void PlantationEvent::Serialize(CArchive& ar)
+{
+    ExchangeDword(ar, seat);
+    ExchangeDword(ar, building);
+    ExchangeDword(ar, plantation);
+}
+
+void Player::SerializeSeat(CArchive& ar)
+{
+    ExchangeDword(ar, seatId);
+    ExchangeDword(ar, gameIndex);
+    if (ar.IsStoring())
+    {
+        ar << name;
+    }
+    else
+    {
+        CString text;
+        ar >> text;
+        Require(text.GetLength() <= MAX_NAME_LENGTH);
+        name = text;
+    }
+    Exchange(ar, seatType);
+    if (ar.IsLoading())
+    {
+        Require(InRange(seatType, SeatFree, SeatRemoteHuman));
+    }
+}
+
+void Player::Serialize(CArchive& ar)
+{
+    Exchange(ar, seatId);
+    if (ar.IsStoring())
+    {
+        ar << name;
+    }
+    else
+    {
+        ar >> name;
+        Require(name.GetLength() <= MAX_NAME_LENGTH);
+    }
+    static const size_t playerBytes =
+        CountBytes([this](auto&& visit) { VisitPlayerFields(*this, visit); });
+    static const size_t buildingBytes = CountBytes(
+        [](auto&& visit)
+        {
+            Building sample;
+            VisitBuildingFields(sample, visit);
+        });
+    ByteFields fields(ar, playerBytes);
+    VisitPlayerFields(*this, fields);
+    fields.Finish();
+    if (ar.IsStoring())
+    {
+        WriteCount(ar, buildings.GetCount());
+        ByteFields buildingFields(ar, 0);
+        for (ListIterator<Building> it(buildings); it.HasCurrent(); it.Next())
+        {
+            VisitBuildingFields(*it.Current(), buildingFields);
+        }
+        buildingFields.Finish();
+        WriteCount(ar, plantations.GetCount());
+        ByteFields plantationFields(ar, 0);
+        for (ListIterator<Plantation> it(plantations); it.HasCurrent(); it.Next())
+        {
+            plantationFields(it.Current()->type);
+            plantationFields(it.Current()->occupied);
+        }
+        plantationFields.Finish();
+        return;
+    }
+
+    Require(InRange(seatType, SeatFree, SeatRemoteHuman) && townColonists >= 0 &&
+            InRange(wharfGood, -1, GOOD_COUNT - 1) && InRange(smallWharfState, 0, 2) &&
+            (wharfBarrels == 0 || wharfGood >= 0));
+    for (int32_t good = 0; good < GOOD_COUNT; ++good)
+    {
+        Require(InRange(goods[good], 0, GoodsStartSupply[good]) &&
+                InRange(smallWharfBarrels[good], 0, GoodsStartSupply[good]));
+        Require(wharfGood != good || InRange(wharfBarrels, 0, GoodsStartSupply[good]));
+    }
+    const DWORD buildingCount = ReadCount(ar, BUILDING_COUNT);
+    ByteFields buildingFields(ar, buildingCount * buildingBytes);
+    bool largeSeen = false;
+    for (DWORD i = 0; i < buildingCount; ++i)
+    {
+        auto b = std::make_unique<Building>();
+        VisitBuildingFields(*b, buildingFields);
+        // A building is its definition plus its colonists; one of each type, large ones last.
+        Require(IsBuildingId(b->id) && FindBuilding(b->id) == nullptr);
+        const Building& definition = BuildingDefinitionTable[b->id];
+        Require(b->cost == definition.cost && b->vp == definition.vp &&
+                b->citySpaces == definition.citySpaces && b->slots == definition.slots &&
+                InRange(b->colonists, 0, b->slots) && b->spare == 0);
+        Require(b->IsLarge() || !largeSeen);
+        largeSeen = largeSeen || b->IsLarge();
+        buildings.AddTail(b.release());
+    }
+    Require(GetUsedCitySpaces() <= CITY_SPACES);
+    const DWORD plantationCount = ReadCount(ar, MAX_PLANTATIONS);
+    ByteFields plantationFields(ar, plantationCount * 2);
+    for (DWORD i = 0; i < plantationCount; ++i)
+    {
+        auto p = std::make_unique<Plantation>();
+        plantationFields(p->type);
+        plantationFields(p->occupied);
+        Require(IsPlantationType(p->type) && InRange(p->occupied, 0, 1) &&
+                (p->type != PlantationForest || p->occupied == 0));
+        plantations.AddTail(p.release());
+    }
+}
+
+void Game::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring())
+    {
+        WriteRecord(ar);
+        return;
+    }
+    // Read into a game of its own, so that a bad record leaves this one untouched.
+    Game fresh;
+    ReadRecord(ar, fresh);
+    TakeRecord(fresh);
+}
+
+// Hands every stored field of a and the same field of b to visit, in the record's order.
+template <class Visit> static void VisitStoredFields(Game& a, Game& b, Visit visit)
+{
+    visit(a.vpChipSupply, b.vpChipSupply);
+    visit(a.colonistSupply, b.colonistSupply);
+    visit(a.colonistShip, b.colonistShip);
+    visit(a.goodsSupply, b.goodsSupply);
+    visit(a.roleDoubloons, b.roleDoubloons);
+    visit(a.plantationPile, b.plantationPile);
+    visit(a.plantationDiscard, b.plantationDiscard);
+    visit(a.buildingSupply, b.buildingSupply);
+    visit(a.boardLayout, b.boardLayout);
+    visit(a.plantationOffer, b.plantationOffer);
+    for (int32_t s = 0; s < SHIP_COUNT; ++s)
+    {
+        visit(a.ships[s].good, b.ships[s].good);
+        visit(a.ships[s].capacity, b.ships[s].capacity);
+        visit(a.ships[s].load, b.ships[s].load);
+    }
+    visit(a.tradingHouse, b.tradingHouse);
+    visit(a.playerCount, b.playerCount);
+    visit(a.started, b.started);
+    visit(a.lastRound, b.lastRound);
+    visit(a.gameOver, b.gameOver);
+    visit(a.edition, b.edition);
+    visit(a.draftLayout, b.draftLayout);
+    visit(a.guesthouseRound, b.guesthouseRound);
+    visit(a.governor, b.governor);
+    visit(a.roleChooser, b.roleChooser);
+    visit(a.actingPlayer, b.actingPlayer);
+    visit(a.round, b.round);
+    visit(a.roleCards, b.roleCards);
+    visit(a.phase, b.phase);
+    visit(a.roleTaker, b.roleTaker);
+    visit(a.haciendaUsed, b.haciendaUsed);
+    visit(a.plantationTaken, b.plantationTaken);
+    visit(a.forestChoicePending, b.forestChoicePending);
+    visit(a.builtThisTurn, b.builtThisTurn);
+    visit(a.blackMarketGoodUsed, b.blackMarketGoodUsed);
+    visit(a.blackMarketChipUsed, b.blackMarketChipUsed);
+    visit(a.blackMarketColonistUsed, b.blackMarketColonistUsed);
+    visit(a.chooserProduction, b.chooserProduction);
+    visit(a.extraGoodsTaken, b.extraGoodsTaken);
+    visit(a.storageStep, b.storageStep);
+}
+
+void Game::WriteRecord(CArchive& ar)
+{
+    currentPlayer = actingPlayer >= 0 ? GetPlayer(actingPlayer) : currentPlayer;
+    int32_t version = RECORD_VERSION;
+    Exchange(ar, version);
+    ByteFields fields(ar, 0);
+    VisitStoredFields(*this, *this, [&fields](auto& field, auto&) { fields(field); });
+    fields.Finish();
+    WriteCount(ar, players.GetCount());
+    for (ListIterator<Player> it(players); it.HasCurrent(); it.Next())
+    {
+        it.Current()->Serialize(ar);
+    }
+}
+
+void Game::ReadRecord(CArchive& ar, Game& g)
+{
+    int32_t version = 0;
+    Exchange(ar, version);
+    Require(version == RECORD_VERSION);
+    static const size_t gameBytes =
+        CountBytes([&g](auto&& visit)
+                   { VisitStoredFields(g, g, [&visit](auto& field, auto&) { visit(field); }); });
+    ByteFields fields(ar, gameBytes);
+    VisitStoredFields(g, g, [&fields](auto& field, auto&) { fields(field); });
+    const DWORD count = ReadCount(ar, MAX_PLAYERS);
+    for (DWORD i = 0; i < count; ++i)
+    {
+        auto player = std::make_unique<Player>(0, "");
+        player->Serialize(ar);
+        g.players.AddTail(player.release());
+    }
+
+    // A game being set up may have fewer seats (the document's first game has none) and has no
+    // phase yet; a started one has three to five.
+    const int32_t n = g.playerCount;
+    Require(InRange(g.started, 0, 1) && static_cast<int32_t>(count) == n);
+    Require(g.started != 0 ? InRange(n, MIN_PLAYERS, MAX_PLAYERS)
+                           : g.phase == -1 && g.gameOver == 0);
+    Require(InRange(g.vpChipSupply, 0, VPChipsBySeats[n]) &&
+            InRange(g.colonistSupply, 0, ColonistsBySeats[n]) &&
+            InRange(g.colonistShip, 0, ColonistsBySeats[n] + ShipColonistsBySeats[n]));
+    for (int32_t good = 0; good < GOOD_COUNT; ++good)
+    {
+        Require(InRange(g.goodsSupply[good], 0, GoodsStartSupply[good]) &&
+                InRange(g.chooserProduction[good], 0, GoodsStartSupply[good]));
+    }
+    for (int32_t r = 0; r < ROLE_COUNT; ++r)
+    {
+        Require(g.roleDoubloons[r] >= 0 && (g.roleCards[r] == -1 || g.roleCards[r] == r) &&
+                InRange(g.roleTaker[r], -1, n - 1));
+    }
+    for (int32_t type = 0; type < PLANTATION_TYPE_COUNT; ++type)
+    {
+        Require(InRange(g.plantationPile[type], 0, PlantationStartPile[type]) &&
+                InRange(g.plantationDiscard[type], 0, PlantationStartPile[type]));
+    }
+    for (int32_t id = 0; id < BUILDING_COUNT; ++id)
+    {
+        Require(InRange(g.buildingSupply[id], 0, BuildingStartCopies[id]));
+    }
+    for (const int32_t id : g.boardLayout)
+    {
+        Require(InRange(id, -1, BUILDING_COUNT - 1));
+    }
+    for (const int32_t type : g.plantationOffer)
+    {
+        Require(InRange(type, -1, PLANTATION_TYPE_COUNT - 1));
+    }
+    for (const Ship& ship : g.ships)
+    {
+        Require(InRange(ship.good, -1, GOOD_COUNT - 1) &&
+                InRange(ship.capacity, 0, MAX_PLAYERS + SHIP_COUNT) &&
+                InRange(ship.load, 0, ship.capacity) && (ship.load == 0 || ship.good >= 0));
+    }
+    for (const int32_t good : g.tradingHouse)
+    {
+        Require(InRange(good, -1, GOOD_COUNT - 1));
+    }
+    for (const int32_t flag :
+         {g.started, g.lastRound, g.gameOver, g.edition, g.draftLayout, g.guesthouseRound,
+          g.haciendaUsed, g.plantationTaken, g.forestChoicePending, g.builtThisTurn,
+          g.blackMarketGoodUsed, g.blackMarketChipUsed, g.blackMarketColonistUsed, g.storageStep})
+    {
+        Require(InRange(flag, 0, 1));
+    }
+    // A running game always has a governor, a role chooser and an acting seat.
+    const int32_t lowestSeat = g.started != 0 && g.gameOver == 0 ? 0 : -1;
+    for (const int32_t seat : {g.governor, g.roleChooser, g.actingPlayer})
+    {
+        Require(InRange(seat, lowestSeat, n - 1));
+    }
+    Require(g.round >= 0 && InRange(g.phase, -1, ROLE_COUNT - 1) &&
+            InRange(g.extraGoodsTaken, 0, 2));
+}
+
+void Game::TakeRecord(Game& g)
+{
+    VisitStoredFields(*this, g, [](auto& mine, auto& read) { CopyField(mine, read); });
+    ListDeleteAll(players);
+    while (!g.players.IsEmpty())
+    {
+        players.AddTail(g.players.RemoveHead());
+    }
+    currentPlayer = actingPlayer >= 0 ? GetPlayer(actingPlayer) : nullptr;
+    if (gameOver != 0)
+    {
+        ComputeFinalScores();
+    }
+}
+
+Game* Game::Clone()
+{
+    auto copy = std::make_unique<Game>();
+    CMemFile file(MEMFILE_GROW_BYTES);
+    CArchive store(&file, CArchive::store, ARCHIVE_BUFFER_BYTES);
+    Serialize(store);
+    store.Flush();
+    store.Close();
+    file.SeekToBegin();
+    CArchive load(&file, CArchive::load, ARCHIVE_BUFFER_BYTES);
+    copy->Serialize(load);
+    load.Close();
+    return copy.release();
+}
+
+void Game::SerializeLog(CArchive& ar)
+{
+    if (ar.IsStoring())
+    {
+        WriteEntries(ar, logHistory);
+        return;
+    }
+    EntryList entries;
+    ReadEntries(ar, playerCount, entries);
+    AppendToHistory(*this, entries);
+}
+
+int Game::WriteSyncPacket(BYTE* buffer, DWORD* length)
+{
+    const DWORD capacity = *length;
+    *length = 0;
+    CMemFile file(MEMFILE_GROW_BYTES);
+    CArchive ar(&file, CArchive::store, ARCHIVE_BUFFER_BYTES);
+    ar << static_cast<DWORD>(syncSequence + 1);
+    Serialize(ar);
+    WriteEntries(ar, pendingEntries);
+    WriteCount(ar, plantationEvents.GetCount());
+    for (ListIterator<PlantationEvent> it(plantationEvents); it.HasCurrent(); it.Next())
+    {
+        it.Current()->Serialize(ar);
+    }
+    ar.Close();
+    const DWORD size = file.GetLength();
+    // A state that does not fit is not sent at all: a peer must never see part of one.
+    if (size > capacity)
+    {
+        return 0;
+    }
+    file.SeekToBegin();
+    file.Read(buffer, size);
+    *length = size;
+    ++syncSequence;
+    pendingEntries.RemoveAll();
+    return 1;
+}
+
+SyncResult Game::ReadSyncPacket(const BYTE* bytes, DWORD length)
+{
+    Game fresh;
+    EntryList entries;
+    EventList events;
+    int32_t sequence = 0;
+    try
+    {
+        CMemFile file;
+        file.Attach(bytes, length);
+        CArchive ar(&file, CArchive::load, ARCHIVE_BUFFER_BYTES);
+        ExchangeDword(ar, sequence);
+        // Signed, as the peers count: an older or repeated state changes nothing.
+        if (sequence <= syncSequence)
+        {
+            return SyncIgnored;
+        }
+        ReadRecord(ar, fresh);
+        ReadEntries(ar, fresh.playerCount, entries);
+        const DWORD count = ReadCount(ar, MAX_TILE_EVENTS);
+        for (DWORD i = 0; i < count; ++i)
+        {
+            auto event = std::make_unique<PlantationEvent>();
+            event->Serialize(ar);
+            const Player* const player = fresh.GetPlayer(event->seat);
+            Require(player != nullptr &&
+                    InRange(event->building, -1, player->GetBuildingCount() - 1) &&
+                    InRange(event->plantation, -1, player->GetPlantationCount() - 1));
+            events.push_back(std::move(event));
+        }
+        ar.Close();
+    }
+    catch (const CException&)
+    {
+        return SyncRejected;
+    }
+    syncSequence = sequence;
+    TakeRecord(fresh);
+    AppendToHistory(*this, entries);
+    pendingEntries.RemoveAll();
+    for (auto& event : events)
+    {
+        plantationEvents.AddTail(event.release());
+    }
+    return SyncApplied;
+}

@@ -1,0 +1,174 @@
+#include "game/ai/AIColonists.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/support/game/AITestGame.h"
+
+namespace
+{
+// A mayor turn of seat 0 with nothing placed: only the tiles a test gives.
+Player* MayorTurn(AITestGame& t, int32_t townColonists)
+{
+    t.SetTurn(0, RoleMayor);
+    t.ClearSeat(0);
+    t.Seat(0)->townColonists = townColonists;
+    return t.Seat(0);
+}
+
+TEST(AIColonistsTest, PairsAreNotSplitByTheLastMannedPlace)
+{
+    AITestGame t(3);
+    ScriptedAI ai;
+    Player* seat = MayorTurn(t, 2);
+    t.GivePlantation(0, PlantationIndigo);
+    t.GiveBuilding(0, SmallIndigoPlant);
+    t.GiveBuilding(0, Hospice);
+    ai.plantationSlot = {{{PlantationIndigo, 0}, 0.5f}};
+    ai.buildingSlot = {{{Hospice, 0}, 0.3f}, {{SmallIndigoPlant, 0}, 0.1f}};
+    ai.DecideColonists(0, nullptr);
+    EXPECT_EQ(seat->CountOccupiedPlantations(PlantationIndigo), 1);
+    EXPECT_EQ(seat->GetBuildingColonists(SmallIndigoPlant), 1);
+    EXPECT_EQ(seat->GetBuildingColonists(Hospice), 0);
+    EXPECT_EQ(seat->townColonists, 0);
+}
+
+TEST(AIColonistsTest, ColonistsMoveFromWorseToBetterPlaces)
+{
+    AITestGame t(3);
+    ScriptedAI ai;
+    Player* seat = MayorTurn(t, 0);
+    t.GivePlantation(0, PlantationCorn, true);
+    t.GiveBuilding(0, Hospice);
+    ai.plantationSlot = {{{PlantationCorn, 0}, -0.5f}};
+    ai.buildingSlot = {{{Hospice, 0}, 0.5f}};
+    ai.DecideColonists(0, nullptr);
+    EXPECT_EQ(seat->GetBuildingColonists(Hospice), 1);
+    EXPECT_EQ(seat->CountOccupiedPlantations(PlantationCorn), 0);
+}
+
+TEST(AIColonistsTest, MoreColonistsThanPlacesFillEveryPlace)
+{
+    AITestGame t(3);
+    ScriptedAI ai;
+    Player* seat = MayorTurn(t, 6);
+    t.GivePlantation(0, PlantationIndigo);
+    t.GivePlantation(0, PlantationForest);
+    t.GiveBuilding(0, LargeIndigoPlant);
+    ai.buildingSlot = {{{LargeIndigoPlant, 2}, -1.0f}};
+    ai.DecideColonists(0, nullptr);
+    EXPECT_EQ(seat->CountOccupiedPlantations(PlantationIndigo), 1);
+    EXPECT_EQ(seat->GetBuildingColonists(LargeIndigoPlant), 3);
+    EXPECT_EQ(seat->townColonists, 2);
+    EXPECT_EQ(seat->CountEmptySpaces(), 0);
+}
+
+TEST(AIColonistsTest, PlacementAverageCountsNewBuildingSeatsAndTownColonists)
+{
+    AITestGame t(3);
+    ScriptedAI ai;
+    MayorTurn(t, 3);
+    t.GivePlantation(0, PlantationCorn);
+    t.GiveBuilding(0, Hospice);
+    ai.plantationSlot = {{{PlantationCorn, 0}, 1.0f}};
+    ai.buildingSlot = {{{Hospice, 0}, 0.5f}};
+    float average = 7.0f;
+    ai.DecideColonists(0, &average);
+    // The Hospice seat (0.5) and one colonist left in the town (-1.0).
+    EXPECT_EQ(average, -0.25f);
+}
+
+// Seat 0 in the builder phase with a Guesthouse of the given guests and empty places rated
+// 0.4 (corn), 0.2 (indigo) and -0.2 (sugar); a guest seat rates 0.1.
+Player* GuestTurn(AITestGame& t, ScriptedAI& ai, int32_t guests)
+{
+    t.SetTurn(0, RoleBuilder);
+    t.ClearSeat(0);
+    t.GiveBuilding(0, Guesthouse, guests);
+    t.GivePlantation(0, PlantationCorn);
+    t.GivePlantation(0, PlantationIndigo);
+    t.GivePlantation(0, PlantationSugar);
+    ai.plantationSlot = {
+        {{PlantationCorn, 0}, 0.4f}, {{PlantationIndigo, 0}, 0.2f}, {{PlantationSugar, 0}, -0.2f}};
+    ai.buildingSlot = {{{Guesthouse, 0}, 0.1f}, {{Guesthouse, 1}, 0.1f}};
+    return t.Seat(0);
+}
+
+TEST(AIColonistsTest, GuestsGoToTheWorstPlacesRatedAtLeastAsAGuestSeat)
+{
+    const struct
+    {
+        int32_t guests;
+        bool corn, indigo;
+    } cases[] = {{1, false, true}, {2, true, true}};
+    for (const auto& c : cases)
+    {
+        AITestGame t(3);
+        ScriptedAI ai;
+        Player* seat = GuestTurn(t, ai, c.guests);
+        ASSERT_TRUE(t.game->CanUseGuesthouse(seat));
+        ai.DecideColonists(1, nullptr);
+        EXPECT_EQ(seat->CountOccupiedPlantations(PlantationCorn), c.corn ? 1 : 0);
+        EXPECT_EQ(seat->CountOccupiedPlantations(PlantationIndigo), c.indigo ? 1 : 0);
+        EXPECT_EQ(seat->CountOccupiedPlantations(PlantationSugar), 0);
+        EXPECT_EQ(seat->GetBuildingColonists(Guesthouse), 0);
+        EXPECT_EQ(seat->townColonists, 0);
+    }
+}
+
+TEST(AIColonistsTest, GuestModeIsIdleInTheMayorPhaseOrWithoutGuests)
+{
+    AITestGame t(3);
+    ScriptedAI ai;
+    GuestTurn(t, ai, 1);
+    t.game->phase = RoleMayor;
+    std::vector<int64_t> before = Snapshot(*t.game);
+    ai.DecideColonists(1, nullptr);
+    EXPECT_EQ(Snapshot(*t.game), before);
+
+    AITestGame u(3);
+    GuestTurn(u, ai, 0);
+    u.Seat(0)->townColonists = 1;
+    before = Snapshot(*u.game);
+    ai.DecideColonists(1, nullptr);
+    EXPECT_EQ(Snapshot(*u.game), before);
+}
+
+TEST(AIColonistsTest, CandidatesCompareAsAStrictWeakOrdering)
+{
+    Plantation plantation(PlantationCorn);
+    CPlantationCandidate a(0, &plantation, 0);
+    CPlantationCandidate b(1, &plantation, 1);
+    a.score = 0.5f;
+    b.score = 0.5f;
+    EXPECT_FALSE(CompareCandidatesByScore(&a, &b));
+    EXPECT_FALSE(CompareCandidatesByScore(&b, &a));
+    b.score = 0.25f;
+    EXPECT_TRUE(CompareCandidatesByScore(&a, &b));
+    EXPECT_FALSE(CompareCandidatesByScore(&b, &a));
+}
+
+TEST(AIColonistsTest, CandidatesDescribeTheirPlaces)
+{
+    const std::unique_ptr<Building> plant(Building::Create(LargeIndigoPlant));
+    plant->colonists = 1;
+    CBuildingCandidate seat0(3, plant.get(), 0);
+    CBuildingCandidate seat1(3, plant.get(), 1);
+    seat1.gradeText = "Good";
+    EXPECT_FALSE(seat0.IsEmpty());
+    EXPECT_TRUE(seat1.IsEmpty());
+    EXPECT_STREQ(seat1.Describe(), "LargeIndigoPlant [1](Good)");
+    EXPECT_TRUE(seat1.IsProducer());
+
+    Plantation indigo(PlantationIndigo);
+    Plantation corn(PlantationCorn);
+    CPlantationCandidate indigoPlace(0, &indigo, 0);
+    CPlantationCandidate cornPlace(1, &corn, 0);
+    EXPECT_TRUE(seat1.Matches(indigoPlace));
+    EXPECT_TRUE(indigoPlace.Matches(seat1));
+    EXPECT_FALSE(cornPlace.Matches(seat1));
+    EXPECT_FALSE(cornPlace.IsProducer());
+    EXPECT_STREQ(indigoPlace.Describe(), "");
+}
+} // namespace

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include "game/rules/Game.h"
+#include "tests/support/game/GameFixture.h"
+
+namespace
+{
+using gametest::Give;
+using gametest::SetTurn;
+using gametest::StartedGame;
+
+TEST(Captain, ShipChoiceAndTheOneShipPerGoodRule)
+{
+    StartedGame started(3);
+    Game& game = started.game;
+    Player* const ann = started.Seat(0);
+    game.ships[2].Load(GoodCorn, 2);
+    ann->goods[GoodCorn] = 5;
+    ann->goods[GoodSugar] = 1;
+    game.ChooseRole(RoleCaptain);
+    game.StartPhase();
+    struct Case
+    {
+        int32_t good, ship;
+        int expected;
+    };
+    const Case cases[] = {
+        {GoodCorn, 0, 0},  {GoodCorn, 1, 0},   {GoodCorn, 2, 1}, {GoodSugar, 0, 1},
+        {GoodSugar, 2, 0}, {GoodIndigo, 0, 0}, {GoodCorn, 3, 0}, {-1, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(game.CanLoadShip(ann, c.good, c.ship), c.expected) << c.good << " " << c.ship;
+    }
+    int32_t ship = -1;
+    EXPECT_EQ(game.GetOnlyShipFor(GoodCorn, &ship), 1);
+    EXPECT_EQ(ship, 2);
+    EXPECT_EQ(game.GetOnlyShipFor(GoodSugar, &ship), 0); // two empty ships
+    // Only part fits: the rest stays with the player.
+    ASSERT_EQ(game.LoadShip(GoodCorn, 2), 1);
+    EXPECT_EQ(game.ships[2].load, 6);
+    EXPECT_EQ(ann->goods[GoodCorn], 1);
+    EXPECT_EQ(ann->vpChips, 4 + 1);
+    EXPECT_EQ(game.LoadShip(GoodSugar, 0), 0); // one shipment per turn
+}
+
+TEST(Captain, ShippingVictoryPoints)
+{
+    struct Case
+    {
+        const char* what;
+        bool captain;
+        int32_t laps;
+        bool harbour, library;
+        int32_t barrels, vp;
+    };
+    const Case cases[] = {
+        {"plain", false, 0, false, false, 3, 3},
+        {"harbour", false, 0, true, false, 3, 4},
+        {"captain's first turn", true, 0, false, false, 3, 4},
+        {"captain with harbour and library", true, 0, true, true, 3, 6},
+        {"captain's later lap", true, 1, true, true, 3, 4},
+        {"library without privilege", false, 0, false, true, 2, 2},
+    };
+    for (const Case& c : cases)
+    {
+        StartedGame started(3);
+        Game& game = started.game;
+        Player* const bob = started.Seat(1);
+        if (c.harbour)
+        {
+            Give(bob, Harbour);
+        }
+        if (c.library)
+        {
+            Give(bob, Library);
+        }
+        SetTurn(game, RoleCaptain, 1, c.captain ? 1 : 0);
+        game.chooserLaps = c.laps;
+        EXPECT_EQ(game.GetShippingVP(c.barrels), c.vp) << c.what;
+    }
+}
+
+TEST(Captain, WharfShipsEveryBarrelOfAGoodOncePerPhase)
+{
+    StartedGame started(3);
+    Game& game = started.game;
+    Player* const ann = started.Seat(0);
+    Give(ann, Wharf);
+    Give(ann, Lighthouse);
+    game.TakeGoods(ann, GoodTobacco, 7);
+    game.TakeGoods(ann, GoodCorn, 1);
+    game.ChooseRole(RoleCaptain);
+    game.StartPhase();
+    EXPECT_EQ(ann->doubloons, 2 + 1); // the captain's Lighthouse doubloon
+    EXPECT_EQ(game.ShipWithWharf(GoodIndigo), 0);
+    ASSERT_EQ(game.ShipWithWharf(GoodTobacco), 1);
+    EXPECT_EQ(ann->goods[GoodTobacco], 0);
+    EXPECT_EQ(ann->wharfBarrels, 7);
+    EXPECT_EQ(ann->vpChips, 8);
+    EXPECT_EQ(ann->doubloons, 4);
+    EXPECT_EQ(game.CanUseWharf(ann), 0);
+    game.EndTurn();
+    game.EndTurn();
+    game.EndTurn();
+    // Next lap: corn must go on a ship, and the Wharf is spent.
+    EXPECT_EQ(game.CanUseWharf(ann), 0);
+    ASSERT_EQ(game.LoadShip(GoodCorn, 0), 1);
+    while (game.phase == RoleCaptain)
+    {
+        game.EndTurn();
+    }
+    EXPECT_EQ(ann->wharfBarrels, 0);
+    EXPECT_EQ(ann->wharfGood, -1);
+    EXPECT_EQ(game.goodsSupply[GoodTobacco], 9);
+}
+
+TEST(Captain, SmallWharfLoadsForAWholeTurn)
+{
+    StartedGame started(3, EditionExpansion);
+    Game& game = started.game;
+    Player* const bob = started.Seat(1);
+    Give(bob, SmallWharf);
+    Give(bob, Harbour);
+    game.TakeGoods(bob, GoodCorn, 3);
+    game.TakeGoods(bob, GoodSugar, 2);
+    game.ChooseRole(RoleCaptain);
+    game.StartPhase();
+    game.EndTurn();
+    for (const int32_t good : {GoodCorn, GoodCorn, GoodSugar, GoodCorn, GoodSugar})
+    {
+        ASSERT_EQ(game.AddToSmallWharf(bob, good), 1);
+    }
+    EXPECT_EQ(game.AddToSmallWharf(bob, GoodCorn), 0);
+    EXPECT_EQ(game.CanLoadShip(bob, GoodCorn, 0), 0); // loading the Small Wharf
+    EXPECT_EQ(bob->vpChips, 1 + 2); // Harbour for the first barrel, one per two barrels
+    EXPECT_EQ(game.CanEndTurn(), 1);
+    game.EndTurn();
+    EXPECT_EQ(bob->smallWharfState, 2);
+    EXPECT_EQ(game.logHistory.GetTail()->command, LogSmallWharf);
+    EXPECT_STREQ(game.logLines.GetTail()->text,
+                 "Bob shipped goods for 2 Victory Point(s) using a Small Wharf");
+    EXPECT_EQ(game.CanUseSmallWharf(bob), 0);
+    while (game.phase == RoleCaptain)
+    {
+        game.EndTurn();
+    }
+    EXPECT_EQ(bob->smallWharfState, 0);
+    EXPECT_EQ(game.goodsSupply[GoodCorn], 10);
+}
+
+TEST(Captain, UnionHallPaysEverySeatAtTheStart)
+{
+    StartedGame started(3, EditionExpansion);
+    Game& game = started.game;
+    Give(started.Seat(2), UnionHall);
+    started.Seat(2)->goods[GoodCorn] = 3;
+    started.Seat(2)->goods[GoodCoffee] = 4;
+    game.ChooseRole(RoleCaptain);
+    game.StartPhase();
+    EXPECT_EQ(started.Seat(2)->vpChips, 1 + 2);
+    EXPECT_EQ(game.currentPlayer, started.Seat(0));
+}
+
+TEST(Captain, FullShipsAreEmptiedAtTheEnd)
+{
+    StartedGame started(3);
+    Game& game = started.game;
+    game.ships[0].Load(GoodIndigo, 4);
+    game.goodsSupply[GoodIndigo] -= 4;
+    game.ships[1].Load(GoodSugar, 2);
+    game.goodsSupply[GoodSugar] -= 2;
+    game.ChooseRole(RoleCaptain);
+    game.StartPhase();
+    while (game.phase == RoleCaptain)
+    {
+        game.EndTurn();
+    }
+    EXPECT_EQ(game.ships[0].load, 0);
+    EXPECT_EQ(game.ships[0].good, -1);
+    EXPECT_EQ(game.goodsSupply[GoodIndigo], 11);
+    EXPECT_EQ(game.ships[1].load, 2);
+}
+
+TEST(Storage, WhatMustBeDiscarded)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t goods[GOOD_COUNT];
+        bool small, large, storehouse;
+        int expected;
+    };
+    const Case cases[] = {
+        {"one barrel", {1, 0, 0, 0, 0}, false, false, false, 0},
+        {"two barrels of one good", {2, 0, 0, 0, 0}, false, false, false, 1},
+        {"corn takes the warehouse, indigo finds no room", {3, 2, 0, 0, 0}, true, false, false, 1},
+        {"corn takes the warehouse, one loose indigo", {3, 1, 0, 0, 0}, true, false, false, 0},
+        {"large warehouse keeps two kinds", {3, 3, 1, 0, 0}, false, true, false, 0},
+        {"both warehouses keep three kinds", {3, 3, 3, 1, 0}, true, true, false, 0},
+        {"storehouse keeps four loose barrels", {2, 1, 1, 0, 0}, false, false, true, 0},
+        {"storehouse overflows", {2, 2, 1, 0, 0}, false, false, true, 1},
+    };
+    for (const Case& c : cases)
+    {
+        StartedGame started(3, EditionExpansion);
+        Player* const ann = started.Seat(0);
+        std::copy(c.goods, c.goods + GOOD_COUNT, ann->goods);
+        if (c.small)
+        {
+            Give(ann, SmallWarehouse);
+        }
+        if (c.large)
+        {
+            Give(ann, LargeWarehouse);
+        }
+        if (c.storehouse)
+        {
+            Give(ann, Storehouse);
+        }
+        EXPECT_EQ(started.game.MustDiscard(ann), c.expected) << c.what;
+    }
+}
+
+TEST(Storage, KeepGoodsDiscards)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t goods[GOOD_COUNT];
+        bool small, storehouse;
+        int32_t good;
+        int32_t left;
+    };
+    const Case cases[] = {
+        {"one kind keeps a barrel", {4, 0, 0, 0, 0}, false, false, GoodCorn, 1},
+        {"two kinds, no room: all", {4, 2, 0, 0, 0}, false, false, GoodIndigo, 0},
+        {"fewer kinds than room: none", {4, 0, 0, 0, 0}, true, false, GoodCorn, 4},
+        {"storehouse keeps four", {6, 0, 0, 0, 0}, false, true, GoodCorn, 4},
+        {"storehouse, small kind loses one", {3, 0, 0, 0, 0}, false, true, GoodCorn, 2},
+    };
+    for (const Case& c : cases)
+    {
+        StartedGame started(3, EditionExpansion);
+        Game& game = started.game;
+        Player* const ann = started.Seat(0);
+        std::copy(c.goods, c.goods + GOOD_COUNT, ann->goods);
+        if (c.small)
+        {
+            Give(ann, SmallWarehouse);
+        }
+        if (c.storehouse)
+        {
+            Give(ann, Storehouse);
+        }
+        SetTurn(game, RoleCaptain, 0, 0);
+        game.storageStep = 1;
+        const int32_t supply = game.goodsSupply[c.good];
+        ASSERT_EQ(game.KeepGoods(c.good), 1) << c.what;
+        EXPECT_EQ(ann->goods[c.good], c.left) << c.what;
+        EXPECT_EQ(game.goodsSupply[c.good], supply + c.goods[c.good] - c.left) << c.what;
+        EXPECT_EQ(game.logHistory.GetTail()->command, LogCaptainDiscard);
+    }
+    StartedGame started(3);
+    SetTurn(started.game, RoleCaptain, 0, 0);
+    EXPECT_EQ(started.game.KeepGoods(-1), 0);
+    EXPECT_EQ(started.game.KeepGoods(GoodCoffee), 0);
+}
+} // namespace

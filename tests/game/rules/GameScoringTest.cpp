@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "game/rules/Game.h"
+#include "tests/support/game/GameFixture.h"
+
+namespace
+{
+using gametest::Give;
+using gametest::GivePlantation;
+using gametest::StartedGame;
+using gametest::Strip;
+
+TEST(Scoring, LargeBuildingBonuses)
+{
+    StartedGame started(3);
+    Game& game = started.game;
+    Player* const ann = started.Seat(0);
+    Strip(ann);
+    for (const int32_t type : {0, 0, 0, 0, 1, 1, 1, 5, 5, 5, 6, 6})
+    {
+        GivePlantation(ann, type, type == PlantationForest ? 0 : 1);
+    }
+    Give(ann, SmallIndigoPlant, 1);
+    Give(ann, LargeSugarMill, 3);
+    Give(ann, CoffeeRoaster, 0);
+    ann->townColonists = 2;
+    ann->vpChips = 11;
+    const struct
+    {
+        int32_t id;
+        int32_t (Game::*score)(const Player*) const;
+        int32_t expected;
+    } cases[] = {
+        {GuildHall, &Game::ScoreGuildHall, 1 + 2 + 2},
+        {Residence, &Game::ScoreResidence, 12 - 5},
+        {Fortress, &Game::ScoreFortress, (2 + 10 + 4 + 1) / 3},
+        {CustomsHouse, &Game::ScoreCustomsHouse, 11 / 4},
+        {Cloister, &Game::ScoreCloister, 6}, // corn, indigo and quarry sets: 3 sets
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ((game.*c.score)(ann), 0) << c.id; // nothing while unoccupied
+        Building* const building = Give(ann, c.id, 1);
+        EXPECT_EQ((game.*c.score)(ann), c.expected) << c.id;
+        building->colonists = 0;
+    }
+    Give(ann, CityHall, 1);
+    // Every building from id 6 on: the five large ones above and the City Hall itself.
+    EXPECT_EQ(game.ScoreCityHall(ann), 6);
+}
+
+TEST(Scoring, ResidenceByPlantations)
+{
+    const int32_t cases[][2] = {{0, 4}, {9, 4}, {10, 5}, {11, 6}, {12, 7}};
+    for (const auto& c : cases)
+    {
+        StartedGame started(3);
+        Player* const ann = started.Seat(0);
+        Strip(ann);
+        Give(ann, Residence);
+        for (int32_t i = 0; i < c[0]; ++i)
+        {
+            GivePlantation(ann, PlantationCorn);
+        }
+        EXPECT_EQ(started.game.ScoreResidence(ann), c[1]) << c[0];
+    }
+}
+
+TEST(Scoring, PlacesShareTiesAndSkipNoNumber)
+{
+    StartedGame started(4);
+    Game& game = started.game;
+    const struct
+    {
+        int32_t chips, doubloons, goods;
+        int32_t place;
+    } seats[] = {{40, 2, 3, 1}, {40, 5, 0, 1}, {30, 0, 0, 2}, {0, 0, 0, 0}};
+    for (int32_t seat = 0; seat < 4; ++seat)
+    {
+        Player* const player = started.Seat(seat);
+        Strip(player);
+        player->vpChips = seats[seat].chips;
+        player->doubloons = seats[seat].doubloons;
+        player->goods[GoodCorn] = seats[seat].goods;
+    }
+    game.ComputeFinalScores();
+    for (int32_t seat = 0; seat < 4; ++seat)
+    {
+        EXPECT_EQ(started.Seat(seat)->place, seats[seat].place) << seat;
+    }
+    EXPECT_EQ(started.Seat(0)->rankingKey, 40005);
+    const int32_t entries = game.logHistory.GetCount();
+    game.LogResults(3);
+    EXPECT_EQ(game.logHistory.GetCount(), entries); // no values, no place: no lines
+    game.LogResults(1);
+    EXPECT_EQ(game.logHistory.GetTail()->command, LogResults1st);
+    EXPECT_STREQ(game.logLines.GetTail()->text,
+                 "Bob took the first place with 40 Victory Points, 5 doubloons and 0 goods");
+}
+
+TEST(Scoring, BuildingPointsCountEvenUnoccupied)
+{
+    StartedGame started(3);
+    Player* const ann = started.Seat(0);
+    Give(ann, GuildHall, 0);
+    Give(ann, Statue, 0);
+    started.game.ComputeFinalScores();
+    EXPECT_EQ(ann->buildingVP, 12);
+    EXPECT_EQ(ann->guildHallBonus, 0);
+    EXPECT_EQ(ann->totalVP, 12);
+}
+
+TEST(Scoring, LeaderOnlyAfterTheGame)
+{
+    StartedGame started(3);
+    Game& game = started.game;
+    started.Seat(0)->vpChips = 10;
+    started.Seat(1)->vpChips = 10;
+    game.ComputeFinalScores();
+    EXPECT_EQ(game.IsLeader(0), 0);
+    game.gameOver = 1;
+    EXPECT_EQ(game.IsLeader(0), 1); // 10 VP and 2 + 0, as the leader
+    EXPECT_EQ(game.IsLeader(1), 1);
+    EXPECT_EQ(game.IsLeader(2), 0);
+    EXPECT_EQ(game.IsLeader(7), 0);
+}
+} // namespace

@@ -1,0 +1,418 @@
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+#include "game/rules/Game.h"
+#include "mfc/MfcException.h"
+#include "tests/support/game/GameFixture.h"
+#include "tests/support/game/RandomPlay.h"
+
+namespace
+{
+using gametest::Give;
+using gametest::GivePlantation;
+using gametest::StartedGame;
+using randomplay::RecordBytes;
+
+// Offsets in a Game record.
+constexpr size_t VERSION_AT = 0;
+constexpr size_t BUILDING_SUPPLY_AT = 31;
+constexpr size_t BOARD_AT = 68;
+constexpr size_t OFFER_AT = 91;
+constexpr size_t SHIPS_AT = 98;
+constexpr size_t TRADING_HOUSE_AT = 107;
+constexpr size_t PLAYER_COUNT_AT = 111;
+constexpr size_t GOVERNOR_AT = 118;
+constexpr size_t ACTING_AT = 120;
+constexpr size_t ROLE_CARDS_AT = 122;
+constexpr size_t PHASE_AT = 130;
+constexpr size_t EXTRA_GOODS_AT = 151;
+constexpr size_t PLAYERS_AT = 153;
+// In the first player record, after the count, with the name "Ann".
+constexpr size_t FIRST_PLAYER_AT = PLAYERS_AT + 4;
+constexpr size_t FIRST_NAME_LENGTH_AT = FIRST_PLAYER_AT + 1;
+constexpr size_t FIRST_GOODS_AT = FIRST_PLAYER_AT + 1 + 4 + 1 + 3;
+constexpr size_t FIRST_BUILDINGS_AT = FIRST_GOODS_AT + 5 + 3 + 5;
+
+void Load(Game& game, const std::vector<BYTE>& bytes, bool withLog = false)
+{
+    CMemFile file;
+    file.Attach(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    game.Serialize(ar);
+    if (withLog)
+    {
+        game.SerializeLog(ar);
+    }
+}
+
+DWORD ReadDword(const std::vector<BYTE>& bytes, size_t at)
+{
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+           static_cast<DWORD>(bytes[at + 3]) << 24;
+}
+
+TEST(GameRecord, BytesOfAStartedGame)
+{
+    StartedGame started(3);
+    Game& game = started.game;
+    started.Seat(0)->doubloons = -3;
+    Give(started.Seat(0), SmallMarket, 1);
+    const std::vector<BYTE> bytes = RecordBytes(game);
+    EXPECT_EQ(bytes[VERSION_AT], 2);
+    EXPECT_EQ(bytes[1], 75);
+    EXPECT_EQ(bytes[2], 55);
+    EXPECT_EQ(bytes[3], 3);
+    EXPECT_EQ(bytes[4], 10); // corn in the supply
+    EXPECT_EQ(bytes[BUILDING_SUPPLY_AT], 4);
+    EXPECT_EQ(bytes[BOARD_AT + 22], CityHall);
+    EXPECT_EQ(bytes[OFFER_AT + 4], PlantationQuarry);
+    EXPECT_EQ(bytes[OFFER_AT + 5], 0xFF);
+    EXPECT_EQ(bytes[SHIPS_AT], 0xFF);
+    EXPECT_EQ(bytes[SHIPS_AT + 1], 4);
+    EXPECT_EQ(bytes[TRADING_HOUSE_AT], 0xFF);
+    EXPECT_EQ(bytes[PLAYER_COUNT_AT], 3);
+    EXPECT_EQ(bytes[PLAYER_COUNT_AT + 1], 1); // started
+    EXPECT_EQ(bytes[ROLE_CARDS_AT + 6], 0xFF);
+    EXPECT_EQ(bytes[PHASE_AT], 0xFF);
+    EXPECT_EQ(ReadDword(bytes, PLAYERS_AT), 3u);
+    const std::vector<BYTE> ann = {
+        0, 3, 'A', 'n', 'n', 0, 0, 0xFD,        0, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0,
+        0, 0, 0,   1,   0,   0, 0, SmallMarket, 1, 1, 1, 1, 1, 0, 1,    0, 0, 0, PlantationIndigo,
+        0};
+    EXPECT_EQ(std::vector<BYTE>(bytes.begin() + FIRST_PLAYER_AT,
+                                bytes.begin() + FIRST_PLAYER_AT + ann.size()),
+              ann);
+}
+
+TEST(GameRecord, SaveAndLoadReproduceTheGame)
+{
+    StartedGame started(4, EditionExpansion);
+    Game& game = started.game;
+    Player* const bob = started.Seat(1);
+    Give(bob, Residence, 1);
+    Give(bob, SmallMarket, 1);
+    GivePlantation(bob, PlantationForest, 0);
+    bob->doubloons = -3;
+    bob->vpChips = 20;
+    game.gameOver = 1;
+    game.ComputeFinalScores();
+    game.Log(LogLightHouse, {LogParam::Seat(1)});
+    const std::vector<BYTE> saved = RecordBytes(game, true);
+
+    Game loaded;
+    Load(loaded, saved, true);
+    EXPECT_EQ(RecordBytes(loaded, true), saved);
+    const Player* const copy = loaded.GetPlayer(1);
+    EXPECT_EQ(copy->doubloons, -3);
+    EXPECT_EQ(copy->buildings.GetHead()->id, SmallMarket);
+    EXPECT_EQ(copy->buildings.GetTail()->id, Residence);
+    EXPECT_EQ(copy->plantations.GetTail()->type, PlantationForest);
+    EXPECT_EQ(copy->totalVP, bob->totalVP);
+    EXPECT_EQ(copy->residenceBonus, 4);
+    EXPECT_EQ(copy->place, bob->place);
+    EXPECT_EQ(loaded.changeCounter, 0u);
+    EXPECT_EQ(loaded.pendingEntries.GetCount(), 0);
+    EXPECT_EQ(loaded.logLines.GetCount(), game.logLines.GetCount());
+}
+
+TEST(GameRecord, LoadedLogSpeaksTheCurrentLanguage)
+{
+    StartedGame started(3);
+    started.game.Log(LogLightHouse, {LogParam::Seat(2)});
+    const std::vector<BYTE> saved = RecordBytes(started.game, true);
+    LogFormatTable[LogLightHouse] = "%s bekam einen Dublone vom Leuchtturm";
+    Game loaded;
+    Load(loaded, saved, true);
+    EXPECT_STREQ(loaded.logLines.GetTail()->text, "Cid bekam einen Dublone vom Leuchtturm");
+    ResetLogFormatTable();
+}
+
+TEST(GameRecord, DamagedRecordsLeaveTheGameAsItWas)
+{
+    StartedGame source(3);
+    Give(source.Seat(0), SmallMarket, 1);
+    const std::vector<BYTE> good = RecordBytes(source.game);
+    struct Case
+    {
+        const char* what;
+        size_t at;
+        BYTE value;
+    };
+    const Case cases[] = {
+        {"version", VERSION_AT, 3},
+        {"too few seats", PLAYER_COUNT_AT, 2},
+        {"too many seats", PLAYER_COUNT_AT, 6},
+        {"governor", GOVERNOR_AT, 3},
+        {"no acting seat in a running game", ACTING_AT, 0xFF},
+        {"building supply", BUILDING_SUPPLY_AT + Statue, 2},
+        {"board building", BOARD_AT + 7, 37},
+        {"offer type", OFFER_AT, 7},
+        {"ship good", SHIPS_AT, 5},
+        {"ship overloaded", SHIPS_AT + 2, 5},
+        {"trading house good", TRADING_HOUSE_AT, 9},
+        {"role card", ROLE_CARDS_AT, 3},
+        {"phase", PHASE_AT, 8},
+        {"extra goods", EXTRA_GOODS_AT, 3},
+        {"player count", PLAYERS_AT, 4},
+        {"player count, high byte", PLAYERS_AT + 3, 1},
+        {"name longer than the data", FIRST_NAME_LENGTH_AT, 0xFE},
+        {"barrels beyond the supply", FIRST_GOODS_AT, 11},
+        {"building count", FIRST_BUILDINGS_AT, 38},
+        {"building id", FIRST_BUILDINGS_AT + 4, 40},
+        {"building cost", FIRST_BUILDINGS_AT + 5, 9},
+        {"building colonists", FIRST_BUILDINGS_AT + 9, 2},
+        {"plantation count", FIRST_BUILDINGS_AT + 11, 13},
+        {"plantation type", FIRST_BUILDINGS_AT + 15, 7},
+        {"plantation occupied", FIRST_BUILDINGS_AT + 16, 2},
+    };
+    StartedGame target(4);
+    target.game.ChooseRole(RoleBuilder);
+    const std::vector<BYTE> before = RecordBytes(target.game);
+    const uint32_t counter = target.game.changeCounter;
+    for (const Case& c : cases)
+    {
+        std::vector<BYTE> bad = good;
+        ASSERT_LT(c.at, bad.size());
+        ASSERT_NE(bad[c.at], c.value) << c.what;
+        bad[c.at] = c.value;
+        EXPECT_THROW(Load(target.game, bad), CArchiveException) << c.what;
+        EXPECT_EQ(RecordBytes(target.game), before) << c.what;
+        EXPECT_EQ(target.game.changeCounter, counter) << c.what;
+    }
+    for (size_t length = 0; length < good.size(); length += 7)
+    {
+        const std::vector<BYTE> cut(good.begin(), good.begin() + length);
+        EXPECT_THROW(Load(target.game, cut), CException) << length;
+        EXPECT_EQ(RecordBytes(target.game), before) << length;
+    }
+    Load(target.game, good);
+    EXPECT_EQ(RecordBytes(target.game), good);
+}
+
+TEST(GameRecord, LogWithAnUnknownSeatIsRefusedWhole)
+{
+    StartedGame started(3);
+    started.game.Log(LogLightHouse, {LogParam::Seat(2)});
+    std::vector<BYTE> saved = RecordBytes(started.game, true);
+    // The last entry's seat value: its last four bytes.
+    saved[saved.size() - 4] = 3;
+    Game loaded;
+    EXPECT_THROW(Load(loaded, saved, true), CArchiveException);
+    EXPECT_TRUE(loaded.logHistory.IsEmpty());
+    EXPECT_TRUE(loaded.logLines.IsEmpty());
+}
+
+TEST(SeatRecord, Bytes)
+{
+    Player player(7, "Eve");
+    player.gameIndex = 2;
+    player.SetSeatType(SeatRemoteHuman);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        player.SerializeSeat(ar);
+    }
+    const std::vector<BYTE> expected = {7, 0, 0, 0, 2, 0, 0, 0, 3, 'E', 'v', 'e', 4};
+    ASSERT_EQ(file.GetLength(), expected.size());
+    std::vector<BYTE> bytes(expected.size());
+    file.SeekToBegin();
+    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    EXPECT_EQ(bytes, expected);
+
+    file.SeekToBegin();
+    Player read(0, "");
+    CArchive ar(&file, CArchive::load);
+    read.SerializeSeat(ar);
+    EXPECT_EQ(read.seatId, 7);
+    EXPECT_EQ(read.gameIndex, 2);
+    EXPECT_STREQ(read.name, "Eve");
+    EXPECT_EQ(read.GetSeatType(), SeatRemoteHuman);
+}
+
+class SyncPacketTest : public testing::Test
+{
+protected:
+    std::vector<BYTE> Packet(DWORD capacity = 9996)
+    {
+        std::vector<BYTE> bytes(capacity);
+        DWORD length = capacity;
+        EXPECT_EQ(sender.game.WriteSyncPacket(bytes.data(), &length), 1);
+        bytes.resize(length);
+        return bytes;
+    }
+
+    StartedGame sender{4};
+    StartedGame receiver{4};
+};
+
+TEST_F(SyncPacketTest, NewerStatesApplyOlderOnesAreIgnored)
+{
+    sender.game.ChooseRole(RoleSettler);
+    sender.game.TakePlantation(0);
+    const std::vector<BYTE> first = Packet();
+    EXPECT_EQ(ReadDword(first, 0), 1u);
+    EXPECT_EQ(sender.game.syncSequence, 1);
+    EXPECT_TRUE(sender.game.pendingEntries.IsEmpty());
+
+    receiver.game.Log(LogLightHouse, {LogParam::Seat(0)});
+    const int32_t lines = receiver.game.logLines.GetCount();
+    const uint32_t counter = receiver.game.changeCounter;
+    ASSERT_EQ(receiver.game.ReadSyncPacket(first.data(), static_cast<DWORD>(first.size())),
+              SyncApplied);
+    EXPECT_EQ(receiver.game.syncSequence, 1);
+    EXPECT_EQ(RecordBytes(receiver.game), RecordBytes(sender.game));
+    EXPECT_EQ(receiver.game.logLines.GetCount(), lines + 3); // governor, role, plantation
+    EXPECT_TRUE(receiver.game.pendingEntries.IsEmpty());
+    EXPECT_EQ(receiver.game.plantationEvents.GetCount(), 1);
+    EXPECT_EQ(receiver.game.changeCounter, counter);
+
+    EXPECT_EQ(receiver.game.ReadSyncPacket(first.data(), static_cast<DWORD>(first.size())),
+              SyncIgnored);
+    receiver.game.syncSequence = 5;
+    EXPECT_EQ(receiver.game.ReadSyncPacket(first.data(), static_cast<DWORD>(first.size())),
+              SyncIgnored);
+}
+
+TEST_F(SyncPacketTest, ASecondPacketCarriesNoEntriesButTheSameTileEvents)
+{
+    sender.game.ChooseRole(RoleSettler);
+    sender.game.TakePlantation(0);
+    const std::vector<BYTE> first = Packet();
+    const std::vector<BYTE> second = Packet();
+    const size_t record = RecordBytes(sender.game).size();
+    EXPECT_EQ(ReadDword(first, 4 + record), 3u);
+    EXPECT_EQ(ReadDword(second, 4 + record), 0u);
+    EXPECT_EQ(ReadDword(second, 4 + record + 4), 1u);
+    sender.game.ClearPlantationEvents();
+    const std::vector<BYTE> third = Packet();
+    EXPECT_EQ(third.size(), 4 + record + 8);
+}
+
+TEST_F(SyncPacketTest, DamagedPacketsChangeNothing)
+{
+    sender.game.ChooseRole(RoleSettler);
+    sender.game.TakePlantation(0);
+    const std::vector<BYTE> packet = Packet();
+    const std::vector<BYTE> before = RecordBytes(receiver.game);
+    for (size_t length = 0; length < packet.size(); ++length)
+    {
+        EXPECT_EQ(receiver.game.ReadSyncPacket(packet.data(), static_cast<DWORD>(length)),
+                  SyncRejected)
+            << length;
+        EXPECT_EQ(receiver.game.syncSequence, 0);
+        ASSERT_EQ(RecordBytes(receiver.game), before) << length;
+        EXPECT_TRUE(receiver.game.plantationEvents.IsEmpty());
+    }
+    std::vector<BYTE> badVersion = packet;
+    badVersion[4] = 1;
+    EXPECT_EQ(receiver.game.ReadSyncPacket(badVersion.data(), static_cast<DWORD>(packet.size())),
+              SyncRejected);
+    EXPECT_EQ(receiver.game.syncSequence, 0);
+    std::vector<BYTE> badEvent = packet;
+    badEvent[badEvent.size() - 12] = 9; // the event's seat
+    EXPECT_EQ(receiver.game.ReadSyncPacket(badEvent.data(), static_cast<DWORD>(packet.size())),
+              SyncRejected);
+    EXPECT_EQ(receiver.game.ReadSyncPacket(packet.data(), static_cast<DWORD>(packet.size())),
+              SyncApplied);
+}
+
+TEST_F(SyncPacketTest, AStateThatDoesNotFitIsNotWritten)
+{
+    for (int32_t i = 0; i < 700; ++i)
+    {
+        sender.game.Log(LogLightHouse, {LogParam::Seat(0)});
+    }
+    std::vector<BYTE> buffer(9996, 0xAB);
+    DWORD length = static_cast<DWORD>(buffer.size());
+    EXPECT_EQ(sender.game.WriteSyncPacket(buffer.data(), &length), 0);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(buffer, std::vector<BYTE>(9996, 0xAB));
+    EXPECT_EQ(sender.game.syncSequence, 0);
+    EXPECT_EQ(sender.game.pendingEntries.GetCount(), 701);
+    length = 1 << 16;
+    std::vector<BYTE> large(length);
+    EXPECT_EQ(sender.game.WriteSyncPacket(large.data(), &length), 1);
+    EXPECT_GT(length, 9996u);
+}
+
+TEST(GameCopy, CloneOfAFinishedGameRecomputesTheScores)
+{
+    StartedGame started(3);
+    Game& game = started.game;
+    Give(started.Seat(2), Fortress, 1);
+    started.Seat(2)->townColonists = 5;
+    game.gameOver = 1;
+    game.ComputeFinalScores();
+    std::unique_ptr<Game> copy(game.Clone());
+    EXPECT_EQ(copy->GetPlayer(2)->fortressBonus, 2);
+    EXPECT_EQ(copy->GetPlayer(2)->place, 1);
+    EXPECT_EQ(copy->currentPlayer, copy->GetPlayer(0));
+}
+} // namespace
+
+namespace
+{
+TEST(GameCopy, GamesBeingSetUpCopyToo)
+{
+    Game empty;
+    std::unique_ptr<Game> copy(empty.Clone());
+    EXPECT_EQ(copy->playerCount, 0);
+    EXPECT_EQ(copy->currentPlayer, nullptr);
+
+    Game drafting;
+    drafting.AddPlayer(new Player(0, "Ann"));
+    drafting.AddPlayer(new Player(1, "Bob"));
+    drafting.BeginBuildingDraft();
+    drafting.DraftBuilding(Hacienda, 0);
+    copy.reset(drafting.Clone());
+    EXPECT_EQ(RecordBytes(*copy), RecordBytes(drafting));
+    EXPECT_EQ(copy->currentPlayer, copy->GetPlayer(1));
+}
+} // namespace
+
+namespace
+{
+TEST(PlayerRecord, NamesInEveryLengthForm)
+{
+    const struct
+    {
+        int length;
+        std::vector<BYTE> prefix;
+    } cases[] = {{0, {0}},
+                 {254, {254}},
+                 {255, {0xFF, 0xFF, 0x00}},
+                 {300, {0xFF, 0x2C, 0x01}},
+                 {1024, {0xFF, 0x00, 0x04}}};
+    for (const auto& c : cases)
+    {
+        Player player(1, std::string(c.length, 'n').c_str());
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            player.Serialize(ar);
+        }
+        std::vector<BYTE> bytes(file.GetLength());
+        file.SeekToBegin();
+        file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+        EXPECT_EQ(std::vector<BYTE>(bytes.begin() + 1, bytes.begin() + 1 + c.prefix.size()),
+                  c.prefix)
+            << c.length;
+        file.SeekToBegin();
+        Player read(0, "");
+        CArchive ar(&file, CArchive::load);
+        read.Serialize(ar);
+        EXPECT_EQ(read.name.GetLength(), c.length);
+    }
+    Player tooLong(1, std::string(1025, 'n').c_str());
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        tooLong.Serialize(ar);
+    }
+    file.SeekToBegin();
+    Player read(0, "");
+    CArchive ar(&file, CArchive::load);
+    EXPECT_THROW(read.Serialize(ar), CArchiveException);
+}
+} // namespace

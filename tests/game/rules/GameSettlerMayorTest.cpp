@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include "crt/PRand.h"
+#include "game/rules/Game.h"
+#include "tests/support/game/GameFixture.h"
+
+namespace
+{
+using gametest::Give;
+using gametest::GivePlantation;
+using gametest::SetTurn;
+using gametest::StartedGame;
+
+constexpr int32_t QUARRY_SLOT_3_SEATS = 4;
+
+TEST(Settler, QuarryForTheChooserOnHisFirstTurnOrWithAConstructionHut)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t acting;
+        int32_t laps;
+        bool hut;
+        int expected;
+    };
+    const Case cases[] = {
+        {"chooser, first turn", 0, 0, false, 1},
+        {"other seat", 1, 0, false, 0},
+        {"other seat with a hut", 1, 0, true, 1},
+        {"chooser's library turn", 0, 1, false, 0},
+        {"chooser's library turn with a hut", 0, 1, true, 1},
+    };
+    for (const Case& c : cases)
+    {
+        StartedGame started(3);
+        Game& game = started.game;
+        if (c.hut)
+        {
+            Give(started.Seat(c.acting), ConstructionHut);
+        }
+        SetTurn(game, RoleSettler, c.acting, 0);
+        game.chooserLaps = c.laps;
+        EXPECT_EQ(game.CanTakePlantation(QUARRY_SLOT_3_SEATS), c.expected) << c.what;
+        EXPECT_EQ(game.CanTakePlantation(0), 1) << c.what;
+    }
+}
+
+TEST(Settler, TakingAQuarryLeavesOneInTheOfferWhileTheyLast)
+{
+    StartedGame started(3);
+    Game& game = started.game;
+    Give(started.Seat(1), ConstructionHut);
+    game.ChooseRole(RoleSettler);
+    ASSERT_EQ(game.TakePlantation(QUARRY_SLOT_3_SEATS), 1);
+    EXPECT_EQ(game.plantationOffer[QUARRY_SLOT_3_SEATS], PlantationQuarry);
+    EXPECT_EQ(game.plantationPile[PlantationQuarry], 6);
+    EXPECT_EQ(game.CanTakePlantation(0), 0); // one plantation per turn
+    EXPECT_EQ(game.logHistory.GetTail()->command, LogSettler);
+    game.EndTurn();
+    game.plantationPile[PlantationQuarry] = 0;
+    ASSERT_EQ(game.TakePlantation(QUARRY_SLOT_3_SEATS), 1);
+    EXPECT_EQ(game.logHistory.GetTail()->command, LogSettlerConstrHut);
+    EXPECT_EQ(game.plantationOffer[QUARRY_SLOT_3_SEATS], -1);
+    EXPECT_EQ(game.plantationEvents.GetCount(), 2);
+    EXPECT_EQ(game.plantationEvents.GetTail()->seat, 1);
+    EXPECT_EQ(game.plantationEvents.GetTail()->plantation, 1);
+    EXPECT_EQ(game.plantationEvents.GetTail()->building, -1);
+}
+
+TEST(Settler, HospiceColonistOnlyWhileOneIsLeft)
+{
+    const struct
+    {
+        int32_t supply, ship;
+        int32_t occupied;
+        int32_t supplyAfter, shipAfter;
+    } cases[] = {{5, 3, 1, 4, 3}, {0, 3, 1, 0, 2}, {0, 0, 0, 0, 0}};
+    for (const auto& c : cases)
+    {
+        StartedGame started(3);
+        Game& game = started.game;
+        Give(started.Seat(0), Hospice);
+        game.colonistSupply = c.supply;
+        game.colonistShip = c.ship;
+        game.ChooseRole(RoleSettler);
+        game.TakePlantation(0);
+        EXPECT_EQ(ListElementAt(started.Seat(0)->plantations, 1)->occupied, c.occupied);
+        EXPECT_EQ(game.colonistSupply, c.supplyAfter);
+        EXPECT_EQ(game.colonistShip, c.shipAfter);
+    }
+}
+
+TEST(Settler, TestingTheHaciendaNeitherDrawsNorMovesDiscards)
+{
+    StartedGame started(3);
+    Game& game = started.game;
+    Give(started.Seat(0), Hacienda);
+    game.ChooseRole(RoleSettler);
+    for (int32_t type = 0; type < CROP_TYPE_COUNT; ++type)
+    {
+        game.plantationDiscard[type] = game.plantationPile[type];
+        game.plantationPile[type] = 0;
+    }
+    game.plantationDiscard[GoodCoffee] = 1;
+    crt::srand(1);
+    const uint32_t counter = game.changeCounter;
+    EXPECT_EQ(game.CanUseHacienda(), 1);
+    EXPECT_EQ(game.plantationPile[GoodCoffee], 0);
+    EXPECT_EQ(game.plantationDiscard[GoodCoffee], 1);
+    EXPECT_EQ(game.changeCounter, counter);
+    EXPECT_EQ(crt::rand(), 41); // the first number after a seed of 1: nothing was drawn
+
+    for (int32_t& discard : game.plantationDiscard)
+    {
+        discard = 0;
+    }
+    EXPECT_EQ(game.CanUseHacienda(), 0);
+}
+
+TEST(Settler, HaciendaDrawsThenTheOfferStillGivesOne)
+{
+    StartedGame started(3);
+    Game& game = started.game;
+    Player* const ann = started.Seat(0);
+    Give(ann, Hacienda);
+    game.ChooseRole(RoleSettler);
+    ASSERT_EQ(game.UseHacienda(), 1);
+    EXPECT_EQ(game.CanUseHacienda(), 0);
+    EXPECT_EQ(ann->GetPlantationCount(), 2);
+    EXPECT_EQ(game.TakePlantation(1), 1);
+    EXPECT_EQ(ann->GetPlantationCount(), 3);
+}
+
+TEST(Settler, ForestHouseTurnsTheNewPlantationIntoAForest)
+{
+    StartedGame started(3);
+    Game& game = started.game;
+    Player* const ann = started.Seat(0);
+    Give(ann, ForestHouse);
+    Give(ann, Hospice);
+    game.ChooseRole(RoleSettler);
+    EXPECT_EQ(game.UseForestHouse(), 0); // nothing received yet
+    game.TakePlantation(0);
+    EXPECT_EQ(game.forestChoicePending, 1);
+    const int32_t town = ann->townColonists;
+    ASSERT_EQ(game.UseForestHouse(), 1);
+    EXPECT_EQ(ann->GetPlantationCount(), 2);
+    EXPECT_EQ(ann->plantations.GetTail()->type, PlantationForest);
+    EXPECT_EQ(ann->townColonists, town + 1); // the Hospice colonist went back to the town
+    EXPECT_EQ(game.plantationPile[PlantationForest], 11);
+    EXPECT_EQ(game.forestChoicePending, 0);
+    EXPECT_EQ(game.logHistory.GetTail()->command, LogChangeToForest);
+}
+
+TEST(Settler, DrawingReshufflesTheDiscardsWhenThePilesRunShort)
+{
+    StartedGame started(3);
+    Game& game = started.game;
+    for (int32_t type = 0; type < CROP_TYPE_COUNT; ++type)
+    {
+        game.plantationPile[type] = 0;
+        game.plantationDiscard[type] = 0;
+    }
+    game.plantationPile[PlantationCoffee] = 1;
+    game.plantationDiscard[PlantationTobacco] = 1;
+    game.plantationOffer[0] = PlantationSugar;
+    for (int32_t slot = 1; slot < 4; ++slot)
+    {
+        game.plantationOffer[slot] = -1;
+    }
+    game.DrawPlantations();
+    // Sugar from the old offer, the tobacco discard and the coffee pile make three tiles.
+    int32_t drawn = 0;
+    for (int32_t slot = 0; slot < 4; ++slot)
+    {
+        drawn += game.plantationOffer[slot] >= 0 ? 1 : 0;
+    }
+    EXPECT_EQ(drawn, 3);
+    EXPECT_EQ(game.plantationOffer[3], -1);
+    EXPECT_EQ(game.plantationOffer[QUARRY_SLOT_3_SEATS], PlantationQuarry);
+    EXPECT_EQ(game.plantationPile[PlantationQuarry], 7); // the quarry in the offer stays
+}
+
+TEST(Mayor, HandsOutTheShipFromTheChooser)
+{
+    StartedGame started(3);
+    Game& game = started.game;
+    game.colonistShip = 4;
+    SetTurn(game, -1, 1, 1);
+    ASSERT_EQ(game.ChooseRole(RoleMayor), 1);
+    game.StartPhase();
+    EXPECT_EQ(started.Seat(1)->townColonists, 3); // 2 from the ship, 1 privilege
+    EXPECT_EQ(started.Seat(2)->townColonists, 1);
+    EXPECT_EQ(started.Seat(0)->townColonists, 1);
+    EXPECT_EQ(game.colonistShip, 0);
+    EXPECT_EQ(game.colonistSupply, 54);
+    const CString lines = game.GetLogText(game.logLines.GetCount() - 3, 3);
+    EXPECT_STREQ(lines, "Bob received 3 colonist(s)\nCid received 1 colonist(s)\n"
+                        "Ann received 1 colonist(s)\n");
+}
+
+TEST(Mayor, RefillsTheShipForTheEmptySlotsAtLeastOnePerSeat)
+{
+    const struct
+    {
+        int32_t emptySlots, supply;
+        int32_t ship, lastRound;
+    } cases[] = {{0, 55, 3, 0}, {5, 55, 5, 0}, {5, 4, 4, 1}};
+    for (const auto& c : cases)
+    {
+        StartedGame started(3);
+        Game& game = started.game;
+        game.colonistShip = 0;
+        game.colonistSupply = c.supply;
+        if (c.emptySlots > 0)
+        {
+            Give(started.Seat(2), LargeIndigoPlant, 1); // 2 empty slots
+            Give(started.Seat(1), TobaccoStorage, 0);   // 3 empty slots
+        }
+        game.RefillColonistShip();
+        EXPECT_EQ(game.colonistShip, c.ship);
+        EXPECT_EQ(game.colonistSupply, c.supply - c.ship);
+        EXPECT_EQ(game.lastRound, c.lastRound);
+    }
+}
+
+TEST(Supplies, ChipsAreGivenInFullAndStartTheLastRound)
+{
+    StartedGame started(3);
+    Game& game = started.game;
+    game.vpChipSupply = 2;
+    game.AwardVPChips(3);
+    EXPECT_EQ(started.Seat(0)->vpChips, 3);
+    EXPECT_EQ(game.vpChipSupply, 0);
+    EXPECT_EQ(game.lastRound, 1);
+    EXPECT_EQ(game.logHistory.GetTail()->command, LogLastRoundVPChips);
+    const int32_t entries = game.logHistory.GetCount();
+    game.AwardVPChips(1);
+    EXPECT_EQ(game.logHistory.GetCount(), entries); // logged once
+}
+
+TEST(Supplies, ColonistFromTheShipWhenTheSupplyIsEmpty)
+{
+    StartedGame started(3);
+    Game& game = started.game;
+    game.colonistSupply = 0;
+    game.colonistShip = 1;
+    EXPECT_EQ(game.TakeColonist(), 1);
+    EXPECT_EQ(game.colonistShip, 0);
+    EXPECT_EQ(game.TakeColonist(), 0);
+}
+} // namespace
