@@ -115,7 +115,7 @@ void TextLineList::DeleteAll()
 
 Doc::Doc()
 {
-    HighScores.Load(UserFilePath(HIGH_SCORE_FILE));
+    HighScores.Load(UserFilePath(HIGH_SCORE_FILE, false));
     for (int& good : m_selectedGood)
     {
         good = -1;
@@ -415,7 +415,7 @@ int Doc::LoadGame(const char* path)
         }
         else
         {
-            CFile file(UserFilePath(path), CFile::modeRead);
+            CFile file(UserFilePath(path, false), CFile::modeRead);
             ReadGame(*loaded, file);
         }
     }
@@ -438,7 +438,7 @@ int Doc::LoadGame(const char* path)
 
 int Doc::SaveGame(const char* path)
 {
-    const CString fullPath = UserFilePath(path);
+    const CString fullPath = UserFilePath(path, true);
     // The saves folder is made on first use.
     const char* const slash = std::strrchr(fullPath, '/');
     if (slash != nullptr)
@@ -511,7 +511,7 @@ void Doc::OnSessionLost()
 
 int Doc::SaveHighScores()
 {
-    return HighScores.Save(UserFilePath(HIGH_SCORE_FILE));
+    return HighScores.Save(UserFilePath(HIGH_SCORE_FILE, true));
 }
 
 CString Doc::GetLogWindowText(int first, int count, PControl* control)
@@ -602,9 +602,9 @@ Doc* GetDoc()
     return gDocument;
 }
 
-CString UserFilePath(const char* relative)
+CString UserFilePath(const char* relative, bool create)
 {
-    static const std::string folder = PlatUserDataFolder(USER_FOLDER);
+    const std::string folder = PlatUserDataFolder(USER_FOLDER, create);
     if (relative == nullptr || relative[0] == '/' || folder.empty())
     {
         return CString(relative);

@@ -129,6 +129,7 @@ private:
 // The application's document; null while none exists.
 Doc* GetDoc();
 
-// Where the player's files go: the path inside the player's data folder, for a relative path (the
-// folder when it could not be made: the working folder).
-CString UserFilePath(const char* relative);
+// Where the player's files go: the path inside the player's data folder, for a relative path.
+// With create the folder is made when missing; a folder that cannot be named or made leaves the
+// path relative to the working folder.
+CString UserFilePath(const char* relative, bool create);

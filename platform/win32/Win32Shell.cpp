@@ -103,7 +103,7 @@ DWORD GetModuleFileNameA(HMODULE /*module*/, char* buffer, DWORD size)
     return static_cast<DWORD>(length);
 }
 
-std::string PlatUserDataFolder(const char* application)
+std::string PlatUserDataFolder(const char* application, bool create)
 {
     std::string folder;
     const char* const dataHome = std::getenv("XDG_DATA_HOME");
@@ -126,7 +126,7 @@ std::string PlatUserDataFolder(const char* application)
     }
     folder += '/';
     folder += application;
-    return MakeFolders(folder) ? folder : std::string();
+    return !create || MakeFolders(folder) ? folder : std::string();
 }
 
 BOOL PlatSetWindowIcon(HWND window, uint32_t width, uint32_t height, const uint32_t* texels)

@@ -25,9 +25,9 @@ BOOL SetCurrentDirectoryA(const char* path);
 DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);
 
 // The folder the player's files go in: $XDG_DATA_HOME/<application>, else
-// ~/.local/share/<application>, made (with its parents) when missing. Empty when it cannot be
-// made. No trailing slash.
-std::string PlatUserDataFolder(const char* application);
+// ~/.local/share/<application>; with create, made (with its parents) when missing. Empty when
+// neither variable gives an absolute path, or when it cannot be made. No trailing slash.
+std::string PlatUserDataFolder(const char* application, bool create);
 
 // Images as 32-bit texels, 0xAARRGGBB, rows top first.
 // The window's icon; 0 for a window without an SDL window (headless or a child).
