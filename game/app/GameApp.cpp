@@ -196,9 +196,10 @@ void GameApp::MountArchives()
 
 void GameApp::SelectLanguageFromConfig()
 {
-    PControl::mLangMgr.AddLangFile("lang_en.txt");
-    PControl::mLangMgr.AddLangFile("lang_de.txt");
-    PControl::mLangMgr.AddLangFile("lang_ru.txt");
+    // The languages are chosen by their place in this list: 1 English, 2 German, 3 Russian.
+    const uint32_t languages[] = {PControl::mLangMgr.AddLangFile("lang_en.txt"),
+                                  PControl::mLangMgr.AddLangFile("lang_de.txt"),
+                                  PControl::mLangMgr.AddLangFile("lang_ru.txt")};
     const int language = SelectLanguage(
         static_cast<int32_t>(PCore::GetInstance().GetConfig()->GetInt("game.language", 0)));
     if (language == LANGUAGE_CYRILLIC)
@@ -206,7 +207,7 @@ void GameApp::SelectLanguageFromConfig()
         PFontObjMgr::DefaultCharset = CHARSET_CYRILLIC;
         CaptionFontFace = CAPTION_FACE_CYRILLIC;
     }
-    PControl::mLangMgr.SetCurrentLang(static_cast<uint32_t>(language));
+    PControl::mLangMgr.SetCurrentLang(languages[language - 1]);
 }
 
 void GameApp::LoadColorSettings()

@@ -49,8 +49,8 @@ TEST(AppHelpersTest, FormatsMustAskForExactlyTheirArguments)
     };
     const Case cases[] = {
         {"%d players", "d", true},   {"%3d players", "d", true}, {"100%% %d", "d", true},
-        {"%s players", "d", false},  {"%d of %d", "d", false},  {"players", "d", false},
-        {"%*d players", "d", false}, {"%-8s: %d", "sd", true},  {"%", "d", false},
+        {"%s players", "d", false},  {"%d of %d", "d", false},   {"players", "d", false},
+        {"%*d players", "d", false}, {"%-8s: %d", "sd", true},   {"%", "d", false},
     };
     for (const Case& c : cases)
     {
