@@ -201,6 +201,16 @@ void Doc::OnFrame(float dt)
     {
         OnSessionLost();
     }
+    // A remote seat's turn is its own computer's to end: the delay and the automatic moves act
+    // only for the seats this computer plays.
+    const bool ownsCurrentSeat = game.currentPlayer != nullptr &&
+                                 game.currentPlayer->GetSeatType() != SeatRemoteHuman &&
+                                 game.currentPlayer->GetSeatType() != SeatFree;
+    if (m_aiDelay > 0 && !ownsCurrentSeat)
+    {
+        m_aiDelay = 0;
+        return;
+    }
     if (m_aiDelay > 0)
     {
         // Whole milliseconds, towards zero; a delay that lands on 0 has still run out.
@@ -220,7 +230,7 @@ void Doc::OnFrame(float dt)
     const bool waitForGoAhead = GetOptions()->requireGo != 0 &&
                                 (gHost == nullptr || !gHost->HasTutorialStep()) &&
                                 (gHost == nullptr || !gHost->IsNetworkActive());
-    if (game.TryAutoMove())
+    if (ownsCurrentSeat && game.TryAutoMove())
     {
         ResetAiDelay();
         if (game.autoPlacedForAi)

@@ -102,6 +102,21 @@ TEST_F(DocFrameTest, TheComputerDelayEndsTheTurnOnTheFrameItRunsOut)
     }
 }
 
+TEST_F(DocFrameTest, ARemoteSeatsTurnIsNeverEndedHere)
+{
+    t.SetTurn(1, RoleMayor);
+    t.Seat(1)->SetSeatType(SeatRemoteHuman);
+    t.doc.ResetAiDelay();
+    const uint32_t counter = t.game->changeCounter;
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        t.doc.OnFrame(1000.0f);
+    }
+    EXPECT_EQ(t.game->currentPlayer, t.Seat(1));
+    EXPECT_EQ(t.game->changeCounter, counter);
+    EXPECT_EQ(t.doc.GetAiDelay(), 0);
+}
+
 TEST_F(DocFrameTest, NothingMovesWhileThePlayerMustGiveTheGoAhead)
 {
     t.game->awaitingGoAhead = 1;
