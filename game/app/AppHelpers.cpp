@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <initializer_list>
 
 #include "Core/PConfig.h"
 #include "Core/PControl.h"
@@ -183,14 +184,11 @@ PMessageBox* ShowMessageBox(const char* name, const char* textKey, bool yesNo,
                                  : new PMessageBox(root, name, MESSAGE_BOX_POSITION, background);
     box->CreateWnd(MESSAGE_BOX_SCRIPT);
     box->Opaque(0);
-    if (yesNo)
+    // A button the box does not offer leaves it; a control deletes itself out of its parent.
+    for (const char* name : yesNo ? std::initializer_list<const char*>{"OK"}
+                                  : std::initializer_list<const char*>{"Yes", "No"})
     {
-        box->RemoveDescendantByName("OK");
-    }
-    else
-    {
-        box->RemoveDescendantByName("Yes");
-        box->RemoveDescendantByName("No");
+        delete box->GetDescendant(name);
     }
     PControl* const text = box->GetDescendant("Text");
     if (text != nullptr)
