@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <initializer_list>
 
 #include "Core/PConfig.h"
 #include "Core/PControl.h"
@@ -185,10 +184,14 @@ PMessageBox* ShowMessageBox(const char* name, const char* textKey, bool yesNo,
     box->CreateWnd(MESSAGE_BOX_SCRIPT);
     box->Opaque(0);
     // A button the box does not offer leaves it; a control deletes itself out of its parent.
-    for (const char* name : yesNo ? std::initializer_list<const char*>{"OK"}
-                                  : std::initializer_list<const char*>{"Yes", "No"})
+    if (yesNo)
     {
-        delete box->GetDescendant(name);
+        delete box->GetDescendant("OK");
+    }
+    else
+    {
+        delete box->GetDescendant("Yes");
+        delete box->GetDescendant("No");
     }
     PControl* const text = box->GetDescendant("Text");
     if (text != nullptr)
