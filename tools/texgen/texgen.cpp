@@ -5,6 +5,7 @@
 //   texgen water SIZE FRAMES FOLDER  the water's frames FOLDER/water01.png ..., a looping ripple
 //   texgen ground SIZE FILE          the ground painted over the island's terrain (PNG)
 //   texgen terrain CELLS FILE        the mesh tool's description of the terrain mesh "island"
+//                                    and of the entity that shows it
 //   texgen surface KIND SIZE FILE    a light grey surface that materials tint (PNG): "panel"
 //                                    (plaster between timber edges), "stone" (courses of blocks)
 //                                    or "leaf" (foliage)
@@ -307,28 +308,43 @@ void MakeSurface(const std::string& kind, uint32_t size, const std::string& path
     WritePng(image, path);
 }
 
+// The terrain mesh and the entity that shows it. The engine centres every mesh on its box and
+// draws an entity that is no slot centred on its position, so the entity stands at the box's
+// centre to keep the ground where the heights put it.
 void MakeTerrain(uint32_t cells, const std::string& path)
 {
     using namespace texgen;
-    std::ofstream out(path, std::ios::binary);
-    out << "# Written by texgen: the island's ground, textured with its painted ground.\n"
-        << "mesh island meshes/island.bin ground\n"
-        << "  terrain " << -ISLAND_EXTENT << ' ' << -ISLAND_EXTENT << ' ' << ISLAND_EXTENT << ' '
-        << ISLAND_EXTENT << ' ' << cells << ' ' << cells;
+    std::string heights;
+    float lowest = 0.0f;
+    float highest = 0.0f;
     const float step = 2 * ISLAND_EXTENT / static_cast<float>(cells);
-    // The mesh tool reads a keyword and all its numbers from one line.
     for (uint32_t row = 0; row <= cells; ++row)
     {
         for (uint32_t column = 0; column <= cells; ++column)
         {
-            const float height = GroundHeight(-ISLAND_EXTENT + step * static_cast<float>(column),
-                                              -ISLAND_EXTENT + step * static_cast<float>(row));
+            // Rounded as written, so that the box is that of the numbers the mesh tool reads.
             char number[16];
-            std::snprintf(number, sizeof number, " %.2f", static_cast<double>(height));
-            out << number;
+            std::snprintf(
+                number, sizeof number, "%.2f",
+                static_cast<double>(GroundHeight(-ISLAND_EXTENT + step * static_cast<float>(column),
+                                                 -ISLAND_EXTENT + step * static_cast<float>(row))));
+            const float height = std::strtof(number, nullptr);
+            lowest = row + column == 0 ? height : std::min(lowest, height);
+            highest = row + column == 0 ? height : std::max(highest, height);
+            heights += ' ';
+            heights += number;
         }
     }
-    out << '\n';
+    std::ofstream out(path, std::ios::binary);
+    // The mesh tool reads a keyword and all its numbers from one line.
+    out << "# Written by texgen: the island's ground, textured with its painted ground.\n"
+        << "mesh island meshes/island.bin ground\n"
+        << "  terrain " << -ISLAND_EXTENT << ' ' << -ISLAND_EXTENT << ' ' << ISLAND_EXTENT << ' '
+        << ISLAND_EXTENT << ' ' << cells << ' ' << cells << heights << '\n';
+    char entity[64];
+    std::snprintf(entity, sizeof entity, "entity island 0 %.3f 0\n",
+                  static_cast<double>((lowest + highest) / 2));
+    out << entity;
     if (!out)
     {
         throw std::runtime_error("cannot write " + path);
