@@ -130,6 +130,7 @@ TEST_F(Island, SceneHoldsTheSlotsInFillOrderTheSeaAndLights)
     }
     int water = 0;
     int lights = 0;
+    int ground = 0;
     PArraySTL<PSceneItem*>& items = scene.GetItems();
     for (uint32_t i = 0; i < items.GetSize(); ++i)
     {
@@ -138,8 +139,10 @@ TEST_F(Island, SceneHoldsTheSlotsInFillOrderTheSeaAndLights)
         if (auto* const entity = dynamic_cast<PEntity*>(items[i]))
         {
             EXPECT_NE(entity->GetMesh(), nullptr) << static_cast<const char*>(entity->GetName());
+            ground += entity->GetMesh() == core().GetMeshMgr()->Find("island") ? 1 : 0;
         }
     }
+    EXPECT_EQ(ground, 1) << "the island's ground is not shown";
     EXPECT_EQ(water, 1);
     EXPECT_GE(lights, 1);
 }
