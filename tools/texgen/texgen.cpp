@@ -177,7 +177,9 @@ void MakeSky(uint32_t size, const std::string& folder)
 {
     for (int face = 0; face < 6; ++face)
     {
-        const auto& [a, b, d] = FACES[face];
+        const float* const a = FACES[face][0];
+        const float* const b = FACES[face][1];
+        const float* const d = FACES[face][2];
         Image image(size);
         image.Fill(
             [&](float u, float v)
