@@ -144,7 +144,7 @@ Colour SkyColour(float x, float y, float z)
     z /= length;
     const Colour zenith{0.20f, 0.42f, 0.80f};
     const Colour horizon{0.78f, 0.87f, 0.95f};
-    const Colour sea{0.12f, 0.34f, 0.46f};
+    const Colour sea{0.15f, 0.45f, 0.58f};
     if (y < 0.0f)
     {
         return Mix(Mix(horizon, sea, 0.6f), sea, std::pow(-y, 0.4f));
