@@ -11,7 +11,7 @@
 
 #include "Core/PLang.h"
 #include "Core/PVFS.h"
-#include "game/Game.h"
+#include "game/rules/Game.h"
 #include "tests/data/DataPacks.h"
 #include "tests/support/game/GameFixture.h"
 
