@@ -115,8 +115,8 @@ public:
     void CalcBoundingBox();
 
     // ASE text. Throws PException "Error: Couldn't loiad mesh file: \"path\"" when the file cannot
-    // be opened, and a PException naming the file for a token longer than 63 characters or an
-    // index outside its list. A file that lacks its information, vertex or face section loads
+    // be opened, and a PException naming the file for an index outside its list. Tokens of any
+    // length are passed over. A file that lacks its information, vertex or face section loads
     // quietly as an empty mesh. Non-zero smoothing honours the smoothing groups.
     void LoadASE(const char* path, int smoothing);
     // The same over text in memory; path only names it in messages.
