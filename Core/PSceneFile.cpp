@@ -128,10 +128,14 @@ void Build(PSceneMgr& scene, const SceneRecord& record)
 }
 } // namespace
 
-void PSceneMgr::Store(const char* fileName)
+int PSceneMgr::Store(const char* fileName)
 {
-    PStreamSerializer out(fileName, PSerializer::WRITE);
     DeselectAll();
+    return WriteFileSerializer(fileName, [this](PSerializer& out) { Write(out); });
+}
+
+void PSceneMgr::Write(PSerializer& out)
+{
     for (PArraySTLIterator<PSceneItem*> it(m_items); !it.IsEnd(); it.Next())
     {
         PSceneItem* const item = it.Get();
@@ -161,7 +165,6 @@ void PSceneMgr::Store(const char* fileName)
             }
         }
     }
-    out.Close();
 }
 
 void PSceneMgr::Load(const char* name)

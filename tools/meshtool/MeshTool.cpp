@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "Core/PException.h"
 #include "MeshShapes.h"
 #include "SceneKeywords.h"
+#include "crt/PFileName.h"
 
 namespace meshtool
 {
@@ -41,15 +41,19 @@ PRGBA Colour(const Line& line)
     return PRGBA(line.Number(0), line.Number(1), line.Number(2), line.Number(3));
 }
 
-void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+// Engine stores and text alike replace their file only once it is complete: a failed write keeps
+// what an earlier run wrote.
+void CheckWritten(int written, const std::filesystem::path& path)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
+    if (written == 0)
     {
         throw DescriptionError("cannot write " + path.string());
     }
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    CheckWritten(crt::ReplaceFile(path.c_str(), bytes.data(), bytes.size()) ? 1 : 0, path);
 }
 } // namespace
 
@@ -291,10 +295,7 @@ void Description::Write(const std::string& folder) const
     for (const MeshEntry& entry : m_meshes)
     {
         const fs::path path = prepare(entry.file);
-        if (entry.mesh->Store(path.c_str()) == 0)
-        {
-            throw DescriptionError("cannot write " + path.string());
-        }
+        CheckWritten(entry.mesh->Store(path.c_str()), path);
     }
     if (!m_meshListFile.empty())
     {
@@ -302,7 +303,8 @@ void Description::Write(const std::string& folder) const
     }
     if (!m_sceneFile.empty())
     {
-        WriteScene(prepare(m_sceneFile).string());
+        const fs::path path = prepare(m_sceneFile);
+        CheckWritten(m_scene.Store(path.c_str()), path);
     }
     if (m_materialListFile.empty())
     {
@@ -314,17 +316,7 @@ void Description::Write(const std::string& folder) const
         return;
     }
     const fs::path path = prepare(m_materialListFile);
-    m_materials.Store(path.c_str());
-    // The engine's store reports nothing: reading the list back tells whether it was written.
-    try
-    {
-        PMaterialMgr check;
-        check.LoadFromFile(path.c_str());
-    }
-    catch (const PException&)
-    {
-        throw DescriptionError("cannot write " + path.string());
-    }
+    CheckWritten(m_materials.Store(path.c_str()), path);
 }
 
 void ParseFile(Description& description, const std::string& path)

@@ -121,7 +121,6 @@ private:
     // The scene item begun last, which must be of the class T; kind and starters name it and
     // the lines that begin one in the message.
     template <class T> T& CurrentItem(const Line& line, const char* kind, const char* starters);
-    void WriteScene(const std::string& path) const;
 
     std::vector<MeshEntry> m_meshes;
     PMaterialMgr m_materials;
