@@ -157,21 +157,23 @@ struct Keywords
             {"mesh", 3, 3,
              [](Description& d, const Line& l)
              {
-                 MeshEntry entry{std::make_unique<PMesh>(l.Name(0).c_str()), l.File(1), l.Name(2)};
+                 MeshEntry entry{std::make_unique<PMesh>(l.Name(0).c_str()), l.File(1), l.Name(2),
+                                 nullptr};
                  entry.mesh->SetMaterialName(l.Name(2).c_str());
+                 entry.builder = std::make_unique<MeshBuilder>(*entry.mesh);
                  d.m_meshes.push_back(std::move(entry));
              }},
             {"box", 6, 6,
              [](Description& d, const Line& l)
-             { MeshBuilder(d.CurrentMesh(l)).AddBox(Point(l, 0), Point(l, 3)); }},
+             { d.CurrentMesh(l).builder->AddBox(Point(l, 0), Point(l, 3)); }},
             {"prism", 6, 6,
              [](Description& d, const Line& l)
-             { MeshBuilder(d.CurrentMesh(l)).AddPrism(Point(l, 0), Point(l, 3)); }},
+             { d.CurrentMesh(l).builder->AddPrism(Point(l, 0), Point(l, 3)); }},
             {"plane", 5, 5,
              [](Description& d, const Line& l)
              {
-                 MeshBuilder(d.CurrentMesh(l))
-                     .AddPlane(l.Number(0), l.Number(1), l.Number(2), l.Number(3), l.Number(4));
+                 d.CurrentMesh(l).builder->AddPlane(l.Number(0), l.Number(1), l.Number(2),
+                                                    l.Number(3), l.Number(4));
              }},
             {"terrain", 7, SIZE_MAX,
              [](Description& d, const Line& l)
@@ -196,24 +198,23 @@ struct Keywords
                  {
                      heights.push_back(l.Number(6 + i));
                  }
-                 MeshBuilder(d.CurrentMesh(l))
-                     .AddTerrain(l.Number(0), l.Number(1), l.Number(2), l.Number(3), columns, rows,
-                                 heights);
+                 d.CurrentMesh(l).builder->AddTerrain(l.Number(0), l.Number(1), l.Number(2),
+                                                      l.Number(3), columns, rows, heights);
              }},
             {"pivot", 3, 3,
-             [](Description& d, const Line& l) { d.CurrentMesh(l).SetPivot(Point(l, 0)); }},
+             [](Description& d, const Line& l) { d.CurrentMesh(l).mesh->SetPivot(Point(l, 0)); }},
         };
         return table;
     }
 };
 
-PMesh& Description::CurrentMesh(const Line& line)
+MeshEntry& Description::CurrentMesh(const Line& line)
 {
     if (m_meshes.empty())
     {
         line.Fail("\"" + line.Keyword() + "\" belongs to a mesh: a \"mesh\" line must come first");
     }
-    return *m_meshes.back().mesh;
+    return m_meshes.back();
 }
 
 PMaterial& Description::CurrentMaterial(const Line& line)
@@ -228,8 +229,12 @@ PMaterial& Description::CurrentMaterial(const Line& line)
 
 void Description::Apply(const Line& line)
 {
-    std::vector<Keyword> keywords = Keywords::Table();
-    keywords.insert(keywords.end(), SceneKeywords::Table().begin(), SceneKeywords::Table().end());
+    static const std::vector<Keyword> keywords = []
+    {
+        std::vector<Keyword> all = Keywords::Table();
+        all.insert(all.end(), SceneKeywords::Table().begin(), SceneKeywords::Table().end());
+        return all;
+    }();
     for (const Keyword& keyword : keywords)
     {
         if (line.Keyword() != keyword.name)
@@ -246,10 +251,6 @@ void Description::Apply(const Line& line)
                       std::to_string(count));
         }
         keyword.apply(*this, line);
-        if (!m_meshes.empty())
-        {
-            m_meshes.back().mesh->CalcBoundingBox();
-        }
         return;
     }
     line.Fail("unknown keyword \"" + line.Keyword() + "\"");
@@ -268,6 +269,12 @@ void Description::Parse(const std::string& text, const std::string& source)
         {
             Apply(Line(source, number, std::move(words)));
         }
+    }
+    // Once per reading rather than after every shape, which would cost time in the square of
+    // the mesh's size.
+    for (const MeshEntry& entry : m_meshes)
+    {
+        entry.mesh->CalcBoundingBox();
     }
 }
 
