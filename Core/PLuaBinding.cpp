@@ -34,6 +34,7 @@ constexpr int HOOK_STEP = 1000;
 // The screen bounds. A real screen script makes a few hundred controls in some ten thousand
 // instructions and well under a megabyte; its names are short words and file names.
 constexpr size_t SCREEN_MEMORY_BYTES = 16 * 1024 * 1024;
+constexpr size_t SCREEN_ALLOCATED_BYTES = 256 * 1024 * 1024;
 constexpr uint32_t SCREEN_INSTRUCTIONS = 10000000;
 constexpr uint32_t SCREEN_CONTROLS = 2000;
 constexpr uint32_t SCREEN_NAME_LENGTH = 256;
@@ -400,6 +401,7 @@ PWSScriptLimits PWSScriptLimits::Screen()
 {
     PWSScriptLimits limits;
     limits.memoryBytes = SCREEN_MEMORY_BYTES;
+    limits.allocatedBytes = SCREEN_ALLOCATED_BYTES;
     limits.instructions = SCREEN_INSTRUCTIONS;
     limits.controls = SCREEN_CONTROLS;
     limits.nameLength = SCREEN_NAME_LENGTH;
@@ -498,17 +500,24 @@ void* PWSScript::Allocate(void* self, void* block, size_t oldSize, size_t newSiz
         script->m_usedBytes -= oldSize;
         return nullptr;
     }
-    const size_t limit = script->m_limits.memoryBytes;
-    if (limit != 0 && script->m_enforce && !script->m_inCall && newSize > oldSize &&
-        script->m_usedBytes - oldSize + newSize > limit)
+    // Only growth may fail: the interpreter counts on every shrinking to succeed.
+    if (script->m_enforce && !script->m_inCall && newSize > oldSize)
     {
-        script->m_overMemory = true;
-        return nullptr;
+        const PWSScriptLimits& limits = script->m_limits;
+        script->m_overMemory =
+            limits.memoryBytes != 0 && script->m_usedBytes - oldSize + newSize > limits.memoryBytes;
+        script->m_overAllocation = limits.allocatedBytes != 0 &&
+                                   script->m_allocatedBytes + newSize > limits.allocatedBytes;
+        if (script->m_overMemory || script->m_overAllocation)
+        {
+            return nullptr;
+        }
     }
     void* const grown = std::realloc(block, newSize);
     if (grown != nullptr)
     {
         script->m_usedBytes = script->m_usedBytes - oldSize + newSize;
+        script->m_allocatedBytes += newSize > oldSize ? newSize : 0;
     }
     return grown;
 }
@@ -558,6 +567,8 @@ void PWSScript::ExecuteBuffer(const char* data, size_t size, const char* name)
     m_textBytes = 0;
     m_overInstructions = false;
     m_overMemory = false;
+    m_overAllocation = false;
+    m_allocatedBytes = 0;
     lua_settop(m_state, 0);
     // Precompiled chunks are refused: the interpreter does not check their code, and a damaged
     // one can make it read or write anywhere.
@@ -601,6 +612,11 @@ void PWSScript::ThrowIfOverLimit(const char* name)
     {
         message.Format("Lua: script \"%s\" needs more than %zu bytes of memory", name,
                        m_limits.memoryBytes);
+    }
+    else if (m_overAllocation)
+    {
+        message.Format("Lua: script \"%s\" allocates more than %zu bytes in all", name,
+                       m_limits.allocatedBytes);
     }
     else
     {

@@ -19,8 +19,11 @@ class PException;
 // that names the bound.
 struct PWSScriptLimits
 {
-    // Memory of the interpreter.
+    // Memory of the interpreter: what it holds at once, and what it allocates over the whole run.
+    // The second bounds the work of instructions that each copy a long string, which the count
+    // of instructions does not see.
     size_t memoryBytes = 0;
+    size_t allocatedBytes = 0;
     uint32_t instructions = 0;
     // What the script makes the engine keep outside the interpreter: the controls it creates, the
     // length of each name (of a control, an image, a sound, a language key, a font or an action)
@@ -79,7 +82,7 @@ private:
     static void CountHook(lua_State* state, struct lua_Debug* debug);
     // Runs the loaded chunk on top of the stack, or reports the load's error.
     void Run(int loadStatus, const char* name);
-    // Throws the error of a run that passed its instruction or memory bound.
+    // Throws the error of a run that passed its instruction or a memory bound.
     void ThrowIfOverLimit(const char* name);
     // Hands the error message on top of the stack to the script's _ALERT, then throws.
     [[noreturn]] void Alert(const char* name);
@@ -88,13 +91,15 @@ private:
     lua_State* m_state = nullptr;
     PWSScriptLimits m_limits;
     size_t m_usedBytes = 0;
+    size_t m_allocatedBytes = 0;
     uint32_t m_instructionsRun = 0;
     uint32_t m_controlsMade = 0;
     size_t m_textBytes = 0;
     bool m_enforce = false;
     bool m_inCall = false;
-    // Set when the run was stopped by the instruction or the memory bound.
+    // Set when the run was stopped by the instruction or a memory bound.
     bool m_overInstructions = false;
     bool m_overMemory = false;
+    bool m_overAllocation = false;
     std::unique_ptr<PException> m_kept;
 };

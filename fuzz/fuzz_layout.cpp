@@ -16,6 +16,7 @@ PWSScriptLimits Limits()
     PWSScriptLimits limits = PWSScriptLimits::Screen();
     limits.instructions = 200000;
     limits.memoryBytes = 4 * 1024 * 1024;
+    limits.allocatedBytes = 32 * 1024 * 1024;
     return limits;
 }
 } // namespace

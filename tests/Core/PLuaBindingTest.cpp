@@ -248,6 +248,11 @@ TEST_F(PWSScriptTest, LimitsEndRunawayScripts)
     EXPECT_EQ(Run("local t = {} local i = 1 while true do t[i] = i i = i + 1 end", memory),
               tooMuch);
     EXPECT_EQ(Run("local s = 'x' while true do s = s .. s end", memory), tooMuch);
+    // A string grown a byte at a time stays small but copies ever more bytes per instruction.
+    PWSScriptLimits allocation;
+    allocation.allocatedBytes = 1024 * 1024;
+    EXPECT_EQ(Run("local s = '' while true do s = s .. 1 end", allocation),
+              "Lua: script \"t.lua\" allocates more than 1048576 bytes in all");
     // Bounds that are not reached change nothing.
     EXPECT_EQ(Run("local n = 0 for i = 1, 100 do n = n + i end SetText('w', 'c', n)", steps),
               "<nothing thrown>");
@@ -312,6 +317,7 @@ TEST_F(PWSScriptTest, CreateWndRunsEveryScriptWithinTheScreenBounds)
                  "end\n");
     archive->Put("lua/Loop.lua", "while true do end");
     archive->Put("lua/Grow.lua", "local t = {} local i = 1 while true do t[i] = i i = i + 1 end");
+    archive->Put("lua/Copy.lua", "local s = '' while true do s = s .. 1 end");
     archive->Put("lua/Many.lua", "for i = 1, 2001 do AddStaticText('w', 's', 0, 0, 1, 1) end");
     archive->Put("lua/Long.lua", "AddStaticText('w', '" + std::string(257, 'n') + "', 0, 0, 1, 1)");
     const PWSScriptLimits screen = PWSScriptLimits::Screen();
@@ -325,6 +331,8 @@ TEST_F(PWSScriptTest, CreateWndRunsEveryScriptWithinTheScreenBounds)
                              std::to_string(screen.instructions) + " instructions"},
         {"lua/Grow.lua", "Lua: script \"lua/Grow.lua\" needs more than " +
                              std::to_string(screen.memoryBytes) + " bytes of memory"},
+        {"lua/Copy.lua", "Lua: script \"lua/Copy.lua\" allocates more than " +
+                             std::to_string(screen.allocatedBytes) + " bytes in all"},
         {"lua/Many.lua", "Lua: AddStaticText func: a screen script may make at most " +
                              std::to_string(screen.controls) + " controls"},
         {"lua/Long.lua", "Lua: AddStaticText func: a name may hold at most " +
