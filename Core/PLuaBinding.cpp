@@ -34,7 +34,7 @@ constexpr int HOOK_STEP = 1000;
 // The screen bounds. A real screen script makes a few hundred controls in some ten thousand
 // instructions and well under a megabyte; its names are short words and file names.
 constexpr size_t SCREEN_MEMORY_BYTES = 16 * 1024 * 1024;
-constexpr size_t SCREEN_ALLOCATED_BYTES = 256 * 1024 * 1024;
+constexpr size_t SCREEN_ALLOCATED_BYTES = 64 * 1024 * 1024;
 constexpr uint32_t SCREEN_INSTRUCTIONS = 10000000;
 constexpr uint32_t SCREEN_CONTROLS = 2000;
 constexpr uint32_t SCREEN_NAME_LENGTH = 256;
