@@ -108,10 +108,8 @@ void PEntity::Render(PRM_STYLE style)
             material.SetDiffuse(diffuse);
         }
         rs->SetMaterial(&material);
-        if (material.IsUnlit() == 0)
-        {
-            rs->SetRenderFlag(PRS_LIGHTING, 1);
-        }
+        // Set both ways: the entity drawn before may have left lighting on or off.
+        rs->SetRenderFlag(PRS_LIGHTING, material.IsUnlit() != 0 ? 0 : 1);
         rs->SetRenderFlag(PRS_CULLING, material.IsTwoSided() != 0 ? PRS_CULL_NONE : PRS_CULL_CCW);
         rs->SetRenderFlag(PRS_ALPHAREF, ALPHA_REFERENCE);
         rs->SetRenderFlag(PRS_ALPHATEST, material.IsTransparent());

@@ -8,6 +8,7 @@ extern "C"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -30,6 +31,15 @@ namespace
 // The count hook runs after this many instructions.
 constexpr int HOOK_STEP = 1000;
 
+// The screen bounds. A real screen script makes a few hundred controls in some ten thousand
+// instructions and well under a megabyte; its names are short words and file names.
+constexpr size_t SCREEN_MEMORY_BYTES = 16 * 1024 * 1024;
+constexpr size_t SCREEN_ALLOCATED_BYTES = 64 * 1024 * 1024;
+constexpr uint32_t SCREEN_INSTRUCTIONS = 10000000;
+constexpr uint32_t SCREEN_CONTROLS = 2000;
+constexpr uint32_t SCREEN_NAME_LENGTH = 256;
+constexpr size_t SCREEN_TEXT_BYTES = 1024 * 1024;
+
 PWSScript& ScriptOf(lua_State* state)
 {
     void* script = nullptr;
@@ -42,6 +52,12 @@ PWSScript& ScriptOf(lua_State* state)
     PString message;
     message.Format(format, first, second);
     PTHROW(message);
+}
+
+// "Lua: <function> func: <what>".
+[[noreturn]] void ThrowBound(const char* function, const std::string& what)
+{
+    Throw("Lua: %s func: %s", function, what.c_str());
 }
 
 // The arguments of one registered function, read after the count has been checked.
@@ -62,6 +78,17 @@ public:
     int Count() const { return m_count; }
     // Argument i, counted from 1.
     const char* Str(int i) const { return PWSScript::GetString(m_state, i); }
+    // Argument i as a name or a text that the engine keeps, within the script's bounds.
+    const char* Name(int i) const
+    {
+        ScriptOf(m_state).ChargeName(m_function, Str(i));
+        return Str(i);
+    }
+    const char* Text(int i) const
+    {
+        ScriptOf(m_state).ChargeText(m_function, Str(i));
+        return Str(i);
+    }
     float Num(int i) const { return PWSScript::GetNumber(m_state, i); }
     int Bool(int i) const { return PWSScript::GetBool(m_state, i); }
     int32_t Int(int i) const { return PTruncToInt32(Num(i)); }
@@ -77,6 +104,13 @@ public:
             Throw("Lua: %s func has no control to work in", m_function);
         }
         return PWSScript::mWnd;
+    }
+    // The control a new control goes under, once the script may make one more.
+    PControl* NewParent() const
+    {
+        PControl* const parent = Parent();
+        ScriptOf(m_state).CountControl(m_function);
+        return parent;
     }
     // The child of the working control named by argument i; a name that no child has is an error
     // naming it.
@@ -128,34 +162,34 @@ void AddWindow(lua_State* state)
     const Args a(state, "AddWindow", 4, 6);
     if (a.Count() == 4)
     {
-        new PWindow(a.Parent(), a.Str(1), a.Vec(2), a.Str(4));
+        new PWindow(a.NewParent(), a.Name(1), a.Vec(2), a.Name(4));
         return;
     }
-    new PWindow(a.Parent(), a.Str(1), a.Rect(2), a.Str(6));
+    new PWindow(a.NewParent(), a.Name(1), a.Rect(2), a.Name(6));
 }
 
 void AddStatic(lua_State* state)
 {
     const Args a(state, "AddStatic", 6);
-    new PStatic(a.Parent(), a.Str(2), a.Vec(3), a.Str(5), a.Str(6));
+    new PStatic(a.NewParent(), a.Name(2), a.Vec(3), a.Name(5), a.Name(6));
 }
 
 void AddStaticText(lua_State* state)
 {
     const Args a(state, "AddStaticText", 6);
-    new PStatic(a.Parent(), a.Str(2), a.Rect(3), nullptr, nullptr);
+    new PStatic(a.NewParent(), a.Name(2), a.Rect(3), nullptr, nullptr);
 }
 
 void SetText(lua_State* state)
 {
     const Args a(state, "SetText", 3);
-    a.Control(2).SetText(a.Str(3));
+    a.Control(2).SetText(a.Text(3));
 }
 
 void SetTextKey(lua_State* state)
 {
     const Args a(state, "SetTextKey", 3);
-    a.Control(2).SetTextKey(a.Str(3));
+    a.Control(2).SetTextKey(a.Name(3));
 }
 
 void SetColor(lua_State* state)
@@ -169,7 +203,7 @@ void SetFont(lua_State* state)
     const Args a(state, "SetFont", 6);
     const uint32_t flags = (a.Bool(5) != 0 ? uint32_t{PFONT_BOLD} : 0u) |
                            (a.Bool(6) != 0 ? uint32_t{PFONT_ITALIC} : 0u);
-    a.Control(2).SetFontDesc(PFontDesc(a.Str(3), static_cast<uint32_t>(a.Int(4)), flags));
+    a.Control(2).SetFontDesc(PFontDesc(a.Name(3), static_cast<uint32_t>(a.Int(4)), flags));
 }
 
 void SetTextAlign(lua_State* state)
@@ -206,61 +240,63 @@ void SetFrameColor(lua_State* state)
 void SetActionString(lua_State* state)
 {
     const Args a(state, "SetActionString", 3);
-    a.Control(2).SetActionString(PString(a.Str(3)));
+    a.Control(2).SetActionString(PString(a.Name(3)));
 }
 
 void AddEdit(lua_State* state)
 {
     const Args a(state, "AddEdit", 6);
-    new PEdit(a.Parent(), a.Str(2), a.Rect(3));
+    new PEdit(a.NewParent(), a.Name(2), a.Rect(3));
 }
 
 void AddEditbox(lua_State* state)
 {
     const Args a(state, "AddEditbox", 6);
-    new PEdit(a.Parent(), a.Str(2), a.Vec(3), a.Str(5), a.Str(6));
+    new PEdit(a.NewParent(), a.Name(2), a.Vec(3), a.Name(5), a.Name(6));
 }
 
 void AddButton(lua_State* state)
 {
     const Args a(state, "AddButton", 9);
-    new PButton(a.Parent(), a.Str(2), a.Vec(3), a.Str(5), a.Str(6), a.Str(7), a.Str(8), a.Str(9));
+    new PButton(a.NewParent(), a.Name(2), a.Vec(3), a.Name(5), a.Name(6), a.Name(7), a.Name(8),
+                a.Name(9));
 }
 
 void AddCheckbox(lua_State* state)
 {
     const Args a(state, "AddCheckbox", 9);
-    new PCheckBox(a.Parent(), a.Str(2), a.Vec(3), a.Str(5), a.Str(6), a.Str(7), a.Str(8), a.Str(9));
+    new PCheckBox(a.NewParent(), a.Name(2), a.Vec(3), a.Name(5), a.Name(6), a.Name(7), a.Name(8),
+                  a.Name(9));
 }
 
 void SetToolTipText(lua_State* state)
 {
     const Args a(state, "SetToolTipText", 3);
-    a.Control(2).SetToolTipText(a.Str(3));
+    a.Control(2).SetToolTipText(a.Name(3));
 }
 
 void SetToolTipTitle(lua_State* state)
 {
     const Args a(state, "SetToolTipTitle", 3);
-    a.Control(2).SetToolTipTitle(a.Str(3));
+    a.Control(2).SetToolTipTitle(a.Name(3));
 }
 
 void SetMousePressedSound(lua_State* state)
 {
     const Args a(state, "SetMousePressedSound", 3);
-    a.Control(2).SetMousePressedSound(a.Str(3));
+    a.Control(2).SetMousePressedSound(a.Name(3));
 }
 
 void SetKeyPressedSound(lua_State* state)
 {
     const Args a(state, "SetKeyPressedSound", 3);
-    a.Control(2).SetKeyPressedSound(a.Str(3));
+    a.Control(2).SetKeyPressedSound(a.Name(3));
 }
 
 void AddClipper(lua_State* state)
 {
     const Args a(state, "AddClipper", 6);
-    new PClipper(a.Parent(), a.Str(2), a.Rect(3));
+    new PClipper(a.NewParent(), a.Name(2), a.Rect(3));
 }
 
 void Framed(lua_State* state)
@@ -361,7 +397,19 @@ bool ReadDiskFile(const char* path, std::string& bytes)
 }
 } // namespace
 
-PWSScript::PWSScript() : PWSScript(PWSScriptLimits()) {}
+PWSScriptLimits PWSScriptLimits::Screen()
+{
+    PWSScriptLimits limits;
+    limits.memoryBytes = SCREEN_MEMORY_BYTES;
+    limits.allocatedBytes = SCREEN_ALLOCATED_BYTES;
+    limits.instructions = SCREEN_INSTRUCTIONS;
+    limits.controls = SCREEN_CONTROLS;
+    limits.nameLength = SCREEN_NAME_LENGTH;
+    limits.textBytes = SCREEN_TEXT_BYTES;
+    return limits;
+}
+
+PWSScript::PWSScript() : PWSScript(PWSScriptLimits::Screen()) {}
 
 PWSScript::PWSScript(const PWSScriptLimits& limits) : m_limits(limits)
 {
@@ -411,6 +459,38 @@ void PWSScript::KeepException(const PException& exception)
     m_kept = std::make_unique<PException>(exception);
 }
 
+void PWSScript::CountControl(const char* function)
+{
+    if (m_limits.controls != 0 && m_controlsMade >= m_limits.controls)
+    {
+        ThrowBound(function, "a screen script may make at most " +
+                                 std::to_string(m_limits.controls) + " controls");
+    }
+    ++m_controlsMade;
+}
+
+void PWSScript::ChargeName(const char* function, const char* name)
+{
+    const size_t length = name != nullptr ? std::strlen(name) : 0;
+    if (m_limits.nameLength != 0 && length > m_limits.nameLength)
+    {
+        ThrowBound(function,
+                   "a name may hold at most " + std::to_string(m_limits.nameLength) + " bytes");
+    }
+    ChargeText(function, name);
+}
+
+void PWSScript::ChargeText(const char* function, const char* text)
+{
+    m_textBytes += text != nullptr ? std::strlen(text) : 0;
+    if (m_limits.textBytes != 0 && m_textBytes > m_limits.textBytes)
+    {
+        ThrowBound(function, "a screen script may hand at most " +
+                                 std::to_string(m_limits.textBytes) +
+                                 " bytes of names and texts to its controls");
+    }
+}
+
 void* PWSScript::Allocate(void* self, void* block, size_t oldSize, size_t newSize)
 {
     PWSScript* const script = static_cast<PWSScript*>(self);
@@ -420,16 +500,24 @@ void* PWSScript::Allocate(void* self, void* block, size_t oldSize, size_t newSiz
         script->m_usedBytes -= oldSize;
         return nullptr;
     }
-    const size_t limit = script->m_limits.memoryBytes;
-    if (limit != 0 && script->m_enforce && !script->m_inCall && newSize > oldSize &&
-        script->m_usedBytes - oldSize + newSize > limit)
+    // Only growth may fail: the interpreter counts on every shrinking to succeed.
+    if (script->m_enforce && !script->m_inCall && newSize > oldSize)
     {
-        return nullptr;
+        const PWSScriptLimits& limits = script->m_limits;
+        script->m_overMemory =
+            limits.memoryBytes != 0 && script->m_usedBytes - oldSize + newSize > limits.memoryBytes;
+        script->m_overAllocation = limits.allocatedBytes != 0 &&
+                                   script->m_allocatedBytes + newSize > limits.allocatedBytes;
+        if (script->m_overMemory || script->m_overAllocation)
+        {
+            return nullptr;
+        }
     }
     void* const grown = std::realloc(block, newSize);
     if (grown != nullptr)
     {
         script->m_usedBytes = script->m_usedBytes - oldSize + newSize;
+        script->m_allocatedBytes += newSize > oldSize ? newSize : 0;
     }
     return grown;
 }
@@ -440,6 +528,7 @@ void PWSScript::CountHook(lua_State* state, lua_Debug* /*debug*/)
     script.m_instructionsRun += HOOK_STEP;
     if (script.m_instructionsRun > script.m_limits.instructions)
     {
+        script.m_overInstructions = true;
         luaL_error(state, "script ran too long");
     }
 }
@@ -473,6 +562,13 @@ void PWSScript::Execute(const char* file)
 void PWSScript::ExecuteBuffer(const char* data, size_t size, const char* name)
 {
     m_kept.reset();
+    m_instructionsRun = 0;
+    m_controlsMade = 0;
+    m_textBytes = 0;
+    m_overInstructions = false;
+    m_overMemory = false;
+    m_overAllocation = false;
+    m_allocatedBytes = 0;
     lua_settop(m_state, 0);
     // Precompiled chunks are refused: the interpreter does not check their code, and a damaged
     // one can make it read or write anywhere.
@@ -500,7 +596,34 @@ void PWSScript::Run(int loadStatus, const char* name)
     {
         ThrowKept();
     }
+    ThrowIfOverLimit(name);
     Alert(name);
+}
+
+void PWSScript::ThrowIfOverLimit(const char* name)
+{
+    PString message;
+    if (m_overInstructions)
+    {
+        message.Format("Lua: script \"%s\" ran more than %u instructions", name,
+                       static_cast<unsigned>(m_limits.instructions));
+    }
+    else if (m_overMemory)
+    {
+        message.Format("Lua: script \"%s\" needs more than %zu bytes of memory", name,
+                       m_limits.memoryBytes);
+    }
+    else if (m_overAllocation)
+    {
+        message.Format("Lua: script \"%s\" allocates more than %zu bytes in all", name,
+                       m_limits.allocatedBytes);
+    }
+    else
+    {
+        return;
+    }
+    lua_settop(m_state, 0);
+    PTHROW(message);
 }
 
 void PWSScript::Alert(const char* name)
@@ -536,6 +659,6 @@ void PWSScript::ThrowKept()
 void PControl::CreateWnd(const char* file)
 {
     PWSScript::mWnd = this;
-    PWSScript script;
+    PWSScript script(PWSScriptLimits::Screen());
     script.Execute(file);
 }

@@ -176,13 +176,13 @@ void PMaterialMgr::LoadThruSerializer(PSerializer& serializer, uint32_t size)
     }
 }
 
-void PMaterialMgr::Store(const char* fileName) const
+int PMaterialMgr::Store(const char* fileName) const
 {
-    PStreamSerializer serializer(fileName, PSerializer::WRITE);
-    if (!serializer.CanRead())
-    {
-        return;
-    }
+    return WriteFileSerializer(fileName, [this](PSerializer& serializer) { Write(serializer); });
+}
+
+void PMaterialMgr::Write(PSerializer& serializer) const
+{
     serializer.WriteLong(static_cast<int32_t>(m_materials.GetSize()));
     for (uint32_t i = 0; i < m_materials.GetSize(); ++i)
     {
@@ -196,5 +196,4 @@ void PMaterialMgr::Store(const char* fileName) const
         serializer.WriteLong(static_cast<int32_t>(material.GetState()));
         serializer.WritePString(material.GetTextureName());
     }
-    serializer.Close();
 }

@@ -112,8 +112,9 @@ public:
     void LoadFromFile(const char* fileName);
     // The caller keeps the block.
     void LoadFromBuffer(const uint8_t* data, uint32_t size);
-    // Writes the list; when the file cannot be written, nothing is reported.
-    void Store(const char* fileName) const;
+    // Writes the list: 1 when the whole file was written, 0 when it could not be. The file is
+    // replaced only once it is complete: a failed store leaves the old file as it was.
+    int Store(const char* fileName) const;
 
     // Bytes of a record with two empty names.
     static constexpr uint32_t MIN_RECORD_SIZE = 76;
@@ -122,6 +123,8 @@ private:
     // Reads a whole list of size bytes from the serializer's current position and replaces the
     // list with it; on a damaged list it throws and changes nothing.
     void LoadThruSerializer(PSerializer& serializer, uint32_t size);
+    // The stored list, through the serializer.
+    void Write(PSerializer& serializer) const;
 
     PArraySTL<PMaterial*> m_materials; // owned
 };

@@ -115,8 +115,8 @@ public:
     void CalcBoundingBox();
 
     // ASE text. Throws PException "Error: Couldn't loiad mesh file: \"path\"" when the file cannot
-    // be opened, and a PException naming the file for a token longer than 63 characters or an
-    // index outside its list. A file that lacks its information, vertex or face section loads
+    // be opened, and a PException naming the file for an index outside its list. Tokens of any
+    // length are passed over. A file that lacks its information, vertex or face section loads
     // quietly as an empty mesh. Non-zero smoothing honours the smoothing groups.
     void LoadASE(const char* path, int smoothing);
     // The same over text in memory; path only names it in messages.
@@ -132,7 +132,8 @@ public:
     void LoadFromFile(const char* path);
     // The caller keeps the block.
     void LoadFromBuffer(const uint8_t* data, uint32_t size);
-    // 1 when the whole file was written; 0, reporting nothing else, when it could not be.
+    // 1 when the whole file was written; 0, reporting nothing else, when it could not be. The
+    // file is replaced only once it is complete: a failed store leaves the old file as it was.
     int Store(const char* path) const;
 
     // Bytes of a stored mesh without vertices, faces or texture pairs, and of each record.
@@ -150,6 +151,8 @@ private:
     // Replaces the content with the stored mesh of size bytes at the serializer's position; a
     // damaged one throws, naming source, and changes nothing.
     void LoadThruSerializer(PSerializer& serializer, uint32_t size, const char* source);
+    // The stored mesh, through the serializer.
+    void Write(PSerializer& serializer) const;
 
     PArraySTL<PVector3*> m_vertices;    // owned
     PArraySTL<PMeshFace*> m_faces;      // owned

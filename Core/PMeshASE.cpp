@@ -14,9 +14,6 @@
 
 namespace
 {
-// Tokens of an ASE file are at most this long.
-constexpr size_t ASE_MAX_TOKEN = 63;
-
 // The file's corners A, B, C become the mesh's corners 0, 2, 1.
 constexpr uint32_t CORNER_OF_A = 0;
 constexpr uint32_t CORNER_OF_B = 2;
@@ -286,7 +283,9 @@ void PMesh::LoadASE(const char* path, int smoothing)
 void PMesh::LoadASEFromBuffer(const char* text, uint32_t size, int smoothing, const char* path)
 {
     Destroy();
-    PMeshTextReader reader(text, size, path, ASE_MAX_TOKEN);
+    // The reader keeps no name from the file, so no token is too long: exporters write whole
+    // paths after "*SCENE_FILENAME" and "*BITMAP".
+    PMeshTextReader reader(text, size, path, PMeshTextReader::ANY_LENGTH);
     AseMesh mesh;
     int32_t faceCount = 0;
     // A file that lacks a section loads as an empty mesh, without an error.

@@ -134,11 +134,11 @@ void PMesh::LoadFromBuffer(const uint8_t* data, uint32_t size)
 
 int PMesh::Store(const char* path) const
 {
-    PStreamSerializer serializer(path, PSerializer::WRITE);
-    if (!serializer.CanRead())
-    {
-        return 0;
-    }
+    return WriteFileSerializer(path, [this](PSerializer& serializer) { Write(serializer); });
+}
+
+void PMesh::Write(PSerializer& serializer) const
+{
     serializer.WriteLong(static_cast<int32_t>(m_vertices.GetSize()));
     for (uint32_t i = 0; i < m_vertices.GetSize(); ++i)
     {
@@ -173,5 +173,4 @@ int PMesh::Store(const char* path) const
     }
     serializer.WritePAxisAlignedBox(m_box);
     serializer.WritePVector3(m_pivot);
-    return serializer.Close();
 }

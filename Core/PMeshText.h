@@ -11,6 +11,9 @@
 class PMeshTextReader
 {
 public:
+    // A token limit that no text reaches.
+    static constexpr size_t ANY_LENGTH = SIZE_MAX;
+
     // Copies the text. source names the text in messages (the file's path).
     PMeshTextReader(const char* text, size_t size, const char* source, size_t maxToken);
 

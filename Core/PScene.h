@@ -114,8 +114,10 @@ public:
     // Removes the selected lights, entities and water surfaces.
     void RemoveSelected();
 
-    // Scene files: lights, entities and water surfaces.
-    void Store(const char* fileName);
+    // Scene files: lights, entities and water surfaces. Store deselects everything first and
+    // answers 1 when the whole file was written, 0 when it could not be; the file is replaced only
+    // once it is complete, so a failed store leaves the old file as it was.
+    int Store(const char* fileName);
     // Through the virtual file system, else from the disk.
     void Load(const char* name);
     void LoadFromFile(const char* fileName);
@@ -139,6 +141,8 @@ private:
     // Takes the item out of the item list, the selection and the render queue.
     void Unlist(PSceneItem* item);
     void LoadThruSerializer(PSerializer& serializer);
+    // The scene file's records, through the serializer.
+    void Write(PSerializer& serializer);
     static int SortQueueFunc(PSceneItem*& a, PSceneItem*& b);
 
     PRenderSystem* m_renderSystem = nullptr; // not owned

@@ -49,6 +49,21 @@ CommonRecord ReadCommon(PSerializer& in)
     return record;
 }
 
+// One light, entity or water record as read, before its item is made.
+struct SceneRecord
+{
+    uint32_t tag = 0;
+    CommonRecord common;
+    PRGBA diffuse;
+    float intensity = 0.0f;
+    float range = 0.0f;
+    PVector3 min;
+    PVector3 max;
+    float density = 0.0f;
+    // The entity's mesh name, or the water's texture names.
+    std::vector<PString> names;
+};
+
 // Sets what the common part holds; the position goes through SetPos, which a light notes as a
 // change.
 void ApplyCommon(PSceneItem& item, const CommonRecord& record)
@@ -76,12 +91,51 @@ PMesh* FindMesh(const char* name)
     PMeshMgr* const meshes = PCore::GetInstance().GetMeshMgr();
     return meshes == nullptr ? nullptr : meshes->Find(name);
 }
+
+// Makes the item of a record that was read whole.
+void Build(PSceneMgr& scene, const SceneRecord& record)
+{
+    if (record.tag == PSIT_LIGHT)
+    {
+        // The render system has no slot for a light beyond the last: its record is skipped.
+        PLight* const light = scene.CreateLight("light");
+        if (light == nullptr)
+        {
+            return;
+        }
+        ApplyCommon(*light, record.common);
+        light->SetDiffuse(record.diffuse);
+        light->SetIntensity(record.intensity);
+        light->SetRange(record.range);
+    }
+    else if (record.tag == PSIT_ENTITY)
+    {
+        PEntity* const entity = scene.CreateEntity(nullptr);
+        ApplyCommon(*entity, record.common);
+        entity->SetMesh(FindMesh(record.names.front()));
+    }
+    else
+    {
+        PWater* const water = scene.CreateWater(nullptr);
+        ApplyCommon(*water, record.common);
+        water->SetBox(PAxisAlignedBox(record.min, record.max));
+        water->SetTextureDensity(record.density);
+        for (const PString& name : record.names)
+        {
+            water->AddTexture(name);
+        }
+    }
+}
 } // namespace
 
-void PSceneMgr::Store(const char* fileName)
+int PSceneMgr::Store(const char* fileName)
 {
-    PStreamSerializer out(fileName, PSerializer::WRITE);
     DeselectAll();
+    return WriteFileSerializer(fileName, [this](PSerializer& out) { Write(out); });
+}
+
+void PSceneMgr::Write(PSerializer& out)
+{
     for (PArraySTLIterator<PSceneItem*> it(m_items); !it.IsEnd(); it.Next())
     {
         PSceneItem* const item = it.Get();
@@ -111,7 +165,6 @@ void PSceneMgr::Store(const char* fileName)
             }
         }
     }
-    out.Close();
 }
 
 void PSceneMgr::Load(const char* name)
@@ -141,65 +194,51 @@ void PSceneMgr::LoadFromBuffer(const uint8_t* data, uint32_t size)
 
 void PSceneMgr::LoadThruSerializer(PSerializer& in)
 {
-    Destroy();
-
-    // Each record is read whole before its item is made, so that damaged data adds no item.
+    // Every record is read before the scene changes, so that damaged data leaves the old scene as
+    // it was.
+    std::vector<SceneRecord> records;
     while (in.CanRead() != 0)
     {
         // A file reader that meets the end here reads no tag, which ends the loop as any word
         // without a record does.
-        const uint32_t tag = static_cast<uint32_t>(in.ReadLong());
-        const CommonRecord common = tag == PSIT_LIGHT || tag == PSIT_ENTITY || tag == PSIT_WATER
-                                        ? ReadCommon(in)
-                                        : CommonRecord();
-        if (tag == PSIT_LIGHT)
+        SceneRecord record;
+        record.tag = static_cast<uint32_t>(in.ReadLong());
+        if (record.tag != PSIT_LIGHT && record.tag != PSIT_ENTITY && record.tag != PSIT_WATER)
         {
-            const PRGBA diffuse = in.ReadPRGBA();
-            const float intensity = in.ReadFloat();
-            const float range = in.ReadFloat();
-            CheckWhole(in);
-            // The render system has no slot for a light beyond the last: its record is skipped.
-            PLight* const light = CreateLight("light");
-            if (light == nullptr)
-            {
-                continue;
-            }
-            ApplyCommon(*light, common);
-            light->SetDiffuse(diffuse);
-            light->SetIntensity(intensity);
-            light->SetRange(range);
+            continue;
         }
-        else if (tag == PSIT_ENTITY)
+        record.common = ReadCommon(in);
+        if (record.tag == PSIT_LIGHT)
         {
-            const PString meshName = in.ReadPString();
-            CheckWhole(in);
-            PEntity* const entity = CreateEntity(nullptr);
-            ApplyCommon(*entity, common);
-            entity->SetMesh(FindMesh(meshName));
+            record.diffuse = in.ReadPRGBA();
+            record.intensity = in.ReadFloat();
+            record.range = in.ReadFloat();
         }
-        else if (tag == PSIT_WATER)
+        else if (record.tag == PSIT_ENTITY)
         {
-            const PVector3 min = in.ReadPVector3();
-            const PVector3 max = in.ReadPVector3();
-            const float density = in.ReadFloat();
+            record.names.push_back(in.ReadPString());
+        }
+        else
+        {
+            record.min = in.ReadPVector3();
+            record.max = in.ReadPVector3();
+            record.density = in.ReadFloat();
             const uint32_t count = static_cast<uint32_t>(in.ReadLong());
             // Grown name by name: the count alone never sizes anything.
-            std::vector<PString> names;
             for (uint32_t i = 0; i < count; ++i)
             {
                 CheckWhole(in);
-                names.push_back(in.ReadPString());
-            }
-            CheckWhole(in);
-            PWater* const water = CreateWater(nullptr);
-            ApplyCommon(*water, common);
-            water->SetBox(PAxisAlignedBox(min, max));
-            water->SetTextureDensity(density);
-            for (const PString& name : names)
-            {
-                water->AddTexture(name);
+                record.names.push_back(in.ReadPString());
             }
         }
+        CheckWhole(in);
+        records.push_back(std::move(record));
+    }
+
+    Destroy();
+    for (const SceneRecord& record : records)
+    {
+        Build(*this, record);
     }
     UpdateSelection();
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "Core/PException.h"
@@ -244,6 +245,81 @@ void ReadFileSerializer(const char* path,
         return;
     }
     read(serializer, static_cast<uint32_t>(size));
+}
+
+namespace
+{
+// The content of a file being replaced, handed to the replacement's sink in pieces.
+class SinkSerializer : public PSerializer
+{
+public:
+    explicit SinkSerializer(const crt::FileSink& sink) : m_sink(sink) { m_opened = 1; }
+
+    void ReadData(void* /*data*/, int /*count*/) override {}
+    void WriteData(const void* data, int count) override
+    {
+        if (count <= 0)
+        {
+            return;
+        }
+        m_pending.append(static_cast<const char*>(data), static_cast<size_t>(count));
+        m_written += static_cast<uint64_t>(count);
+        if (m_pending.size() >= PIECE)
+        {
+            Flush();
+        }
+    }
+    void Seek(int /*offset*/, ESeek /*origin*/) override {}
+    int Tell() override { return m_written > INT32_MAX ? -1 : static_cast<int>(m_written); }
+    int CanRead() const override { return 0; }
+
+    // Hands what waits to the sink; false once any piece failed.
+    bool Flush()
+    {
+        m_good = m_good && m_sink(m_pending.data(), m_pending.size());
+        m_pending.clear();
+        return m_good;
+    }
+
+private:
+    static constexpr size_t PIECE = 64 * 1024;
+
+    const crt::FileSink& m_sink;
+    std::string m_pending;
+    uint64_t m_written = 0;
+    bool m_good = true;
+};
+} // namespace
+
+int WriteFileSerializer(const char* path, const std::function<void(PSerializer& serializer)>& write)
+{
+    if (path == nullptr || path[0] == '\0')
+    {
+        return 0;
+    }
+    // The replacement must not be left by an exception: it is kept and thrown once the
+    // temporary file is gone.
+    std::exception_ptr failure;
+    const bool replaced = crt::ReplaceFileWith(path,
+                                               [&](const crt::FileSink& sink)
+                                               {
+                                                   try
+                                                   {
+                                                       SinkSerializer out(sink);
+                                                       write(out);
+                                                       return out.Flush();
+                                                   }
+                                                   catch (...)
+                                                   {
+                                                       failure = std::current_exception();
+                                                       return false;
+                                                   }
+                                               });
+    if (failure != nullptr)
+    {
+        std::rethrow_exception(failure);
+    }
+    return replaced ? 1 : 0;
 }
 
 PMemSerializer::PMemSerializer(const uint8_t* data, uint32_t size, EMode /*mode*/)

@@ -118,6 +118,15 @@ void ReadFileSerializer(const char* path,
                         const std::function<void(PSerializer& serializer, uint32_t size)>& read,
                         const std::function<void()>& unmeasured);
 
+// Writes a disk file whole: write hands the file its content through the serializer, which goes
+// to a temporary file beside it that replaces the file only once everything was written. Returns
+// 1 when the file was replaced; 0, with the old file unchanged, when it could not be written (a
+// null or empty path names no file). An exception that write throws leaves the old file unchanged
+// as well and is passed on. The serializer only writes, in order: it reads nothing and does not
+// seek.
+int WriteFileSerializer(const char* path,
+                        const std::function<void(PSerializer& serializer)>& write);
+
 // A memory block for reading; the memory stays the caller's. A read that would leave the block
 // throws PException; a seek may move anywhere, and a read from outside the block then throws.
 class PMemSerializer : public PSerializer

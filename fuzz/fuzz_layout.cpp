@@ -1,5 +1,7 @@
-// Layout scripts over any bytes: each input runs as a screen script under a fresh control, bounded
-// in interpreter steps and memory, and the controls it made then receive a frame.
+// Layout scripts over any bytes: each input runs as a screen script under a fresh control, with
+// the bounds of a screen on the controls, names and texts it makes the engine keep, and tighter
+// bounds on interpreter steps and memory so that each input ends quickly; the controls it made
+// then receive a frame.
 #include <cstdint>
 
 #include "Core/PControl.h"
@@ -11,9 +13,10 @@ namespace
 {
 PWSScriptLimits Limits()
 {
-    PWSScriptLimits limits;
+    PWSScriptLimits limits = PWSScriptLimits::Screen();
     limits.instructions = 200000;
     limits.memoryBytes = 4 * 1024 * 1024;
+    limits.allocatedBytes = 32 * 1024 * 1024;
     return limits;
 }
 } // namespace

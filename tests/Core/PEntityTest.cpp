@@ -121,9 +121,11 @@ TEST_F(PEntityTest, MaterialFlagsChooseLightingCullingAndAlphaTest)
     PSceneMgr::mFaceCounter = 0;
     entity.Render(PRM_SOLID);
     const std::vector<std::string> calls = Calls(STATE_CALLS);
-    const std::vector<std::string> head(calls.begin(), calls.begin() + 5);
-    const std::vector<std::string> expected = {"SetMaterial(\"glass\")", "SetRenderFlag(1, 0)",
-                                               "SetRenderFlag(2048, 128)", "SetRenderFlag(8, 4)",
+    const std::vector<std::string> head(calls.begin(), calls.begin() + 6);
+    // An unlit material turns lighting off: an entity drawn before may have left it on.
+    const std::vector<std::string> expected = {"SetMaterial(\"glass\")", "SetRenderFlag(2, 0)",
+                                               "SetRenderFlag(1, 0)", "SetRenderFlag(2048, 128)",
+                                               "SetRenderFlag(8, 4)",
                                                // Solid style binds no texture.
                                                "SetTexture(0)"};
     EXPECT_EQ(expected, head);

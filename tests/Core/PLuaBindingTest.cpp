@@ -240,16 +240,110 @@ TEST_F(PWSScriptTest, LimitsEndRunawayScripts)
 {
     PWSScriptLimits steps;
     steps.instructions = 100000;
-    EXPECT_EQ(Run("while true do end", steps), "script ran too long");
+    EXPECT_EQ(Run("while true do end", steps),
+              "Lua: script \"t.lua\" ran more than 100000 instructions");
     PWSScriptLimits memory;
     memory.memoryBytes = 256 * 1024;
+    const std::string tooMuch = "Lua: script \"t.lua\" needs more than 262144 bytes of memory";
     EXPECT_EQ(Run("local t = {} local i = 1 while true do t[i] = i i = i + 1 end", memory),
-              "not enough memory");
-    EXPECT_EQ(Run("local s = 'x' while true do s = s .. s end", memory), "not enough memory");
+              tooMuch);
+    EXPECT_EQ(Run("local s = 'x' while true do s = s .. s end", memory), tooMuch);
+    // A string grown a byte at a time stays small but copies ever more bytes per instruction.
+    PWSScriptLimits allocation;
+    allocation.allocatedBytes = 1024 * 1024;
+    EXPECT_EQ(Run("local s = '' while true do s = s .. 1 end", allocation),
+              "Lua: script \"t.lua\" allocates more than 1048576 bytes in all");
     // Bounds that are not reached change nothing.
     EXPECT_EQ(Run("local n = 0 for i = 1, 100 do n = n + i end SetText('w', 'c', n)", steps),
               "<nothing thrown>");
     EXPECT_EQ(Child("c").GetText().Str(), "5050");
+}
+
+TEST_F(PWSScriptTest, LimitsBoundWhatTheEngineKeeps)
+{
+    PWSScriptLimits limits;
+    limits.controls = 3;
+    limits.nameLength = 8;
+    limits.textBytes = 100;
+    const std::string name8(8, 'n');
+    const std::string text60(60, 't');
+    const struct
+    {
+        std::string script;
+        const char* message;
+        uint32_t children;
+    } cases[] = {
+        {"for i = 1, 3 do AddStaticText('w', 's' .. i, 0, 0, 1, 1) end", "<nothing thrown>", 4},
+        {"for i = 1, 4 do AddClipper('w', 'k' .. i, 0, 0, 1, 1) end",
+         "Lua: AddClipper func: a screen script may make at most 3 controls", 4},
+        {"AddWindow('" + name8 + "', 0, 0, '') SetTextKey('w', 'c', '" + name8 + "')",
+         "<nothing thrown>", 2},
+        {"AddButton('w', 'b', 0, 0, '" + name8 + "x', '', '', '', '')",
+         "Lua: AddButton func: a name may hold at most 8 bytes", 1},
+        {"SetToolTipText('w', 'c', '" + name8 + "x')",
+         "Lua: SetToolTipText func: a name may hold at most 8 bytes", 1},
+        // Texts are bounded by what all names and texts of the run add up to.
+        {"SetText('w', 'c', '" + text60 + "') SetText('w', 'c', '" + text60 + "')",
+         "Lua: SetText func: a screen script may hand at most 100 bytes of names and texts to "
+         "its controls",
+         1},
+        {"for i = 1, 20 do SetActionString('w', 'c', '" + name8 + "') end",
+         "Lua: SetActionString func: a screen script may hand at most 100 bytes of names and "
+         "texts to its controls",
+         1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        panel = std::make_unique<PControl>(nullptr, "panel", PRect(0, 0, 1024, 768));
+        new PStatic(panel.get(), "c", PRect(0, 0, 10, 10), nullptr, nullptr);
+        EXPECT_EQ(Run(c.script, limits), c.message);
+        // Controls made before the bound was passed stay.
+        EXPECT_EQ(panel->GetDescendantCount(), c.children);
+    }
+}
+
+TEST_F(PWSScriptTest, CreateWndRunsEveryScriptWithinTheScreenBounds)
+{
+    // A large real screen: a few hundred named, captioned and styled controls.
+    archive->Put("lua/Big.lua",
+                 "for i = 1, 300 do\n"
+                 "  local name = 'Button' .. i\n"
+                 "  AddButton('Big', name, i, i, 'img.png', 'small.png', '', '', '')\n"
+                 "  SetText('Big', name, 'Caption of the button number ' .. i)\n"
+                 "  SetFont('Big', name, 'Tahoma', 12, 1, nil)\n"
+                 "  SetToolTipText('Big', name, 'Tip' .. name)\n"
+                 "  SetFontColor('Big', name, 1, 1, 1, 1)\n"
+                 "end\n");
+    archive->Put("lua/Loop.lua", "while true do end");
+    archive->Put("lua/Grow.lua", "local t = {} local i = 1 while true do t[i] = i i = i + 1 end");
+    archive->Put("lua/Many.lua", "for i = 1, 2001 do AddStaticText('w', 's', 0, 0, 1, 1) end");
+    archive->Put("lua/Long.lua", "AddStaticText('w', '" + std::string(257, 'n') + "', 0, 0, 1, 1)");
+    const PWSScriptLimits screen = PWSScriptLimits::Screen();
+    const struct
+    {
+        const char* file;
+        std::string message;
+    } cases[] = {
+        {"lua/Big.lua", "<nothing thrown>"},
+        {"lua/Loop.lua", "Lua: script \"lua/Loop.lua\" ran more than " +
+                             std::to_string(screen.instructions) + " instructions"},
+        {"lua/Grow.lua", "Lua: script \"lua/Grow.lua\" needs more than " +
+                             std::to_string(screen.memoryBytes) + " bytes of memory"},
+        {"lua/Many.lua", "Lua: AddStaticText func: a screen script may make at most " +
+                             std::to_string(screen.controls) + " controls"},
+        {"lua/Long.lua", "Lua: AddStaticText func: a name may hold at most " +
+                             std::to_string(screen.nameLength) + " bytes"},
+    };
+    for (const auto& c : cases)
+    {
+        PControl screenControl(panel.get(), "screen", PRect(0, 0, 1024, 768));
+        EXPECT_EQ(ThrownMessage([&] { screenControl.CreateWnd(c.file); }), c.message) << c.file;
+    }
+    PControl big(panel.get(), "Big", PRect(0, 0, 1024, 768));
+    big.CreateWnd("lua/Big.lua");
+    ASSERT_EQ(big.GetDescendantCount(), 300u);
+    EXPECT_EQ(big.GetDescendant("Button300")->GetText().Str(), "Caption of the button number 300");
 }
 
 TEST_F(PWSScriptTest, CreateWndRunsTheFileFromTheFileSystemOrTheDisk)

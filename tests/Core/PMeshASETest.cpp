@@ -200,15 +200,12 @@ TEST(PMeshASE, DamagedFilesThrowNamingTheFile)
         text.replace(text.find(from), from.size(), to);
         return text;
     };
-    const std::string longest(63, 'x');
     const struct
     {
         const char* what;
         std::string text;
         const char* reason;
     } cases[] = {
-        {"a token of 64 characters", replaced("*TM_POS", longest + "y *TM_POS"),
-         "token longer than 63 characters"},
         {"a vertex index past the list", replaced("C: 2", "C: 3"),
          "vertex index outside the vertex list"},
         {"a negative vertex index", replaced("A: 0", "A: -1"),
@@ -226,9 +223,20 @@ TEST(PMeshASE, DamagedFilesThrowNamingTheFile)
         EXPECT_EQ(std::string("Damaged mesh file \"t.ase\": ") + c.reason,
                   ThrownMessage([&] { LoadText(mesh, c.text); }));
     }
+}
+
+TEST(PMeshASE, TokensOfAnyLengthArePassedOver)
+{
+    // Exporters write whole paths after these keywords; a token can be as long as the file.
+    const std::string scene =
+        "*SCENE {\n  *SCENE_FILENAME \"C:\\" + std::string(300, 'd') + "\\island.max\"\n}\n";
+    const std::string material = "*MATERIAL_LIST { *BITMAP \"" + std::string(64, 'b') + ".png\" " +
+                                 std::string(100000, 'x') + " }\n";
     PMesh mesh("m");
-    LoadText(mesh, replaced("*TM_POS", longest + " *TM_POS"));
+    LoadText(mesh, scene + material + HEAD + TRIANGLE + TEXTURES + TAIL);
     EXPECT_EQ(1u, mesh.GetNumFaces());
+    EXPECT_EQ(3u, mesh.GetVertices().GetSize());
+    EXPECT_EQ(7u, mesh.GetTexturePairs().GetSize());
 }
 
 TEST(PMeshASE, ReadsDiskFilesAndNamesThoseItCannotOpen)

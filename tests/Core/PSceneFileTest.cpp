@@ -231,9 +231,13 @@ TEST_F(PSceneFileTest, EmptyDataLoadsAnEmptyScene)
     EXPECT_EQ(0u, Scene().GetItemsQty());
 }
 
-TEST_F(PSceneFileTest, DataThatEndsInsideARecordFailsAndAddsNoPartOfIt)
+TEST_F(PSceneFileTest, DataThatEndsInsideARecordFailsAndLeavesTheOldScene)
 {
-    const std::string whole = LightRecord(1);
+    PLight* const light = Scene().CreateLight(nullptr);
+    PEntity* const kept = Scene().CreateEntity("kept");
+    kept->SetSel(1);
+    Scene().UpdateSelection();
+    const std::string whole = LightRecord(1) + EntityRecord("new");
     const std::string cuts[] = {
         whole + whole.substr(0, 4),
         whole + whole.substr(0, 91),
@@ -242,15 +246,26 @@ TEST_F(PSceneFileTest, DataThatEndsInsideARecordFailsAndAddsNoPartOfIt)
         // A name count far beyond the data.
         whole + WaterRecord({}).substr(0, 96) + Long(0xffffffffu),
     };
+    auto expectOldScene = [&](const std::string& message, size_t size)
+    {
+        SCOPED_TRACE(size);
+        EXPECT_NE("<nothing thrown>", message);
+        ASSERT_EQ(2u, Scene().GetItemsQty());
+        EXPECT_EQ(light, Scene().GetItems()[0]);
+        EXPECT_EQ(kept, Scene().GetEntity("kept"));
+        EXPECT_EQ(light, Scene().GetLight("light"));
+        EXPECT_EQ(light, rs->lightSlots[0]);
+        EXPECT_EQ(nullptr, rs->lightSlots[1]);
+        EXPECT_EQ(kept, Scene().GetSelected().GetFirst());
+    };
     for (const std::string& bytes : cuts)
     {
-        EXPECT_NE("<nothing thrown>", ThrownMessage([&] { LoadBytes(bytes); })) << bytes.size();
-        EXPECT_EQ(1u, Scene().GetItemsQty()) << bytes.size();
+        expectOldScene(ThrownMessage([&] { LoadBytes(bytes); }), bytes.size());
         WriteBytes(folder / "cut.isl", bytes);
-        EXPECT_EQ("Scene data ends inside a record",
-                  ThrownMessage([&] { Scene().LoadFromFile((folder / "cut.isl").c_str()); }))
-            << bytes.size();
-        EXPECT_EQ(1u, Scene().GetItemsQty()) << bytes.size();
+        const std::string message =
+            ThrownMessage([&] { Scene().LoadFromFile((folder / "cut.isl").c_str()); });
+        EXPECT_EQ("Scene data ends inside a record", message);
+        expectOldScene(message, bytes.size());
     }
 }
 

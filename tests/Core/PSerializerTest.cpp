@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 
@@ -289,6 +290,60 @@ TEST(PSerializer, CloseReportsAWriteThatDidNotReachTheFile)
         }
         EXPECT_EQ(0, out.Close());
     }
+}
+
+TEST(WriteFileSerializer, ReplacesTheFileOnlyOnceEverythingIsWritten)
+{
+    const TempFolder folder;
+    const std::string path = folder / "list.dat";
+    WriteBytes(path, "old content");
+    auto longs = [](size_t count)
+    {
+        return [count](PSerializer& out)
+        {
+            for (size_t i = 0; i < count; ++i)
+            {
+                out.WriteLong(static_cast<int32_t>(i));
+            }
+        };
+    };
+    {
+        // Both a write that fails on the way and one that fails only at the end.
+        const FileSizeLimit limit(16);
+        EXPECT_EQ(0, WriteFileSerializer(path.c_str(), longs(5)));
+        EXPECT_EQ(0, WriteFileSerializer(path.c_str(), longs(100000)));
+    }
+    EXPECT_EQ(0, WriteFileSerializer(nullptr, longs(1)));
+    EXPECT_EQ(0, WriteFileSerializer("", longs(1)));
+    EXPECT_EQ(0, WriteFileSerializer((folder / "none/list.dat").c_str(), longs(1)));
+    EXPECT_EQ("old content", ReadBytes(path));
+
+    const std::string tooLong(PSerializer::MAX_STRING + 1, 'x');
+    EXPECT_THROW(WriteFileSerializer(path.c_str(),
+                                     [&](PSerializer& out)
+                                     {
+                                         out.WriteLong(1);
+                                         out.WritePString(tooLong.c_str());
+                                     }),
+                 PException);
+    EXPECT_EQ("old content", ReadBytes(path));
+
+    int told = 0;
+    EXPECT_EQ(1, WriteFileSerializer(path.c_str(),
+                                     [&](PSerializer& out)
+                                     {
+                                         out.WritePString("ab");
+                                         told = out.Tell();
+                                     }));
+    EXPECT_EQ(4, told);
+    EXPECT_EQ(Bytes({2, 0, 'a', 'b'}), ReadBytes(path));
+    // No temporary file is left beside it.
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    {
+        ++files;
+    }
+    EXPECT_EQ(1u, files);
 }
 
 TEST(ReadFileSerializer, HandsTheWholeFileFromItsFirstByte)

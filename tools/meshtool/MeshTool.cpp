@@ -8,9 +8,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "Core/PException.h"
 #include "MeshShapes.h"
 #include "SceneKeywords.h"
+#include "crt/PFileName.h"
 
 namespace meshtool
 {
@@ -41,15 +41,19 @@ PRGBA Colour(const Line& line)
     return PRGBA(line.Number(0), line.Number(1), line.Number(2), line.Number(3));
 }
 
-void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+// Engine stores and text alike replace their file only once it is complete: a failed write keeps
+// what an earlier run wrote.
+void CheckWritten(int written, const std::filesystem::path& path)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
+    if (written == 0)
     {
         throw DescriptionError("cannot write " + path.string());
     }
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    CheckWritten(crt::ReplaceFile(path.c_str(), bytes.data(), bytes.size()) ? 1 : 0, path);
 }
 } // namespace
 
@@ -153,21 +157,23 @@ struct Keywords
             {"mesh", 3, 3,
              [](Description& d, const Line& l)
              {
-                 MeshEntry entry{std::make_unique<PMesh>(l.Name(0).c_str()), l.File(1), l.Name(2)};
+                 MeshEntry entry{std::make_unique<PMesh>(l.Name(0).c_str()), l.File(1), l.Name(2),
+                                 nullptr};
                  entry.mesh->SetMaterialName(l.Name(2).c_str());
+                 entry.builder = std::make_unique<MeshBuilder>(*entry.mesh);
                  d.m_meshes.push_back(std::move(entry));
              }},
             {"box", 6, 6,
              [](Description& d, const Line& l)
-             { MeshBuilder(d.CurrentMesh(l)).AddBox(Point(l, 0), Point(l, 3)); }},
+             { d.CurrentMesh(l).builder->AddBox(Point(l, 0), Point(l, 3)); }},
             {"prism", 6, 6,
              [](Description& d, const Line& l)
-             { MeshBuilder(d.CurrentMesh(l)).AddPrism(Point(l, 0), Point(l, 3)); }},
+             { d.CurrentMesh(l).builder->AddPrism(Point(l, 0), Point(l, 3)); }},
             {"plane", 5, 5,
              [](Description& d, const Line& l)
              {
-                 MeshBuilder(d.CurrentMesh(l))
-                     .AddPlane(l.Number(0), l.Number(1), l.Number(2), l.Number(3), l.Number(4));
+                 d.CurrentMesh(l).builder->AddPlane(l.Number(0), l.Number(1), l.Number(2),
+                                                    l.Number(3), l.Number(4));
              }},
             {"terrain", 7, SIZE_MAX,
              [](Description& d, const Line& l)
@@ -192,24 +198,23 @@ struct Keywords
                  {
                      heights.push_back(l.Number(6 + i));
                  }
-                 MeshBuilder(d.CurrentMesh(l))
-                     .AddTerrain(l.Number(0), l.Number(1), l.Number(2), l.Number(3), columns, rows,
-                                 heights);
+                 d.CurrentMesh(l).builder->AddTerrain(l.Number(0), l.Number(1), l.Number(2),
+                                                      l.Number(3), columns, rows, heights);
              }},
             {"pivot", 3, 3,
-             [](Description& d, const Line& l) { d.CurrentMesh(l).SetPivot(Point(l, 0)); }},
+             [](Description& d, const Line& l) { d.CurrentMesh(l).mesh->SetPivot(Point(l, 0)); }},
         };
         return table;
     }
 };
 
-PMesh& Description::CurrentMesh(const Line& line)
+MeshEntry& Description::CurrentMesh(const Line& line)
 {
     if (m_meshes.empty())
     {
         line.Fail("\"" + line.Keyword() + "\" belongs to a mesh: a \"mesh\" line must come first");
     }
-    return *m_meshes.back().mesh;
+    return m_meshes.back();
 }
 
 PMaterial& Description::CurrentMaterial(const Line& line)
@@ -224,8 +229,12 @@ PMaterial& Description::CurrentMaterial(const Line& line)
 
 void Description::Apply(const Line& line)
 {
-    std::vector<Keyword> keywords = Keywords::Table();
-    keywords.insert(keywords.end(), SceneKeywords::Table().begin(), SceneKeywords::Table().end());
+    static const std::vector<Keyword> keywords = []
+    {
+        std::vector<Keyword> all = Keywords::Table();
+        all.insert(all.end(), SceneKeywords::Table().begin(), SceneKeywords::Table().end());
+        return all;
+    }();
     for (const Keyword& keyword : keywords)
     {
         if (line.Keyword() != keyword.name)
@@ -242,10 +251,6 @@ void Description::Apply(const Line& line)
                       std::to_string(count));
         }
         keyword.apply(*this, line);
-        if (!m_meshes.empty())
-        {
-            m_meshes.back().mesh->CalcBoundingBox();
-        }
         return;
     }
     line.Fail("unknown keyword \"" + line.Keyword() + "\"");
@@ -264,6 +269,12 @@ void Description::Parse(const std::string& text, const std::string& source)
         {
             Apply(Line(source, number, std::move(words)));
         }
+    }
+    // Once per reading rather than after every shape, which would cost time in the square of
+    // the mesh's size.
+    for (const MeshEntry& entry : m_meshes)
+    {
+        entry.mesh->CalcBoundingBox();
     }
 }
 
@@ -291,10 +302,7 @@ void Description::Write(const std::string& folder) const
     for (const MeshEntry& entry : m_meshes)
     {
         const fs::path path = prepare(entry.file);
-        if (entry.mesh->Store(path.c_str()) == 0)
-        {
-            throw DescriptionError("cannot write " + path.string());
-        }
+        CheckWritten(entry.mesh->Store(path.c_str()), path);
     }
     if (!m_meshListFile.empty())
     {
@@ -302,7 +310,8 @@ void Description::Write(const std::string& folder) const
     }
     if (!m_sceneFile.empty())
     {
-        WriteScene(prepare(m_sceneFile).string());
+        const fs::path path = prepare(m_sceneFile);
+        CheckWritten(m_scene.Store(path.c_str()), path);
     }
     if (m_materialListFile.empty())
     {
@@ -314,17 +323,7 @@ void Description::Write(const std::string& folder) const
         return;
     }
     const fs::path path = prepare(m_materialListFile);
-    m_materials.Store(path.c_str());
-    // The engine's store reports nothing: reading the list back tells whether it was written.
-    try
-    {
-        PMaterialMgr check;
-        check.LoadFromFile(path.c_str());
-    }
-    catch (const PException&)
-    {
-        throw DescriptionError("cannot write " + path.string());
-    }
+    CheckWritten(m_materials.Store(path.c_str()), path);
 }
 
 void ParseFile(Description& description, const std::string& path)

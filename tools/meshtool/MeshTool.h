@@ -44,6 +44,7 @@
 #include "Core/PMaterial.h"
 #include "Core/PMesh.h"
 #include "Core/PScene.h"
+#include "MeshShapes.h"
 
 namespace meshtool
 {
@@ -76,12 +77,15 @@ private:
     std::vector<std::string> m_words;
 };
 
-// A mesh of the description: its mesh, the file it goes to and the material it names.
+// A mesh of the description: its mesh, the file it goes to, the material it names and the
+// builder that adds its shapes. One builder serves all the mesh's lines, so that the index of the
+// positions and texture pairs it shares is made once.
 struct MeshEntry
 {
     std::unique_ptr<PMesh> mesh;
     std::string file;
     std::string material;
+    std::unique_ptr<MeshBuilder> builder;
 };
 
 // What a description asks for.
@@ -116,12 +120,11 @@ public:
 
 private:
     void Apply(const Line& line);
-    PMesh& CurrentMesh(const Line& line);
+    MeshEntry& CurrentMesh(const Line& line);
     PMaterial& CurrentMaterial(const Line& line);
     // The scene item begun last, which must be of the class T; kind and starters name it and
     // the lines that begin one in the message.
     template <class T> T& CurrentItem(const Line& line, const char* kind, const char* starters);
-    void WriteScene(const std::string& path) const;
 
     std::vector<MeshEntry> m_meshes;
     PMaterialMgr m_materials;

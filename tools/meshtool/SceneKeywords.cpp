@@ -1,7 +1,6 @@
 #include "SceneKeywords.h"
 
 #include "Core/PEntity.h"
-#include "Core/PException.h"
 #include "Core/PLight.h"
 #include "Core/PWater.h"
 
@@ -135,22 +134,4 @@ const std::vector<Description::Keyword>& SceneKeywords::Table()
     return table;
 }
 
-void Description::WriteScene(const std::string& path) const
-{
-    m_scene.Store(path.c_str());
-    // The engine's store reports nothing: reading the scene back tells whether it was written.
-    PSceneMgr check;
-    try
-    {
-        check.LoadFromFile(path.c_str());
-    }
-    catch (const PException&)
-    {
-        throw DescriptionError("cannot write " + path);
-    }
-    if (check.GetItemsQty() != m_scene.GetItemsQty())
-    {
-        throw DescriptionError("cannot write " + path);
-    }
-}
 } // namespace meshtool

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "Core/PArchiveDIR.h"
@@ -9,6 +10,7 @@
 #include "Core/PMathExpect.h"
 #include "Core/PMeshMgr.h"
 #include "Core/PVFS.h"
+#include "support/FileSizeLimit.h"
 #include "support/MeshToolFixture.h"
 #include "support/TestFiles.h"
 
@@ -150,4 +152,46 @@ TEST_F(MeshToolTest, OutputErrorsNameTheFile)
     meshtool::ParseFile(description, folder / "one.txt");
     ASSERT_EQ(1u, description.Meshes().size());
     EXPECT_EQ(12u, description.Meshes()[0].mesh->GetNumFaces());
+}
+
+TEST_F(MeshToolTest, AFailedWriteKeepsTheFileOfTheRunBefore)
+{
+    // Each description writes one file longer than the limit, after files that fit under it (an
+    // empty mesh is 48 bytes).
+    const std::string longName(80, 'n');
+    const struct
+    {
+        std::string text;
+        const char* file;
+    } cases[] = {
+        {"mesh hut hut.msh wood\nbox 0 0 0 1 1 1\n", "hut.msh"},
+        {"meshlist mesh.defs\nmesh " + longName + " e.msh m\n", "mesh.defs"},
+        {"scene scene.isl\nlight 0 0 0\n", "scene.isl"},
+        {"materiallist materials.dat\nmaterial stone\n", "materials.dat"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const TempFolder out;
+        meshtool::Description description;
+        description.Parse(c.text, "t.txt");
+        description.Write(out.Path());
+        const std::string before = ReadBytes(out / c.file);
+        const size_t files = std::distance(std::filesystem::directory_iterator(out.Path()),
+                                           std::filesystem::directory_iterator());
+        try
+        {
+            const FileSizeLimit limit(64);
+            description.Write(out.Path());
+            ADD_FAILURE() << "nothing thrown";
+        }
+        catch (const meshtool::DescriptionError& e)
+        {
+            EXPECT_EQ("cannot write " + (out / c.file), e.what());
+        }
+        EXPECT_EQ(before, ReadBytes(out / c.file));
+        // Nothing is left beside the files.
+        EXPECT_EQ(files, size_t(std::distance(std::filesystem::directory_iterator(out.Path()),
+                                              std::filesystem::directory_iterator())));
+    }
 }
