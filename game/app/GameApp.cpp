@@ -8,6 +8,7 @@
 #include "Core/PConfig.h"
 #include "Core/PCore.h"
 #include "Core/PEventProcessor.h"
+#include "Core/PException.h"
 #include "Core/PFilmDeck.h"
 #include "Core/PFont.h"
 #include "Core/PInput.h"
@@ -151,7 +152,10 @@ int GameApp::OnCreateApp(PRenderSystemMode* /*mode*/)
     PConfig& config = *PCore::GetInstance().GetConfig();
     PRenderSystemMode display =
         DisplayModeFor(GetOptions()->resolution, config.GetBool("renderer.windowed", 0));
-    QelLibApp::OnCreateApp(&display);
+    if (!QelLibApp::OnCreateApp(&display))
+    {
+        PTHROW("Couldn't start the engine");
+    }
     AddFrameListener(&m_toolTipTimer);
     LoadColorSettings();
 
