@@ -20,6 +20,7 @@
 #include "Core/PFont.h"
 #include "Core/PRenderSystem.h"
 #include "Core/PVFS.h"
+#include "Core/PWindow.h"
 #include "Core/PWindowMgr.h"
 #include "game/app/AppHelpers.h"
 #include "game/screens/menus/Intro.h"
@@ -412,6 +413,29 @@ TEST_F(GameAppTest, IntroMoviesAreSkippedBySpaceOrEnterAndOtherKeysAreDiscarded)
         "deleted",
     };
     EXPECT_EQ(movies.log, expected);
+}
+
+TEST_F(GameAppTest, ClosingTheWindowDuringAMovieEndsTheProgramWithoutOpeningAScreen)
+{
+    ScriptedMovies movies;
+    TestGameApp app;
+    movies.scripts[GameApp::TRAILER_MOVIE] = {50, [&](int update)
+                                              {
+                                                  if (update == 1)
+                                                  {
+                                                      win32test::InjectCloseRequest(app.GetHwnd());
+                                                  }
+                                              }};
+    PCore::GetInstance().SetFilmDeckFactory(&movies);
+    bool opened = false;
+    app.SetFirstScreen([](PControl* parent) -> PWindow*
+                       { return new PWindow(parent, "First", PVector2::ZERO, nullptr); });
+    app.frames = {[&](TestGameApp& a) { opened = a.GetWindowMgr()->GetFocus() != nullptr; }};
+    app.Go();
+    EXPECT_EQ(movies.log, (std::vector<std::string>{"open media/marlstow_trailer.avi", "play",
+                                                    "frame 352,264 672,504", "stop", "deleted"}));
+    EXPECT_EQ(app.framesRun, 0u);
+    EXPECT_FALSE(opened);
 }
 
 TEST_F(GameAppTest, AMissingConfigurationStopsTheStartUpWithItsName)
