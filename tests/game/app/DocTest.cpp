@@ -5,9 +5,13 @@
 #include <filesystem>
 #include <string>
 
+#include "Core/PCore.h"
+#include "Core/PInput.h"
 #include "Core/PWindow.h"
 #include "Core/PWindowMgr.h"
 #include "game/rules/Game.h"
+#include "support/RecordingFixture.h"
+#include "support/ScriptedInput.h"
 #include "tests/support/game/AITestGame.h"
 #include "tests/support/game/AppTestSupport.h"
 
@@ -153,6 +157,29 @@ TEST_F(DocFrameTest, ComputerSeatsMoveOnlyUnderABoardWindow)
     EXPECT_FALSE(t.doc.BotLock);
 }
 
+TEST_F(DocFrameTest, HoldingShiftKeepsComputerSeatsWaiting)
+{
+    BareApp app;
+    ScriptedInput input;
+    input.CreateKeybDevice(PID_BUFFERED);
+    PCore::GetInstance().SetInput(&input);
+    new PWindow(app.GetWindowMgr(), "Menu3D", PVector2::ZERO, nullptr);
+    const uint32_t counter = t.game->changeCounter;
+    input.Keyboard()->Press(PInput::KEY_RSHIFT);
+    input.UpdateData();
+    t.doc.OnFrame(16.0f);
+    EXPECT_TRUE(t.doc.BotLock);
+    EXPECT_EQ(t.doc.GetGame()->changeCounter, counter);
+
+    input.Keyboard()->Release(PInput::KEY_RSHIFT);
+    input.UpdateData();
+    t.doc.OnFrame(16.0f);
+    EXPECT_FALSE(t.doc.BotLock);
+    EXPECT_NE(t.doc.GetGame()->changeCounter, counter);
+    PCore::GetInstance().SetInput(nullptr);
+    PCore::Shutdown();
+}
+
 TEST_F(DocFrameTest, ALostSessionClosesTheNetworkAndEmptiesTheGame)
 {
     t.doc.SessionLost = true;
@@ -255,6 +282,22 @@ TEST(DocTextTest, LogTextScrolledPastTheEndShowsTheLastLines)
     }
     EXPECT_STREQ(doc.GetLogWindowText(8, 5, nullptr), "line 5\nline 6\nline 7\nline 8\nline 9\n");
     EXPECT_STREQ(doc.GetLogWindowText(-3, 2, nullptr), "line 0\nline 1\n");
+}
+
+using DocWrapTest = RecordingFixture;
+
+TEST_F(DocWrapTest, WrappedLogLinesAreCutFromTheFrontToTheViewsLines)
+{
+    Doc doc;
+    for (const char* line : {"one two three four", "five six seven eight", "nine ten eleven"})
+    {
+        doc.GetGame()->AddLogLine(line);
+    }
+    // Six-pixel characters: about twelve fit the view, so every log line takes two.
+    PControl view(nullptr, "Log", PRect(0, 0, 72, 100));
+    EXPECT_STREQ(doc.GetLogWindowText(0, 3, &view), "seven eight\nnine ten\neleven\n");
+    EXPECT_STREQ(doc.GetLogWindowText(0, 3, nullptr),
+                 "one two three four\nfive six seven eight\nnine ten eleven\n");
 }
 
 TEST(DocTextTest, HintsFollowTheGameAndTheSeat)
