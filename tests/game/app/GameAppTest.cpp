@@ -438,6 +438,43 @@ TEST_F(GameAppTest, ClosingTheWindowDuringAMovieEndsTheProgramWithoutOpeningAScr
     EXPECT_FALSE(opened);
 }
 
+TEST_F(GameAppTest, SwirlsAreMadeOnlyWhenTheConfigurationAsksWithItsDefaults)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"", false}, {"swirl no\n", false}, {"swirl yes\n", true}};
+    for (const auto& [line, expected] : cases)
+    {
+        Config(line);
+        TestGameApp app;
+        PSwirl* swirl = nullptr;
+        std::string sprite;
+        size_t segments = 0;
+        uint32_t animations = 0;
+        app.frames = {[&](TestGameApp& a)
+                      {
+                          swirl = a.MakeSwirl(PVector2(100.0f, 200.0f));
+                          animations = PCore::GetInstance().GetAnimationMgr()->GetQty();
+                          if (swirl != nullptr)
+                          {
+                              sprite = std::string(swirl->GetTentacle().GetSprite());
+                              segments = swirl->GetTentacle().GetSegments().GetSize();
+                          }
+                          a.Shutdown();
+                      }};
+        app.Go();
+        EXPECT_EQ(swirl != nullptr, expected) << line;
+        EXPECT_EQ(animations, expected ? 1u : 0u) << line;
+        if (expected)
+        {
+            EXPECT_EQ(sprite, "pflare2.png");
+            EXPECT_EQ(segments, 20u);
+        }
+        PControl::mLangMgr.Destroy();
+        win32test::ResetWindows();
+        win32test::SetHeadless(true);
+    }
+}
+
 TEST_F(GameAppTest, AMissingConfigurationStopsTheStartUpWithItsName)
 {
     std::remove((m_program / "preload/QelLib.cfg").c_str());
