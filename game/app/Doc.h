@@ -1,17 +1,57 @@
-// The game document: it holds the current game and the one computer player. The computer player
-// reaches the game only through it, so a look-ahead redirects every rule and every rating to a
-// copy by handing the copy to SetGame and handing the live game back afterwards.
+// The game document: it owns the current game, the computer player, the high-score tables and the
+// chat lines, keeps the view state the screens share (which seat is local, which is shown, which
+// island is open) and runs the game's frame step. The computer player reaches the game only
+// through it, so a look-ahead redirects every rule and every rating to a copy by handing the copy
+// to SetGame and handing the live game back afterwards.
 #pragma once
+
+#include <cstdint>
 
 #include "game/ai/AIDocument.h"
 #include "game/ai/AIPlayer.h"
+#include "game/app/HighScores.h"
+#include "mfc/MfcList.h"
+#include "mfc/MfcString.h"
 
 class Game;
+class Player;
+class PControl;
+
+// What the document needs of the application above it: the network synchronisation, the role
+// tutorial and the sound of a pick. The application implements it and registers itself; without
+// one (tools and tests that play headless games) the document plays alone and silently.
+class DocHost
+{
+public:
+    // The game's change counter at the last game-state message sent or received.
+    virtual int32_t GetLastSyncCounter() const = 0;
+    // Sends the whole game state to the other peers.
+    virtual void SendGameState() = 0;
+    virtual bool IsNetworkActive() const = 0;
+    virtual void CloseNetwork() = 0;
+    // The role tutorial is showing one of its steps.
+    virtual bool HasTutorialStep() const = 0;
+    // Plays a sound effect to its end.
+    virtual void PlaySound(const char* name) = 0;
+
+protected:
+    ~DocHost() = default;
+};
+
+// Owned texts, oldest first.
+class TextLineList : public CList<CString*, CString*>
+{
+public:
+    TextLineList() : CList(10) {}
+    ~TextLineList() { DeleteAll(); }
+    void DeleteAll();
+};
 
 class Doc : public AIDocument
 {
 public:
-    // Creates the document's game and makes this the application's document while it lives.
+    // Reads the high scores and options, then creates the document's game; the first live
+    // document is the application's document while it lives.
     Doc();
     Doc(const Doc&) = delete;
     Doc& operator=(const Doc&) = delete;
@@ -21,16 +61,75 @@ public:
     Game* GetGame() const override { return m_game; }
     // Replaces the game pointer; the previous game is neither deleted nor taken over.
     void SetGame(Game* game) override { m_game = game; }
-    // The settler's pick of an offer slot, taken only when the rules allow it.
+    // The settler's pick of an offer slot, taken only when the rules allow it; with mayEndTurn
+    // the turn ends by itself after the computer-move delay when nothing is left to decide.
     void PlantAt(int slot, bool mayEndTurn) override;
+
+    static void SetHost(DocHost* host);
+    static DocHost* GetHost();
+
+    // The game's heartbeat, called by the board screens while the game is not over.
+    void OnFrame(float dt);
+    void MarkGameSeen();
+    bool HasGameChanged() const;
+    // Starts the computer-move delay from the options' value.
+    void ResetAiDelay();
+    // The localized hint for the player's hint line; empty when there is nothing to say.
+    CString GetHint(const Player* player);
+    // 1 done, 0 failed. A failed load leaves the game exactly as it was.
+    int LoadGame(const char* path);
+    int SaveGame(const char* path);
+    int StartGame(int32_t edition);
+    void OnSessionLost();
+    // 1 when the whole file was written.
+    int SaveHighScores();
+    // count log lines from first (a view scrolled past the end shows the last ones); with a
+    // control, the lines are wrapped to its width and cut from the front to count display lines.
+    CString GetLogWindowText(int first, int count, PControl* control);
+    // The chat lines from first to first + count; first -1 gives the last count lines.
+    CString GetChatText(int count, int first);
+    void AddChatLine(const char* text);
+    // -1 for a seat outside 0..4.
+    int GetSelectedGood(int seat) const;
+    void SetSelectedGood(int seat, int good);
+    // Brings the view seats into the game's seats after a load or start.
+    void ResetViewSeats();
+
+    int GetAiDelay() const { return m_aiDelay; }
 
     // Takes the turns of every computer seat.
     CAIPlayer ai;
 
+    int MainPlayer = 0;
+    int GamePlayer = -1;
+    int SelectedOpponent = -1;
+    int SelectedIsland = -1;
+    bool SessionLost = false;
+    bool GuesthouseMode = false;
+    bool ResultsOpened = false;
+    bool SidePanelOpen = false;
+    bool BotLock = false;
+    HighScoreTable HighScores;
+    int HighScoreEdition = 0;
+    int HighScorePlayers = 3;
+    int ConsoleShowsChat = 0;
+    TextLineList ChatLines;
+
+    static constexpr const char* HIGH_SCORE_FILE = "hiscores.sff";
+    static constexpr int SEAT_LIMIT = 5;
+
 private:
-    Game* m_game; // owned while it is the document's own game
-    Game* m_ownGame;
+    Game* m_game;    // the current game or a look-ahead's copy
+    Game* m_ownGame; // owned: the game the document made or loaded
+    int m_aiDelay = 0;
+    uint32_t m_lastSeenCounter = 0;
+    int m_selectedGood[SEAT_LIMIT];
 };
 
 // The application's document; null while none exists.
 Doc* GetDoc();
+
+// Where the player's files go: the path inside the player's data folder, for a relative path.
+// With create the folder is made when missing; a folder that cannot be named or made leaves the
+// path relative to the working folder.
+CString UserFilePath(const char* relative, bool create);

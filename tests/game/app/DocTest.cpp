@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
+#include "Core/PWindow.h"
+#include "Core/PWindowMgr.h"
+#include "game/rules/Game.h"
 #include "tests/support/game/AITestGame.h"
+#include "tests/support/game/AppTestSupport.h"
 
 namespace
 {
@@ -50,5 +57,234 @@ TEST(DocTest, PlantAtTakesOnlyWhatTheRulesAllow)
     t.doc.PlantAt(0, false);
     EXPECT_EQ(t.Seat(1)->GetPlantationCount(), before + 1);
     EXPECT_EQ(t.Seat(1)->CountPlantations(PlantationCorn), 1);
+}
+
+// A started three-seat game between computer seats, a player data folder of its own and a host
+// that records what the document asks of the application.
+class DocFrameTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        *GetOptions() = GameOptions();
+        t.game->ClearPlantationEvents();
+        t.doc.MarkGameSeen();
+    }
+    void TearDown() override { *GetOptions() = GameOptions(); }
+
+    UserFolder user;
+    RecordingHost host;
+    AITestGame t{3};
+};
+
+TEST_F(DocFrameTest, TheComputerDelayEndsTheTurnOnTheFrameItRunsOut)
+{
+    struct Case
+    {
+        int delay;
+        float frame;
+        int endingFrame;
+    };
+    const Case cases[] = {{750, 16.0f, 47}, {750, 750.0f, 1}, {32, 16.0f, 2}};
+    for (const Case& c : cases)
+    {
+        GetOptions()->aiDelay = c.delay;
+        t.doc.ResetAiDelay();
+        t.doc.GuesthouseMode = true;
+        int frames = 0;
+        while (t.doc.GetAiDelay() != 0 && frames < 1000)
+        {
+            t.doc.OnFrame(c.frame);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.endingFrame) << c.delay << " ms in frames of " << c.frame;
+        EXPECT_FALSE(t.doc.GuesthouseMode);
+    }
+}
+
+TEST_F(DocFrameTest, ARemoteSeatsTurnIsNeverEndedHere)
+{
+    t.SetTurn(1, RoleMayor);
+    t.Seat(1)->SetSeatType(SeatRemoteHuman);
+    t.doc.ResetAiDelay();
+    const uint32_t counter = t.game->changeCounter;
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        t.doc.OnFrame(1000.0f);
+    }
+    EXPECT_EQ(t.game->currentPlayer, t.Seat(1));
+    EXPECT_EQ(t.game->changeCounter, counter);
+    EXPECT_EQ(t.doc.GetAiDelay(), 0);
+}
+
+TEST_F(DocFrameTest, NothingMovesWhileThePlayerMustGiveTheGoAhead)
+{
+    t.game->awaitingGoAhead = 1;
+    t.doc.ResetAiDelay();
+    const uint32_t counter = t.game->changeCounter;
+    t.doc.OnFrame(5000.0f);
+    EXPECT_EQ(t.doc.GetAiDelay(), GetOptions()->aiDelay);
+    EXPECT_EQ(t.game->changeCounter, counter);
+}
+
+TEST_F(DocFrameTest, PendingPlantationEventsHoldTheTurnButAChangedGameIsStillSent)
+{
+    t.game->AddPlantationEvent(0, -1, 0);
+    t.doc.ResetAiDelay();
+    t.doc.OnFrame(5000.0f);
+    EXPECT_EQ(t.doc.GetAiDelay(), GetOptions()->aiDelay);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"send"}));
+    host.calls.clear();
+    host.lastSync = static_cast<int32_t>(t.game->changeCounter);
+    t.doc.OnFrame(5000.0f);
+    EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(DocFrameTest, ComputerSeatsMoveOnlyUnderABoardWindow)
+{
+    BareApp app;
+    const uint32_t counter = t.game->changeCounter;
+    t.doc.OnFrame(16.0f);
+    EXPECT_EQ(t.game->changeCounter, counter) << "no board window is active";
+
+    new PWindow(app.GetWindowMgr(), "SelvanBoard", PVector2::ZERO, nullptr);
+    t.doc.OnFrame(16.0f);
+    EXPECT_NE(t.doc.GetGame()->changeCounter, counter);
+    EXPECT_FALSE(t.doc.BotLock);
+}
+
+TEST_F(DocFrameTest, ALostSessionClosesTheNetworkAndEmptiesTheGame)
+{
+    t.doc.SessionLost = true;
+    t.doc.SidePanelOpen = true;
+    t.doc.MainPlayer = 2;
+    t.doc.OnFrame(16.0f);
+    EXPECT_EQ(host.calls.front(), "close");
+    EXPECT_FALSE(t.doc.SessionLost);
+    EXPECT_FALSE(t.doc.SidePanelOpen);
+    EXPECT_EQ(t.doc.MainPlayer, 0);
+    EXPECT_EQ(t.game->playerCount, 0);
+}
+
+TEST_F(DocFrameTest, AChangeCounterPastTheSignedRangeStillReadsAsChanged)
+{
+    t.game->changeCounter = 0x7FFFFFFFu;
+    t.doc.MarkGameSeen();
+    EXPECT_FALSE(t.doc.HasGameChanged());
+    t.game->MarkChanged();
+    EXPECT_TRUE(t.doc.HasGameChanged());
+}
+
+TEST_F(DocFrameTest, AFailedLoadLeavesTheGameAsItWas)
+{
+    ASSERT_EQ(t.doc.SaveGame("save/good.sav"), 1);
+    const std::string saved = ReadBytes(user / "save/good.sav");
+    WriteBytes(user / "save/cut.sav", saved.substr(0, saved.size() / 2));
+
+    Game* const before = t.doc.GetGame();
+    const int history = before->logHistory.GetCount();
+    const uint32_t counter = before->changeCounter;
+    ASSERT_GT(history, 0);
+    for (const char* path : {"save/cut.sav", "save/missing.sav"})
+    {
+        EXPECT_EQ(t.doc.LoadGame(path), 0) << path;
+        EXPECT_EQ(t.doc.GetGame(), before);
+        EXPECT_EQ(before->logHistory.GetCount(), history);
+        EXPECT_EQ(before->changeCounter, counter);
+    }
+}
+
+TEST_F(DocFrameTest, ALoadedGameGetsValidViewSeats)
+{
+    ASSERT_EQ(t.doc.SaveGame("save/good.sav"), 1);
+    t.doc.MainPlayer = 4;
+    t.doc.SelectedIsland = 4;
+    t.doc.SelectedOpponent = 4;
+    t.doc.SetSelectedGood(1, 3);
+    ASSERT_EQ(t.doc.LoadGame("save/good.sav"), 1);
+    const Game& game = *t.doc.GetGame();
+    EXPECT_EQ(game.playerCount, 3);
+    EXPECT_EQ(t.doc.MainPlayer, 0);
+    EXPECT_EQ(t.doc.SelectedIsland, -1);
+    EXPECT_EQ(t.doc.SelectedOpponent, -1);
+    EXPECT_EQ(t.doc.GetSelectedGood(1), -1);
+    EXPECT_EQ(t.doc.GamePlayer, ListIndexOf(game.players, game.currentPlayer));
+    EXPECT_EQ(game.GetPlayer(3), nullptr);
+}
+
+TEST_F(DocFrameTest, SavingMakesTheSavesFolderAndReportsAFailure)
+{
+    EXPECT_FALSE(std::filesystem::exists(user / "save"));
+    EXPECT_EQ(t.doc.SaveGame("save/first.sav"), 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(user / "save/first.sav"));
+    EXPECT_EQ(t.doc.SaveGame("save/no/such/folder.sav"), 0);
+}
+
+TEST(DocTextTest, ChatLinesAreTheLastOnesOrAWindowOfThem)
+{
+    Doc doc;
+    for (const char* line : {"one", "two", "three"})
+    {
+        doc.AddChatLine(line);
+    }
+    struct Case
+    {
+        int count;
+        int first;
+        const char* text;
+    };
+    const Case cases[] = {{35, -1, "one\ntwo\nthree\n"},
+                          {1, -1, "three\n"},
+                          {1, 0, "one\ntwo\n"},
+                          {1, -7, "one\ntwo\n"},
+                          {5, 3, ""}};
+    for (const Case& c : cases)
+    {
+        EXPECT_STREQ(doc.GetChatText(c.count, c.first), c.text) << c.count << ", " << c.first;
+    }
+}
+
+TEST(DocTextTest, LogTextScrolledPastTheEndShowsTheLastLines)
+{
+    Doc doc;
+    for (int i = 0; i < 10; ++i)
+    {
+        CString line;
+        line.Format("line %d", i);
+        doc.GetGame()->AddLogLine(line);
+    }
+    EXPECT_STREQ(doc.GetLogWindowText(8, 5, nullptr), "line 5\nline 6\nline 7\nline 8\nline 9\n");
+    EXPECT_STREQ(doc.GetLogWindowText(-3, 2, nullptr), "line 0\nline 1\n");
+}
+
+TEST(DocTextTest, HintsFollowTheGameAndTheSeat)
+{
+    BareApp app;
+    UseKeyLanguage({"Hint.RequireGo", "Hint.SellStuff", "Hint.SelectPhase", "Hint.Mayor"});
+    AITestGame t(3);
+    Player* const seat = t.Seat(0);
+    seat->SetSeatType(SeatLocalHuman);
+    t.game->phase = -1;
+    t.game->gameOver = 0;
+    EXPECT_STREQ(t.doc.GetHint(seat), "T:Hint.SelectPhase");
+    t.SetTurn(0, RoleMayor);
+    EXPECT_STREQ(t.doc.GetHint(seat), "T:Hint.Mayor");
+    seat->doubloons = -1;
+    EXPECT_STREQ(t.doc.GetHint(seat), "T:Hint.SellStuff");
+    EXPECT_STREQ(t.doc.GetHint(t.Seat(1)), "") << "a computer seat gets no hint";
+    EXPECT_STREQ(t.doc.GetHint(nullptr), "");
+    t.game->awaitingGoAhead = 1;
+    EXPECT_STREQ(t.doc.GetHint(nullptr), "T:Hint.RequireGo");
+    PControl::mLangMgr.Destroy();
+}
+
+TEST(DocTextTest, SelectedGoodsExistForFiveSeatsOnly)
+{
+    Doc doc;
+    doc.SetSelectedGood(4, 2);
+    doc.SetSelectedGood(5, 2);
+    EXPECT_EQ(doc.GetSelectedGood(4), 2);
+    EXPECT_EQ(doc.GetSelectedGood(5), -1);
+    EXPECT_EQ(doc.GetSelectedGood(-1), -1);
 }
 } // namespace

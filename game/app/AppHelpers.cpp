@@ -1,0 +1,288 @@
+#include "game/app/AppHelpers.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "Core/PConfig.h"
+#include "Core/PControl.h"
+#include "Core/PMessageBox.h"
+#include "Core/PRenderHelper.h"
+#include "Core/PWin32App.h"
+#include "Core/PWindowMgr.h"
+#include "crt/PRand.h"
+#include "game/app/Doc.h"
+#include "game/rules/Game.h"
+#include "win32/Win32Shell.h"
+
+PRGBA PlayerName(0.0f, 0.0f, 0.0f, 0.0f);
+PRGBA PlayerNameHi(0.0f, 0.0f, 0.0f, 0.0f);
+PRGBA FileNameBrown(0.0f, 0.0f, 0.0f, 0.0f);
+PRGBA PhaseBonus(0.0f, 0.0f, 0.0f, 0.0f);
+PRGBA PublicText(0.0f, 0.0f, 0.0f, 0.0f);
+PRGBA BuildingText(0.0f, 0.0f, 0.0f, 0.0f);
+PRGBA DisabledBuildingText(0.0f, 0.0f, 0.0f, 0.0f);
+PRGBA IslandBuildingText(0.0f, 0.0f, 0.0f, 0.0f);
+PRGBA ToolTipBorder(0.0f, 0.0f, 0.0f, 0.0f);
+PRGBA ToolTipSolid(0.0f, 0.0f, 0.0f, 0.0f);
+PRGBA ToolTipText(0.0f, 0.0f, 0.0f, 0.0f);
+
+CString CaptionFontFace(CAPTION_FACE);
+
+const char* const RoleKeyNames[8] = {"RoleSettler",     "RoleMayor",      "RoleBuilder",
+                                     "RoleCraftsman",   "RoleTrader",     "RoleCaptain",
+                                     "RoleProspector1", "RoleProspector2"};
+
+namespace
+{
+struct NamedColor
+{
+    const char* name;
+    PRGBA* colour;
+};
+
+const NamedColor NAMED_COLORS[] = {
+    {"PlayerName", &PlayerName},
+    {"PlayerNameHi", &PlayerNameHi},
+    {"FileNameBrown", &FileNameBrown},
+    {"PhaseBonus", &PhaseBonus},
+    {"PublicText", &PublicText},
+    {"BuildingText", &BuildingText},
+    {"DisabledBuildingText", &DisabledBuildingText},
+    {"IslandBuildingText", &IslandBuildingText},
+    {"ToolTipBorder", &ToolTipBorder},
+    {"ToolTipSolid", &ToolTipSolid},
+    {"ToolTipText", &ToolTipText},
+};
+
+constexpr const char* TOOL_TIP_FACE = "Tahoma";
+constexpr uint32_t TOOL_TIP_SIZE = 16;
+constexpr const char* MESSAGE_BOX_SCRIPT = "lua/MessageBox.lua";
+constexpr const char* MESSAGE_BOX_BACKGROUND = "message_box/tlo_msg_01.png";
+constexpr const char* MESSAGE_BOX_BACKGROUND_ALT = "message_box/tlo_msg_02.png";
+const PVector2 MESSAGE_BOX_POSITION(250.0f, 250.0f);
+
+uint32_t ColorByte(PConfig& config, const char* name, const char* channel)
+{
+    CString key(name);
+    key += channel;
+    return config.GetInt(key, 0) & 0xFFu;
+}
+
+bool NameTaken(const CString (&seatNames)[5], const CString& name)
+{
+    for (const CString& seat : seatNames)
+    {
+        if (seat == name)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+CString NameOfKey(int number)
+{
+    CString key;
+    key.Format("Name%2.2d", number);
+    return GetLocalizedText(key);
+}
+} // namespace
+
+void LoadNamedColors(PConfig& config, PRenderHelper* helper)
+{
+    for (const NamedColor& named : NAMED_COLORS)
+    {
+        const uint32_t packed = ColorByte(config, named.name, ".color.a") << 24 |
+                                ColorByte(config, named.name, ".color.b") << 16 |
+                                ColorByte(config, named.name, ".color.g") << 8 |
+                                ColorByte(config, named.name, ".color.r");
+        *named.colour = PRGBA(packed);
+    }
+    if (helper == nullptr)
+    {
+        return;
+    }
+    helper->ToolTipBorderColor = ToolTipBorder;
+    helper->ToolTipFillColor = ToolTipSolid;
+    helper->ToolTipTextColor = ToolTipText;
+    helper->ToolTipTitleFont = PFontDesc(TOOL_TIP_FACE, TOOL_TIP_SIZE, 1);
+    helper->ToolTipTextFont = PFontDesc(TOOL_TIP_FACE, TOOL_TIP_SIZE, 0);
+}
+
+void LoadLogTextsFromLanguage()
+{
+    for (int32_t command = 0; command < LOG_COMMAND_COUNT; ++command)
+    {
+        LogFormatTable[command] = GetLocalizedText(LogFormatKeys[command]);
+    }
+}
+
+CString GetLocalizedText(const char* key)
+{
+    if (QelLibApp::gWin32App == nullptr)
+    {
+        return CString();
+    }
+    return CString(PControl::mLangMgr.GetText(key));
+}
+
+bool FormatHasConversions(const char* format, const char* conversions)
+{
+    if (format == nullptr || conversions == nullptr)
+    {
+        return false;
+    }
+    const char* expected = conversions;
+    for (const char* p = format; *p != '\0'; ++p)
+    {
+        if (*p != '%')
+        {
+            continue;
+        }
+        ++p;
+        if (*p == '%')
+        {
+            continue;
+        }
+        while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr)
+        {
+            ++p;
+        }
+        while (std::isdigit(static_cast<unsigned char>(*p)) || *p == '.')
+        {
+            ++p;
+        }
+        if (*p == '\0' || *expected == '\0' || *p != *expected)
+        {
+            return false;
+        }
+        ++expected;
+    }
+    return *expected == '\0';
+}
+
+CString GetLocalizedFormat(const char* key, const char* conversions, const char* builtIn)
+{
+    const CString text = GetLocalizedText(key);
+    return FormatHasConversions(text, conversions) ? text : CString(builtIn);
+}
+
+PMessageBox* ShowMessageBox(const char* name, const char* textKey, bool yesNo,
+                            bool alternativeBackground, uint32_t timeout)
+{
+    if (QelLibApp::gWin32App == nullptr || QelLibApp::gWin32App->GetWindowMgr() == nullptr)
+    {
+        return nullptr;
+    }
+    PControl* const root = QelLibApp::gWin32App->GetWindowMgr();
+    const char* const background =
+        alternativeBackground ? MESSAGE_BOX_BACKGROUND_ALT : MESSAGE_BOX_BACKGROUND;
+    PMessageBox* const box = timeout != 0
+                                 ? new PMessageBoxWithTimer(root, name, MESSAGE_BOX_POSITION,
+                                                            background, static_cast<float>(timeout))
+                                 : new PMessageBox(root, name, MESSAGE_BOX_POSITION, background);
+    box->CreateWnd(MESSAGE_BOX_SCRIPT);
+    box->Opaque(0);
+    if (yesNo)
+    {
+        box->RemoveDescendantByName("OK");
+    }
+    else
+    {
+        box->RemoveDescendantByName("Yes");
+        box->RemoveDescendantByName("No");
+    }
+    PControl* const text = box->GetDescendant("Text");
+    if (text != nullptr)
+    {
+        text->SetTextKey(textKey);
+    }
+    return box;
+}
+
+CString MakeDefaultPlayerName(const CString (&seatNames)[5])
+{
+    const int start = crt::rand() % NAME_KEY_COUNT;
+    for (int i = 0; i < NAME_KEY_COUNT; ++i)
+    {
+        const CString name = NameOfKey((start + i) % NAME_KEY_COUNT + 1);
+        if (!NameTaken(seatNames, name))
+        {
+            return name;
+        }
+    }
+    const CString base = NameOfKey(start + 1);
+    for (int number = 2;; ++number)
+    {
+        CString name;
+        name.Format("%s %d", static_cast<const char*>(base), number);
+        if (!NameTaken(seatNames, name))
+        {
+            return name;
+        }
+    }
+}
+
+bool FileExists(const char* path)
+{
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsLocalTurn(const Player* player)
+{
+    const Doc* const doc = GetDoc();
+    if (player == nullptr || doc == nullptr)
+    {
+        return false;
+    }
+    return player == doc->GetGame()->currentPlayer && player->GetSeatType() == SeatLocalHuman;
+}
+
+Player* GetViewedPlayer()
+{
+    const Doc* const doc = GetDoc();
+    if (doc == nullptr)
+    {
+        return nullptr;
+    }
+    Game* const game = doc->GetGame();
+    return doc->SelectedIsland == -1 ? game->currentPlayer : game->GetPlayer(doc->SelectedIsland);
+}
+
+int RoleIndexFromKey(const char* key)
+{
+    if (key == nullptr)
+    {
+        return -1;
+    }
+    for (int role = 0; role < 8; ++role)
+    {
+        if (std::strcmp(RoleKeyNames[role], key) == 0)
+        {
+            return role;
+        }
+    }
+    return -1;
+}
+
+Ship* ShipIndexFromName(const char* name, int* index)
+{
+    static const char* const SHIP_NAMES[SHIP_COUNT] = {"Ship1", "Ship2", "Ship3"};
+    const Doc* const doc = GetDoc();
+    if (name == nullptr || doc == nullptr)
+    {
+        return nullptr;
+    }
+    for (int ship = 0; ship < SHIP_COUNT; ++ship)
+    {
+        if (std::strcmp(SHIP_NAMES[ship], name) == 0)
+        {
+            if (index != nullptr)
+            {
+                *index = ship;
+            }
+            return &doc->GetGame()->ships[ship];
+        }
+    }
+    return nullptr;
+}

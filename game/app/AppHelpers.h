@@ -1,0 +1,72 @@
+// Small services every screen uses: the named text colours and the tool-tip style from the
+// configuration, the caption font face, the game-log texts from the language files, localized
+// text, the standard message box, default player names, and the tests of whose turn it is and
+// whose estate is viewed.
+#pragma once
+
+#include <cstdint>
+
+#include "Core/PColor.h"
+#include "mfc/MfcString.h"
+
+class PConfig;
+class PRenderHelper;
+class Player;
+class Ship;
+
+// The named colours, zero until LoadColorSettings fills them.
+extern PRGBA PlayerName;
+extern PRGBA PlayerNameHi;
+extern PRGBA FileNameBrown;
+extern PRGBA PhaseBonus;
+extern PRGBA PublicText;
+extern PRGBA BuildingText;
+extern PRGBA DisabledBuildingText;
+extern PRGBA IslandBuildingText;
+extern PRGBA ToolTipBorder;
+extern PRGBA ToolTipSolid;
+extern PRGBA ToolTipText;
+
+// The face the screens draw titles and list rows with.
+extern CString CaptionFontFace;
+inline constexpr const char* CAPTION_FACE = "Bangle";
+inline constexpr const char* CAPTION_FACE_CYRILLIC = "Book Antiqua";
+
+// Role card control names, in role order.
+extern const char* const RoleKeyNames[8];
+
+// Fills the named colours from their ".color.a/.r/.g/.b" keys (the low 8 bits of each; a missing
+// key gives 0) and gives the render helper, when there is one, the tool-tip colours and fonts.
+void LoadNamedColors(PConfig& config, PRenderHelper* helper);
+// Fills the game log's texts from the current language.
+void LoadLogTextsFromLanguage();
+
+// The current language's text of the key; empty while no application exists.
+CString GetLocalizedText(const char* key);
+// The key's text when its printf conversions are exactly those given ("d" for one %d, "sd" for
+// %s then %d), else the built-in text: a translation never decides what the arguments are read as.
+CString GetLocalizedFormat(const char* key, const char* conversions, const char* builtIn);
+// True when the format's conversions, in order, are the letters of conversions ("%%" counts as
+// none); flags, width and precision may be given, but never as "*".
+bool FormatHasConversions(const char* format, const char* conversions);
+
+// Opens a message box over the root window: OK alone, or Yes and No; a time-out in milliseconds
+// makes it answer "No" by itself. Null without a root window.
+class PMessageBox;
+PMessageBox* ShowMessageBox(const char* name, const char* textKey, bool yesNo,
+                            bool alternativeBackground, uint32_t timeout);
+
+inline constexpr int NAME_KEY_COUNT = 37;
+// A localized default name that none of the five seats has: each name key is tried once from a
+// random start, then the first name with a number.
+CString MakeDefaultPlayerName(const CString (&seatNames)[5]);
+
+bool FileExists(const char* path);
+// The player is the current player and a local human.
+bool IsLocalTurn(const Player* player);
+// The seat whose island is open, else the current player.
+Player* GetViewedPlayer();
+// 0..7, or -1.
+int RoleIndexFromKey(const char* key);
+// "Ship1" to "Ship3": the cargo ship, its index stored when index is not null; else null.
+Ship* ShipIndexFromName(const char* name, int* index);

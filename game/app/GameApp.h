@@ -1,0 +1,170 @@
+// The game program's application: it brings the program up in a fixed order (archives,
+// configuration, languages, display mode, engine, styles, detail archives, audio, intro movies,
+// loading screen), does the per-frame work outside the screens (quit test, cursor trail, network
+// pump, the capped draw pass with tool tip and debug overlay), pauses and resumes the sound when
+// the window loses and regains the focus, and owns the game's long-lived objects.
+#pragma once
+
+#include <cstdint>
+
+#include "Core/PEvent.h"
+#include "Core/PToolTip.h"
+#include "Core/PVector.h"
+#include "Core/PWin32App.h"
+#include "game/app/Doc.h"
+#include "mfc/MfcString.h"
+
+class PFilmDeck;
+class PSwirl;
+class PTentacle;
+class PControl;
+class PWindow;
+class PWindowMgr;
+
+// Decides which frames are drawn: the frame times gather until DRAW_INTERVAL_MS have passed.
+class DrawPacer
+{
+public:
+    // Adds the frame time; true when this frame is drawn, which starts the next gathering.
+    bool Add(float dt);
+    // Frames per second of the last drawn frame.
+    float GetFps() const { return m_fps; }
+
+    static constexpr float DRAW_INTERVAL_MS = 40.0f;
+
+private:
+    float m_accumulator = 0.0f;
+    float m_fps = 0.0f;
+};
+
+// During an intro movie: a released Space or Enter asks to skip it; other keys are discarded.
+class MovieKeyWatcher : public PKeyListener
+{
+public:
+    void KeyClicked(PKeyEvent* /*event*/) override {}
+    void KeyPressed(PKeyEvent* /*event*/) override {}
+    void KeyReleased(PKeyEvent* event) override;
+
+    bool skip = false;
+
+    static constexpr uint32_t KEY_SPACE = 0x39;
+    static constexpr uint32_t KEY_RETURN = 0x1C;
+    static constexpr uint32_t KEY_NUMPAD_ENTER = 0x9C;
+};
+
+class GameApp : public QelLibApp, public DocHost
+{
+public:
+    explicit GameApp(const char* title);
+    ~GameApp() override;
+
+    // Plays one movie to its end or until the player skips it; rect null fills the screen, else
+    // the rectangle is centred on it.
+    void PlayIntroMovie(const char* file, const PRect* rect);
+    // Mounts the 3D detail archives of the quality (0 low, 1 high) in place of the others.
+    void SetDetailLevel(int quality);
+    void LoadColorSettings();
+    void LoadLogTexts();
+
+    // Switches the background music; the same name again changes nothing.
+    void PlayMusic(const char* name, int volume);
+    const CString& GetMusicName() const { return m_musicName; }
+    // A swirl at the position when the configuration asks for swirls; the animation manager
+    // owns it.
+    PSwirl* MakeSwirl(const PVector2& position);
+
+    // The screen the start-up opens after the intro movies (the loading screen), created with the
+    // root window as parent. The program sets it: the screens lie above the application.
+    using ScreenFactory = PWindow* (*)(PControl* parent);
+    void SetFirstScreen(ScreenFactory factory) { m_firstScreen = factory; }
+
+    Doc& GetDocument() { return m_doc; }
+    PTentacle* GetTentacle() const { return m_tentacle; }
+    const DrawPacer& GetPacer() const { return m_pacer; }
+    bool IsAudioPaused() const { return m_audioPaused; }
+
+    // The network: thin members over the network session.
+    void SendGameState() override;
+    void CloseNetwork() override;
+    bool IsNetworkActive() const override;
+    int32_t GetLastSyncCounter() const override { return m_lastSyncCounter; }
+    void SetLastSyncCounter(int32_t counter) { m_lastSyncCounter = counter; }
+
+    bool HasTutorialStep() const override;
+    void PlaySound(const char* name) override;
+
+    // "game.language" brought into 1..3.
+    static int SelectLanguage(int configured);
+    // The display mode of an options resolution index (0..3; others are clamped).
+    static PRenderSystemMode DisplayModeFor(int resolution, int windowed);
+
+    static constexpr const char* FILM_PLUGIN = "FilmDeck.dll";
+    static constexpr const char* TRAILER_MOVIE = "media/marlstow_trailer.avi";
+    static constexpr const char* LOGO_MOVIE = "media/logo_halvorn.avi";
+    static constexpr int LANGUAGE_CYRILLIC = 3;
+    static constexpr uint32_t CHARSET_CYRILLIC = 204;
+    // How long a movie may go without a frame before it counts as stalled.
+    static constexpr uint32_t MOVIE_FRAME_WAIT_MS = 100;
+    static constexpr uint32_t MOVIE_STALL_MS = 3000;
+    static constexpr float SWIRL_DURATION_MS = 1200.0f;
+
+protected:
+    int OnCreateApp(PRenderSystemMode* mode) override;
+    void OnCloseApp() override;
+    void OnLoopApp(float dt) override;
+    void OnLoopAppInactive(float dt) override;
+    LRESULT MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // Steps of the start-up, in order.
+    void MountArchives();
+    void SelectLanguageFromConfig();
+    void ApplyProgramImages();
+    void StartAudio();
+    void CreateCursorTrail();
+
+    // The sound is paused while the window is inactive.
+    void PauseAudio();
+    void ResumeAudio();
+
+    // The network session's frame: pumped while a session runs or hosts are being looked for.
+    void PumpNetwork();
+    // "CONNECTED (host)" or "CONNECTED (client)".
+    PString NetworkRoleText() const;
+
+private:
+    // Pumps the window messages while a movie plays; false once the program is asked to quit.
+    bool PumpDuringMovie();
+    void DrawMovieFrame(PFilmDeck& player, const PRect* rect);
+    void RenderDebugOverlay();
+    void RenderToolTip();
+
+    int32_t m_lastSyncCounter = -1;
+    Doc m_doc;
+    PToolTipTimer m_toolTipTimer;
+    CString m_musicName;
+    PTentacle* m_tentacle = nullptr; // owned by the animation manager
+    DrawPacer m_pacer;
+    bool m_audioPaused = false;
+    MovieKeyWatcher m_movieKeys;
+    ScreenFactory m_firstScreen = nullptr;
+};
+
+GameApp* GetApp();
+PWindowMgr* GetRootControl();
+
+// Where a sample's bytes are: the archive's memory image when an archive holds the name (data null
+// when the archive yields none: the sample is missing), else the file "data/" + name on the disk.
+struct SampleSource
+{
+    bool inArchive = false;
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    PString diskPath;
+};
+SampleSource FindSample(const char* name);
+
+// Plays a sound effect by name to its end: from the archives' memory image when an archive holds
+// it, else from "data/" followed by the name on the disk. Also the GUI's click-sound hook.
+void PlaySample(const PString& name, bool loop);
+// The volume offset the audio system gets for an options volume: -1600 means silence.
+int32_t VolumeOffset(int32_t optionsVolume);

@@ -1,0 +1,252 @@
+#include "game/app/HighScores.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "mfc/MfcArchive.h"
+#include "mfc/MfcException.h"
+#include "mfc/MfcFile.h"
+
+namespace
+{
+constexpr int ARCHIVE_BUFFER_BYTES = 4096;
+
+GameOptions gOptions;
+
+int32_t ClampTo(int32_t value, int32_t low, int32_t high)
+{
+    return std::min(std::max(value, low), high);
+}
+
+void Exchange(CArchive& ar, int32_t& value)
+{
+    if (ar.IsStoring())
+    {
+        ar << static_cast<LONG>(value);
+        return;
+    }
+    LONG read = 0;
+    ar >> read;
+    value = read;
+}
+
+void Exchange(CArchive& ar, CString& value)
+{
+    if (ar.IsStoring())
+    {
+        ar << value;
+    }
+    else
+    {
+        ar >> value;
+    }
+}
+} // namespace
+
+GameOptions* GetOptions()
+{
+    return &gOptions;
+}
+
+void HighScoreList::Remove(HighScoreEntry* entry)
+{
+    const POSITION pos = Find(entry);
+    if (pos != nullptr)
+    {
+        RemoveAt(pos);
+    }
+}
+
+void HighScoreList::DeleteAll()
+{
+    while (!IsEmpty())
+    {
+        delete RemoveHead();
+    }
+}
+
+void GameOptions::Clamp()
+{
+    musicVolume = ClampTo(musicVolume, MUSIC_VOLUME_MIN, MUSIC_VOLUME_MAX);
+    sfxVolume = ClampTo(sfxVolume, SFX_VOLUME_MIN, SFX_VOLUME_MAX);
+    aiDelay = ClampTo(aiDelay, AI_DELAY_MIN, AI_DELAY_MAX);
+    resolution = ClampTo(resolution, RESOLUTION_MIN, RESOLUTION_MAX);
+    quality = ClampTo(quality, QUALITY_MIN, QUALITY_MAX);
+}
+
+void GameOptions::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring())
+    {
+        Clamp();
+    }
+    Exchange(ar, serverAddress);
+    Exchange(ar, musicVolume);
+    Exchange(ar, sfxVolume);
+    Exchange(ar, aiDelay);
+    Exchange(ar, resolution);
+    Exchange(ar, quality);
+    Exchange(ar, requireGo);
+    for (CString& name : playerNames)
+    {
+        Exchange(ar, name);
+    }
+    if (ar.IsLoading())
+    {
+        Clamp();
+    }
+}
+
+HighScoreList* HighScoreTable::GetList(int players, int edition)
+{
+    if (players < MIN_PLAYERS || players > MAX_PLAYERS || edition < 0 || edition >= EDITION_COUNT)
+    {
+        return nullptr;
+    }
+    return &m_lists[edition * (MAX_PLAYERS - MIN_PLAYERS + 1) + (players - MIN_PLAYERS)];
+}
+
+void HighScoreTable::Insert(const char* name, int score, int extra, int players, int edition)
+{
+    HighScoreList* const list = GetList(players, edition);
+    if (list == nullptr)
+    {
+        return;
+    }
+    auto* const entry = new HighScoreEntry{CString(name), score, extra};
+    POSITION pos = list->GetHeadPosition();
+    while (pos != nullptr && list->GetAt(pos)->score > score)
+    {
+        list->GetNext(pos);
+    }
+    if (pos != nullptr)
+    {
+        list->InsertBefore(pos, entry);
+    }
+    else
+    {
+        list->Append(entry);
+    }
+    while (list->GetCount() > LIST_LENGTH)
+    {
+        delete list->RemoveTail();
+    }
+}
+
+HighScoreEntry* HighScoreTable::GetEntry(int index, int players, int edition)
+{
+    HighScoreList* const list = GetList(players, edition);
+    if (list == nullptr)
+    {
+        return nullptr;
+    }
+    const POSITION pos = list->FindIndex(index);
+    return pos != nullptr ? list->GetAt(pos) : nullptr;
+}
+
+const char* HighScoreTable::GetEntryName(int index, int players, int edition)
+{
+    const HighScoreEntry* const entry = GetEntry(index, players, edition);
+    return entry != nullptr ? static_cast<const char*>(entry->name) : nullptr;
+}
+
+int HighScoreTable::GetEntryScore(int index, int players, int edition)
+{
+    const HighScoreEntry* const entry = GetEntry(index, players, edition);
+    return entry != nullptr ? entry->score : 0;
+}
+
+int HighScoreTable::GetEntryExtra(int index, int players, int edition)
+{
+    const HighScoreEntry* const entry = GetEntry(index, players, edition);
+    return entry != nullptr ? entry->extra : 0;
+}
+
+void HighScoreTable::Clear()
+{
+    for (HighScoreList& list : m_lists)
+    {
+        list.DeleteAll();
+    }
+}
+
+void HighScoreTable::Serialize(CArchive& ar)
+{
+    for (HighScoreList& list : m_lists)
+    {
+        if (ar.IsStoring())
+        {
+            ar << static_cast<DWORD>(list.GetCount());
+            for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+            {
+                const HighScoreEntry* const entry = list.GetNext(pos);
+                ar << entry->name << static_cast<LONG>(entry->score)
+                   << static_cast<LONG>(entry->extra);
+            }
+            continue;
+        }
+        DWORD count = 0;
+        ar >> count;
+        if (count > MAX_READ_ENTRIES)
+        {
+            throw CArchiveException(CArchiveException::genericException);
+        }
+        for (DWORD i = 0; i < count; ++i)
+        {
+            auto* const entry = new HighScoreEntry;
+            list.Append(entry);
+            LONG score = 0;
+            LONG extra = 0;
+            ar >> entry->name >> score >> extra;
+            entry->score = score;
+            entry->extra = extra;
+        }
+    }
+    GetOptions()->Serialize(ar);
+}
+
+HighScoreLoad HighScoreTable::Load(const char* fileName)
+{
+    Clear();
+    CFile file;
+    if (!file.Open(fileName, CFile::modeRead))
+    {
+        return HighScoresMissing;
+    }
+    try
+    {
+        CArchive ar(&file, CArchive::load, ARCHIVE_BUFFER_BYTES);
+        Serialize(ar);
+        ar.Close();
+        return HighScoresRead;
+    }
+    catch (const CException&)
+    {
+        // An entry whose fields were cut off stays with what was read of it; the options keep
+        // what was read and come into range.
+        GetOptions()->Clamp();
+    }
+    file.Close();
+    const std::string aside = std::string(fileName) + DAMAGED_SUFFIX;
+    std::remove(aside.c_str());
+    std::rename(fileName, aside.c_str());
+    return HighScoresDamaged;
+}
+
+int HighScoreTable::Save(const char* fileName)
+{
+    try
+    {
+        CFile file(fileName, CFile::modeCreate | CFile::modeWrite);
+        CArchive ar(&file, CArchive::store, ARCHIVE_BUFFER_BYTES);
+        Serialize(ar);
+        ar.Close();
+        file.Close();
+        return 1;
+    }
+    catch (const CException&)
+    {
+        return 0;
+    }
+}

@@ -1,0 +1,106 @@
+// The file the program keeps between runs, "hiscores.sff": the ten best results per edition and
+// player count, and the player's options record. Both are one stream of the class library's
+// archive, without header: the six lists, then the options.
+#pragma once
+
+#include <cstdint>
+
+#include "mfc/MfcList.h"
+#include "mfc/MfcString.h"
+
+class CArchive;
+
+struct HighScoreEntry
+{
+    CString name;
+    int32_t score = 0;
+    // The final place, 1 = winner.
+    int32_t extra = 0;
+};
+
+// Owned entries, best first.
+class HighScoreList : public CList<HighScoreEntry*, HighScoreEntry*>
+{
+public:
+    HighScoreList() : CList(10) {}
+    ~HighScoreList() { DeleteAll(); }
+
+    void Append(HighScoreEntry* entry) { AddTail(entry); }
+    // Takes the entry out of the list without deleting it.
+    void Remove(HighScoreEntry* entry);
+    void DeleteAll();
+};
+
+// The player's settings. One process-wide record (GetOptions) that the screens read and write.
+struct GameOptions
+{
+    int32_t resolution = 1;
+    int32_t quality = 1;
+    int32_t aiDelay = 750;
+    int32_t musicVolume = -1000;
+    int32_t sfxVolume = 200;
+    CString serverAddress;
+    CString playerNames[5];
+    // After a computer seat's move that passes the turn, wait for the player's go-ahead.
+    int32_t requireGo = 1;
+
+    void Serialize(CArchive& ar);
+    // Brings every ranged field into its range; the texts and the go-ahead switch stay.
+    void Clamp();
+
+    static constexpr int32_t RESOLUTION_MIN = 0, RESOLUTION_MAX = 3;
+    static constexpr int32_t QUALITY_MIN = 0, QUALITY_MAX = 1;
+    static constexpr int32_t AI_DELAY_MIN = 1, AI_DELAY_MAX = 5000;
+    static constexpr int32_t MUSIC_VOLUME_MIN = -1600, MUSIC_VOLUME_MAX = 1000;
+    static constexpr int32_t SFX_VOLUME_MIN = -1600, SFX_VOLUME_MAX = 200;
+    static constexpr int PLAYER_NAME_COUNT = 5;
+};
+
+GameOptions* GetOptions();
+
+// What Load found.
+enum HighScoreLoad
+{
+    HighScoresMissing,
+    HighScoresRead,
+    // The file was damaged or cut short: what was read before the damage is kept, the file is
+    // renamed aside (DAMAGED_SUFFIX) for the player to look at and the next save writes it anew.
+    HighScoresDamaged
+};
+
+class HighScoreTable
+{
+public:
+    HighScoreTable() = default;
+    HighScoreTable(const HighScoreTable&) = delete;
+    HighScoreTable& operator=(const HighScoreTable&) = delete;
+
+    // Null unless 3 <= players <= 5 and 0 <= edition <= 1.
+    HighScoreList* GetList(int players, int edition);
+    // Inserts before the first entry whose score is not higher and keeps the best ten.
+    void Insert(const char* name, int score, int extra, int players, int edition);
+    // Null, or 0, when the list or the entry does not exist; index 0 is the best result.
+    const char* GetEntryName(int index, int players, int edition);
+    int GetEntryScore(int index, int players, int edition);
+    int GetEntryExtra(int index, int players, int edition);
+    void Clear();
+
+    HighScoreLoad Load(const char* fileName);
+    // 1 when the whole file was written; 0 leaves the previous file as it was.
+    int Save(const char* fileName);
+    void Serialize(CArchive& ar);
+
+    static constexpr int LIST_COUNT = 6;
+    static constexpr int MIN_PLAYERS = 3;
+    static constexpr int MAX_PLAYERS = 5;
+    static constexpr int EDITION_COUNT = 2;
+    static constexpr int LIST_LENGTH = 10;
+    // More entries than any list of ours ever holds: a larger count is damage, not an allocation.
+    static constexpr uint32_t MAX_READ_ENTRIES = 1000;
+    static constexpr const char* DAMAGED_SUFFIX = ".bad";
+
+private:
+    HighScoreEntry* GetEntry(int index, int players, int edition);
+
+    HighScoreList m_lists[LIST_COUNT];
+};

@@ -1,0 +1,260 @@
+#include "e2e/ProgramUnderX.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace
+{
+constexpr int FIRST_DISPLAY = 90;
+constexpr int LAST_DISPLAY = 190;
+constexpr int SERVER_START_MS = 10000;
+constexpr int POLL_MS = 50;
+
+bool Exists(const std::string& path)
+{
+    struct stat info
+    {
+    };
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::vector<char*> Argv(const std::vector<std::string>& command)
+{
+    std::vector<char*> argv;
+    for (const std::string& word : command)
+    {
+        argv.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
+// Starts the command with the extra environment; its output goes to /dev/null.
+pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::string>& environment,
+            const char* folder)
+{
+    const pid_t pid = fork();
+    if (pid != 0)
+    {
+        return pid;
+    }
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0)
+    {
+        dup2(quiet, STDOUT_FILENO);
+        close(quiet);
+    }
+    for (const std::string& entry : environment)
+    {
+        putenv(const_cast<char*>(entry.c_str()));
+    }
+    if (folder != nullptr && chdir(folder) != 0)
+    {
+        _exit(127);
+    }
+    std::vector<char*> argv = Argv(command);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+uint32_t Big32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
+           uint32_t(bytes[at + 2]) << 8 | uint32_t(bytes[at + 3]);
+}
+
+// The ZPixmap form of xwd at 24 or 32 bits a pixel.
+Screenshot ParseXwd(const std::vector<uint8_t>& bytes)
+{
+    Screenshot shot;
+    constexpr size_t HEADER_FIELDS = 25;
+    if (bytes.size() < HEADER_FIELDS * 4)
+    {
+        return shot;
+    }
+    const uint32_t headerSize = Big32(bytes, 0);
+    const uint32_t format = Big32(bytes, 8);
+    const uint32_t width = Big32(bytes, 16);
+    const uint32_t height = Big32(bytes, 20);
+    const uint32_t byteOrder = Big32(bytes, 28);
+    const uint32_t bitsPerPixel = Big32(bytes, 44);
+    const uint32_t bytesPerLine = Big32(bytes, 48);
+    const uint32_t colours = Big32(bytes, 76);
+    constexpr uint32_t Z_PIXMAP = 2;
+    const size_t data = size_t(headerSize) + size_t(colours) * 12;
+    if (format != Z_PIXMAP || (bitsPerPixel != 32 && bitsPerPixel != 24) || width > 16384 ||
+        height > 16384 || data + size_t(bytesPerLine) * height > bytes.size())
+    {
+        return shot;
+    }
+    const size_t step = bitsPerPixel / 8;
+    shot.width = static_cast<int>(width);
+    shot.height = static_cast<int>(height);
+    shot.rgb.resize(size_t(width) * height * 3);
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const uint8_t* p = &bytes[data + size_t(y) * bytesPerLine + x * step];
+            uint8_t* out = &shot.rgb[(size_t(y) * width + x) * 3];
+            // Least significant byte first: blue, green, red.
+            const bool lsbFirst = byteOrder == 0;
+            out[0] = lsbFirst ? p[2] : p[step - 3];
+            out[1] = lsbFirst ? p[1] : p[step - 2];
+            out[2] = lsbFirst ? p[0] : p[step - 1];
+        }
+    }
+    return shot;
+}
+} // namespace
+
+Screenshot::Pixel Screenshot::At(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width || y >= height)
+    {
+        return {-1, -1, -1};
+    }
+    const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+    return {p[0], p[1], p[2]};
+}
+
+XServer::XServer(int width, int height)
+{
+    for (int number = FIRST_DISPLAY; number <= LAST_DISPLAY; ++number)
+    {
+        const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        if (Exists(lock) || Exists(socket))
+        {
+            continue;
+        }
+        m_display = ":" + std::to_string(number);
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        m_pid = Spawn({"Xvfb", m_display, "-screen", "0", screen, "-nolisten", "tcp"}, {}, nullptr);
+        for (int waited = 0; waited < SERVER_START_MS; waited += POLL_MS)
+        {
+            if (Exists(socket))
+            {
+                return;
+            }
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid)
+            {
+                break; // another server took the number first
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
+        }
+        if (m_pid > 0)
+        {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+        m_pid = -1;
+    }
+}
+
+XServer::~XServer()
+{
+    if (m_pid > 0)
+    {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+int XServer::Run(const std::vector<std::string>& command) const
+{
+    const pid_t pid = Spawn(command, {"DISPLAY=" + m_display}, nullptr);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+    {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+Screenshot XServer::Shoot() const
+{
+    char path[] = "/tmp/selvan_shot_XXXXXX";
+    const int file = mkstemp(path);
+    if (file < 0)
+    {
+        return {};
+    }
+    close(file);
+    Screenshot shot;
+    if (Run({"xwd", "-root", "-silent", "-out", path}) == 0)
+    {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        shot = ParseXwd(bytes);
+    }
+    std::remove(path);
+    return shot;
+}
+
+bool XServer::Click(int x, int y) const
+{
+    return Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}) == 0 &&
+           Run({"xdotool", "click", "1"}) == 0;
+}
+
+Program::Program(const XServer& server, const std::string& path, const std::string& userFolder)
+{
+    m_pid = Spawn({path},
+                  {"DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                   "XDG_DATA_HOME=" + userFolder},
+                  "/");
+}
+
+Program::~Program()
+{
+    if (IsRunning())
+    {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+}
+
+bool Program::IsRunning()
+{
+    if (m_pid <= 0)
+    {
+        return false;
+    }
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) == m_pid)
+    {
+        m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        m_pid = -1;
+        return false;
+    }
+    return true;
+}
+
+int Program::WaitForExit(int limitMs)
+{
+    for (int waited = 0; waited <= limitMs; waited += POLL_MS)
+    {
+        if (!IsRunning())
+        {
+            return m_status;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
+    }
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+    return -1;
+}

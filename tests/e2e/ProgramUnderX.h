@@ -1,0 +1,86 @@
+// End-to-end runs of the real program: a virtual X server of its own (Xvfb on a free display
+// number), the program started in it with the real plug-ins and a player folder of its own,
+// screenshots read back as pixels, and the mouse driven with xdotool as a person would.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A 24-bit screenshot of the whole screen.
+struct Screenshot
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb; // three bytes a pixel, rows top first
+
+    struct Pixel
+    {
+        int r, g, b;
+    };
+    Pixel At(int x, int y) const;
+};
+
+class XServer
+{
+public:
+    // Starts Xvfb with one screen of the size; Running() tells whether it came up.
+    XServer(int width, int height);
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    bool Running() const { return m_pid > 0; }
+    const std::string& Display() const { return m_display; }
+
+    // Runs a command with DISPLAY set to this server and waits for it; its exit status.
+    int Run(const std::vector<std::string>& command) const;
+    // xwd of the root window, parsed; an empty shot when it failed.
+    Screenshot Shoot() const;
+    // Moves the pointer there and clicks the left button.
+    bool Click(int x, int y) const;
+
+private:
+    std::string m_display;
+    pid_t m_pid = -1;
+};
+
+// The program, started in the server's display from another working folder.
+class Program
+{
+public:
+    Program(const XServer& server, const std::string& path, const std::string& userFolder);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Waits up to the limit for the program to end: its exit status, or -1 when it still runs
+    // (it is then killed) or ended by a signal.
+    int WaitForExit(int limitMs);
+    bool IsRunning();
+
+private:
+    pid_t m_pid = -1;
+    int m_status = -1;
+};
+
+// Takes screenshots until one satisfies the test or limitMs have passed; the last one taken.
+template <class Test> Screenshot WaitForScreen(const XServer& server, int limitMs, const Test& test)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    Screenshot shot;
+    do
+    {
+        shot = server.Shoot();
+        if (test(shot))
+        {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return shot;
+}

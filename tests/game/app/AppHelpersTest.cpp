@@ -1,0 +1,187 @@
+#include "game/app/AppHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "Core/PConfig.h"
+#include "Core/PMessageBox.h"
+#include "Core/PRenderHelper.h"
+#include "Core/PWindowMgr.h"
+#include "crt/PRand.h"
+#include "game/rules/Game.h"
+#include "support/GuiFixture.h"
+#include "support/TestImages.h"
+#include "tests/support/game/AITestGame.h"
+#include "tests/support/game/AppTestSupport.h"
+
+namespace
+{
+TEST(AppHelpersTest, NamedColoursTakeTheLowByteOfEachKey)
+{
+    PConfig config;
+    config.AddOpt("PlayerName.color.r", "300", 1);
+    config.AddOpt("ToolTipText.color.r", "255", 1);
+    config.AddOpt("ToolTipText.color.g", "128", 1);
+    config.AddOpt("ToolTipText.color.b", "0", 1);
+    config.AddOpt("ToolTipText.color.a", "255", 1);
+    PRenderHelper helper(nullptr);
+    LoadNamedColors(config, &helper);
+
+    EXPECT_FLOAT_EQ(PlayerName.r, 44.0f / 255.0f);
+    EXPECT_FLOAT_EQ(PlayerName.a, 0.0f) << "a colour without alpha is transparent";
+    EXPECT_FLOAT_EQ(PlayerNameHi.r, 0.0f);
+    EXPECT_FLOAT_EQ(ToolTipText.g, 128.0f / 255.0f);
+    EXPECT_FLOAT_EQ(helper.ToolTipTextColor.a, 1.0f);
+    EXPECT_FLOAT_EQ(helper.ToolTipTextColor.g, 128.0f / 255.0f);
+    EXPECT_EQ(helper.ToolTipTitleFont.flags, 1u);
+    EXPECT_EQ(helper.ToolTipTextFont.size, 16u);
+}
+
+TEST(AppHelpersTest, FormatsMustAskForExactlyTheirArguments)
+{
+    struct Case
+    {
+        const char* format;
+        const char* conversions;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"%d players", "d", true},   {"%3d players", "d", true}, {"100%% %d", "d", true},
+        {"%s players", "d", false},  {"%d of %d", "d", false},   {"players", "d", false},
+        {"%*d players", "d", false}, {"%-8s: %d", "sd", true},   {"%", "d", false},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(FormatHasConversions(c.format, c.conversions), c.matches) << c.format;
+    }
+}
+
+TEST(AppHelpersTest, ATranslatedFormatThatAsksForOtherArgumentsFallsBack)
+{
+    BareApp app;
+    UseKeyLanguage({"PlayerQty"});
+    EXPECT_STREQ(GetLocalizedFormat("PlayerQty", "d", "%d players"), "%d players");
+    PControl::mLangMgr.Destroy();
+}
+
+TEST(AppHelpersTest, LocalizedTextIsEmptyWithoutAnApplication)
+{
+    UseKeyLanguage({"Exit"});
+    EXPECT_STREQ(GetLocalizedText("Exit"), "");
+    BareApp app;
+    EXPECT_STREQ(GetLocalizedText("Exit"), "T:Exit");
+    PControl::mLangMgr.Destroy();
+}
+
+TEST(AppHelpersTest, DefaultNamesAreNeverTakenEvenWhenEveryKeyIs)
+{
+    BareApp app;
+    std::vector<std::string> keys;
+    for (int i = 1; i <= NAME_KEY_COUNT; ++i)
+    {
+        char key[8];
+        std::snprintf(key, sizeof key, "Name%02d", i);
+        keys.push_back(key);
+    }
+    UseKeyLanguage(keys);
+    crt::srand(7);
+    CString seats[5];
+    for (int seat = 0; seat < 5; ++seat)
+    {
+        seats[seat] = MakeDefaultPlayerName(seats);
+    }
+    const std::set<std::string> distinct(std::begin(seats), std::end(seats));
+    EXPECT_EQ(distinct.size(), 5u);
+
+    // A language without the name keys gives one text for all of them: numbered names follow.
+    UseKeyLanguage({});
+    CString same[5];
+    for (int seat = 0; seat < 5; ++seat)
+    {
+        same[seat] = MakeDefaultPlayerName(same);
+    }
+    EXPECT_STREQ(same[0], "Text not found");
+    EXPECT_STREQ(same[1], "Text not found 2");
+    EXPECT_STREQ(same[4], "Text not found 5");
+    PControl::mLangMgr.Destroy();
+}
+
+TEST(AppHelpersTest, RolesAndShipsAreFoundByTheirControlNames)
+{
+    AITestGame t(3);
+    EXPECT_EQ(RoleIndexFromKey("RoleCaptain"), 5);
+    EXPECT_EQ(RoleIndexFromKey("RoleProspector2"), 7);
+    EXPECT_EQ(RoleIndexFromKey("Captain"), -1);
+    int index = -1;
+    EXPECT_EQ(ShipIndexFromName("Ship3", &index), &t.game->ships[2]);
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(ShipIndexFromName("Ship4", &index), nullptr);
+    EXPECT_EQ(ShipIndexFromName("ship1", &index), nullptr);
+    EXPECT_EQ(index, 2);
+}
+
+TEST(AppHelpersTest, TheViewedPlayerIsTheOpenIslandOrTheCurrentSeat)
+{
+    AITestGame t(3);
+    t.SetTurn(0, RoleMayor);
+    t.doc.SelectedIsland = 2;
+    EXPECT_EQ(GetViewedPlayer(), t.Seat(2));
+    t.doc.SelectedIsland = -1;
+    EXPECT_EQ(GetViewedPlayer(), t.Seat(0));
+    t.doc.SelectedIsland = 3;
+    EXPECT_EQ(GetViewedPlayer(), nullptr);
+
+    EXPECT_FALSE(IsLocalTurn(t.Seat(0))) << "a computer seat";
+    t.Seat(0)->SetSeatType(SeatLocalHuman);
+    EXPECT_TRUE(IsLocalTurn(t.Seat(0)));
+    t.Seat(1)->SetSeatType(SeatLocalHuman);
+    EXPECT_FALSE(IsLocalTurn(t.Seat(1))) << "not the current seat";
+    EXPECT_FALSE(IsLocalTurn(nullptr));
+}
+
+// Message boxes are made over the application's root window from the shared box script.
+class MessageBoxTest : public GuiFixture
+{
+protected:
+    void SetUp() override
+    {
+        GuiFixture::SetUp();
+        archive->Put("lua/MessageBox.lua",
+                     "AddStaticText('MessageBox', 'Text', 24, 22, 500, 122)\n"
+                     "AddButton('MessageBox', 'OK', 192, 172, 'b.png', '', '', '', '')\n"
+                     "AddButton('MessageBox', 'Yes', 92, 172, 'b.png', '', '', '', '')\n"
+                     "AddButton('MessageBox', 'No', 292, 172, 'b.png', '', '', '', '')\n");
+        archive->Put("b.png", testimages::Png(140, 34));
+        archive->Put("message_box/tlo_msg_01.png", testimages::Png(524, 230));
+        archive->Put("message_box/tlo_msg_02.png", testimages::Png(524, 230));
+    }
+
+    BareApp app;
+};
+
+TEST_F(MessageBoxTest, AQuestionHasYesAndNoAndANoteHasOK)
+{
+    PMessageBox* const question = ShowMessageBox("QuitDlg", "Quit", true, false, 0);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->GetParent(), app.GetWindowMgr());
+    EXPECT_NE(question->GetDescendant("Yes"), nullptr);
+    EXPECT_NE(question->GetDescendant("No"), nullptr);
+    EXPECT_EQ(question->GetDescendant("OK"), nullptr);
+    EXPECT_STREQ(question->GetDescendant("Text")->GetText(), "Quit");
+    EXPECT_TRUE(question->GetDescendant("Text")->IsTextKey());
+    EXPECT_EQ(question->GetRect().x1, 250.0f);
+    EXPECT_EQ(dynamic_cast<PMessageBoxWithTimer*>(question), nullptr);
+
+    PMessageBox* const note = ShowMessageBox("SessionLost", "SessionLost", false, true, 5000);
+    EXPECT_EQ(note->GetDescendant("Yes"), nullptr);
+    EXPECT_EQ(note->GetDescendant("No"), nullptr);
+    EXPECT_NE(note->GetDescendant("OK"), nullptr);
+    auto* const timed = dynamic_cast<PMessageBoxWithTimer*>(note);
+    ASSERT_NE(timed, nullptr);
+    EXPECT_FLOAT_EQ(timed->GetRemainingTime(), 5000.0f);
+    EXPECT_NE(Textures().FindItem("message_box/tlo_msg_02.png"), nullptr);
+    EXPECT_NE(Textures().FindItem("message_box/tlo_msg_01.png"), nullptr);
+}
+} // namespace

@@ -1,0 +1,423 @@
+// The program's application, started for real over the test plug-ins beside this program (the
+// recording renderer and the scripted input, loaded by the real plug-ins' names) and a program
+// folder of the test's own with the data the start-up needs.
+#include "game/app/GameApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "Core/PAnimation.h"
+#include "Core/PCore.h"
+#include "Core/PException.h"
+#include "Core/PFilmDeck.h"
+#include "Core/PFont.h"
+#include "Core/PRenderSystem.h"
+#include "Core/PVFS.h"
+#include "Core/PWindowMgr.h"
+#include "game/app/AppHelpers.h"
+#include "game/screens/menus/Intro.h"
+#include "support/ScriptedInput.h"
+#include "support/TestImages.h"
+#include "support/Thrown.h"
+#include "tests/support/game/AppTestSupport.h"
+#include "win32/Win32Sync.h"
+
+namespace
+{
+constexpr uint32_t KEY_A = 0x1E;
+
+TEST(GameAppRulesTest, TheLanguageIsClampedIntoTheThreeLanguages)
+{
+    const int cases[][2] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {7, 3}, {-4, 1}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(GameApp::SelectLanguage(c[0]), c[1]) << c[0];
+    }
+}
+
+TEST(GameAppRulesTest, DisplayModesFollowTheResolutionIndex)
+{
+    const uint32_t cases[][3] = {{0, 800, 600}, {1, 1024, 768}, {2, 1152, 864}, {3, 1280, 1024}};
+    for (const auto& c : cases)
+    {
+        const PRenderSystemMode mode = GameApp::DisplayModeFor(static_cast<int>(c[0]), 1);
+        EXPECT_EQ(mode.width, c[1]);
+        EXPECT_EQ(mode.height, c[2]);
+        EXPECT_EQ(mode.bpp, 32u);
+        EXPECT_EQ(mode.windowed, 1);
+    }
+}
+
+TEST(GameAppRulesTest, FramesAreDrawnOnceFortyMillisecondsHaveGathered)
+{
+    DrawPacer sixteen;
+    std::vector<bool> drawn;
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        drawn.push_back(sixteen.Add(16.0f));
+    }
+    EXPECT_EQ(drawn, (std::vector<bool>{false, false, true, false, false, true}));
+    EXPECT_FLOAT_EQ(sixteen.GetFps(), 1000.0f / 48.0f);
+    DrawPacer fifty;
+    EXPECT_TRUE(fifty.Add(50.0f));
+    EXPECT_TRUE(fifty.Add(50.0f));
+    EXPECT_FLOAT_EQ(fifty.GetFps(), 20.0f);
+}
+
+TEST(GameAppRulesTest, ASilentOptionsVolumeBecomesTheSilentOffset)
+{
+    EXPECT_EQ(VolumeOffset(-1600), -5000);
+    EXPECT_EQ(VolumeOffset(-1599), -1599);
+    EXPECT_EQ(VolumeOffset(0), 0);
+}
+
+// A movie player whose frames are always ready; it runs for a number of Update calls, and a test
+// hook runs at each of them.
+class ScriptedMovie : public PFilmDeck
+{
+public:
+    ScriptedMovie(int length, std::function<void(int)> onUpdate, std::vector<std::string>& log)
+        : m_length(length), m_onUpdate(std::move(onUpdate)), m_log(log),
+          m_event(CreateEventA(nullptr, 1, 1, nullptr))
+    {
+    }
+    ~ScriptedMovie() override
+    {
+        CloseHandle(m_event);
+        m_log.push_back("deleted");
+    }
+    bool IsOpen() override { return true; }
+    void DrawFrame(const RECT& dst) override
+    {
+        m_log.push_back("frame " + std::to_string(dst.left) + "," + std::to_string(dst.top) + " " +
+                        std::to_string(dst.right) + "," + std::to_string(dst.bottom));
+    }
+    void Play() override { m_log.push_back("play"); }
+    void Stop() override
+    {
+        m_log.push_back("stop");
+        m_stopped = true;
+    }
+    void Pause() override {}
+    void Resume() override {}
+    bool Update() override
+    {
+        m_onUpdate(m_updates);
+        return !m_stopped && m_updates++ < m_length;
+    }
+    void SetVolume(int32_t) override {}
+    PTexture* GetTexture() override { return nullptr; }
+    uint32_t GetWidth() override { return 320; }
+    uint32_t GetHeight() override { return 240; }
+    float GetFrameRate() override { return 25.0f; }
+    float GetMaxU() override { return 1.0f; }
+    float GetMaxV() override { return 1.0f; }
+    void* GetFrameEvent() override { return m_event; }
+
+private:
+    int m_length;
+    std::function<void(int)> m_onUpdate;
+    std::vector<std::string>& m_log;
+    HANDLE m_event;
+    int m_updates = 0;
+    bool m_stopped = false;
+};
+
+class ScriptedMovies : public PFilmDeckFactory
+{
+public:
+    PFilmDeck* CreatePlayer(const char* fileName) override
+    {
+        log.push_back(std::string("open ") + fileName);
+        auto it = scripts.find(fileName);
+        if (it == scripts.end())
+        {
+            return nullptr;
+        }
+        return new ScriptedMovie(it->second.first, it->second.second, log);
+    }
+
+    std::map<std::string, std::pair<int, std::function<void(int)>>> scripts;
+    std::vector<std::string> log;
+};
+
+// The application with scripted frames: every frame gives 50 ms, and the test's checks run after
+// the application's own frame work; the program ends when the frames run out.
+class TestGameApp : public GameApp
+{
+public:
+    TestGameApp() : GameApp("Selvan test") {}
+
+    std::vector<std::function<void(TestGameApp&)>> frames;
+    size_t framesRun = 0;
+
+    using GameApp::MsgProc;
+    PInput* Input() const { return m_input; }
+
+protected:
+    void OnLoopApp(float /*dt*/) override
+    {
+        GameApp::OnLoopApp(50.0f);
+        if (framesRun < frames.size())
+        {
+            frames[framesRun](*this);
+        }
+        else if (!IsQuitting())
+        {
+            ADD_FAILURE() << "the program did not end within its frames";
+            Shutdown();
+        }
+        ++framesRun;
+    }
+};
+
+class GameAppTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PCore::Shutdown();
+        win32test::ResetWindows();
+        win32test::SetHeadless(true);
+        *GetOptions() = GameOptions();
+        ASSERT_NE(getcwd(m_oldFolder, sizeof m_oldFolder), nullptr);
+        const std::string loose = m_program / "preload/";
+        WriteBytes(loose + "lang_en.txt",
+                   "<Language> <English>\n<CodePage> <1252>\n<Exit> <Exit>\n");
+        WriteBytes(loose + "lang_de.txt", "<Language> <Deutsch>\n<CodePage> <1252>\n");
+        WriteBytes(loose + "lang_ru.txt", "<Language> <Russian>\n<CodePage> <1251>\n");
+        for (const char* image : {"loading_tlo.png", "menu_main/menu_glowne_tlo.png", "b.png",
+                                  "pasek.png", "pflare2.png"})
+        {
+            WriteBytes(loose + image, testimages::Png(64, 32));
+        }
+        WriteBytes(loose + "lua/MenuMain.lua",
+                   "AddButton('MenuMain', 'GameNew', 402, 268, 'b.png', '', '', '', '')\n"
+                   "AddButton('MenuMain', 'Exit', 402, 640, 'b.png', '', '', '', '')\n");
+        Config("");
+        ASSERT_EQ(chdir(m_program.Path().c_str()), 0);
+    }
+    void TearDown() override
+    {
+        ASSERT_EQ(chdir(m_oldFolder), 0);
+        PCore::Shutdown();
+        PControl::mLangMgr.Destroy();
+        PFontObjMgr::DefaultCharset = 0;
+        CaptionFontFace = CAPTION_FACE;
+        PWindowMgr::PlaySnd = nullptr;
+        win32test::ResetWindows();
+        *GetOptions() = GameOptions();
+    }
+
+    void Config(const std::string& extra)
+    {
+        WriteBytes(m_program / "preload/QelLib.cfg",
+                   "renderer.width 1024\nrenderer.height 768\nrenderer.bpp 32\n"
+                   "renderer.windowed 1\n" +
+                       extra);
+    }
+
+    static std::string FocusName(TestGameApp& app)
+    {
+        PControl* const focus = app.GetWindowMgr()->GetFocus();
+        return focus != nullptr ? std::string(focus->GetName()) : std::string("none");
+    }
+
+    static void PressExit(TestGameApp& app)
+    {
+        PActionEvent exit(AE_ACTION_PERFORMED, nullptr, 0);
+        exit.SetSrcName("Exit");
+        app.GetWindowMgr()->GetFocus()->ActionPerformed(&exit);
+    }
+
+    UserFolder m_user;
+    TempFolder m_program;
+    char m_oldFolder[4096] = {};
+};
+
+TEST_F(GameAppTest, StartsUpThroughTheLoadingScreenToTheMainMenuAndExits)
+{
+    TestGameApp app;
+    app.SetFirstScreen([](PControl* parent) -> PWindow* { return new Intro(parent); });
+    std::vector<std::string> seen;
+    auto look = [&](TestGameApp& a) { seen.push_back(FocusName(a)); };
+    app.frames = {look, look, PressExit, [](TestGameApp&) {}};
+    app.Go();
+    // The loading screen is drawn once before it loads; the menu follows on the next frame.
+    EXPECT_EQ(seen, (std::vector<std::string>{"Intro", "MenuMain"}));
+    EXPECT_EQ(app.framesRun, 4u) << "the frame after Exit ends the program";
+    EXPECT_EQ(PWindowMgr::PlaySnd, &PlaySample);
+}
+
+TEST_F(GameAppTest, TheCyrillicLanguageSwitchesTheCharsetAndTheCaptionFace)
+{
+    Config("game.language 7\n");
+    TestGameApp app;
+    uint32_t language = 0;
+    app.frames = {[&](TestGameApp& a)
+                  {
+                      language =
+                          PControl::mLangMgr.GetCurrentLang() - PControl::mLangMgr[0]->GetID() + 1;
+                      a.Shutdown();
+                  }};
+    app.Go();
+    EXPECT_EQ(language, 3u);
+    EXPECT_EQ(PFontObjMgr::DefaultCharset, 204u);
+    EXPECT_STREQ(CaptionFontFace, "Book Antiqua");
+}
+
+TEST_F(GameAppTest, TheDisplayModeComesFromTheOptions)
+{
+    GetOptions()->resolution = 2;
+    TestGameApp app;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    app.frames = {[&](TestGameApp& a)
+                  {
+                      width = PCore::GetInstance().GetRenderWindow()->GetWidth();
+                      height = PCore::GetInstance().GetRenderWindow()->GetHeight();
+                      a.Shutdown();
+                  }};
+    app.Go();
+    EXPECT_EQ(width, 1152u);
+    EXPECT_EQ(height, 864u);
+}
+
+TEST_F(GameAppTest, TheCursorTrailExistsOnlyWhenTheConfigurationAsksForIt)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"", false}, {"tentacle no\n", false}, {"tentacle yes\n", true}};
+    for (const auto& [line, expected] : cases)
+    {
+        Config(line);
+        TestGameApp app;
+        bool exists = false;
+        app.frames = {[&](TestGameApp& a)
+                      {
+                          exists = a.GetTentacle() != nullptr &&
+                                   PCore::GetInstance().GetAnimationMgr()->GetQty() == 1;
+                          a.Shutdown();
+                      }};
+        app.Go();
+        EXPECT_EQ(exists, expected) << line;
+        PControl::mLangMgr.Destroy();
+        win32test::ResetWindows();
+        win32test::SetHeadless(true);
+    }
+}
+
+TEST_F(GameAppTest, TheDetailArchivesSwitchOnceAndTheMountedLevelIsLeftAlone)
+{
+    TestGameApp app;
+    std::vector<std::string> archives;
+    auto names = [&]
+    {
+        std::string list;
+        PVFSMgr& vfs = *PCore::GetInstance().GetVFSMgr();
+        for (uint32_t i = 8; i < vfs.GetSize(); ++i)
+        {
+            list += std::string(vfs[i]->GetName()) + " ";
+        }
+        archives.push_back(list);
+    };
+    app.frames = {[&](TestGameApp& a)
+                  {
+                      names();
+                      a.SetDetailLevel(0);
+                      names();
+                      a.SetDetailLevel(0);
+                      names();
+                      a.SetDetailLevel(1);
+                      names();
+                      a.Shutdown();
+                  }};
+    app.Go();
+    EXPECT_EQ(archives,
+              (std::vector<std::string>{"Selvan3D-hi.paq 3d-hi ", "Selvan3D-lo.paq 3d-lo ",
+                                        "Selvan3D-lo.paq 3d-lo ", "Selvan3D-hi.paq 3d-hi "}));
+    EXPECT_EQ(GetOptions()->quality, 1);
+}
+
+TEST_F(GameAppTest, LosingTheFocusPausesOnceAndRegainingItResumesOnceWithInputFlushed)
+{
+    TestGameApp app;
+    std::vector<bool> paused;
+    bool keyHeldAfter = true;
+    app.frames = {[&](TestGameApp& a)
+                  {
+                      HWND window = a.GetHwnd();
+                      for (WPARAM active : {0, 0, 1, 1})
+                      {
+                          a.MsgProc(window, WM_ACTIVATEAPP, active, 0);
+                          paused.push_back(a.IsAudioPaused());
+                      }
+                      auto* const input = static_cast<ScriptedInput*>(a.Input());
+                      input->Keyboard()->Press(KEY_A);
+                      input->UpdateData();
+                      a.MsgProc(window, WM_ACTIVATEAPP, 0, 0);
+                      a.MsgProc(window, WM_ACTIVATEAPP, 1, 0);
+                      keyHeldAfter = input->Keyboard()->KeyDown(KEY_A) != 0;
+                      a.Shutdown();
+                  }};
+    app.Go();
+    EXPECT_EQ(paused, (std::vector<bool>{true, true, false, false}));
+    EXPECT_FALSE(keyHeldAfter);
+}
+
+TEST_F(GameAppTest, IntroMoviesAreSkippedBySpaceOrEnterAndOtherKeysAreDiscarded)
+{
+    ScriptedMovies movies;
+    auto keyboard = [] { return static_cast<ScriptedInput*>(PCore::GetInstance().GetInput()); };
+    movies.scripts[GameApp::TRAILER_MOVIE] = {50, [&](int update)
+                                              {
+                                                  if (update == 2)
+                                                  {
+                                                      keyboard()->Keyboard()->Press(0x39);
+                                                      keyboard()->Keyboard()->Release(0x39);
+                                                  }
+                                              }};
+    movies.scripts[GameApp::LOGO_MOVIE] = {4, [&](int update)
+                                           {
+                                               if (update == 1)
+                                               {
+                                                   keyboard()->Keyboard()->Press(KEY_A);
+                                                   keyboard()->Keyboard()->Release(KEY_A);
+                                               }
+                                           }};
+    PCore::GetInstance().SetFilmDeckFactory(&movies);
+    TestGameApp app;
+    app.frames = {[](TestGameApp& a) { a.Shutdown(); }};
+    app.Go();
+
+    const std::vector<std::string> expected = {
+        "open media/marlstow_trailer.avi",
+        "play",
+        "frame 352,264 672,504",
+        "frame 352,264 672,504",
+        "stop",
+        "deleted",
+        "open media/logo_halvorn.avi",
+        "play",
+        "frame 0,0 1024,768",
+        "frame 0,0 1024,768",
+        "frame 0,0 1024,768",
+        "frame 0,0 1024,768",
+        "deleted",
+    };
+    EXPECT_EQ(movies.log, expected);
+}
+
+TEST_F(GameAppTest, AMissingConfigurationStopsTheStartUpWithItsName)
+{
+    std::remove((m_program / "preload/QelLib.cfg").c_str());
+    TestGameApp app;
+    EXPECT_EQ(ThrownMessage([&] { app.Go(); }), "Error opening file: \"QelLib.cfg\"");
+}
+} // namespace

@@ -1,0 +1,189 @@
+#include "game/app/HighScores.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/TestFiles.h"
+
+namespace
+{
+// The record as the file stores it: every number little-endian, strings behind a length byte.
+std::string Int32(int32_t value)
+{
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+    {
+        bytes[i] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+    }
+    return bytes;
+}
+
+std::string ShortString(const std::string& text)
+{
+    return std::string(1, static_cast<char>(text.size())) + text;
+}
+
+std::string EmptyLists()
+{
+    std::string bytes;
+    for (int i = 0; i < HighScoreTable::LIST_COUNT; ++i)
+    {
+        bytes += Int32(0);
+    }
+    return bytes;
+}
+
+std::string Options(int32_t music, int32_t sfx, int32_t delay, int32_t resolution, int32_t quality,
+                    int32_t requireGo)
+{
+    std::string bytes = ShortString("") + Int32(music) + Int32(sfx) + Int32(delay) +
+                        Int32(resolution) + Int32(quality) + Int32(requireGo);
+    for (int i = 0; i < GameOptions::PLAYER_NAME_COUNT; ++i)
+    {
+        bytes += ShortString("");
+    }
+    return bytes;
+}
+
+std::vector<int> Scores(HighScoreTable& table, int players, int edition)
+{
+    std::vector<int> scores;
+    for (int i = 0; table.GetEntryName(i, players, edition) != nullptr; ++i)
+    {
+        scores.push_back(table.GetEntryScore(i, players, edition));
+    }
+    return scores;
+}
+
+class HighScoresTest : public testing::Test
+{
+protected:
+    void SetUp() override { *GetOptions() = GameOptions(); }
+    void TearDown() override { *GetOptions() = GameOptions(); }
+
+    TempFolder folder;
+    HighScoreTable table;
+};
+
+TEST_F(HighScoresTest, EqualScoresGoBeforeOlderOnes)
+{
+    table.Insert("first", 40, 1, 3, 0);
+    table.Insert("low", 35, 2, 3, 0);
+    table.Insert("second", 40, 1, 3, 0);
+    EXPECT_STREQ(table.GetEntryName(0, 3, 0), "second");
+    EXPECT_STREQ(table.GetEntryName(1, 3, 0), "first");
+    EXPECT_STREQ(table.GetEntryName(2, 3, 0), "low");
+    EXPECT_EQ(table.GetEntryExtra(2, 3, 0), 2);
+}
+
+TEST_F(HighScoresTest, ListsKeepTheBestTen)
+{
+    for (int score = 100; score > 90; --score)
+    {
+        table.Insert("p", score, 1, 4, 1);
+    }
+    table.Insert("lowest", 5, 1, 4, 1);
+    EXPECT_EQ(Scores(table, 4, 1), (std::vector<int>{100, 99, 98, 97, 96, 95, 94, 93, 92, 91}));
+    table.Insert("best", 200, 1, 4, 1);
+    EXPECT_EQ(Scores(table, 4, 1), (std::vector<int>{200, 100, 99, 98, 97, 96, 95, 94, 93, 92}));
+    EXPECT_TRUE(Scores(table, 4, 0).empty());
+}
+
+TEST_F(HighScoresTest, CountsAndEditionsOutsideTheTablesHoldNothing)
+{
+    const int cases[][2] = {{2, 0}, {6, 0}, {3, 2}, {3, -1}};
+    for (const auto& c : cases)
+    {
+        table.Insert("x", 10, 1, c[0], c[1]);
+        EXPECT_EQ(table.GetList(c[0], c[1]), nullptr);
+        EXPECT_EQ(table.GetEntryName(0, c[0], c[1]), nullptr);
+        EXPECT_EQ(table.GetEntryScore(0, c[0], c[1]), 0);
+    }
+    EXPECT_EQ(table.GetEntryName(-1, 3, 0), nullptr);
+}
+
+TEST_F(HighScoresTest, TheDefaultFileIsSixEmptyListsAndTheDefaultOptions)
+{
+    ASSERT_EQ(table.Save((folder / "hiscores.sff").c_str()), 1);
+    EXPECT_EQ(ReadBytes(folder / "hiscores.sff"), EmptyLists() + Options(-1000, 200, 750, 1, 1, 1));
+}
+
+TEST_F(HighScoresTest, ALongNameGetsTheThreeByteLengthPrefix)
+{
+    table.Insert(std::string(300, 'n').c_str(), 7, 1, 3, 0);
+    ASSERT_EQ(table.Save((folder / "hiscores.sff").c_str()), 1);
+    const std::string bytes = ReadBytes(folder / "hiscores.sff");
+    EXPECT_EQ(bytes.substr(4, 3), std::string("\xFF\x2C\x01", 3));
+    EXPECT_EQ(bytes.substr(7, 300), std::string(300, 'n'));
+
+    HighScoreTable reread;
+    EXPECT_EQ(reread.Load((folder / "hiscores.sff").c_str()), HighScoresRead);
+    EXPECT_EQ(std::string(reread.GetEntryName(0, 3, 0)), std::string(300, 'n'));
+    EXPECT_EQ(reread.GetEntryScore(0, 3, 0), 7);
+}
+
+TEST_F(HighScoresTest, ValuesOutOfRangeAreClampedOnReadingAndWrittenClamped)
+{
+    WriteBytes(folder / "hiscores.sff", EmptyLists() + Options(-2000, 900, 0, 9, -3, 0));
+    EXPECT_EQ(table.Load((folder / "hiscores.sff").c_str()), HighScoresRead);
+    const GameOptions& options = *GetOptions();
+    EXPECT_EQ(options.musicVolume, -1600);
+    EXPECT_EQ(options.sfxVolume, 200);
+    EXPECT_EQ(options.aiDelay, 1);
+    EXPECT_EQ(options.resolution, 3);
+    EXPECT_EQ(options.quality, 0);
+    EXPECT_EQ(options.requireGo, 0);
+
+    GetOptions()->aiDelay = 99999;
+    ASSERT_EQ(table.Save((folder / "again.sff").c_str()), 1);
+    EXPECT_EQ(ReadBytes(folder / "again.sff"), EmptyLists() + Options(-1600, 200, 5000, 3, 0, 0));
+}
+
+TEST_F(HighScoresTest, AFileCutInTheOptionsKeepsItsScoresAndIsSetAside)
+{
+    std::string bytes = Int32(1) + ShortString("ann") + Int32(52) + Int32(1);
+    for (int i = 1; i < HighScoreTable::LIST_COUNT; ++i)
+    {
+        bytes += Int32(0);
+    }
+    bytes += ShortString("host") + Int32(-3000);
+    WriteBytes(folder / "hiscores.sff", bytes);
+
+    EXPECT_EQ(table.Load((folder / "hiscores.sff").c_str()), HighScoresDamaged);
+    EXPECT_STREQ(table.GetEntryName(0, 3, 0), "ann");
+    EXPECT_EQ(GetOptions()->musicVolume, -1600);
+    EXPECT_EQ(GetOptions()->aiDelay, 750);
+    EXPECT_FALSE(std::filesystem::exists(folder / "hiscores.sff"));
+    EXPECT_EQ(ReadBytes(folder / "hiscores.sff.bad"), bytes);
+}
+
+TEST_F(HighScoresTest, ADamagedCountIsDamageNotAnAllocation)
+{
+    WriteBytes(folder / "hiscores.sff", Int32(-1) + std::string(40, '\0'));
+    EXPECT_EQ(table.Load((folder / "hiscores.sff").c_str()), HighScoresDamaged);
+    EXPECT_EQ(table.GetEntryName(0, 3, 0), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(folder / "hiscores.sff.bad"));
+}
+
+TEST_F(HighScoresTest, AMissingFileLeavesEmptyTablesAndTheOptions)
+{
+    GetOptions()->aiDelay = 1234;
+    table.Insert("gone", 10, 1, 5, 1);
+    EXPECT_EQ(table.Load((folder / "none.sff").c_str()), HighScoresMissing);
+    EXPECT_EQ(table.GetEntryName(0, 5, 1), nullptr);
+    EXPECT_EQ(GetOptions()->aiDelay, 1234);
+}
+
+TEST_F(HighScoresTest, ASaveThatCannotBeWrittenIsReportedAndKeepsTheOldFile)
+{
+    table.Insert("kept", 10, 1, 3, 0);
+    ASSERT_EQ(table.Save((folder / "hiscores.sff").c_str()), 1);
+    const std::string before = ReadBytes(folder / "hiscores.sff");
+    table.Insert("new", 20, 1, 3, 0);
+    EXPECT_EQ(table.Save((folder / "missing/hiscores.sff").c_str()), 0);
+    EXPECT_EQ(ReadBytes(folder / "hiscores.sff"), before);
+}
+} // namespace

@@ -1,0 +1,66 @@
+// The menu screens over the recording render system: a root window, the pictures the loading
+// screen and the main menu show, and a main-menu script with the menu's buttons.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Core/PEvent.h"
+#include "Core/PWindowMgr.h"
+#include "support/WidgetFixture.h"
+
+class MenuFixture : public WidgetFixture
+{
+protected:
+    void SetUp() override
+    {
+        WidgetFixture::SetUp();
+        for (const char* image : {"loading_tlo.png", "menu_main/menu_glowne_tlo.png", "b.png",
+                                  "pasek.png", "pasek_tut.png", "loading_tlo_tut.png"})
+        {
+            Image(image, 64, 32);
+        }
+        std::string script;
+        for (const char* button :
+             {"GameNew", "GameLoad", "Options", "Tutorials", "Hiscores", "Credits", "Exit"})
+        {
+            script += std::string("AddButton('MenuMain', '") + button +
+                      "', 402, 268, 'b.png', '', '', '', '')\n";
+        }
+        archive->Put("lua/MenuMain.lua", script);
+    }
+
+    // Hands the action of the named control to the active window; its answer.
+    int Act(const char* source)
+    {
+        PActionEvent event(AE_ACTION_PERFORMED, nullptr, 0);
+        event.SetSrcName(source);
+        return root->ActionPerformed(&event);
+    }
+
+    std::vector<std::string> RootWindows()
+    {
+        std::vector<std::string> names;
+        for (uint32_t i = 0; i < root->GetDescendantCount(); ++i)
+        {
+            names.push_back(std::string(root->GetDescendants()[i]->GetName()));
+        }
+        return names;
+    }
+
+    // The calls after which a whole frame was presented, counted from 1.
+    template <class Call> std::vector<int> PresentedAfter(int calls, const Call& call)
+    {
+        std::vector<int> presented;
+        for (int i = 1; i <= calls; ++i)
+        {
+            const size_t before = rs->log.Count("Present");
+            call(i);
+            if (rs->log.Count("Present") != before)
+            {
+                presented.push_back(i);
+            }
+        }
+        return presented;
+    }
+};
