@@ -33,11 +33,10 @@ std::string SheetSvg(const std::vector<SheetEntry>& entries, int sheetWidth, int
         body += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
                 std::to_string(entry.width) + "\" height=\"" + std::to_string(entry.height) +
                 "\" fill=\"url(#check)\"/>\n";
-        body += "<image x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
-                "\" width=\"" + std::to_string(entry.width) + "\" height=\"" +
-                std::to_string(entry.height) + "\" xlink:href=\"" +
-                XmlEscape(std::filesystem::path(entry.file).lexically_normal().string()) +
-                "\"/>\n";
+        body += "<image x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+                std::to_string(entry.width) + "\" height=\"" + std::to_string(entry.height) +
+                "\" xlink:href=\"" +
+                XmlEscape(std::filesystem::path(entry.file).lexically_normal().string()) + "\"/>\n";
         body += "<text x=\"" + std::to_string(x) + "\" y=\"" +
                 std::to_string(y + entry.height + LABEL_HEIGHT - 4) + "\">" +
                 XmlEscape(entry.label) + "</text>\n";

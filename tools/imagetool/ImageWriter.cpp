@@ -76,8 +76,8 @@ std::string FillTemplate(const std::string& templateDir, const std::string& name
 Pixels RenderSvg(const std::string& svg, int width, int height, const std::string& baseFile)
 {
     GError* error = nullptr;
-    GInputStream* stream = g_memory_input_stream_new_from_data(svg.data(), gssize(svg.size()),
-                                                               nullptr);
+    GInputStream* stream =
+        g_memory_input_stream_new_from_data(svg.data(), gssize(svg.size()), nullptr);
     GFile* base = baseFile.empty() ? nullptr : g_file_new_for_path(baseFile.c_str());
     RsvgHandle* handle =
         rsvg_handle_new_from_stream_sync(stream, base, RSVG_HANDLE_FLAGS_NONE, nullptr, &error);
@@ -190,7 +190,8 @@ void WriteJpeg(const std::string& path, const Pixels& pixels, int quality)
     std::vector<uint8_t> row(size_t(pixels.width) * 3);
     while (jpeg.next_scanline < jpeg.image_height)
     {
-        const uint8_t* in = pixels.rgba.data() + size_t(jpeg.next_scanline) * size_t(pixels.width) * 4;
+        const uint8_t* in =
+            pixels.rgba.data() + size_t(jpeg.next_scanline) * size_t(pixels.width) * 4;
         for (int x = 0; x < pixels.width; ++x)
             for (int c = 0; c < 3; ++c)
                 row[size_t(x) * 3 + size_t(c)] = in[size_t(x) * 4 + size_t(c)];

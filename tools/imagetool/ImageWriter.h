@@ -21,10 +21,9 @@ struct Pixels
 };
 
 // Renders an SVG document into width x height pixels; baseFile (none when empty) is the file whose
-// folder the document's image references are resolved in, and librsvg reads no file outside it. Throws
-// std::runtime_error with librsvg's message.
-Pixels RenderSvg(const std::string& svg, int width, int height,
-                 const std::string& baseFile = "");
+// folder the document's image references are resolved in, and librsvg reads no file outside it.
+// Throws std::runtime_error with librsvg's message.
+Pixels RenderSvg(const std::string& svg, int width, int height, const std::string& baseFile = "");
 
 // A hit mask's bits: set where alpha is at least half.
 std::vector<uint8_t> MaskBits(const Pixels& pixels);

@@ -119,9 +119,12 @@ std::string Evaluate(const std::string& expression, const Values& values)
     const double right = std::atof(expression.c_str() + op + 1);
     switch (expression[op])
     {
-    case '+': return Number(left + right);
-    case '-': return Number(left - right);
-    case '*': return Number(left * right);
+    case '+':
+        return Number(left + right);
+    case '-':
+        return Number(left - right);
+    case '*':
+        return Number(left * right);
     default:
         if (right == 0)
             throw std::runtime_error("division by zero in {=" + expression + "}");
@@ -277,8 +280,8 @@ Manifest ParseManifest(const std::string& text, const FileLoader& tableLoader)
             const auto frames = job.values.find("frames");
             const int count = frames == job.values.end() ? 0 : std::atoi(frames->second.c_str());
             if (count < 2 || count > MAX_FRAMES)
-                Fail(number, "{frame} needs frames=N with N from 2 to " +
-                                 std::to_string(MAX_FRAMES));
+                Fail(number,
+                     "{frame} needs frames=N with N from 2 to " + std::to_string(MAX_FRAMES));
             for (int f = 0; f < count; ++f)
             {
                 ImageJob copy = job;
@@ -332,11 +335,20 @@ std::string XmlEscape(const std::string& text)
     {
         switch (c)
         {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;

@@ -16,8 +16,9 @@
 namespace
 {
 
-constexpr const char* USAGE = "usage: imagetool render MANIFEST TEMPLATES OUTDIR\n"
-                              "       imagetool sheet SHEET.png WIDTH BASEDIR (MANIFEST OUTDIR)...\n";
+constexpr const char* USAGE =
+    "usage: imagetool render MANIFEST TEMPLATES OUTDIR\n"
+    "       imagetool sheet SHEET.png WIDTH BASEDIR (MANIFEST OUTDIR)...\n";
 
 int Render(const std::string& manifestPath, const std::string& templates, const std::string& out)
 {
@@ -33,13 +34,14 @@ int Sheet(const std::string& sheetPath, int width, const std::string& baseDir, c
     std::vector<imagetool::SheetEntry> entries;
     for (int i = 0; i + 1 < pairCount; i += 2)
     {
-        const std::vector<imagetool::SheetEntry> more = imagetool::SheetEntries(
-            imagetool::LoadManifest(pairs[i]), pairs[i + 1]);
+        const std::vector<imagetool::SheetEntry> more =
+            imagetool::SheetEntries(imagetool::LoadManifest(pairs[i]), pairs[i + 1]);
         entries.insert(entries.end(), more.begin(), more.end());
     }
     int height = 0;
     const std::string svg = imagetool::SheetSvg(entries, width, height);
-    const imagetool::Pixels pixels = imagetool::RenderSvg(svg, width, height, baseDir + "/sheet.svg");
+    const imagetool::Pixels pixels =
+        imagetool::RenderSvg(svg, width, height, baseDir + "/sheet.svg");
     imagetool::WritePng(sheetPath, pixels);
     std::printf("%zu images on %s (%d x %d)\n", entries.size(), sheetPath.c_str(), width, height);
     return 0;
