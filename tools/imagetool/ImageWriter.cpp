@@ -207,7 +207,8 @@ void DrawJob(const ImageJob& job, const std::string& templateDir, const std::str
     try
     {
         const std::string svg = FillTemplate(templateDir, job.templateName, job.values);
-        const Pixels pixels = RenderSvg(svg, job.width, job.height);
+        // A template may show pictures drawn before it, named relative to the output folder.
+        const Pixels pixels = RenderSvg(svg, job.width, job.height, outRoot + "/index.svg");
         const std::string path = outRoot + "/" + job.path;
         const auto mask = job.values.find("mask");
         if (mask != job.values.end() && mask->second == "1")
