@@ -260,6 +260,7 @@ TEST_F(ImagesTest, PicturesHaveTheSizesTheScreensPlaceThemBy)
         {"menu_wyniki/t_pl01.png", 109, 342},
         {"pasek.png", 596, 22},
         {"pasek_tut.png", 481, 22},
+        {"loading_tlo_tut.png", 544, 36},
     };
     for (const Case& c : cases)
     {

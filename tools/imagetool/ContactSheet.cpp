@@ -1,6 +1,7 @@
 #include "ContactSheet.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 namespace imagetool
@@ -61,11 +62,17 @@ std::string SheetSvg(const std::vector<SheetEntry>& entries, int sheetWidth, int
 std::vector<SheetEntry> SheetEntries(const Manifest& manifest, const std::string& outRoot)
 {
     std::vector<SheetEntry> entries;
+    bool frameShown = false;
     for (const ImageJob& job : manifest.jobs)
     {
-        const auto frame = job.values.find("frame");
-        if (frame != job.values.end() && frame->second != "000")
-            continue;
+        // Of a movie, the first frame shown at full strength (the first ones fade in from black).
+        if (job.values.count("frame") != 0)
+        {
+            const auto fade = job.values.find("fade");
+            if (frameShown || fade == job.values.end() || std::atof(fade->second.c_str()) < 1.0)
+                continue;
+            frameShown = true;
+        }
         entries.push_back({std::filesystem::absolute(outRoot + "/" + job.path).string(),
                            manifest.archive + ": " + job.path, job.width, job.height});
     }

@@ -23,7 +23,7 @@ struct SheetEntry
 std::string SheetSvg(const std::vector<SheetEntry>& entries, int sheetWidth, int& height);
 
 // The entries of a manifest whose images were drawn under outRoot; of a numbered frame series only
-// the first frame.
+// the first frame at full strength.
 std::vector<SheetEntry> SheetEntries(const Manifest& manifest, const std::string& outRoot);
 
 } // namespace imagetool
