@@ -94,7 +94,14 @@ Values ParseValues(const std::vector<std::string>& tokens, size_t first, int lin
 // Resolves the job's values and its size (which may come from a table row, "{w}x70").
 void AddJob(Manifest& manifest, ImageJob job)
 {
-    ResolveValues(job.values);
+    try
+    {
+        ResolveValues(job.values);
+    }
+    catch (const std::runtime_error& error)
+    {
+        Fail(job.line, error.what());
+    }
     const std::string& size = job.values["size"];
     char tail = 0;
     if (std::sscanf(size.c_str(), "%dx%d%c", &job.width, &job.height, &tail) != 2 ||
