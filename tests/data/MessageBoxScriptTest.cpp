@@ -82,7 +82,9 @@ TEST_F(MessageBoxScriptTest, CreatesTheTextAndTheAnswerButtonsInsideEitherPictur
 TEST_F(MessageBoxScriptTest, AQuestionAnswersWithTheClickedButton)
 {
     PMessageBox* const box = Open("message_box/tlo_msg_01.png");
-    box->RemoveDescendantByName("OK");
+    // A question keeps "Yes" and "No"; the note's button goes (its destructor leaves the box).
+    delete box->GetDescendant("OK");
+    ASSERT_EQ(box->GetDescendant("OK"), nullptr);
     PControl* const yes = box->GetDescendant("Yes");
     ASSERT_NE(yes, nullptr);
     const PRect rect = yes->GetAbsoluteRect(yes->GetRect());
