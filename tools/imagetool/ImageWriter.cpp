@@ -118,15 +118,22 @@ Pixels RenderSvg(const std::string& svg, int width, int height, const std::strin
         uint8_t* out = pixels.rgba.data() + size_t(y) * size_t(width) * 4;
         for (int x = 0; x < width; ++x, out += 4)
         {
-            // Cairo keeps premultiplied native-endian ARGB words.
+            // Cairo keeps premultiplied native-endian ARGB words; most pixels are opaque or clear.
             const uint32_t p = row[x];
             const uint32_t a = p >> 24;
-            const auto straight = [a](uint32_t c) -> uint8_t
-            { return a == 0 ? 0 : uint8_t((c * 255 + a / 2) / a); };
-            out[0] = straight((p >> 16) & 0xFF);
-            out[1] = straight((p >> 8) & 0xFF);
-            out[2] = straight(p & 0xFF);
             out[3] = uint8_t(a);
+            if (a == 0)
+                continue;
+            if (a == 255)
+            {
+                out[0] = uint8_t(p >> 16);
+                out[1] = uint8_t(p >> 8);
+                out[2] = uint8_t(p);
+                continue;
+            }
+            out[0] = uint8_t((((p >> 16) & 0xFF) * 255 + a / 2) / a);
+            out[1] = uint8_t((((p >> 8) & 0xFF) * 255 + a / 2) / a);
+            out[2] = uint8_t(((p & 0xFF) * 255 + a / 2) / a);
         }
     }
     cairo_surface_destroy(surface);
@@ -147,19 +154,24 @@ std::vector<uint8_t> MaskBits(const Pixels& pixels)
 
 void WritePng(const std::string& path, const Pixels& pixels)
 {
+    const size_t count = size_t(pixels.width) * size_t(pixels.height);
+    const uint8_t* const rgba = pixels.rgba.data();
     bool opaque = true;
-    for (size_t i = 3; i < pixels.rgba.size() && opaque; i += 4)
-        opaque = pixels.rgba[i] == 255;
+    for (size_t i = 0; i < count && opaque; ++i)
+        opaque = rgba[i * 4 + 3] == 255;
     if (!opaque)
     {
         WritePngRows(path, pixels.width, pixels.height, PNG_COLOR_TYPE_RGBA, 8, pixels.rgba,
                      size_t(pixels.width) * 4);
         return;
     }
-    std::vector<uint8_t> rgb;
-    rgb.reserve(size_t(pixels.width) * size_t(pixels.height) * 3);
-    for (size_t i = 0; i < pixels.rgba.size(); i += 4)
-        rgb.insert(rgb.end(), pixels.rgba.begin() + long(i), pixels.rgba.begin() + long(i) + 3);
+    std::vector<uint8_t> rgb(count * 3);
+    for (size_t i = 0; i < count; ++i)
+    {
+        rgb[i * 3] = rgba[i * 4];
+        rgb[i * 3 + 1] = rgba[i * 4 + 1];
+        rgb[i * 3 + 2] = rgba[i * 4 + 2];
+    }
     WritePngRows(path, pixels.width, pixels.height, PNG_COLOR_TYPE_RGB, 8, rgb,
                  size_t(pixels.width) * 3);
 }
