@@ -259,6 +259,11 @@ TEST_F(ImagesTest, PicturesHaveTheSizesTheScreensPlaceThemBy)
         {"scroll_log/scroll_d_dol00.png", 28, 33},
         {"menu_wyniki/t_pl01.png", 109, 342},
         {"pasek.png", 596, 22},
+        {"menu3d_colonists/tlo_menusik_3d.png", 206, 146},
+        {"menu3d_colonists/tlo_zamiana.png", 268, 134},
+        {"menu3d_colonists/kolo01b.png", 21, 42},
+        {"menu_wyniki/menu_wyniki_tlo.png", 780, 470},
+        {"buildings/building_frame.png", 90, 78},
         {"pasek_tut.png", 481, 22},
         {"loading_tlo_tut.png", 544, 36},
     };
