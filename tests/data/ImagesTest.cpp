@@ -21,7 +21,7 @@ std::string Numbered(const char* format, int n)
     return name;
 }
 
-// The inventory of the pictures that the screens and the program name, patterns expanded.
+// Every picture that the screens and the program name, patterns expanded.
 std::vector<std::string> NamedImages()
 {
     std::vector<std::string> names = {"message_box/tlo_msg_01.png",
