@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -306,5 +307,17 @@ TEST_F(ImagesTest, MasksMatchThePicturesTheyOutline)
         mask.LoadFromBuffer(bytes.data(), uint32_t(bytes.size()));
         EXPECT_EQ(mask.GetWidth(), image.width) << maskName;
         EXPECT_EQ(mask.GetHeight(), image.height) << maskName;
+    }
+}
+
+// The program serves a name from the first archive that holds it: a picture drawn into two
+// archives would hide one of them.
+TEST_F(ImagesTest, NoPictureIsDrawnIntoTwoArchives)
+{
+    std::map<std::string, std::string> archiveOf;
+    for (const auto& [archive, name] : DrawnImages())
+    {
+        const auto [found, added] = archiveOf.emplace(name, archive);
+        EXPECT_TRUE(added) << name << " in " << found->second << " and " << archive;
     }
 }
