@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "Core/PIMRenderer.h"
-#include "Plugins/Direct3Dv81/PD3D81RenderSystem.h"
-#include "d3d8/D3D8GLBackend.h"
+#include "support/D3D81GLFixture.h"
 
 namespace
 {
@@ -16,24 +15,10 @@ constexpr uint32_t kWidth = 64;
 constexpr uint32_t kHeight = 48;
 constexpr uint32_t kRed = 0xFF0000;
 
-class PD3D81PrimitivesGLTest : public testing::Test
+class PD3D81PrimitivesGLTest : public D3D81GLFixture
 {
 protected:
-    PD3D81PrimitivesGLTest()
-    {
-        d3d8::SetBackendFactory(
-            [this]
-            {
-                backend = std::make_shared<d3d8gl::Backend>();
-                return backend;
-            });
-        system->Init(nullptr, kWidth, kHeight, 32, 1, 0, 0);
-    }
-    ~PD3D81PrimitivesGLTest() override
-    {
-        system.reset();
-        d3d8::SetBackendFactory({});
-    }
+    PD3D81PrimitivesGLTest() : D3D81GLFixture(kWidth, kHeight) {}
 
     // The red pixels of the back buffer as rows of '#' and '.'.
     std::vector<std::string> RedRows()
@@ -67,9 +52,6 @@ protected:
         }
         return rows;
     }
-
-    std::shared_ptr<d3d8gl::Backend> backend;
-    std::unique_ptr<PD3D81RenderSystem> system = std::make_unique<PD3D81RenderSystem>();
 };
 
 TEST_F(PD3D81PrimitivesGLTest, RectanglesAndTrianglesCoverTheirPixelsFromTheirTopRow)
