@@ -108,12 +108,14 @@ struct JpegErrors
     std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
 }
 
-// Warnings are not shown. libjpeg decodes a file that ends early as if the rest were grey and only
-// warns; such a file is damaged, and a short one claiming a large image would cost its full size.
+// Warnings are not shown. libjpeg decodes a file whose data ends early (at the end of the file or
+// at a marker) as if the rest were grey and only warns; such a file is damaged, and a short one
+// claiming a large image would cost its full size.
 void OnJpegMessage(j_common_ptr info, int level)
 {
     constexpr int kWarning = -1;
-    if (level == kWarning && info->err->msg_code == JWRN_JPEG_EOF)
+    const int code = info->err->msg_code;
+    if (level == kWarning && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
         OnJpegError(info);
 }
 

@@ -136,6 +136,8 @@ TEST(D3DX8Image, DamagedFilesAreRefused)
     const Bytes png = imagefiles::Png(3, 2, kTexels, true);
     const Bytes jpeg = imagefiles::Jpeg(8, 8, std::vector<uint32_t>(64, 0xFF336699));
     const Bytes noisy = NoisyJpeg(64, 64);
+    Bytes cutAtMarker(noisy.begin(), noisy.begin() + noisy.size() * 3 / 5);
+    cutAtMarker.insert(cutAtMarker.end(), {0xFF, 0xD9});
     Bytes badPixels = png;
     badPixels[badPixels.size() - 20] ^= 0xFF; // inside the compressed data, whose checksum fails
     struct Case
@@ -152,6 +154,7 @@ TEST(D3DX8Image, DamagedFilesAreRefused)
         {"jpeg markers only", {0xFF, 0xD8, 0xFF, 0xD9}},
         // libjpeg would fill the missing rows with grey and only warn.
         {"jpeg cut in its pixels", Bytes(noisy.begin(), noisy.begin() + noisy.size() * 3 / 5)},
+        {"jpeg whose pixels stop at its end marker", cutAtMarker},
         {"dds", {'D', 'D', 'S', ' ', 124, 0, 0, 0}},
         {"text", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},
         {"png of zero width", PngClaiming(0, 2)},
