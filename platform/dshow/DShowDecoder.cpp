@@ -139,6 +139,22 @@ void RouteLog()
     static std::once_flag routed;
     std::call_once(routed, [] { av_log_set_callback(&LogToDebugOutput); });
 }
+// Copies a converted frame into a delivered one: RGB rows bottom row first as device-independent
+// bitmaps keep them, YUY2 rows top row first; the padding at the end of a row is cleared.
+void CopyRows(const AVFrame& converted, VideoFormat format, uint32_t width, uint32_t height,
+              uint8_t* buffer)
+{
+    const size_t rowBytes = RowBytes(format, width);
+    const size_t pixelBytes = format == VideoFormat::RGB32 ? 4 * size_t{width} : 2 * size_t{width};
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        const uint32_t row = format == VideoFormat::YUY2 ? y : height - 1 - y;
+        uint8_t* const target = buffer + row * rowBytes;
+        std::memcpy(target, converted.data[0] + static_cast<size_t>(y) * converted.linesize[0],
+                    pixelBytes);
+        std::memset(target + pixelBytes, 0, rowBytes - pixelBytes);
+    }
+}
 } // namespace
 
 uint32_t RowBytes(VideoFormat format, uint32_t width)
@@ -166,6 +182,7 @@ struct MovieDecoder::State
         avcodec_free_context(&audio);
         av_frame_free(&frame);
         av_frame_free(&audioFrame);
+        av_frame_free(&converted);
         av_packet_free(&packet);
         avformat_close_input(&format);
         if (io != nullptr)
@@ -184,6 +201,7 @@ struct MovieDecoder::State
     SwrContext* resampler = nullptr;
     AVFrame* frame = av_frame_alloc();
     AVFrame* audioFrame = av_frame_alloc();
+    AVFrame* converted = av_frame_alloc(); // the converter's output, with FFmpeg's padding
     AVPacket* packet = av_packet_alloc();
     bool frameWaiting = false; // frame holds a decoded frame not yet handed out
     bool demuxEnded = false;
@@ -231,7 +249,8 @@ bool MovieDecoder::Open()
 {
     RouteLog();
     State& s = *m_state;
-    if (s.frame == nullptr || s.audioFrame == nullptr || s.packet == nullptr)
+    if (s.frame == nullptr || s.audioFrame == nullptr || s.converted == nullptr ||
+        s.packet == nullptr)
     {
         return false;
     }
@@ -315,8 +334,18 @@ bool MovieDecoder::SetOutput(VideoFormat format)
     {
         return false;
     }
-    m_state->output = format;
-    m_state->outputSet = true;
+    State& s = *m_state;
+    av_frame_unref(s.converted);
+    s.converted->format = PixelFormat(format);
+    s.converted->width = static_cast<int>(m_width);
+    s.converted->height = static_cast<int>(m_height);
+    if (av_frame_get_buffer(s.converted, 0) < 0)
+    {
+        s.outputSet = false;
+        return false;
+    }
+    s.output = format;
+    s.outputSet = true;
     return true;
 }
 
@@ -381,19 +410,22 @@ bool MovieDecoder::ReadFrame(uint8_t* buffer, REFERENCE_TIME& time)
         const bool usable = frame.width > 0 && frame.height > 0 &&
                             frame.width <= static_cast<int>(MAX_FRAME_SIDE) &&
                             frame.height <= static_cast<int>(MAX_FRAME_SIDE);
-        SwsContext* const previous = s.scaler;
-        if (usable)
-        {
-            // A frame whose size changed is scaled to the size the renderer was given.
-            s.scaler = sws_getCachedContext(
-                s.scaler, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
-                static_cast<int>(m_width), static_cast<int>(m_height), PixelFormat(s.output),
-                SWS_BILINEAR, nullptr, nullptr, nullptr);
-        }
-        if (!usable || s.scaler == nullptr)
+        if (!usable)
         {
             av_frame_unref(s.frame);
             continue;
+        }
+        SwsContext* const previous = s.scaler;
+        // A frame whose size changed is scaled to the size the renderer was given; when the
+        // converter cannot take it, the stream ends there.
+        s.scaler = sws_getCachedContext(
+            s.scaler, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+            static_cast<int>(m_width), static_cast<int>(m_height), PixelFormat(s.output),
+            SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (s.scaler == nullptr)
+        {
+            av_frame_unref(s.frame);
+            return false;
         }
         if (s.output == VideoFormat::YUY2 && s.scaler != previous)
         {
@@ -412,16 +444,11 @@ bool MovieDecoder::ReadFrame(uint8_t* buffer, REFERENCE_TIME& time)
                                          contrast, saturation);
             }
         }
-        const int stride = static_cast<int>(RowBytes(s.output, m_width));
-        uint8_t* planes[4] = {buffer, nullptr, nullptr, nullptr};
-        int strides[4] = {stride, 0, 0, 0};
-        if (s.output != VideoFormat::YUY2)
-        {
-            // Device-independent bitmaps keep their bottom row first.
-            planes[0] = buffer + static_cast<size_t>(m_height - 1) * static_cast<size_t>(stride);
-            strides[0] = -stride;
-        }
-        sws_scale(s.scaler, frame.data, frame.linesize, 0, frame.height, planes, strides);
+        // The converter writes whole vectors and may run past the end of a row, so it fills a
+        // padded frame of its own and the rows are copied out from there.
+        sws_scale(s.scaler, frame.data, frame.linesize, 0, frame.height, s.converted->data,
+                  s.converted->linesize);
+        CopyRows(*s.converted, s.output, m_width, m_height, buffer);
 
         const AVStream* const stream = s.format->streams[m_videoStream];
         const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
@@ -557,8 +584,10 @@ bool MovieDecoder::Rewind()
     {
         return false;
     }
-    m_state->outputSet = outputSet;
-    m_state->output = output;
+    if (outputSet && !SetOutput(output))
+    {
+        return false;
+    }
     if (hadAudio)
     {
         OpenAudio(audioRate, std::move(sink));

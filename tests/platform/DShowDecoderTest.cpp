@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <vector>
@@ -19,6 +22,45 @@ uint32_t Rgb32At(const std::vector<uint8_t>& frame, uint32_t width, uint32_t hei
     const uint8_t* const pixel = &frame[((height - 1 - y) * width + x) * 4];
     return static_cast<uint32_t>(pixel[2]) << 16 | static_cast<uint32_t>(pixel[1]) << 8 | pixel[0];
 }
+
+// A buffer whose last byte is followed by an unreadable page: a write past its end faults at once.
+class GuardedBuffer
+{
+public:
+    explicit GuardedBuffer(size_t size) : m_size(size)
+    {
+        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        const size_t pages = (size + page - 1) / page;
+        m_mapped = (pages + 1) * page;
+        void* const map =
+            mmap(nullptr, m_mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED)
+        {
+            m_mapped = 0;
+            return;
+        }
+        m_base = static_cast<uint8_t*>(map);
+        mprotect(m_base + pages * page, page, PROT_NONE);
+        m_data = m_base + pages * page - size;
+    }
+    GuardedBuffer(const GuardedBuffer&) = delete;
+    GuardedBuffer& operator=(const GuardedBuffer&) = delete;
+    ~GuardedBuffer()
+    {
+        if (m_base != nullptr)
+        {
+            munmap(m_base, m_mapped);
+        }
+    }
+    uint8_t* Data() const { return m_data; }
+    size_t Size() const { return m_size; }
+
+private:
+    uint8_t* m_base = nullptr;
+    uint8_t* m_data = nullptr;
+    size_t m_size;
+    size_t m_mapped = 0;
+};
 
 TEST(DShowDecoder, RowBytesPadRgbRowsToFourBytes)
 {
@@ -67,6 +109,49 @@ TEST(DShowDecoder, ReadsEveryFrameUprightAndInOrder)
     ASSERT_TRUE(decoder.ReadFrame(frame.data(), time));
     EXPECT_EQ(time, 0);
     EXPECT_TRUE(movie::Near(Rgb32At(frame, 64, 48, 32, 6), expected[0].top, 16));
+}
+
+TEST(DShowDecoder, NarrowFramesAreWrittenWithinAFrameSizedBuffer)
+{
+    // Narrower than the converter's vector width: it must not spill its rows past the frame.
+    movie::MoviePlan narrow = movie::FourFrames();
+    narrow.width = 8;
+    narrow.height = 16;
+    narrow.sound = false;
+    const std::string path = movie::MadeMovie("narrow.avi", narrow);
+    const VideoFormat formats[] = {VideoFormat::RGB565, VideoFormat::RGB555, VideoFormat::RGB32,
+                                   VideoFormat::YUY2};
+    for (const VideoFormat format : formats)
+    {
+        SCOPED_TRACE(static_cast<int>(format));
+        MovieDecoder decoder;
+        ASSERT_TRUE(decoder.OpenFile(path));
+        ASSERT_TRUE(decoder.SetOutput(format));
+        ASSERT_EQ(decoder.FrameBytes(), dshow::RowBytes(format, 8) * 16u);
+        const GuardedBuffer frame(decoder.FrameBytes());
+        ASSERT_NE(frame.Data(), nullptr);
+        int count = 0;
+        REFERENCE_TIME time = 0;
+        while (decoder.ReadFrame(frame.Data(), time))
+        {
+            ++count;
+        }
+        EXPECT_EQ(count, 4);
+    }
+    // The rows still come out whole and upright.
+    MovieDecoder decoder;
+    ASSERT_TRUE(decoder.OpenFile(path));
+    ASSERT_TRUE(decoder.SetOutput(VideoFormat::RGB32));
+    const GuardedBuffer frame(decoder.FrameBytes());
+    REFERENCE_TIME time = 0;
+    ASSERT_TRUE(decoder.ReadFrame(frame.Data(), time));
+    const std::vector<uint8_t> copy(frame.Data(), frame.Data() + frame.Size());
+    const movie::FrameColours& first = movie::FourFrameColours()[0];
+    for (const uint32_t x : {0u, 7u})
+    {
+        EXPECT_TRUE(movie::Near(Rgb32At(copy, 8, 16, x, 1), first.top, 16)) << x;
+        EXPECT_TRUE(movie::Near(Rgb32At(copy, 8, 16, x, 14), first.bottom, 16)) << x;
+    }
 }
 
 TEST(DShowDecoder, SoundTrackReachesTheSink)
