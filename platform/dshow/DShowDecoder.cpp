@@ -1,9 +1,15 @@
 #include "dshow/DShowDecoder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 extern "C"
@@ -31,33 +37,48 @@ constexpr int IO_BUFFER_SIZE = 4096;
 // FFmpeg's names of the demuxers a movie may come in.
 constexpr const char* CONTAINERS = "avi,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,mpeg,mpegts,"
                                    "mpegvideo,asf,ogg,flv";
+// The decoders hold their padded working buffers to the pixel limit of the frames as well, so the
+// limit they are given never drops below what a small frame needs of them.
+constexpr int64_t MIN_DECODER_PIXELS = 256 * 256;
 // The most sound frames one decoded block may make; more is a damaged block and is dropped.
 constexpr int MAX_AUDIO_BLOCK = 1 << 18;
 
-struct MemoryReader
+// The bytes of a movie, read through FFmpeg's custom input: a span in memory or an open file.
+struct Reader
 {
-    const uint8_t* data = nullptr;
+    const uint8_t* data = nullptr; // the span, or null for the file
+    int file = -1;
     int64_t size = 0;
     int64_t at = 0;
 };
 
-int ReadMemory(void* opaque, uint8_t* buffer, int wanted)
+int ReadInput(void* opaque, uint8_t* buffer, int wanted)
 {
-    auto* const reader = static_cast<MemoryReader*>(opaque);
+    auto* const reader = static_cast<Reader*>(opaque);
     const int64_t left = reader->size - reader->at;
-    if (left <= 0)
+    if (left <= 0 || wanted <= 0)
     {
         return AVERROR_EOF;
     }
-    const int count = static_cast<int>(std::min<int64_t>(left, wanted));
-    std::memcpy(buffer, reader->data + reader->at, static_cast<size_t>(count));
-    reader->at += count;
-    return count;
+    const auto count = static_cast<size_t>(std::min<int64_t>(left, wanted));
+    if (reader->data != nullptr)
+    {
+        std::memcpy(buffer, reader->data + reader->at, count);
+        reader->at += static_cast<int64_t>(count);
+        return static_cast<int>(count);
+    }
+    const ssize_t got = pread(reader->file, buffer, count, reader->at);
+    if (got <= 0)
+    {
+        return got == 0 ? AVERROR_EOF : AVERROR(errno);
+    }
+    reader->at += got;
+    return static_cast<int>(got);
 }
 
-int64_t SeekMemory(void* opaque, int64_t offset, int whence)
+int64_t SeekInput(void* opaque, int64_t offset, int whence)
 {
-    auto* const reader = static_cast<MemoryReader*>(opaque);
+    auto* const reader = static_cast<Reader*>(opaque);
     int64_t base = 0;
     switch (whence & ~AVSEEK_FORCE)
     {
@@ -83,6 +104,65 @@ int64_t SeekMemory(void* opaque, int64_t offset, int whence)
     return reader->at;
 }
 
+// How many first bytes of a file tell its container.
+constexpr size_t SIGNATURE_BYTES = 512;
+// MPEG transport streams are packets of this size, each starting with a sync byte.
+constexpr size_t TS_PACKET = 188;
+constexpr uint8_t TS_SYNC = 0x47;
+
+// FFmpeg's demuxer for the movie container whose signature starts head; null for anything else.
+// Only these demuxers ever see a file, and FFmpeg's probing of its hundreds of other formats
+// (playlists, image sequences, raw streams) never runs.
+const AVInputFormat* ContainerOf(const uint8_t* head, size_t size)
+{
+    const auto at = [head, size](size_t offset, std::string_view bytes)
+    {
+        return size >= offset + bytes.size() &&
+               std::memcmp(head + offset, bytes.data(), bytes.size()) == 0;
+    };
+    const char* name = nullptr;
+    if (at(0, "RIFF") && (at(8, "AVI ") || at(8, "AVIX")))
+    {
+        name = "avi";
+    }
+    else if (at(4, "ftyp") || at(4, "moov") || at(4, "mdat") || at(4, "free") || at(4, "skip") ||
+             at(4, "wide"))
+    {
+        name = "mov";
+    }
+    else if (at(0, "\x1A\x45\xDF\xA3"))
+    {
+        name = "matroska";
+    }
+    else if (at(0, std::string_view("\0\0\1\xBA", 4)))
+    {
+        name = "mpeg";
+    }
+    else if (at(0, std::string_view("\0\0\1\xB3", 4)))
+    {
+        name = "mpegvideo";
+    }
+    else if (size > 2 * TS_PACKET && head[0] == TS_SYNC && head[TS_PACKET] == TS_SYNC &&
+             head[2 * TS_PACKET] == TS_SYNC)
+    {
+        name = "mpegts";
+    }
+    else if (at(0, std::string_view(
+                       "\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16)))
+    {
+        name = "asf";
+    }
+    else if (at(0, "OggS"))
+    {
+        name = "ogg";
+    }
+    else if (at(0, "FLV\x01"))
+    {
+        name = "flv";
+    }
+    return name == nullptr ? nullptr : av_find_input_format(name);
+}
+
 AVPixelFormat PixelFormat(VideoFormat format)
 {
     switch (format)
@@ -99,7 +179,7 @@ AVPixelFormat PixelFormat(VideoFormat format)
     return AV_PIX_FMT_YUYV422;
 }
 
-AVCodecContext* OpenCodec(const AVStream* stream)
+AVCodecContext* OpenCodec(const AVStream* stream, int64_t maxPixels)
 {
     const AVCodec* const codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (codec == nullptr)
@@ -113,6 +193,7 @@ AVCodecContext* OpenCodec(const AVStream* stream)
     }
     // One thread: the graph already decodes on a thread of its own.
     context->thread_count = 1;
+    context->max_pixels = maxPixels;
     if (avcodec_parameters_to_context(context, stream->codecpar) < 0 ||
         avcodec_open2(context, codec, nullptr) < 0)
     {
@@ -190,11 +271,15 @@ struct MovieDecoder::State
             av_freep(&io->buffer);
             avio_context_free(&io);
         }
+        if (input.file >= 0)
+        {
+            close(input.file);
+        }
     }
 
     AVFormatContext* format = nullptr;
     AVIOContext* io = nullptr;
-    MemoryReader memory;
+    Reader input;
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
     SwsContext* scaler = nullptr;
@@ -213,35 +298,36 @@ struct MovieDecoder::State
     REFERENCE_TIME lastTime = -1;
 };
 
-MovieDecoder::MovieDecoder() = default;
+MovieDecoder::MovieDecoder(uint32_t maxFrameSide) : m_maxSide(maxFrameSide) {}
 MovieDecoder::~MovieDecoder() = default;
 
 bool MovieDecoder::OpenFile(const std::string& path)
 {
     m_path = path;
+    m_data = nullptr;
+    m_size = 0;
     m_state = std::make_unique<State>();
+    Reader& input = m_state->input;
+    input.file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status
+    {
+    };
+    if (input.file < 0 || fstat(input.file, &status) != 0 || !S_ISREG(status.st_mode))
+    {
+        return false;
+    }
+    input.size = status.st_size;
     return Open();
 }
 
 bool MovieDecoder::OpenMemory(const uint8_t* data, size_t size)
 {
     m_path.clear();
+    m_data = data;
+    m_size = size;
     m_state = std::make_unique<State>();
-    State& s = *m_state;
-    s.memory.data = data;
-    s.memory.size = static_cast<int64_t>(size);
-    auto* const buffer = static_cast<uint8_t*>(av_malloc(IO_BUFFER_SIZE));
-    if (buffer == nullptr)
-    {
-        return false;
-    }
-    s.io =
-        avio_alloc_context(buffer, IO_BUFFER_SIZE, 0, &s.memory, &ReadMemory, nullptr, &SeekMemory);
-    if (s.io == nullptr)
-    {
-        av_free(buffer);
-        return false;
-    }
+    m_state->input.data = data;
+    m_state->input.size = data == nullptr ? 0 : static_cast<int64_t>(size);
     return Open();
 }
 
@@ -254,26 +340,40 @@ bool MovieDecoder::Open()
     {
         return false;
     }
-    s.format = avformat_alloc_context();
+    uint8_t head[SIGNATURE_BYTES];
+    const int headBytes = ReadInput(&s.input, head, sizeof head);
+    s.input.at = 0;
+    const AVInputFormat* const container =
+        headBytes > 0 ? ContainerOf(head, static_cast<size_t>(headBytes)) : nullptr;
+    if (container == nullptr)
+    {
+        return false;
+    }
+    auto* const buffer = static_cast<uint8_t*>(av_malloc(IO_BUFFER_SIZE));
+    if (buffer == nullptr)
+    {
+        return false;
+    }
+    s.io = avio_alloc_context(buffer, IO_BUFFER_SIZE, 0, &s.input, &ReadInput, nullptr, &SeekInput);
+    s.format = s.io == nullptr ? nullptr : avformat_alloc_context();
     if (s.format == nullptr)
     {
+        if (s.io == nullptr)
+        {
+            av_free(buffer);
+        }
         return false;
     }
-    if (s.io != nullptr)
-    {
-        s.format->pb = s.io;
-        s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    }
-    // Only the movie containers are probed: a file is never read as a playlist, an image
-    // sequence or any other of FFmpeg's many formats that could reach for further files.
+    s.format->pb = s.io;
+    s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // A demuxer never reaches for further files (references, playlists, segments).
     s.format->format_whitelist = av_strdup(CONTAINERS);
     s.format->protocol_whitelist = av_strdup("file");
-    const char* const url = s.io != nullptr ? nullptr : m_path.c_str();
-    if (avformat_open_input(&s.format, url, nullptr, nullptr) < 0)
+    if (avformat_open_input(&s.format, nullptr, container, nullptr) < 0)
     {
         return false;
     }
-    if (avformat_find_stream_info(s.format, nullptr) < 0)
+    if (!FindStreamInfo())
     {
         return false;
     }
@@ -283,7 +383,7 @@ bool MovieDecoder::Open()
         return false;
     }
     AVStream* const stream = s.format->streams[m_videoStream];
-    s.video = OpenCodec(stream);
+    s.video = OpenCodec(stream, MaxPixels());
     if (s.video == nullptr)
     {
         return false;
@@ -307,8 +407,8 @@ bool MovieDecoder::Open()
     }
     const int width = s.frame->width;
     const int height = s.frame->height;
-    if (width <= 0 || height <= 0 || width > static_cast<int>(MAX_FRAME_SIDE) ||
-        height > static_cast<int>(MAX_FRAME_SIDE))
+    if (width <= 0 || height <= 0 || width > static_cast<int>(m_maxSide) ||
+        height > static_cast<int>(m_maxSide))
     {
         return false;
     }
@@ -316,6 +416,31 @@ bool MovieDecoder::Open()
     m_height = static_cast<uint32_t>(height);
     s.frameWaiting = true;
     return true;
+}
+
+int64_t MovieDecoder::MaxPixels() const
+{
+    return std::max(static_cast<int64_t>(m_maxSide) * m_maxSide, MIN_DECODER_PIXELS);
+}
+
+bool MovieDecoder::FindStreamInfo()
+{
+    AVFormatContext& format = *m_state->format;
+    // The decoders that look into the streams refuse frames past the limit as ours do, rather
+    // than allocating for whatever size a damaged header names; one thread each, as ours.
+    std::vector<AVDictionary*> options(format.nb_streams, nullptr);
+    const std::string pixels = std::to_string(MaxPixels());
+    for (AVDictionary*& streamOptions : options)
+    {
+        av_dict_set(&streamOptions, "max_pixels", pixels.c_str(), 0);
+        av_dict_set(&streamOptions, "threads", "1", 0);
+    }
+    const bool found = avformat_find_stream_info(&format, options.data()) >= 0;
+    for (AVDictionary*& streamOptions : options)
+    {
+        av_dict_free(&streamOptions);
+    }
+    return found;
 }
 
 REFERENCE_TIME MovieDecoder::Duration() const
@@ -408,8 +533,8 @@ bool MovieDecoder::ReadFrame(uint8_t* buffer, REFERENCE_TIME& time)
         s.frameWaiting = false;
         const AVFrame& frame = *s.frame;
         const bool usable = frame.width > 0 && frame.height > 0 &&
-                            frame.width <= static_cast<int>(MAX_FRAME_SIDE) &&
-                            frame.height <= static_cast<int>(MAX_FRAME_SIDE);
+                            frame.width <= static_cast<int>(m_maxSide) &&
+                            frame.height <= static_cast<int>(m_maxSide);
         if (!usable)
         {
             av_frame_unref(s.frame);
@@ -480,7 +605,7 @@ bool MovieDecoder::OpenAudio(int rate, AudioSink sink)
     State& s = *m_state;
     swr_free(&s.resampler);
     avcodec_free_context(&s.audio);
-    s.audio = OpenCodec(s.format->streams[m_audioStream]);
+    s.audio = OpenCodec(s.format->streams[m_audioStream], MaxPixels());
     if (s.audio == nullptr || s.audio->sample_rate <= 0 || s.audio->ch_layout.nb_channels <= 0)
     {
         avcodec_free_context(&s.audio);
@@ -570,17 +695,13 @@ bool MovieDecoder::Rewind()
         s.lastTime = -1;
         return true;
     }
-    if (m_path.empty())
-    {
-        return false;
-    }
-    // A file that cannot seek is read again from its start.
+    // A movie whose container cannot seek is read again from its start.
     const bool outputSet = s.outputSet;
     const VideoFormat output = s.output;
     const int audioRate = s.audioRate;
     AudioSink sink = s.sink;
     const bool hadAudio = s.audio != nullptr;
-    if (!OpenFile(m_path))
+    if (!(m_path.empty() ? OpenMemory(m_data, m_size) : OpenFile(m_path)))
     {
         return false;
     }

@@ -199,6 +199,59 @@ TEST(DShowDecoder, DamagedOrForeignBytesAreRefused)
     EXPECT_FALSE(missing.OpenFile(testing::TempDir() + "no_such_movie.avi"));
 }
 
+TEST(DShowDecoder, EveryContainerWePlayOpensFromMemoryAndFromTheFile)
+{
+    const struct
+    {
+        const char* container;
+        const char* codec;
+        const char* name;
+    } cases[] = {{"avi", "mpeg4", "container.avi"},   {"mov", "mpeg4", "container.mov"},
+                 {"mp4", "mpeg4", "container.mp4"},   {"matroska", "mpeg4", "container.mkv"},
+                 {"mpeg", "mpeg4", "container.mpg"},  {"mpegts", "mpeg4", "container.ts"},
+                 {"asf", "msmpeg4", "container.asf"}, {"flv", "flv", "container.flv"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.container);
+        movie::MoviePlan plan = movie::FourFrames();
+        plan.container = c.container;
+        plan.codec = c.codec;
+        plan.sound = false;
+        const std::string path = movie::MadeMovie(c.name, plan);
+        const std::vector<uint8_t> bytes = movie::ReadBytes(path);
+        MovieDecoder fromFile;
+        MovieDecoder fromMemory;
+        ASSERT_TRUE(fromFile.OpenFile(path));
+        ASSERT_TRUE(fromMemory.OpenMemory(bytes.data(), bytes.size()));
+        for (MovieDecoder* decoder : {&fromFile, &fromMemory})
+        {
+            EXPECT_EQ(decoder->Width(), 64u);
+            EXPECT_EQ(decoder->Height(), 48u);
+            ASSERT_TRUE(decoder->SetOutput(VideoFormat::RGB32));
+            std::vector<uint8_t> frame(decoder->FrameBytes());
+            REFERENCE_TIME time = 0;
+            ASSERT_TRUE(decoder->ReadFrame(frame.data(), time));
+            EXPECT_TRUE(
+                movie::Near(Rgb32At(frame, 64, 48, 32, 6), movie::FourFrameColours()[0].top, 16));
+        }
+    }
+}
+
+TEST(DShowDecoder, FramesPastTheSideLimitAreRefused)
+{
+    const std::string path = movie::MadeMovie("decoder.avi", movie::FourFrames());
+    const struct
+    {
+        uint32_t limit;
+        bool opens;
+    } cases[] = {{32, false}, {63, false}, {64, true}, {dshow::MAX_FRAME_SIDE, true}};
+    for (const auto& c : cases)
+    {
+        MovieDecoder decoder(c.limit);
+        EXPECT_EQ(decoder.OpenFile(path), c.opens) << c.limit;
+    }
+}
+
 TEST(DShowDecoder, OpensFromMemoryAsFromTheFile)
 {
     const std::vector<uint8_t> bytes =
