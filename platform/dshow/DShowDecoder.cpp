@@ -40,6 +40,9 @@ constexpr const char* CONTAINERS = "avi,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,mp
 // The decoders hold their padded working buffers to the pixel limit of the frames as well, so the
 // limit they are given never drops below what a small frame needs of them.
 constexpr int64_t MIN_DECODER_PIXELS = 256 * 256;
+// The sound rates a track may have, in samples per second.
+constexpr int MIN_SOUND_RATE = 4000;
+constexpr int MAX_SOUND_RATE = 384000;
 // The most sound frames one decoded block may make; more is a damaged block and is dropped.
 constexpr int MAX_AUDIO_BLOCK = 1 << 18;
 
@@ -373,7 +376,7 @@ bool MovieDecoder::Open()
     {
         return false;
     }
-    if (!FindStreamInfo())
+    if (!HeaderDescribesStreams(container) && !FindStreamInfo())
     {
         return false;
     }
@@ -394,7 +397,11 @@ bool MovieDecoder::Open()
     {
         m_audioStream = -1;
     }
-    const AVRational rate = av_guess_frame_rate(s.format, stream, nullptr);
+    AVRational rate = av_guess_frame_rate(s.format, stream, nullptr);
+    if (rate.num <= 0 || rate.den <= 0)
+    {
+        rate = stream->avg_frame_rate;
+    }
     m_frameTime = DEFAULT_FRAME_TIME;
     if (rate.num > 0 && rate.den > 0)
     {
@@ -443,14 +450,57 @@ bool MovieDecoder::FindStreamInfo()
     return found;
 }
 
+bool MovieDecoder::HeaderDescribesStreams(const AVInputFormat* container) const
+{
+    // An AVI header names the codec, the frame size and the frame rate of each video stream and
+    // the codec, rate and channels of each sound stream. Other containers may leave them to be
+    // found in the streams, which takes a decoder of its own for every stream.
+    if (container != av_find_input_format("avi"))
+    {
+        return false;
+    }
+    const AVFormatContext& format = *m_state->format;
+    for (unsigned i = 0; i < format.nb_streams; ++i)
+    {
+        const AVStream& stream = *format.streams[i];
+        const AVCodecParameters& codec = *stream.codecpar;
+        const bool described = codec.codec_type == AVMEDIA_TYPE_VIDEO
+                                   ? codec.codec_id != AV_CODEC_ID_NONE && codec.width > 0 &&
+                                         codec.height > 0 && stream.avg_frame_rate.num > 0 &&
+                                         stream.avg_frame_rate.den > 0
+                                   : codec.codec_type != AVMEDIA_TYPE_AUDIO ||
+                                         (codec.codec_id != AV_CODEC_ID_NONE &&
+                                          codec.sample_rate > 0 && codec.ch_layout.nb_channels > 0);
+        if (!described)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 REFERENCE_TIME MovieDecoder::Duration() const
 {
-    if (m_state == nullptr || m_state->format == nullptr ||
-        m_state->format->duration == AV_NOPTS_VALUE || m_state->format->duration < 0)
+    if (m_state == nullptr || m_state->format == nullptr)
     {
         return 0;
     }
-    return av_rescale_q(m_state->format->duration, AV_TIME_BASE_Q, UNIT_BASE);
+    const AVFormatContext& format = *m_state->format;
+    if (format.duration != AV_NOPTS_VALUE && format.duration >= 0)
+    {
+        return av_rescale_q(format.duration, AV_TIME_BASE_Q, UNIT_BASE);
+    }
+    // Without a look into the streams only their headers tell: the longest of them.
+    REFERENCE_TIME longest = 0;
+    for (unsigned i = 0; i < format.nb_streams; ++i)
+    {
+        const AVStream& stream = *format.streams[i];
+        if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0)
+        {
+            longest = std::max(longest, av_rescale_q(stream.duration, stream.time_base, UNIT_BASE));
+        }
+    }
+    return longest;
 }
 
 bool MovieDecoder::SetOutput(VideoFormat format)
@@ -606,7 +656,10 @@ bool MovieDecoder::OpenAudio(int rate, AudioSink sink)
     swr_free(&s.resampler);
     avcodec_free_context(&s.audio);
     s.audio = OpenCodec(s.format->streams[m_audioStream], MaxPixels());
-    if (s.audio == nullptr || s.audio->sample_rate <= 0 || s.audio->ch_layout.nb_channels <= 0)
+    // A rate far outside what sound is recorded at is damage: resampling from it would build a
+    // filter sized by the rate, for seconds.
+    if (s.audio == nullptr || s.audio->sample_rate < MIN_SOUND_RATE ||
+        s.audio->sample_rate > MAX_SOUND_RATE || s.audio->ch_layout.nb_channels <= 0)
     {
         avcodec_free_context(&s.audio);
         return false;

@@ -9,6 +9,8 @@
 
 #include "dshow/DShow.h"
 
+struct AVInputFormat;
+
 namespace dshow
 {
 // The frame formats a renderer is offered, in the order they are offered.
@@ -71,6 +73,7 @@ public:
 private:
     struct State;
     bool Open();
+    bool HeaderDescribesStreams(const AVInputFormat* container) const;
     bool FindStreamInfo();
     int64_t MaxPixels() const;
     bool DecodeVideo();

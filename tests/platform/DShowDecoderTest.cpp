@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "dshow/DShowDecoder.h"
@@ -88,6 +89,7 @@ TEST(DShowDecoder, ReadsEveryFrameUprightAndInOrder)
     EXPECT_EQ(decoder.Width(), 64u);
     EXPECT_EQ(decoder.Height(), 48u);
     EXPECT_EQ(decoder.AvgTimePerFrame(), 1000000);
+    EXPECT_EQ(decoder.Duration(), 4000000);
     EXPECT_TRUE(decoder.HasAudioStream());
     ASSERT_TRUE(decoder.SetOutput(VideoFormat::RGB32));
     ASSERT_EQ(decoder.FrameBytes(), 64u * 48u * 4u);
@@ -171,6 +173,44 @@ TEST(DShowDecoder, SoundTrackReachesTheSink)
     // The maker writes whole blocks of 1024 frames at 44100 Hz: 18 of them for four tenths of a
     // second, 9216 frames at half the rate, less the resampler's delay.
     EXPECT_NEAR(static_cast<double>(frames), 9216.0, 64.0);
+}
+
+// The movie with the sound rate its AVI header gives the sound track replaced.
+std::vector<uint8_t> WithSoundRate(std::vector<uint8_t> bytes, uint32_t rate)
+{
+    // The second stream format is the sound track's: tag, channels, then the rate.
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const size_t video = text.find("strf");
+    const size_t sound = text.find("strf", video + 4);
+    if (video == std::string_view::npos || sound == std::string_view::npos)
+    {
+        ADD_FAILURE() << "no sound format in the movie";
+        return bytes;
+    }
+    for (size_t i = 0; i < 4; ++i)
+    {
+        bytes[sound + 12 + i] = static_cast<uint8_t>(rate >> (8 * i));
+    }
+    return bytes;
+}
+
+TEST(DShowDecoder, SoundTracksOfImpossibleRatesPlaySilent)
+{
+    // Resampling from a rate in the millions builds a filter of millions of taps for seconds.
+    const std::vector<uint8_t> movie =
+        movie::ReadBytes(movie::MadeMovie("decoder.avi", movie::FourFrames()));
+    const struct
+    {
+        uint32_t rate;
+        bool decodes;
+    } cases[] = {{117484612, false}, {400000, false}, {1000, false}, {8000, true}, {48000, true}};
+    for (const auto& c : cases)
+    {
+        const std::vector<uint8_t> bytes = WithSoundRate(movie, c.rate);
+        MovieDecoder decoder;
+        ASSERT_TRUE(decoder.OpenMemory(bytes.data(), bytes.size())) << c.rate;
+        EXPECT_EQ(decoder.OpenAudio(44100, [](const int16_t*, int) {}), c.decodes) << c.rate;
+    }
 }
 
 TEST(DShowDecoder, DamagedOrForeignBytesAreRefused)
