@@ -15,9 +15,8 @@ namespace
 {
 // Enough frames to reach the damage in a small input; a long movie would only cost time.
 constexpr int MAX_FRAMES = 16;
-// Larger frames run the same code, only slower: the decoder refuses them before it allocates.
-// The decoders bound the pixels of a frame, not its sides, and size their row buffers by its
-// width: a small limit keeps a damaged width (a frame one pixel high) cheap as well.
+// Larger frames run the same code, only slower: the decoder refuses them, and its codecs refuse
+// frames of many more pixels than that before they allocate for them.
 constexpr uint32_t MAX_FRAME_SIDE = 64;
 // The rate the graph's sound device asks for. Building a resampling filter costs more than the
 // rest of an input, so only one input in RESAMPLED_SHARE asks for another rate.
