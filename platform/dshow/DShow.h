@@ -18,6 +18,11 @@ using OAEVENT = LONG_PTR;
 using REFTIME = double;
 // 100-nanosecond units.
 using REFERENCE_TIME = int64_t;
+// What a graph is doing: State_Stopped, State_Paused or State_Running.
+using OAFilterState = LONG;
+constexpr OAFilterState State_Stopped = 0;
+constexpr OAFilterState State_Paused = 1;
+constexpr OAFilterState State_Running = 2;
 
 constexpr HRESULT VFW_E_NOT_FOUND = static_cast<HRESULT>(0x80040216u);
 constexpr HRESULT VFW_E_CANNOT_CONNECT = static_cast<HRESULT>(0x80040217u);
@@ -187,6 +192,9 @@ struct IMediaControl : IUnknown
     virtual HRESULT Run() = 0;
     virtual HRESULT Pause() = 0;
     virtual HRESULT Stop() = 0;
+    // The state the last of Run, Pause and Stop put the graph in; a change takes effect at once,
+    // so the wait is never needed.
+    virtual HRESULT GetState(LONG timeout, OAFilterState* state) = 0;
 };
 
 struct IMediaEvent : IUnknown
