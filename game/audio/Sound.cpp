@@ -176,12 +176,13 @@ SoundHandle::SoundHandle(const SoundHandle& other) : SoundHandle(other.m_sound) 
 SoundHandle& SoundHandle::operator=(const SoundHandle& other)
 {
     // The new sound is counted before the old one lets go, so a self-assignment keeps it.
-    if (other.m_sound != nullptr)
+    Sound* const sound = other.m_sound;
+    if (sound != nullptr)
     {
-        other.m_sound->AddRef();
+        sound->AddRef();
     }
     Release();
-    m_sound = other.m_sound;
+    m_sound = sound;
     return *this;
 }
 

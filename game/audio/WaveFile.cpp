@@ -75,6 +75,8 @@ HRESULT WaveFile::FinishOpen()
     if (FAILED(ReadMMIO()) || FAILED(ResetFile()))
     {
         Close();
+        m_format.clear();
+        m_formatSize = 0;
         return E_FAIL;
     }
     m_dataSize = m_chunk.cksize;

@@ -439,6 +439,7 @@ public:
             }
             Drop();
             m_ended = false;
+            m_completeSent = false;
             m_file->Rewind();
             if (m_state == State::Running)
             {
@@ -550,10 +551,6 @@ private:
         {
             m_completeSent = true;
             Notify(EC_COMPLETE);
-        }
-        if (!m_ended)
-        {
-            m_completeSent = false;
         }
     }
 

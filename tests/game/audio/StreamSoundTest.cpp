@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "dshow/DShowMapper.h"
+#include "game/audio/SoundSystem.h"
+#include "game/audio/SoundWorker.h"
+#include "game/audio/StreamSound.h"
+#include "support/audio/LoopbackRender.h"
+#include "support/audio/SoundMaker.h"
+#include "win32/Win32Time.h"
+
+namespace
+{
+using soundmaker::LOOPBACK_RATE;
+
+constexpr double TONE_SECONDS = 0.3;
+constexpr int SLICE_FRAMES = 1024;
+// Slices covering the tone more than twice over.
+constexpr int SLICES = 16;
+
+// The names of the registered filters the stream's graph holds.
+std::vector<std::wstring> Decoders(const SoundHandle& handle)
+{
+    std::vector<std::wstring> names;
+    IEnumFilters* filters = nullptr;
+    static_cast<StreamSound*>(handle.Get())->GetGraph()->EnumFilters(&filters);
+    IBaseFilter* filter = nullptr;
+    while (filters->Next(1, &filter, nullptr) == S_OK)
+    {
+        names.push_back(static_cast<dshow::RegisteredFilter*>(filter)->Name());
+        filter->Release();
+    }
+    filters->Release();
+    return names;
+}
+
+// Whether the condition holds within five seconds, rendering the loopback device meanwhile.
+template <class Condition> bool WhileRendering(Condition condition)
+{
+    for (int slice = 0; slice < 500; ++slice)
+    {
+        if (condition())
+        {
+            return true;
+        }
+        soundmaker::RenderSlices(1, SLICE_FRAMES);
+    }
+    return condition();
+}
+
+class StreamSoundTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = testing::TempDir() + "stream_sound/";
+        std::filesystem::create_directories(folder);
+        for (const char* name : {"menu.mp3", "LOUD.MP3", "tone.wav", "tone"})
+        {
+            ASSERT_EQ(soundmaker::WriteMp3(folder + name, TONE_SECONDS, LOOPBACK_RATE, 0.5), "");
+        }
+    }
+    void SetUp() override
+    {
+        openaltest::UseLoopbackDevice(LOOPBACK_RATE);
+        ASSERT_TRUE(system.Init(nullptr));
+    }
+    void TearDown() override { dshowtest::ResetFilters(); }
+
+    static std::string Path(const char* name) { return folder + name; }
+    bool InCache(const SoundHandle& handle) const
+    {
+        for (const SoundWorker::Entry& entry : system.GetWorker()->GetCache())
+        {
+            if (entry.handle.Get() == handle.Get())
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static std::string folder;
+    SoundSystem system;
+};
+
+std::string StreamSoundTest::folder;
+
+TEST_F(StreamSoundTest, OnlyFilesNamedMp3GetTheLayer3Decoder)
+{
+    struct Case
+    {
+        const char* name;
+        size_t decoders;
+    };
+    for (const Case& test :
+         {Case{"menu.mp3", 1}, Case{"LOUD.MP3", 1}, Case{"tone.wav", 0}, Case{"tone", 0}})
+    {
+        const SoundHandle handle = system.LoadStream(Path(test.name).c_str());
+        ASSERT_TRUE(handle.IsValid()) << test.name;
+        const std::vector<std::wstring> decoders = Decoders(handle);
+        ASSERT_EQ(decoders.size(), test.decoders) << test.name;
+        if (test.decoders == 1)
+        {
+            EXPECT_EQ(decoders[0], L"MPEG Layer-3 Decoder");
+        }
+    }
+}
+
+TEST_F(StreamSoundTest, ADecoderWhoseNameLacksLayer3IsNotTaken)
+{
+    dshowtest::RegisterAudioFilter(L"Fast MP3 Decoder", MEDIASUBTYPE_MPEG_LAYER3, MERIT_NORMAL + 1);
+    IBaseFilter* const decoder = FindAudioDecoder(L"Layer-3");
+    ASSERT_NE(decoder, nullptr);
+    EXPECT_EQ(static_cast<dshow::RegisteredFilter*>(decoder)->Name(), L"MPEG Layer-3 Decoder");
+    decoder->Release();
+    EXPECT_EQ(FindAudioDecoder(L"Layer-2"), nullptr);
+}
+
+TEST_F(StreamSoundTest, ALoopingStreamStartsAgainAtItsEndAndKeepsPlaying)
+{
+    const SoundHandle handle = system.PlayStream(Path("menu.mp3").c_str(), true, 0);
+    ASSERT_TRUE(handle.IsPlaying());
+    const std::vector<double> levels = soundmaker::RenderSlices(SLICES * 2, SLICE_FRAMES);
+    EXPECT_TRUE(handle.IsPlaying());
+    EXPECT_GT(levels[1], 1000.0);
+    EXPECT_GT(levels.back() + levels[levels.size() - 2], 1000.0);
+}
+
+TEST_F(StreamSoundTest, AOneOffStreamStopsPlayingAtItsEndAndAHeldOneStaysCached)
+{
+    const SoundHandle handle = system.PlayStream(Path("menu.mp3").c_str(), false, 0);
+    ASSERT_TRUE(handle.IsPlaying());
+    EXPECT_TRUE(WhileRendering([&] { return !handle.IsPlaying(); }));
+    EXPECT_TRUE(handle.IsValid());
+    system.LoadStream(Path("tone").c_str());
+    EXPECT_TRUE(InCache(handle));
+}
+
+TEST_F(StreamSoundTest, TwoStreamsOfOneFileAreIndependent)
+{
+    const SoundHandle first = system.PlayStream(Path("menu.mp3").c_str(), true, 0);
+    const SoundHandle second = system.PlayStream(Path("menu.mp3").c_str(), true, 0);
+    ASSERT_TRUE(first.IsPlaying());
+    ASSERT_TRUE(second.IsPlaying());
+    EXPECT_NE(static_cast<StreamSound*>(first.Get())->GetGraph(),
+              static_cast<StreamSound*>(second.Get())->GetGraph());
+    first.Stop(0);
+    EXPECT_FALSE(first.IsPlaying());
+    EXPECT_TRUE(second.IsPlaying());
+}
+
+TEST_F(StreamSoundTest, AStopWithAFadeLowersTheStreamThenStopsAndRewindsIt)
+{
+    uint32_t tick = 1000;
+    win32test::SetTickCount([&tick] { return tick; });
+    const SoundHandle handle = system.PlayStream(Path("menu.mp3").c_str(), true, 0);
+    handle.Stop(200);
+    SoundWorker& worker = *system.GetWorker();
+    {
+        SoundLock lock(worker);
+        tick = 1100;
+        worker.Tick(tick);
+        EXPECT_EQ(handle.Get()->GetOwnVolume(), -2000);
+        EXPECT_TRUE(handle.IsPlaying());
+        tick = 1200;
+        worker.Tick(tick);
+    }
+    EXPECT_EQ(handle.Get()->GetOwnVolume(), SOUND_VOLUME_SILENT);
+    EXPECT_FALSE(handle.IsPlaying());
+    win32test::ResetClocks();
+}
+
+TEST_F(StreamSoundTest, AMusicOffsetThatTakesTheSumOutOfRangeLeavesTheVolumeAsItWas)
+{
+    const SoundHandle handle = system.PlayStream(Path("menu.mp3").c_str(), true, -1000);
+    void* audio = nullptr;
+    ASSERT_EQ(static_cast<StreamSound*>(handle.Get())
+                  ->GetGraph()
+                  ->QueryInterface(IID_IBasicAudio, &audio),
+              S_OK);
+    LONG volume = 0;
+    static_cast<IBasicAudio*>(audio)->get_Volume(&volume);
+    EXPECT_EQ(volume, -1000);
+    system.SetMusicVolume(-500);
+    static_cast<IBasicAudio*>(audio)->get_Volume(&volume);
+    EXPECT_EQ(volume, -1500);
+    system.SetMusicVolume(1500);
+    static_cast<IBasicAudio*>(audio)->get_Volume(&volume);
+    EXPECT_EQ(volume, -1500);
+    static_cast<IBasicAudio*>(audio)->Release();
+}
+
+TEST_F(StreamSoundTest, PausingAndResumingStreamsLeavesSamplesAlone)
+{
+    const SoundHandle music = system.PlayStream(Path("menu.mp3").c_str(), true, 0);
+    system.PauseStreams(0);
+    EXPECT_FALSE(music.IsPlaying());
+    system.ResumeStreams(0);
+    EXPECT_TRUE(music.IsPlaying());
+}
+
+TEST_F(StreamSoundTest, FilesThatCannotBePlayedGiveAnEmptyHandleAndAreNotCached)
+{
+    const std::string longName = folder + std::string(300, 'a') + ".mp3";
+    for (const std::string& name : {Path("missing.mp3"), longName})
+    {
+        EXPECT_FALSE(system.PlayStream(name.c_str(), true, 0).IsValid()) << name;
+    }
+    EXPECT_TRUE(system.GetWorker()->GetCache().empty());
+}
+} // namespace
