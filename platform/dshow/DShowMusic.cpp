@@ -18,6 +18,7 @@ extern "C"
 #include <new>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "crt/PFileName.h"
@@ -244,34 +245,26 @@ public:
         {
             return E_POINTER;
         }
+        // Only a rendered graph has a sound output whose volume can be set.
+        IBasicAudio* const audio = m_source != 0 ? static_cast<IBasicAudio*>(this) : nullptr;
+        const std::pair<const IID*, IUnknown*> offered[] = {
+            {&IID_IUnknown, static_cast<IGraphBuilder*>(this)},
+            {&IID_IGraphBuilder, static_cast<IGraphBuilder*>(this)},
+            {&IID_IMediaControl, static_cast<IMediaControl*>(this)},
+            {&IID_IMediaEvent, static_cast<IMediaEvent*>(this)},
+            {&IID_IMediaPosition, static_cast<IMediaPosition*>(this)},
+            {&IID_IBasicAudio, audio}};
+        for (const auto& [id, answer] : offered)
+        {
+            if (*id == iid && answer != nullptr)
+            {
+                *object = answer;
+                AddRef();
+                return S_OK;
+            }
+        }
         *object = nullptr;
-        if (iid == IID_IUnknown || iid == IID_IGraphBuilder)
-        {
-            *object = static_cast<IGraphBuilder*>(this);
-        }
-        else if (iid == IID_IMediaControl)
-        {
-            *object = static_cast<IMediaControl*>(this);
-        }
-        else if (iid == IID_IMediaEvent)
-        {
-            *object = static_cast<IMediaEvent*>(this);
-        }
-        else if (iid == IID_IMediaPosition)
-        {
-            *object = static_cast<IMediaPosition*>(this);
-        }
-        else if (iid == IID_IBasicAudio && m_source != 0)
-        {
-            // Only a rendered graph has a sound output whose volume can be set.
-            *object = static_cast<IBasicAudio*>(this);
-        }
-        else
-        {
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
+        return E_NOINTERFACE;
     }
     ULONG AddRef() override { return ++m_references; }
     ULONG Release() override

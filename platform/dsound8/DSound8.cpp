@@ -3,11 +3,11 @@
 #include <AL/al.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "dshow/DShowObjects.h"
 #include "openal/AlDevice.h"
 
 namespace
@@ -22,25 +22,6 @@ constexpr DWORD MIN_BUFFER_BYTES = 4;
 constexpr DWORD MAX_BUFFER_BYTES = 0x0FFFFFFF;
 constexpr DWORD MIN_RATE = 100;
 constexpr DWORD MAX_RATE = 200000;
-
-template <class Interface> class Counted : public Interface
-{
-public:
-    virtual ~Counted() = default;
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-        {
-            delete this;
-        }
-        return left;
-    }
-
-private:
-    std::atomic<ULONG> m_references{1};
-};
 
 HRESULT Answer(IUnknown* self, void** object)
 {
@@ -97,7 +78,7 @@ class Device;
 
 // A static buffer: the samples in memory, an OpenAL buffer with their copy, and a source that
 // plays it. Holds a reference to its device, which keeps the OpenAL context.
-class SecondaryBuffer : public Counted<IDirectSoundBuffer8>
+class SecondaryBuffer : public dshow::RefCounted<IDirectSoundBuffer8>
 {
 public:
     SecondaryBuffer(IDirectSound8& device, const DSBUFFERDESC& desc)
@@ -333,7 +314,7 @@ private:
 };
 
 // The primary buffer takes the output format and offers the listener; it plays nothing itself.
-class PrimaryBuffer : public Counted<IDirectSoundBuffer>
+class PrimaryBuffer : public dshow::RefCounted<IDirectSoundBuffer>
 {
 public:
     PrimaryBuffer(IDirectSound8& device, DWORD flags)
@@ -403,7 +384,7 @@ private:
 };
 
 // The device: while it lives the process's OpenAL device stays open.
-class Device : public Counted<IDirectSound8>
+class Device : public dshow::RefCounted<IDirectSound8>
 {
 public:
     ~Device() override { openal::ReleaseDevice(); }
