@@ -14,8 +14,6 @@ using soundmaker::LOOPBACK_RATE;
 
 constexpr double TONE_SECONDS = 0.5;
 constexpr int SLICE_FRAMES = 1024;
-// More slices than the tone lasts: the whole file and then some.
-constexpr int SLICES_PAST_END = 20;
 
 template <class Interface> Interface* Query(IGraphBuilder* graph, REFIID iid)
 {
@@ -57,6 +55,18 @@ protected:
         control->Release();
         return soundmaker::RenderSlices(slices, SLICE_FRAMES);
     }
+    // Renders until the graph has a notification queued; false when none comes.
+    bool RenderUntilNotified()
+    {
+        IMediaEvent* const events = Query<IMediaEvent>(graph, IID_IMediaEvent);
+        OAEVENT handle = 0;
+        events->GetEventHandle(&handle);
+        events->Release();
+        return soundmaker::RenderUntil(
+            [handle](double)
+            { return WaitForSingleObject(reinterpret_cast<HANDLE>(handle), 0) == WAIT_OBJECT_0; },
+            SLICE_FRAMES);
+    }
     LONG TakeEvent()
     {
         IMediaEvent* const events = Query<IMediaEvent>(graph, IID_IMediaEvent);
@@ -77,9 +87,9 @@ std::string DShowMusicTest::tone;
 TEST_F(DShowMusicTest, PlaysTheFileFromItsFirstSamplesAndTellsOfItsEndOnce)
 {
     ASSERT_EQ(RenderTone(), S_OK);
-    const std::vector<double> levels = RunAndRender(SLICES_PAST_END);
-    EXPECT_GT(levels[1], 1000.0);
-    EXPECT_LT(levels.back(), soundmaker::SILENCE);
+    EXPECT_GT(RunAndRender(2)[1], 1000.0);
+    ASSERT_TRUE(RenderUntilNotified());
+    EXPECT_LT(soundmaker::RenderSlices(1, SLICE_FRAMES)[0], soundmaker::SILENCE);
     EXPECT_EQ(TakeEvent(), EC_COMPLETE);
     EXPECT_EQ(TakeEvent(), 0);
 }
@@ -87,13 +97,14 @@ TEST_F(DShowMusicTest, PlaysTheFileFromItsFirstSamplesAndTellsOfItsEndOnce)
 TEST_F(DShowMusicTest, RewindingAtTheEndPlaysTheFileAgain)
 {
     ASSERT_EQ(RenderTone(), S_OK);
-    RunAndRender(SLICES_PAST_END);
+    RunAndRender(1);
+    ASSERT_TRUE(RenderUntilNotified());
     ASSERT_EQ(TakeEvent(), EC_COMPLETE);
     IMediaPosition* const position = Query<IMediaPosition>(graph, IID_IMediaPosition);
     ASSERT_EQ(position->put_CurrentPosition(0), S_OK);
     position->Release();
-    const std::vector<double> again = soundmaker::RenderSlices(SLICES_PAST_END, SLICE_FRAMES);
-    EXPECT_GT(again[1], 1000.0);
+    EXPECT_GT(soundmaker::RenderSlices(2, SLICE_FRAMES)[1], 1000.0);
+    ASSERT_TRUE(RenderUntilNotified());
     EXPECT_EQ(TakeEvent(), EC_COMPLETE);
 }
 

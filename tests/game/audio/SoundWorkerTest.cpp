@@ -112,15 +112,13 @@ TEST(SoundWorkerTest, TheThreadHandsAStreamItsSignalledEvent)
 {
     SoundWorker worker;
     ASSERT_TRUE(worker.Start());
-    RecordingSound* const stream = Cache(worker, "stream", SoundKind::Stream);
     const HANDLE event = CreateEventA(nullptr, 0, 0, nullptr);
-    {
-        SoundLock lock(worker);
-        stream->eventHandle = event;
-    }
-    // A change of the cache makes the thread collect the handle.
-    Cache(worker, "other");
-    ASSERT_TRUE(Eventually([&] { return stream->handleRequests >= 2; }));
+    auto* const stream = new RecordingSound(&worker);
+    stream->kind = SoundKind::Stream;
+    stream->eventHandle = event;
+    worker.Insert("stream", SoundHandle(stream));
+    // Once the thread has looked at the cache after the insertion, it waits on the handle.
+    ASSERT_TRUE(Eventually([&] { return stream->handleRequests >= 1; }));
     SetEvent(event);
     EXPECT_TRUE(Eventually([&] { return stream->events == 1; }));
     SoundLock lock(worker);

@@ -17,8 +17,6 @@ using soundmaker::LOOPBACK_RATE;
 
 constexpr double TONE_SECONDS = 0.3;
 constexpr int SLICE_FRAMES = 1024;
-// Slices covering the tone more than twice over.
-constexpr int SLICES = 16;
 
 // The names of the registered filters the stream's graph holds.
 std::vector<std::wstring> Decoders(const SoundHandle& handle)
@@ -34,20 +32,6 @@ std::vector<std::wstring> Decoders(const SoundHandle& handle)
     }
     filters->Release();
     return names;
-}
-
-// Whether the condition holds within five seconds, rendering the loopback device meanwhile.
-template <class Condition> bool WhileRendering(Condition condition)
-{
-    for (int slice = 0; slice < 500; ++slice)
-    {
-        if (condition())
-        {
-            return true;
-        }
-        soundmaker::RenderSlices(1, SLICE_FRAMES);
-    }
-    return condition();
 }
 
 class StreamSoundTest : public testing::Test
@@ -123,17 +107,26 @@ TEST_F(StreamSoundTest, ALoopingStreamStartsAgainAtItsEndAndKeepsPlaying)
 {
     const SoundHandle handle = system.PlayStream(Path("menu.mp3").c_str(), true, 0);
     ASSERT_TRUE(handle.IsPlaying());
-    const std::vector<double> levels = soundmaker::RenderSlices(SLICES * 2, SLICE_FRAMES);
-    EXPECT_TRUE(handle.IsPlaying());
-    EXPECT_GT(levels[1], 1000.0);
-    EXPECT_GT(levels.back() + levels[levels.size() - 2], 1000.0);
+    // One pass of the tone fills fewer slices than this; the loop has to come round.
+    constexpr int LOUD_SLICES_OF_TWO_PASSES = 10;
+    int loud = 0;
+    bool alwaysPlaying = true;
+    EXPECT_TRUE(soundmaker::RenderUntil(
+        [&](double level)
+        {
+            alwaysPlaying = alwaysPlaying && handle.IsPlaying();
+            loud += level > 1000.0 ? 1 : 0;
+            return loud > LOUD_SLICES_OF_TWO_PASSES;
+        },
+        SLICE_FRAMES));
+    EXPECT_TRUE(alwaysPlaying);
 }
 
 TEST_F(StreamSoundTest, AOneOffStreamStopsPlayingAtItsEndAndAHeldOneStaysCached)
 {
     const SoundHandle handle = system.PlayStream(Path("menu.mp3").c_str(), false, 0);
     ASSERT_TRUE(handle.IsPlaying());
-    EXPECT_TRUE(WhileRendering([&] { return !handle.IsPlaying(); }));
+    EXPECT_TRUE(soundmaker::RenderUntil([&](double) { return !handle.IsPlaying(); }, SLICE_FRAMES));
     EXPECT_TRUE(handle.IsValid());
     system.LoadStream(Path("tone").c_str());
     EXPECT_TRUE(InCache(handle));

@@ -54,4 +54,17 @@ inline std::vector<double> RenderSlices(int slices, int slice)
     }
     return levels;
 }
+// Renders slice after slice (giving streaming threads time between them) until the condition,
+// given each slice's level, holds; false when it has not after maxSlices.
+template <class Condition> bool RenderUntil(Condition condition, int slice, int maxSlices = 500)
+{
+    for (int index = 0; index < maxSlices; ++index)
+    {
+        if (condition(RenderSlices(1, slice)[0]))
+        {
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace soundmaker
