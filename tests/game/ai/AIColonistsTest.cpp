@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "tests/support/game/AITestGame.h"
 
@@ -32,6 +34,39 @@ TEST(AIColonistsTest, PairsAreNotSplitByTheLastMannedPlace)
     EXPECT_EQ(seat->GetBuildingColonists(SmallIndigoPlant), 1);
     EXPECT_EQ(seat->GetBuildingColonists(Hospice), 0);
     EXPECT_EQ(seat->townColonists, 0);
+}
+
+TEST(AIColonistsTest, EveryCropIsPairedOnlyWithItsOwnProcessingBuildings)
+{
+    const int32_t producers[] = {SmallIndigoPlant, LargeIndigoPlant, SmallSugarMill,
+                                 LargeSugarMill,   TobaccoStorage,   CoffeeRoaster};
+    const struct
+    {
+        int32_t crop;
+        std::vector<int32_t> partners;
+    } crops[] = {
+        {PlantationCorn, {}},
+        {PlantationIndigo, {SmallIndigoPlant, LargeIndigoPlant}},
+        {PlantationSugar, {SmallSugarMill, LargeSugarMill}},
+        {PlantationTobacco, {TobaccoStorage}},
+        {PlantationCoffee, {CoffeeRoaster}},
+    };
+    for (const auto& c : crops)
+    {
+        Plantation tile(c.crop);
+        CPlantationCandidate place(0, &tile, 0);
+        for (const int32_t id : producers)
+        {
+            const std::unique_ptr<Building> building(Building::Create(id));
+            CBuildingCandidate seat(1, building.get(), 0);
+            const bool partner =
+                std::find(c.partners.begin(), c.partners.end(), id) != c.partners.end();
+            EXPECT_EQ(place.Matches(seat), partner)
+                << PlantationNameTable[c.crop] << " with " << BuildingNameTable[id];
+            EXPECT_EQ(seat.Matches(place), partner)
+                << BuildingNameTable[id] << " with " << PlantationNameTable[c.crop];
+        }
+    }
 }
 
 TEST(AIColonistsTest, ColonistsMoveFromWorseToBetterPlaces)

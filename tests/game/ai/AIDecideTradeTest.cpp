@@ -140,6 +140,24 @@ TEST(AIDecideTradeTest, StorageGivesUpTheLowestRatedGood)
     }
 }
 
+TEST(AIDecideTradeTest, StorageGivesUpTheEarlierOfTwoEquallyRatedGoods)
+{
+    AITestGame t(3);
+    ScriptedAI ai;
+    Player* seat = TurnOfSeatOne(t, RoleCaptain);
+    t.game->storageStep = 1;
+    seat->goods[GoodCorn] = 2;
+    seat->goods[GoodIndigo] = 2;
+    seat->goods[GoodSugar] = 2;
+    ai.storage = {{GoodCorn, 0.5f}, {GoodIndigo, -0.3f}, {GoodSugar, -0.3f}};
+    const CPickParameters& pick = LevelPickParameters[SeatAiProfessional];
+    const ScriptedDraws draws({0});
+    ai.TakeTurn(pick.p1, pick.p2, pick.p3);
+    EXPECT_EQ(seat->goods[GoodCorn], 2);
+    EXPECT_EQ(seat->goods[GoodIndigo], 0);
+    EXPECT_EQ(seat->goods[GoodSugar], 2);
+}
+
 TEST(AIDecideTradeTest, SingleKindIsGivenUpAtEveryLevel)
 {
     for (int level = SeatAiBeginner; level <= SeatAiProfessional; ++level)

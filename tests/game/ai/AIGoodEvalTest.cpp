@@ -20,6 +20,10 @@ const RatingCase GoodCases[] = {
      GoodCoffee,
      Nothing,
      {{"Worth(price=Hi,moneyNeed=Hi)", VeryGood}, {"TradingPrognosis", VeryGood}}},
+    {"tobacco while money is wanted",
+     GoodTobacco,
+     Nothing,
+     {{"Worth(price=Hi,moneyNeed=Hi)", VeryGood}, {"TradingPrognosis", VeryGood}}},
     {"corn for a rich seat, every ship carrying another good",
      GoodCorn,
      [](RatingGame& t)

@@ -127,6 +127,7 @@ TEST(Builder, ChurchAndUniversity)
         int32_t town;
     } cases[] = {
         {"VP 1", SmallMarket, 0, 1, 0},
+        {"VP 2", LargeMarket, 1, 1, 0},
         {"VP 3", Factory, 1, 1, 0},
         {"large", CityHall, 2, 1, 0},
         {"statue has no slot", Statue, 2, 0, 1},

@@ -170,6 +170,7 @@ TEST(Captain, FullShipsAreEmptiedAtTheEnd)
     game.goodsSupply[GoodIndigo] -= 4;
     game.ships[1].Load(GoodSugar, 2);
     game.goodsSupply[GoodSugar] -= 2;
+    const int32_t sugarBefore = game.goodsSupply[GoodSugar];
     game.ChooseRole(RoleCaptain);
     game.StartPhase();
     while (game.phase == RoleCaptain)
@@ -179,7 +180,10 @@ TEST(Captain, FullShipsAreEmptiedAtTheEnd)
     EXPECT_EQ(game.ships[0].load, 0);
     EXPECT_EQ(game.ships[0].good, -1);
     EXPECT_EQ(game.goodsSupply[GoodIndigo], 11);
+    // A ship with room left keeps its cargo, and the supply stays as it was.
     EXPECT_EQ(game.ships[1].load, 2);
+    EXPECT_EQ(game.ships[1].good, GoodSugar);
+    EXPECT_EQ(game.goodsSupply[GoodSugar], sugarBefore);
 }
 
 TEST(Storage, WhatMustBeDiscarded)

@@ -311,4 +311,31 @@ TEST(Guesthouse, RoundBeforeProductionForItsUsers)
     EXPECT_EQ(bob->goods[GoodCorn], 2);
     EXPECT_EQ(game.phase, -1);
 }
+TEST(Guesthouse, TurnOnlyWithAnEmptyPlaceOutsideTheGuesthouse)
+{
+    const struct
+    {
+        const char* what;
+        bool emptyPlantation;
+        int32_t expected;
+    } cases[] = {
+        {"one guest, every other place full", false, 0},
+        {"one guest and an empty plantation", true, 1},
+    };
+    for (const auto& c : cases)
+    {
+        StartedGame started(3);
+        Game& game = started.game;
+        Player* const bob = started.Seat(1);
+        Strip(bob);
+        Give(bob, Guesthouse, 1);
+        GivePlantation(bob, PlantationCorn, 1);
+        if (c.emptyPlantation)
+        {
+            GivePlantation(bob, PlantationSugar, 0);
+        }
+        game.ChooseRole(RoleBuilder);
+        EXPECT_EQ(game.CanUseGuesthouse(bob), c.expected) << c.what;
+    }
+}
 } // namespace

@@ -1,0 +1,117 @@
+// The sound effects as the program finds them in the packs: every sample a screen plays is a RIFF
+// WAVE of 16-bit PCM whose chunks hold what they claim, audible, and silent at its end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "Core/PVFS.h"
+#include "tests/data/DataPacks.h"
+
+namespace
+{
+uint32_t U32(const std::string& bytes, size_t at)
+{
+    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
+}
+
+uint16_t U16(const std::string& bytes, size_t at)
+{
+    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
+                                 static_cast<uint8_t>(bytes[at + 1]) << 8);
+}
+
+struct Wave
+{
+    std::string error; // empty when the file reads
+    uint16_t channels = 0;
+    uint32_t rate = 0;
+    uint16_t bits = 0;
+    std::string samples;
+};
+
+// Walks the chunks inside the RIFF form as the sample reader does: "fmt " and "data" in any order.
+Wave ReadWave(const std::string& bytes)
+{
+    Wave wave;
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+    {
+        wave.error = "no RIFF WAVE form";
+        return wave;
+    }
+    if (U32(bytes, 4) != bytes.size() - 8)
+    {
+        wave.error = "RIFF size differs from the file";
+        return wave;
+    }
+    bool format = false;
+    for (size_t at = 12; at + 8 <= bytes.size();)
+    {
+        const std::string id = bytes.substr(at, 4);
+        const uint32_t size = U32(bytes, at + 4);
+        if (size > bytes.size() - at - 8)
+        {
+            wave.error = "chunk " + id + " runs past the end";
+            return wave;
+        }
+        if (id == "fmt " && size >= 16)
+        {
+            format = U16(bytes, at + 8) == 1;
+            wave.channels = U16(bytes, at + 10);
+            wave.rate = U32(bytes, at + 12);
+            wave.bits = U16(bytes, at + 22);
+        }
+        else if (id == "data")
+        {
+            wave.samples = bytes.substr(at + 8, size);
+        }
+        at += 8 + size + (size & 1);
+    }
+    if (!format || wave.samples.empty())
+    {
+        wave.error = "no PCM format or no data";
+    }
+    return wave;
+}
+
+int16_t Sample(const std::string& samples, size_t index)
+{
+    return static_cast<int16_t>(U16(samples, index * 2));
+}
+
+TEST(Sounds, EverySampleIsAudible16BitPcmEndingInSilence)
+{
+    PVFSMgr vfs;
+    datatest::MountPacks(vfs);
+    for (const char* name :
+         {"sound/plant.wav", "sound/panel.wav", "sound/mayor.wav", "sound/money.wav",
+          "sound/produce.wav", "sound/load.wav", "sound/rot.wav", "sound/build.wav",
+          "sound/purchase.wav", "sound/happy.wav", "sound/unhappy.wav", "sound/volume.wav",
+          "sound/click.wav"})
+    {
+        const Wave wave = ReadWave(datatest::MemberBytes(vfs, name));
+        ASSERT_EQ(wave.error, "") << name;
+        EXPECT_EQ(wave.bits, 16) << name;
+        EXPECT_GE(wave.channels, 1) << name;
+        EXPECT_LE(wave.channels, 2) << name;
+        EXPECT_GE(wave.rate, 11025u) << name;
+        EXPECT_LE(wave.rate, 48000u) << name;
+        const size_t count = wave.samples.size() / 2;
+        ASSERT_GT(count, 0u) << name;
+        int peak = 0;
+        for (size_t i = 0; i < count; ++i)
+        {
+            peak = std::max(peak, std::abs(static_cast<int>(Sample(wave.samples, i))));
+        }
+        EXPECT_GT(peak, 8000) << name << " is too quiet";
+        EXPECT_LT(std::abs(static_cast<int>(Sample(wave.samples, count - 1))), 64)
+            << name << " ends on a click";
+    }
+}
+
+} // namespace
