@@ -50,7 +50,6 @@ public:
     void SetMusicVolume(int volume);
 
     SoundWorker* GetWorker() const { return m_worker; }
-    IDirectSound8* GetDevice() const { return m_sound; }
 
 private:
     // Sets the volume of a loaded sound and plays it; an empty handle stays empty.

@@ -37,7 +37,6 @@ public:
     }
     // 18 bytes and the extra bytes the format announces; 0 until read.
     size_t GetFormatSize() const { return m_formatSize; }
-    const uint8_t* GetExtraBytes() const { return m_format.data() + WAVE_FORMAT_BYTES; }
 
     static constexpr size_t WAVE_FORMAT_BYTES = 18;
 
