@@ -2,6 +2,8 @@
 // the graph's event handle so that a looping stream starts again.
 #pragma once
 
+#include <atomic>
+
 #include "game/audio/Sound.h"
 #include "win32/Win32Text.h"
 
@@ -35,7 +37,8 @@ private:
     // Set when the event handle could not be had, so that it is not asked for again.
     bool m_noEvent = false;
     bool m_loop = false;
-    bool m_playing = false;
+    // Read by the main thread, cleared by the worker thread at the end of a one-off stream.
+    std::atomic<bool> m_playing{false};
 };
 
 // The first registered audio decoder for MPEG Layer-3 whose name contains namePart, with one
