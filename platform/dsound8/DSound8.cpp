@@ -283,15 +283,33 @@ public:
         }
         return DS_OK;
     }
+    // A lock that only read the samples (a copy of this buffer into another) leaves the sound
+    // playing; changed samples go to OpenAL.
     HRESULT Unlock(void*, DWORD, void*, DWORD) override
     {
+        if (Fingerprint() == m_uploaded)
+        {
+            return DS_OK;
+        }
         return Upload() ? DS_OK : DSERR_INVALIDCALL;
     }
 
 private:
+    // FNV-1a over the samples.
+    uint64_t Fingerprint() const
+    {
+        uint64_t hash = 0xCBF29CE484222325u;
+        for (const uint8_t byte : m_data)
+        {
+            hash = (hash ^ byte) * 0x100000001B3u;
+        }
+        return hash;
+    }
+
     // Hands the samples to OpenAL; the source stops, as a playing source's buffer is fixed.
     bool Upload()
     {
+        m_uploaded = Fingerprint();
         alSourceStop(m_source);
         alSourcei(m_source, AL_BUFFER, 0);
         const size_t whole = m_data.size() - m_data.size() % m_format.nBlockAlign;
@@ -311,6 +329,7 @@ private:
     ALuint m_source = 0;
     LONG m_volume = 0;
     bool m_looping = false;
+    uint64_t m_uploaded = 0; // the fingerprint of the samples OpenAL has
 };
 
 // The primary buffer takes the output format and offers the listener; it plays nothing itself.

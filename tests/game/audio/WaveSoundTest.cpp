@@ -83,10 +83,13 @@ TEST_F(WaveSoundTest, MonoSamplesGetPositioningAndStereoSamplesDoNot)
 
 TEST_F(WaveSoundTest, ASampleStillSoundingIsCopiedAndIdleCopiesGoAtTheNextLoad)
 {
-    Play(STEREO, "click").Release();
+    SoundHandle first = Play(STEREO, "click");
     const SoundHandle second = Play(STEREO, "click");
     EXPECT_EQ(CachedNames(), (std::vector<std::string>{"click#mem", "click#mem"}));
+    EXPECT_NE(first.Get(), second.Get());
+    EXPECT_TRUE(first.IsPlaying());
     ASSERT_TRUE(second.IsPlaying());
+    first.Release();
     Render(SHORT_FRAMES * 3);
     EXPECT_FALSE(second.IsPlaying());
     // Still held, so it stays; the other one goes.
