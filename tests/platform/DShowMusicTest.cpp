@@ -27,7 +27,7 @@ class DShowMusicTest : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        tone = testing::TempDir() + "music_tone.mp3";
+        tone = soundmaker::ScratchPath("music_tone.mp3");
         ASSERT_EQ(soundmaker::WriteMp3(tone, TONE_SECONDS, LOOPBACK_RATE, 0.5), "");
     }
     void SetUp() override
@@ -142,10 +142,10 @@ TEST_F(DShowMusicTest, TheVolumeScalesTheSoundAndRefusesValuesOutsideItsRange)
 
 TEST_F(DShowMusicTest, FilesThatHoldNoSoundOrDoNotExistCannotBeRendered)
 {
-    const std::string text = testing::TempDir() + "music_not_sound.mp3";
+    const std::string text = soundmaker::ScratchPath("music_not_sound.mp3");
     soundmaker::WriteFile(text, soundmaker::Bytes(4000, 'x'));
     EXPECT_TRUE(FAILED(RenderPath(text)));
-    EXPECT_TRUE(FAILED(RenderPath(testing::TempDir() + "music_missing.mp3")));
+    EXPECT_TRUE(FAILED(RenderPath(soundmaker::ScratchPath("music_missing.mp3"))));
 }
 
 TEST_F(DShowMusicTest, WithoutASoundDeviceNothingCanBeRendered)

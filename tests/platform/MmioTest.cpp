@@ -92,7 +92,7 @@ TEST_F(MmioTest, ATruncatedHeaderIsNotAChunk)
 
 TEST_F(MmioTest, ADiskFileIsReadThroughItsBufferAcrossRefillsWhateverTheNameCase)
 {
-    const std::string folder = testing::TempDir() + "mmio_disk";
+    const std::string folder = soundmaker::ScratchPath("mmio_disk");
     std::filesystem::create_directories(folder);
     Bytes data(20000);
     for (size_t index = 0; index < data.size(); ++index)
@@ -132,7 +132,7 @@ TEST_F(MmioTest, ADiskFileIsReadThroughItsBufferAcrossRefillsWhateverTheNameCase
 TEST_F(MmioTest, OpeningFailsForAMissingFileAnEmptyImageOrAWriteMode)
 {
     MMIOINFO info{};
-    EXPECT_EQ(mmioOpen((testing::TempDir() + "no_such.wav").c_str(), &info, MMIO_READ), nullptr);
+    EXPECT_EQ(mmioOpen(soundmaker::ScratchPath("no_such.wav").c_str(), &info, MMIO_READ), nullptr);
     EXPECT_EQ(info.wErrorRet, MMIOERR_CANNOTREAD);
     MMIOINFO empty{};
     empty.fccIOProc = FOURCC_MEM;

@@ -39,7 +39,7 @@ class StreamSoundTest : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        folder = testing::TempDir() + "stream_sound/";
+        folder = soundmaker::ScratchPath("stream_sound/");
         std::filesystem::create_directories(folder);
         for (const char* name : {"menu.mp3", "LOUD.MP3", "tone.wav", "tone"})
         {

@@ -143,7 +143,7 @@ TEST(WaveFileTest, ReadsInPiecesAndStartsOverAfterAReset)
 
 TEST(WaveFileTest, ReadsAFileFromTheDiskWhateverTheCaseOfItsName)
 {
-    const std::string folder = testing::TempDir() + "wavefile_disk";
+    const std::string folder = soundmaker::ScratchPath("wavefile_disk");
     std::filesystem::create_directories(folder);
     Bytes samples(30000);
     for (size_t index = 0; index < samples.size(); ++index)

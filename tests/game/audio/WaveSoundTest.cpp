@@ -56,7 +56,7 @@ protected:
 
 TEST_F(WaveSoundTest, AMemoryImageIsCachedApartFromAFileOfTheSameName)
 {
-    const std::string folder = testing::TempDir() + "wavesound_files";
+    const std::string folder = soundmaker::ScratchPath("wavesound_files");
     std::filesystem::create_directories(folder);
     const std::string path = folder + "/plant.wav";
     soundmaker::WriteFile(path, STEREO);
@@ -153,7 +153,7 @@ TEST_F(WaveSoundTest, BrokenOrUnplayableSamplesGiveAnEmptyHandleAndAreNotCached)
         EXPECT_FALSE(Play(*image, "broken").IsValid());
     }
     EXPECT_FALSE(
-        system.PlaySampleFile((testing::TempDir() + "missing.wav").c_str(), false, 0).IsValid());
+        system.PlaySampleFile(soundmaker::ScratchPath("missing.wav").c_str(), false, 0).IsValid());
     EXPECT_TRUE(CachedNames().empty());
 }
 } // namespace

@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
+
+#include <unistd.h>
 
 extern "C"
 {
@@ -100,6 +103,12 @@ Bytes Wave(const WaveFormat& format, const Bytes& data)
 Bytes Constant16(int frames, int channels, int16_t value)
 {
     return Pcm16(std::vector<int16_t>(static_cast<size_t>(frames * channels), value));
+}
+
+std::string ScratchPath(const std::string& name)
+{
+    const std::string prefix = "qel_audio_" + std::to_string(::getpid()) + "_";
+    return (std::filesystem::temp_directory_path() / (prefix + name)).string();
 }
 
 void WriteFile(const std::string& path, const Bytes& bytes)

@@ -33,6 +33,9 @@ Bytes Wave(const WaveFormat& format, const Bytes& data);
 // frames frames of one constant 16-bit value on every channel.
 Bytes Constant16(int frames, int channels, int16_t value);
 
+// A path in the test's scratch folder that no other test process uses (the sanitizer pass runs
+// shards of one program side by side).
+std::string ScratchPath(const std::string& name);
 void WriteFile(const std::string& path, const Bytes& bytes);
 // Encodes seconds of a constant-amplitude 440 Hz tone, mono at rate, as an mp3 file; the empty
 // text on success, else what failed.
