@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dshow/DShowMapper.h"
+#include "dshow/DShowObjects.h"
 #include "game/audio/SoundSystem.h"
 #include "game/audio/SoundWorker.h"
 #include "game/audio/StreamSound.h"
@@ -32,6 +33,74 @@ std::vector<std::wstring> Decoders(const SoundHandle& handle)
     }
     filters->Release();
     return names;
+}
+
+// A graph that will not start and whose signalled event handle yields no notification.
+class StuckGraph : public dshow::RefCounted<IGraphBuilder>, public IMediaControl, public IMediaEvent
+{
+public:
+    StuckGraph() : m_event(CreateEventA(nullptr, 1, 1, nullptr)) {}
+    ~StuckGraph() override { CloseHandle(m_event); }
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (iid == IID_IMediaControl)
+        {
+            *object = static_cast<IMediaControl*>(this);
+        }
+        else if (iid == IID_IMediaEvent)
+        {
+            *object = static_cast<IMediaEvent*>(this);
+        }
+        else
+        {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return dshow::RefCounted<IGraphBuilder>::AddRef(); }
+    ULONG Release() override { return dshow::RefCounted<IGraphBuilder>::Release(); }
+    HRESULT AddFilter(IBaseFilter*, LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT EnumFilters(IEnumFilters**) override { return E_NOTIMPL; }
+    HRESULT Connect(IPin*, IPin*) override { return E_NOTIMPL; }
+    HRESULT Render(IPin*) override { return E_NOTIMPL; }
+    HRESULT AddSourceFilter(LPCWSTR, LPCWSTR, IBaseFilter**) override { return E_NOTIMPL; }
+    HRESULT Run() override { return E_FAIL; }
+    HRESULT Pause() override { return S_OK; }
+    HRESULT Stop() override { return S_OK; }
+    HRESULT GetEventHandle(OAEVENT* handle) override
+    {
+        *handle = reinterpret_cast<OAEVENT>(m_event);
+        return S_OK;
+    }
+    HRESULT GetEvent(LONG*, LONG_PTR*, LONG_PTR*, LONG) override { return E_FAIL; }
+    HRESULT FreeEventParams(LONG, LONG_PTR, LONG_PTR) override { return S_OK; }
+
+private:
+    HANDLE m_event;
+};
+
+TEST(StreamSoundGraphTest, AGraphThatDoesNotStartIsNotPlaying)
+{
+    SoundWorker worker;
+    const SoundHandle handle(new StreamSound(&worker, new StuckGraph));
+    handle.Get()->Play(true);
+    EXPECT_FALSE(handle.IsPlaying());
+}
+
+TEST(StreamSoundGraphTest, AnEventHandleWhoseEventsCannotBeReadIsNoLongerWaitedOn)
+{
+    SoundWorker worker;
+    const SoundHandle handle(new StreamSound(&worker, new StuckGraph));
+    Sound* const sound = handle.Get();
+    ASSERT_NE(sound->GetEventHandle(), nullptr);
+    {
+        SoundLock lock(worker);
+        sound->OnEvent();
+    }
+    EXPECT_EQ(sound->GetEventHandle(), nullptr);
 }
 
 class StreamSoundTest : public testing::Test
@@ -198,7 +267,8 @@ TEST_F(StreamSoundTest, PausingAndResumingStreamsLeavesSamplesAlone)
 TEST_F(StreamSoundTest, FilesThatCannotBePlayedGiveAnEmptyHandleAndAreNotCached)
 {
     const std::string longName = folder + std::string(300, 'a') + ".mp3";
-    for (const std::string& name : {Path("missing.mp3"), longName})
+    const std::string notText = folder + "\xFF\xFE.mp3";
+    for (const std::string& name : {Path("missing.mp3"), longName, notText})
     {
         EXPECT_FALSE(system.PlayStream(name.c_str(), true, 0).IsValid()) << name;
     }
