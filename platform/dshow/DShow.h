@@ -40,7 +40,8 @@ extern const IID IID_IMediaEvent;
 extern const IID IID_IMediaPosition;
 extern const IID IID_IBasicAudio;
 extern const IID IID_IMediaFilter;
-// The one class that CoCreateInstance makes.
+// The movie graph; the music graph and the filter mapper are declared in DShowMusic.h and
+// DShowMapper.h.
 extern const CLSID CLSID_FilterGraph;
 // Media types.
 extern const GUID MEDIATYPE_Video;
@@ -67,7 +68,8 @@ protected:
 constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
 constexpr DWORD CLSCTX_INPROC_HANDLER = 0x2;
 
-// Makes a filter graph (CLSID_FilterGraph) and answers the asked interface with one reference.
+// Makes a movie graph, a music graph or the filter mapper and answers the asked interface with one
+// reference.
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object);
 
 // Stream notifications.
@@ -185,6 +187,9 @@ struct IGraphBuilder : IUnknown
     // Opens the file and adds its source filter (pins "Output" for the video, "Audio" for the
     // sound track when there is one); VFW_E_NOT_FOUND when the file cannot be read as a movie.
     virtual HRESULT AddSourceFilter(LPCWSTR fileName, LPCWSTR name, IBaseFilter** filter) = 0;
+    // Builds the whole graph that plays a file. Only the music graph renders whole files; the
+    // movie graph is built pin by pin.
+    virtual HRESULT RenderFile(LPCWSTR, LPCWSTR) { return VFW_E_CANNOT_RENDER; }
 };
 
 struct IMediaControl : IUnknown
