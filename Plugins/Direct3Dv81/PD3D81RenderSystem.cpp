@@ -272,6 +272,13 @@ void PD3D81RenderSystem::ChangeMode(PRenderWindow* window, uint32_t width, uint3
     {
         return;
     }
+    // Coming back to the program asks again for the mode in use: a working device needs no reset,
+    // and one would fail while a movie holds its dynamic texture.
+    if (width == m_presentParams.BackBufferWidth && height == m_presentParams.BackBufferHeight &&
+        windowed == m_presentParams.Windowed && m_device->TestCooperativeLevel() == D3D_OK)
+    {
+        return;
+    }
 
     InvalidateResources();
     m_presentParams.BackBufferWidth = width;

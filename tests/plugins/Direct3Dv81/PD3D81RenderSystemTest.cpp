@@ -284,6 +284,27 @@ TEST_F(PD3D81RenderSystemTest, ChangeModeResetsTheDeviceAroundTheResources)
     EXPECT_EQ(RenderState(D3DRS_ALPHAFUNC), static_cast<DWORD>(D3DCMP_GREATEREQUAL));
 }
 
+TEST_F(PD3D81RenderSystemTest, ChangeModeToTheModeInUseResetsOnlyALostDevice)
+{
+    std::vector<std::string> journal;
+    JournalResource resource("resource", journal);
+    system->AddResource(&resource);
+    PRenderWindow* const window = system->Init(nullptr, 800, 600, 32, 1, 0, 0);
+    journal.clear();
+    backend->ClearLog();
+
+    system->ChangeMode(window, 800, 600, 1);
+    EXPECT_EQ(backend->CountCalls("Reset"), 0u);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(backend->CountCalls("Present"), 1u);
+
+    backend->LoseDevice();
+    system->Present();
+    system->ChangeMode(window, 800, 600, 1);
+    EXPECT_EQ(backend->CountCalls("Reset"), 1u);
+    EXPECT_EQ(journal, (std::vector<std::string>{"resource invalidate", "resource restore"}));
+}
+
 TEST_F(PD3D81RenderSystemTest, ChangeModeToAZeroSizeOnlyStoresClearsAndPresents)
 {
     system->EnableScaling(1);
