@@ -370,6 +370,18 @@ public:
         Drop();
         return S_OK;
     }
+    HRESULT GetState(LONG, OAFilterState* state) override
+    {
+        if (state == nullptr)
+        {
+            return E_POINTER;
+        }
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        *state = m_state == State::Running  ? State_Running
+                 : m_state == State::Paused ? State_Paused
+                                            : State_Stopped;
+        return S_OK;
+    }
 
     HRESULT GetEventHandle(OAEVENT* handle) override
     {

@@ -70,6 +70,7 @@ public:
     HRESULT Run() override { return E_FAIL; }
     HRESULT Pause() override { return S_OK; }
     HRESULT Stop() override { return S_OK; }
+    HRESULT GetState(LONG, OAFilterState*) override { return E_NOTIMPL; }
     HRESULT GetEventHandle(OAEVENT* handle) override
     {
         *handle = reinterpret_cast<OAEVENT>(m_event);
