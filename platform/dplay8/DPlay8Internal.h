@@ -1,0 +1,20 @@
+// What the stand-in's files share: object makers and address helpers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "dplay8/DPlay8.h"
+
+namespace dplay8
+{
+IDirectPlay8Address* NewAddress();
+IDirectPlay8Peer* NewPeer();
+IDirectPlay8ThreadPool* NewThreadPool();
+// A TCP/IP address with a numeric host and a port.
+IDirectPlay8Address* MakeAddress(const std::string& host, uint16_t port);
+// The host name component (ANSI or wide) as bytes; false when there is none.
+bool ReadHostName(IDirectPlay8Address* address, std::string& host);
+// The port component, -1 when there is none.
+int ReadPort(IDirectPlay8Address* address);
+} // namespace dplay8
