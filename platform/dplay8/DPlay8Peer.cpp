@@ -72,6 +72,8 @@ struct Connection
     DPNHANDLE op = 0;
     Endpoint endpoint;
     bool greeted = false;
+    // The other side closed: what it sent before is still handled.
+    bool ended = false;
     bool broken = false;
     DWORD reason = DPNDESTROYPLAYERREASON_CONNECTIONLOST;
 };
@@ -461,12 +463,11 @@ public:
         ResolveEnums(now);
         ProcessFrames();
         CheckTimers(now);
-        HandleBroken();
         for (auto& [key, link] : m_connections)
         {
             Flush(*link);
         }
-        Reap();
+        HandleBroken();
     }
 
 private:
@@ -572,8 +573,14 @@ private:
 
     void Flush(Connection& link)
     {
-        if (link.broken || link.stream->CheckOpen() != 1)
+        if (link.broken)
         {
+            return;
+        }
+        const int open = link.stream->CheckOpen();
+        if (open <= 0)
+        {
+            link.broken = open < 0;
             return;
         }
         while (link.outStart < link.out.size())
@@ -667,7 +674,7 @@ private:
     void Service(uint64_t key)
     {
         Connection& link = *Find(key);
-        if (link.broken)
+        if (link.broken || link.ended)
         {
             return;
         }
@@ -692,7 +699,7 @@ private:
             const long got = link.stream->Read(chunk, sizeof chunk);
             if (got < 0)
             {
-                link.broken = true;
+                link.ended = true;
                 return;
             }
             if (got == 0)
@@ -744,6 +751,10 @@ private:
                     break;
                 }
                 HandleFrame(key, frame);
+            }
+            if (Connection* const link = Find(key); link != nullptr && link->ended)
+            {
+                link->broken = true;
             }
         }
     }
@@ -1190,11 +1201,11 @@ private:
                 break;
             case Role::Client:
             case Role::HostLink:
-                if (now - link->lastReceive >= LINK_TIMEOUT_MS)
+                if (link->lastReceive + LINK_TIMEOUT_MS <= now)
                 {
                     link->broken = true;
                 }
-                else if (now - link->lastSend >= KEEPALIVE_MS)
+                else if (link->lastSend + KEEPALIVE_MS <= now)
                 {
                     Queue(key, FrameWriter(FRAME_ALIVE));
                 }
@@ -1249,17 +1260,6 @@ private:
                 m_state = State::Terminated;
                 DPNMSG_TERMINATE_SESSION ended{sizeof ended, DPNERR_CONNECTIONLOST};
                 Deliver(DPN_MSGID_TERMINATE_SESSION, &ended);
-            }
-        }
-    }
-
-    void Reap()
-    {
-        for (const uint64_t key : Keys())
-        {
-            if (Connection* const link = Find(key); link != nullptr && link->broken)
-            {
-                m_connections.erase(key);
             }
         }
     }

@@ -33,7 +33,7 @@ bool MakeNonBlocking(int fd)
 class TcpStream : public Stream
 {
 public:
-    TcpStream(int fd, bool opening) : m_fd(fd), m_opening(opening)
+    TcpStream(int fd, bool opening) : m_fd(fd), m_state(opening ? 0 : 1)
     {
         const int one = 1;
         setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -68,29 +68,33 @@ public:
 
     int CheckOpen() override
     {
-        if (!m_opening)
+        if (m_state != 0)
         {
-            return 1;
+            return m_state;
         }
+        // Reading the pending error clears it, so the outcome is kept.
         int error = 0;
         socklen_t length = sizeof error;
         if (getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
         {
-            return -1;
+            m_state = -1;
+            return m_state;
         }
         sockaddr_storage peer{};
         socklen_t peerLength = sizeof peer;
         if (getpeername(m_fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
         {
-            return errno == ENOTCONN ? 0 : -1;
+            m_state = errno == ENOTCONN ? 0 : -1;
+            return m_state;
         }
-        m_opening = false;
-        return 1;
+        m_state = 1;
+        return m_state;
     }
 
 private:
     int m_fd;
-    bool m_opening;
+    // 1 open, 0 still opening, -1 failed.
+    int m_state;
 };
 
 // The shared state of an in-memory pair: one queue per direction.
