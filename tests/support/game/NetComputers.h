@@ -161,12 +161,12 @@ inline bool JoinLobby(Computer& host, Computer& client, const char* hostName, co
     host.play.status.seatsChanged = 0;
     host.play.SendSeats(DPNID_ALL_PLAYERS_GROUP);
     // The table is the host's once the client's own seat is where the host put it.
-    int index = 0;
-    while (index < SeatTable::SEAT_COUNT && static_cast<DPNID>(host.seats[index].seatId) != id)
+    int seat = 0;
+    while (seat < SeatTable::SEAT_COUNT && static_cast<DPNID>(host.seats[seat].seatId) != id)
     {
-        ++index;
+        ++seat;
     }
-    if (index == SeatTable::SEAT_COUNT)
+    if (seat == SeatTable::SEAT_COUNT)
     {
         ADD_FAILURE() << "the host did not seat the client";
         return false;
