@@ -174,8 +174,8 @@ inline bool JoinLobby(Computer& host, Computer& client, const char* hostName, co
     return PumpUntil(all,
                      [&]
                      {
-                         return static_cast<DPNID>(client.seats[index].seatId) == id &&
-                                client.seats[index].GetSeatType() == SeatLocalHuman;
+                         return static_cast<DPNID>(client.seats[seat].seatId) == id &&
+                                client.seats[seat].GetSeatType() == SeatLocalHuman;
                      });
 }
 
