@@ -9,12 +9,12 @@
 #include "game/rules/Game.h"
 #include "mfc/MfcArchive.h"
 #include "mfc/MfcMemFile.h"
-#include "support/game/NetComputers.h"
+#include "netmatch/NetMatch.h"
 
 namespace
 {
-using nettest::Computer;
-using nettest::PumpUntil;
+using netmatch::Computer;
+using netmatch::PumpUntil;
 
 // A host with one local human and a computer seat, and two clients seated in its lobby.
 class NetLobby : public testing::Test
@@ -22,9 +22,9 @@ class NetLobby : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(nettest::HostLobby(host, "Ana", {SeatLocalHuman, SeatAiProfessional}));
-        ASSERT_TRUE(nettest::JoinLobby(host, first, "Ana", "Bea", all));
-        ASSERT_TRUE(nettest::JoinLobby(host, second, "Ana", "Cid", all));
+        ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatAiProfessional}));
+        ASSERT_TRUE(netmatch::JoinLobby(host, first, "Ana", "Bea", all));
+        ASSERT_TRUE(netmatch::JoinLobby(host, second, "Ana", "Cid", all));
         ASSERT_TRUE(PumpUntil(all, [&] { return first.seats.CountFreeSeats() == 1; }));
     }
 
@@ -105,9 +105,9 @@ TEST_F(NetLobby, ASixthPlayerIsRefusedWhenEverySeatIsTaken)
     Computer sixth;
     all.push_back(&third);
     all.push_back(&sixth);
-    ASSERT_TRUE(nettest::JoinLobby(host, third, "Ana", "Dan", all));
+    ASSERT_TRUE(netmatch::JoinLobby(host, third, "Ana", "Dan", all));
     EXPECT_EQ(host.seats.CountFreeSeats(), 0);
-    const int index = nettest::FindHost(sixth, all, nettest::LoopbackAddress(host), "Ana");
+    const int index = netmatch::FindHost(sixth, all, netmatch::LoopbackAddress(host), "Ana");
     ASSERT_GE(index, 0);
     ASSERT_EQ(sixth.session.ConnectTo(index), 1);
     ASSERT_TRUE(PumpUntil(all, [&] { return sixth.play.status.connectFailed != 0; }));
@@ -121,8 +121,8 @@ TEST_F(NetLobby, SimultaneousJoinsAreAdmittedOnlyUpToTheFreeSeats)
     Computer fourth;
     all.push_back(&third);
     all.push_back(&fourth);
-    const int thirdIndex = nettest::FindHost(third, all, nettest::LoopbackAddress(host), "Ana");
-    const int fourthIndex = nettest::FindHost(fourth, all, nettest::LoopbackAddress(host), "Ana");
+    const int thirdIndex = netmatch::FindHost(third, all, netmatch::LoopbackAddress(host), "Ana");
+    const int fourthIndex = netmatch::FindHost(fourth, all, netmatch::LoopbackAddress(host), "Ana");
     ASSERT_GE(thirdIndex, 0);
     ASSERT_GE(fourthIndex, 0);
     ASSERT_EQ(third.session.ConnectTo(thirdIndex), 1);
@@ -151,13 +151,13 @@ TEST_F(NetLobby, ALeavingClientFreesItsSeatAndTheHostAcceptsJoinsAgain)
     EXPECT_FALSE(first.sessionLost);
     Computer later;
     all.push_back(&later);
-    EXPECT_TRUE(nettest::JoinLobby(host, later, "Ana", "Eve", all));
+    EXPECT_TRUE(netmatch::JoinLobby(host, later, "Ana", "Eve", all));
 }
 
 TEST_F(NetLobby, SeatMessagesFromAClientAreIgnoredByOtherClients)
 {
     SeatTable forged;
-    nettest::SetSeat(forged, 0, SeatLocalHuman, "Mallory");
+    netmatch::SetSeat(forged, 0, SeatLocalHuman, "Mallory");
     Deliver(first, IdOf(second), SeatMessage(forged));
     EXPECT_STREQ(first.seats[0].name, "AnaA");
 }
@@ -166,10 +166,10 @@ TEST_F(NetLobby, ASeatMessageNamingAnotherPlayerSeatsNobodyAndRemovesTheSender)
 {
     Computer third;
     all.push_back(&third);
-    const int index = nettest::FindHost(third, all, nettest::LoopbackAddress(host), "Ana");
+    const int index = netmatch::FindHost(third, all, netmatch::LoopbackAddress(host), "Ana");
     ASSERT_EQ(third.session.ConnectTo(index), 1);
     ASSERT_TRUE(PumpUntil(all, [&] { return third.play.status.connected != 0; }));
-    nettest::SetSeat(third.seats, 0, SeatLocalHuman, "Liar");
+    netmatch::SetSeat(third.seats, 0, SeatLocalHuman, "Liar");
     third.seats[0].seatId = static_cast<int32_t>(IdOf(first));
     third.play.SendSeats(third.session.GetHostPlayerId());
     ASSERT_TRUE(PumpUntil(all, [&] { return third.sessionLost; }));
@@ -190,7 +190,7 @@ TEST_F(NetLobby, ASeatedClientSendingItsSeatAgainIsOnlyRenamed)
 TEST(NetSeats, ReadSeatsTakesOnlyWholeValidTables)
 {
     SeatTable seats;
-    nettest::SetSeat(seats, 0, SeatLocalHuman, "Ana");
+    netmatch::SetSeat(seats, 0, SeatLocalHuman, "Ana");
     seats[0].gameIndex = 4;
     CMemFile file;
     CArchive ar(&file, CArchive::store);
@@ -262,7 +262,7 @@ protected:
     void SetUp() override
     {
         NetLobby::SetUp();
-        nettest::StartGame(host, EditionStandard);
+        netmatch::StartGame(host, EditionStandard);
         ASSERT_TRUE(PumpUntil(all, [&] { return first.game.started && second.game.started; }));
     }
 };

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "support/game/NetComputers.h"
+#include "netmatch/NetMatch.h"
 
 namespace
 {
-using nettest::Computer;
-using nettest::PumpUntil;
+using netmatch::Computer;
+using netmatch::PumpUntil;
 
 // A response as the session's enumeration hands it over.
 HRESULT Respond(NetSession& session, uint32_t instance, const wchar_t* name)
@@ -90,7 +90,7 @@ TEST(NetSessionIdle, EnumerationNeedsAnAddressAndNeverBroadcasts)
 TEST(NetSessionHosting, HostsOwnPlayerIsLocalAndHost)
 {
     Computer host;
-    ASSERT_TRUE(nettest::HostLobby(host, "Ana", {SeatLocalHuman}));
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
     EXPECT_EQ(host.session.IsHost(), 1);
     EXPECT_EQ(host.session.IsActive(), 1);
     EXPECT_NE(host.session.GetLocalPlayerId(), 0u);
@@ -108,8 +108,8 @@ TEST(NetSessionJoining, ClientLearnsItsOwnAndTheHostsIdsAndTheHostSeesTheNewPlay
     Computer host;
     Computer client;
     const std::vector<Computer*> all{&host, &client};
-    ASSERT_TRUE(nettest::HostLobby(host, "Ana", {SeatLocalHuman}));
-    const int index = nettest::FindHost(client, all, nettest::LoopbackAddress(host), "Ana");
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
+    const int index = netmatch::FindHost(client, all, netmatch::LoopbackAddress(host), "Ana");
     ASSERT_GE(index, 0);
     ASSERT_EQ(client.session.ConnectTo(index), 1);
     EXPECT_EQ(client.session.IsActive(), 1) << "connected is set at once";
@@ -130,9 +130,9 @@ TEST(NetSessionJoining, RefusedJoinLeavesTheClientInactiveAndTheHostUnchanged)
     Computer host;
     Computer client;
     const std::vector<Computer*> all{&host, &client};
-    ASSERT_TRUE(nettest::HostLobby(host, "Ana", {SeatLocalHuman}));
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
     host.session.SetAcceptJoins(0);
-    const int index = nettest::FindHost(client, all, nettest::LoopbackAddress(host), "Ana");
+    const int index = netmatch::FindHost(client, all, netmatch::LoopbackAddress(host), "Ana");
     ASSERT_GE(index, 0);
     ASSERT_EQ(client.session.ConnectTo(index), 1);
     ASSERT_TRUE(PumpUntil(all, [&] { return client.play.status.connectFailed != 0; }));
@@ -144,8 +144,8 @@ TEST(NetSessionJoining, RefusedJoinLeavesTheClientInactiveAndTheHostUnchanged)
 TEST(NetSessionJoining, NoHostAtTheAddressSetsTheNoHostFlag)
 {
     Computer host;
-    ASSERT_TRUE(nettest::HostLobby(host, "Ana", {SeatLocalHuman}));
-    const std::string address = nettest::LoopbackAddress(host);
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
+    const std::string address = netmatch::LoopbackAddress(host);
     host.session.Close();
     Computer client;
     ASSERT_EQ(client.session.CreatePeer(1), 1);
@@ -165,7 +165,7 @@ TEST(NetSessionEnumeration, FindsSeveralHostsAtOneAddressAndListsTheFirstTen)
     {
         hosts.clear();
         hosts.push_back(std::make_unique<Computer>());
-        ASSERT_TRUE(nettest::HostLobby(*hosts[0], "Host 0", {SeatLocalHuman}));
+        ASSERT_TRUE(netmatch::HostLobby(*hosts[0], "Host 0", {SeatLocalHuman}));
         base = hosts[0]->session.GetListenPort();
         for (int i = 1; i < HOSTS && base + i <= 65535; ++i)
         {
@@ -185,7 +185,7 @@ TEST(NetSessionEnumeration, FindsSeveralHostsAtOneAddressAndListsTheFirstTen)
     {
         all.push_back(host.get());
     }
-    ASSERT_EQ(nettest::FindHost(client, all, "127.0.0.1:" + std::to_string(base), "nobody"), -1);
+    ASSERT_EQ(netmatch::FindHost(client, all, "127.0.0.1:" + std::to_string(base), "nobody"), -1);
     EXPECT_EQ(client.session.GetHostCount(), NetSession::MAX_HOSTS);
     char name[32];
     for (int i = 0; i < client.session.GetHostCount(); ++i)

@@ -1,17 +1,20 @@
-// Computers of a network game in one process: each has its own session, game, seat table and
-// network play, and a document stand-in that records what the network asks of it. The sessions
-// talk over loopback; Pump gives every session its work in turn.
+// Computers of a network game: each has its own session, game, seat table and network play, and
+// a document stand-in that records what the network asks of it. Several can live in one process
+// (the tests) or one per process (the netmatch driver); PumpUntil gives every session its work in
+// turn. The lobby and the frame step follow the new-game screen and the document's frame step,
+// with the computer player taking the turns of this computer's human seat.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "game/ai/AIPlayer.h"
+#include "game/app/Doc.h"
 #include "game/net/NetHost.h"
 #include "game/net/NetPlay.h"
 #include "game/net/NetSession.h"
@@ -19,7 +22,7 @@
 #include "game/rules/Game.h"
 #include "mfc/MfcString.h"
 
-namespace nettest
+namespace netmatch
 {
 class Computer : public NetHost
 {
@@ -140,14 +143,12 @@ inline bool JoinLobby(Computer& host, Computer& client, const char* hostName, co
     const int index = FindHost(client, all, LoopbackAddress(host), hostName);
     if (index < 0 || client.session.ConnectTo(index) == 0)
     {
-        ADD_FAILURE() << "host not found or not reached";
         return false;
     }
     if (!PumpUntil(all, [&]
                    { return client.play.status.connected || client.play.status.connectFailed; }) ||
         !client.play.status.connected)
     {
-        ADD_FAILURE() << "connection failed";
         return false;
     }
     client.play.status.connected = 0;
@@ -155,7 +156,6 @@ inline bool JoinLobby(Computer& host, Computer& client, const char* hostName, co
     const DPNID id = client.session.GetLocalPlayerId();
     if (!PumpUntil(all, [&] { return host.play.status.seatsChanged != 0; }))
     {
-        ADD_FAILURE() << "the host did not seat the client";
         return false;
     }
     host.play.status.seatsChanged = 0;
@@ -168,7 +168,6 @@ inline bool JoinLobby(Computer& host, Computer& client, const char* hostName, co
     }
     if (seat == SeatTable::SEAT_COUNT)
     {
-        ADD_FAILURE() << "the host did not seat the client";
         return false;
     }
     return PumpUntil(all,
@@ -203,4 +202,101 @@ inline void StartGame(Computer& host, int32_t edition)
     host.game.Start(edition);
     host.play.SendGameState();
 }
-} // namespace nettest
+
+// One frame of a computer: an automatic move ends the turn; a seat this computer plays (its local
+// human, or on the host a computer seat) takes its turn; a changed game goes out to the others.
+inline void StepComputer(Computer& computer, Doc& doc)
+{
+    Game& game = computer.game;
+    Player* const seat = game.currentPlayer;
+    if (game.gameOver == 0 && seat != nullptr)
+    {
+        Game* const own = doc.GetGame();
+        doc.SetGame(&game);
+        if (game.TryAutoMove() != 0)
+        {
+            game.autoPlacedForAi = 0;
+            game.EndTurn();
+        }
+        else if (seat->IsAi() != 0)
+        {
+            const CPickParameters& pick = LevelPickParameters[seat->GetSeatType()];
+            doc.ai.TakeTurn(pick.p1, pick.p2, pick.p3);
+            game.skipGoAhead = 0;
+        }
+        else if (seat->GetSeatType() == SeatLocalHuman)
+        {
+            // The human's choices are the computer player's; the human then ends the turn, which
+            // the computer player leaves to a human seat.
+            const int32_t phase = game.phase;
+            const CPickParameters& pick = LevelPickParameters[SeatAiProfessional];
+            doc.ai.TakeTurn(pick.p1, pick.p2, pick.p3);
+            if (phase != -1 && game.currentPlayer == seat && game.CanEndTurn() != 0)
+            {
+                game.EndTurn();
+            }
+        }
+        doc.SetGame(own);
+    }
+    if (computer.play.HasUnsyncedChange())
+    {
+        computer.play.SendGameState();
+    }
+    // The views have shown the new tiles.
+    game.ClearPlantationEvents();
+}
+
+// Plays the started game on these computers until every one of them sees it over, a session is
+// lost or the time is up; false unless every game ended.
+inline bool PlayToEnd(const std::vector<Computer*>& computers, Doc& doc, int milliseconds)
+{
+    const auto allOver = [&]
+    {
+        for (const Computer* const computer : computers)
+        {
+            if (computer->game.gameOver == 0 || computer->sessionLost)
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!allOver())
+    {
+        for (Computer* const computer : computers)
+        {
+            if (computer->sessionLost || std::chrono::steady_clock::now() > end)
+            {
+                return false;
+            }
+            StepComputer(*computer, doc);
+            computer->session.Pump();
+        }
+    }
+    return true;
+}
+
+// The state every computer must agree on at the end, in one line.
+inline std::string Fingerprint(const Game& game)
+{
+    std::string text;
+    char field[160];
+    std::snprintf(field, sizeof field, "round %d over %d vp %d colonists %d ship %d seq %d|",
+                  game.round, game.gameOver, game.vpChipSupply, game.colonistSupply,
+                  game.colonistShip, game.syncSequence);
+    text += field;
+    for (ListIterator<Player> it(game.players); it.HasCurrent(); it.Next())
+    {
+        const Player& player = *it.Current();
+        std::snprintf(field, sizeof field,
+                      "%s chips %d money %d goods %d/%d/%d/%d/%d tiles %d/%d total %d place %d|",
+                      static_cast<const char*>(player.name), player.vpChips, player.doubloons,
+                      player.goods[0], player.goods[1], player.goods[2], player.goods[3],
+                      player.goods[4], player.GetBuildingCount(), player.GetPlantationCount(),
+                      player.totalVP, player.place);
+        text += field;
+    }
+    return text;
+}
+} // namespace netmatch
