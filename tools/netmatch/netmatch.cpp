@@ -22,6 +22,12 @@ constexpr int REMOTE_SEATS = 2;
 int Finish(netmatch::Computer& computer, bool played)
 {
     std::printf("final %s\n", netmatch::Fingerprint(computer.game).c_str());
+    if (!played)
+    {
+        std::fprintf(stderr, "netmatch: game not ended: session %s, acting seat %d, phase %d\n",
+                     computer.sessionLost ? "lost" : "open", computer.game.actingPlayer,
+                     computer.game.phase);
+    }
     std::fflush(stdout);
     return played ? 0 : 1;
 }
