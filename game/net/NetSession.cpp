@@ -5,9 +5,6 @@
 
 namespace
 {
-// The game's identifier: only sessions of this game are hosted and found under it.
-constexpr GUID APPLICATION_GUID = {
-    0x5E1FA2B7, 0x0C4D, 0x4E8A, {0x9B, 0x21, 0x6D, 0x3C, 0x70, 0x15, 0xA4, 0xE2}};
 // The allowed time slice of one pump; the work ends as soon as there is none.
 constexpr DWORD PUMP_SLICE_MS = 1000;
 constexpr DWORD ENUM_COUNT = 4;
@@ -123,7 +120,7 @@ int NetSession::Host(const char* sessionName, int ownPump)
     ToWide(sessionName, name, MAX_SESSION_NAME);
     DPN_APPLICATION_DESC desc{};
     desc.dwSize = sizeof desc;
-    desc.guidApplication = APPLICATION_GUID;
+    desc.guidApplication = APPLICATION;
     desc.pwszSessionName = name;
     // Hosting is set first: the host's own player is created inside the call.
     m_hosting = true;
@@ -148,7 +145,7 @@ int NetSession::EnumHosts(const char* hostName)
     }
     DPN_APPLICATION_DESC desc{};
     desc.dwSize = sizeof desc;
-    desc.guidApplication = APPLICATION_GUID;
+    desc.guidApplication = APPLICATION;
     Release(m_hostAddress);
     m_hostAddress = MakeTcpAddress();
     if (m_hostAddress == nullptr ||

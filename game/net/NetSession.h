@@ -40,6 +40,9 @@ public:
     // The port the next Host listens on: the game's port (with its span of fallbacks), or any
     // port the system chooses (0) or an exact one.
     static constexpr int GAME_PORT = -1;
+    // The game's identifier: only sessions of this game are hosted and found under it.
+    static constexpr GUID APPLICATION = {
+        0x5E1FA2B7, 0x0C4D, 0x4E8A, {0x9B, 0x21, 0x6D, 0x3C, 0x70, 0x15, 0xA4, 0xE2}};
 
     NetSession();
     NetSession(const NetSession&) = delete;
