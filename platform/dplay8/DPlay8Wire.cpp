@@ -115,7 +115,7 @@ bool FrameReader::Feed(const uint8_t* data, size_t size)
     // Every frame's length is checked as soon as its header is in, so the buffer never holds more
     // than the frames already complete and one frame of at most MAX_FRAME_BODY bytes.
     size_t at = m_start;
-    while (m_buffer.size() - at >= FRAME_HEADER)
+    while (at + FRAME_HEADER <= m_buffer.size())
     {
         const uint32_t length = static_cast<uint32_t>(m_buffer[at]) |
                                 static_cast<uint32_t>(m_buffer[at + 1]) << 8 |
