@@ -441,7 +441,8 @@ public:
         return DPN_OK;
     }
 
-    bool Adopt(std::unique_ptr<Stream> stream)
+    // Takes the stream only while hosting; otherwise it stays with the caller.
+    bool Adopt(std::unique_ptr<Stream>&& stream)
     {
         if (m_state != State::Hosting || stream == nullptr)
         {
@@ -1344,8 +1345,19 @@ IDirectPlay8ThreadPool* NewThreadPool()
 }
 } // namespace dplay8
 
-bool dplay8test::AdoptConnection(IDirectPlay8Peer* host, std::unique_ptr<dplay8::Stream> stream)
+bool dplay8test::AdoptConnection(std::unique_ptr<dplay8::Stream> stream)
 {
-    auto* const peer = dynamic_cast<dplay8::Peer*>(host);
-    return peer != nullptr && peer->Adopt(std::move(stream));
+    std::vector<dplay8::Peer*> peers;
+    {
+        const std::lock_guard<std::mutex> guard(dplay8::RegistryLock());
+        peers = dplay8::Registry();
+    }
+    for (dplay8::Peer* const peer : peers)
+    {
+        if (peer->Adopt(std::move(stream)))
+        {
+            return true;
+        }
+    }
+    return false;
 }

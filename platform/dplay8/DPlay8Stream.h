@@ -10,8 +10,6 @@
 #include <utility>
 #include <vector>
 
-struct IDirectPlay8Peer;
-
 namespace dplay8
 {
 // A socket address, IPv4 or IPv6, in the system's form.
@@ -96,6 +94,7 @@ namespace dplay8test
 {
 // Replaces the peers' clock until it is reset with an empty function.
 void SetClock(std::function<uint64_t()> clock);
-// Hands a stream to a hosting peer as if it had just been accepted.
-bool AdoptConnection(IDirectPlay8Peer* host, std::unique_ptr<dplay8::Stream> stream);
+// Hands a stream to the process's hosting peer (the first, when there are several) as if it had
+// just been accepted; false when no peer hosts.
+bool AdoptConnection(std::unique_ptr<dplay8::Stream> stream);
 } // namespace dplay8test

@@ -63,7 +63,7 @@ protected:
     std::unique_ptr<dplay8::Stream> Stranger()
     {
         auto [ours, theirs] = dplay8::MakeMemoryPair();
-        EXPECT_TRUE(dplay8test::AdoptConnection(peer, std::move(theirs)));
+        EXPECT_TRUE(dplay8test::AdoptConnection(std::move(theirs)));
         return std::move(ours);
     }
 
