@@ -91,8 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         host.game.Reset();
     }
     std::vector<uint8_t> message(data + 1, data + size);
-    DPNMSG_RECEIVE received{sizeof received, Session::CLIENT, nullptr, message.data(),
-                            static_cast<DWORD>(message.size()), 0};
+    DPNMSG_RECEIVE received{sizeof received,
+                            Session::CLIENT,
+                            nullptr,
+                            message.data(),
+                            static_cast<DWORD>(message.size()),
+                            0};
     host.play.OnReceive(received);
     host.game.ClearPlantationEvents();
     return 0;
