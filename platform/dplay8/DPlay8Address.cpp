@@ -28,32 +28,22 @@ namespace dplay8
 {
 namespace
 {
-class AddressObject final : public IDirectPlay8Address
+class AddressObject final : public Counted<IDirectPlay8Address>
 {
 public:
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-        {
-            delete this;
-        }
-        return left;
-    }
-
     HRESULT Duplicate(IDirectPlay8Address** copy) override
     {
         if (copy == nullptr)
         {
             return DPNERR_INVALIDPOINTER;
         }
-        auto* const twin = new (std::nothrow) AddressObject(*this);
+        auto* const twin = new (std::nothrow) AddressObject;
         if (twin == nullptr)
         {
             return DPNERR_OUTOFMEMORY;
         }
-        twin->m_references = 1;
+        twin->m_hasProvider = m_hasProvider;
+        twin->m_components = m_components;
         *copy = twin;
         return DPN_OK;
     }
@@ -113,7 +103,6 @@ private:
         std::vector<uint8_t> bytes;
     };
 
-    ULONG m_references = 1;
     bool m_hasProvider = false;
     std::map<std::wstring, Component> m_components;
 };

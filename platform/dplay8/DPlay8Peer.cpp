@@ -95,6 +95,22 @@ uint32_t RandomWord()
     return device();
 }
 
+// The host of an address and its port (0: none named); a port component outranks one written
+// after the name.
+bool ReadHostAndPort(IDirectPlay8Address* address, std::string& host, int& port)
+{
+    std::string text;
+    if (!ReadHostName(address, text) || !SplitHostPort(text, host, port))
+    {
+        return false;
+    }
+    if (const int component = ReadPort(address); component > 0)
+    {
+        port = component;
+    }
+    return true;
+}
+
 class Peer;
 
 std::mutex& RegistryLock()
@@ -109,24 +125,13 @@ std::vector<Peer*>& Registry()
     return peers;
 }
 
-class Peer final : public IDirectPlay8Peer
+class Peer final : public Counted<IDirectPlay8Peer>
 {
 public:
     Peer()
     {
         const std::lock_guard<std::mutex> guard(RegistryLock());
         Registry().push_back(this);
-    }
-
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-        {
-            delete this;
-        }
-        return left;
     }
 
     HRESULT Initialize(void* context, PFNDPNMESSAGEHANDLER handler, DWORD) override
@@ -209,17 +214,12 @@ public:
         {
             return DPNERR_INVALIDPARAM;
         }
-        std::string text;
         std::string name;
         int port = 0;
         // Only a named host is asked: the service never broadcasts.
-        if (!ReadHostName(host, text) || !SplitHostPort(text, name, port))
+        if (!ReadHostAndPort(host, name, port))
         {
             return DPNERR_INVALIDHOSTADDRESS;
-        }
-        if (const int component = ReadPort(host); component > 0)
-        {
-            port = component;
         }
         const bool sync = (flags & DPNENUMHOSTS_SYNC) != 0;
         if (!sync && handle == nullptr)
@@ -268,16 +268,11 @@ public:
         {
             return DPNERR_ALREADYCONNECTED;
         }
-        std::string text;
         std::string name;
         int port = 0;
-        if (!ReadHostName(host, text) || !SplitHostPort(text, name, port))
+        if (!ReadHostAndPort(host, name, port))
         {
             return DPNERR_INVALIDHOSTADDRESS;
-        }
-        if (const int component = ReadPort(host); component > 0)
-        {
-            port = component;
         }
         std::vector<Endpoint> endpoints;
         // Connections go to the numeric address an enumeration reported.
@@ -491,7 +486,7 @@ private:
         Peer& m_peer;
     };
 
-    ~Peer()
+    ~Peer() override
     {
         const std::lock_guard<std::mutex> guard(RegistryLock());
         auto& peers = Registry();
@@ -1265,7 +1260,6 @@ private:
         }
     }
 
-    ULONG m_references = 1;
     PFNDPNMESSAGEHANDLER m_handler = nullptr;
     void* m_context = nullptr;
     State m_state = State::Idle;
@@ -1287,19 +1281,9 @@ private:
     DPNHANDLE m_lastHandle = 0;
 };
 
-class ThreadPool final : public IDirectPlay8ThreadPool
+class ThreadPool final : public Counted<IDirectPlay8ThreadPool>
 {
 public:
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-        {
-            delete this;
-        }
-        return left;
-    }
     HRESULT Initialize(void*, PFNDPNMESSAGEHANDLER handler, DWORD) override
     {
         return handler != nullptr ? DPN_OK : DPNERR_INVALIDPARAM;
@@ -1327,10 +1311,6 @@ public:
         }
         return DPN_OK;
     }
-
-private:
-    ~ThreadPool() = default;
-    ULONG m_references = 1;
 };
 } // namespace
 

@@ -16,6 +16,23 @@ namespace
 using netmatch::Computer;
 using netmatch::PumpUntil;
 
+// The seat message of a table: the type word and five records.
+std::vector<BYTE> SeatMessage(SeatTable& seats)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    ar << static_cast<DWORD>(NetMsgSeats);
+    for (int i = 0; i < SeatTable::SEAT_COUNT; ++i)
+    {
+        seats[i].SerializeSeat(ar);
+    }
+    ar.Close();
+    std::vector<BYTE> bytes(file.GetLength());
+    file.SeekToBegin();
+    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
+
 // A host with one local human and a computer seat, and two clients seated in its lobby.
 class NetLobby : public testing::Test
 {
@@ -34,22 +51,6 @@ protected:
         DPNMSG_RECEIVE message{
             sizeof message, sender, nullptr, bytes.data(), static_cast<DWORD>(bytes.size()), 0};
         to.play.OnReceive(message);
-    }
-
-    static std::vector<BYTE> SeatMessage(SeatTable& seats)
-    {
-        CMemFile file;
-        CArchive ar(&file, CArchive::store);
-        ar << static_cast<DWORD>(NetMsgSeats);
-        for (int i = 0; i < SeatTable::SEAT_COUNT; ++i)
-        {
-            seats[i].SerializeSeat(ar);
-        }
-        ar.Close();
-        std::vector<BYTE> bytes(file.GetLength());
-        file.SeekToBegin();
-        file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-        return bytes;
     }
 
     static std::vector<BYTE> StateMessage(Game& game)
@@ -192,16 +193,8 @@ TEST(NetSeats, ReadSeatsTakesOnlyWholeValidTables)
     SeatTable seats;
     netmatch::SetSeat(seats, 0, SeatLocalHuman, "Ana");
     seats[0].gameIndex = 4;
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    for (int i = 0; i < SeatTable::SEAT_COUNT; ++i)
-    {
-        seats[i].SerializeSeat(ar);
-    }
-    ar.Close();
-    std::vector<BYTE> bytes(file.GetLength());
-    file.SeekToBegin();
-    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    std::vector<BYTE> bytes = SeatMessage(seats);
+    bytes.erase(bytes.begin(), bytes.begin() + NET_TYPE_BYTES);
 
     SeatTable read;
     EXPECT_EQ(NetPlay::ReadSeats(bytes.data(), static_cast<DWORD>(bytes.size()), read), 1);
