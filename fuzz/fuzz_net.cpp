@@ -89,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     else if ((mode & 2) == 0 && host.game.started != 0)
     {
         host.game.Reset();
+        host.play.UpdateJoinPolicy();
     }
     std::vector<uint8_t> message(data + 1, data + size);
     DPNMSG_RECEIVE received{sizeof received,
