@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "game/ai/AIPlayer.h"
@@ -79,6 +80,15 @@ inline void SetSeat(SeatTable& seats, int seat, int32_t type, const char* name)
 }
 
 // The host's lobby: the given seats (the rest free), hosted on a port the system chooses.
+// What follows every session name: the process's id, so that an enumeration that reaches the
+// hosts of other programs running beside this one (tests run in parallel) takes only its own.
+// A game spread over several processes agrees on names of its own and clears it.
+inline std::string& SessionSuffix()
+{
+    static std::string suffix = "-" + std::to_string(getpid());
+    return suffix;
+}
+
 inline bool HostLobby(Computer& host, const char* name, std::initializer_list<int32_t> types)
 {
     int seat = 0;
@@ -93,7 +103,7 @@ inline bool HostLobby(Computer& host, const char* name, std::initializer_list<in
         SetSeat(host.seats, seat, SeatFree, "");
     }
     host.session.SetHostPort(0);
-    if (host.session.Host(name, 1) == 0)
+    if (host.session.Host((name + SessionSuffix()).c_str(), 1) == 0)
     {
         return false;
     }
@@ -122,7 +132,8 @@ inline int FindHost(Computer& client, const std::vector<Computer*>& all, const s
     char found[NetSession::MAX_SESSION_NAME];
     for (int i = 0; i < client.session.GetHostCount(); ++i)
     {
-        if (client.session.GetHostName(i, found, sizeof found) > 0 && std::string(found) == name)
+        if (client.session.GetHostName(i, found, sizeof found) > 0 &&
+            std::string(found) == name + SessionSuffix())
         {
             return i;
         }

@@ -104,6 +104,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: netmatch host NAME SEED | netmatch join ADDRESS NAME SEED\n");
         return 2;
     }
+    netmatch::SessionSuffix().clear();
     const SeededTicks ticks(static_cast<uint32_t>(std::strtoul(argv[argc - 1], nullptr, 10)));
     Doc doc;
     return host ? Host(argv[2], doc) : Join(argv[2], argv[3], doc);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dplay8/DPlay8Stream.h"
 #include "netmatch/NetMatch.h"
 
 namespace
@@ -143,16 +144,26 @@ TEST(NetSessionJoining, RefusedJoinLeavesTheClientInactiveAndTheHostUnchanged)
 
 TEST(NetSessionJoining, NoHostAtTheAddressSetsTheNoHostFlag)
 {
-    Computer host;
-    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
-    const std::string address = netmatch::LoopbackAddress(host);
-    host.session.Close();
+    // A block of ports an enumeration asks, free a moment ago: nothing answers there.
+    int base = 0;
+    for (int attempt = 0; attempt < 20 && base == 0; ++attempt)
+    {
+        std::vector<std::unique_ptr<dplay8::Listener>> block;
+        block.push_back(dplay8::Listener::Open(0));
+        base = block.front()->GetPort();
+        for (DWORD i = 1; i < DPLAY8_HOST_PORT_SPAN && base != 0; ++i)
+        {
+            block.push_back(dplay8::Listener::Open(static_cast<uint16_t>(base + i)));
+            base = block.back() != nullptr ? base : 0;
+        }
+    }
+    ASSERT_NE(base, 0) << "no free block of ports";
     Computer client;
     ASSERT_EQ(client.session.CreatePeer(1), 1);
     ASSERT_EQ(client.session.CreateDeviceAddress(), 1);
-    ASSERT_EQ(client.session.EnumHosts(address.c_str()), 1);
+    ASSERT_EQ(client.session.EnumHosts(("127.0.0.1:" + std::to_string(base)).c_str()), 1);
     ASSERT_TRUE(PumpUntil({&client}, [&] { return client.session.IsEnumPending() == 0; }));
-    EXPECT_EQ(client.play.status.noHostFound, 1) << "unless another host listens close by";
+    EXPECT_EQ(client.play.status.noHostFound, 1);
 }
 
 TEST(NetSessionEnumeration, FindsSeveralHostsAtOneAddressAndListsTheFirstTen)
