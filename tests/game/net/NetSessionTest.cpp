@@ -142,6 +142,44 @@ TEST(NetSessionJoining, RefusedJoinLeavesTheClientInactiveAndTheHostUnchanged)
     EXPECT_EQ(host.session.GetPlayerCount(), 1);
 }
 
+TEST(NetSessionJoining, AfterCloseTheNextSessionAcceptsJoinsAgain)
+{
+    Computer host;
+    Computer client;
+    const std::vector<Computer*> all{&host, &client};
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
+    host.session.SetAcceptJoins(0);
+    host.session.SetPlayerLimit(1);
+    host.session.Close();
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
+    const int index = netmatch::FindHost(client, all, netmatch::LoopbackAddress(host), "Ana");
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(client.session.ConnectTo(index), 1);
+    EXPECT_TRUE(PumpUntil(all, [&] { return client.play.status.connected != 0; }));
+}
+
+TEST(NetSessionEnumeration, NamesAndIpv6LiteralsFindTheHostOnce)
+{
+    Computer host;
+    Computer client;
+    const std::vector<Computer*> all{&host, &client};
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
+    const std::string port = std::to_string(host.session.GetListenPort());
+    // "localhost" may name both loopback addresses: the host answers on each, and is one host.
+    for (const std::string& address : {"[::1]:" + port, "localhost:" + port})
+    {
+        EXPECT_GE(netmatch::FindHost(client, all, address, "Ana"), 0) << address;
+        int ours = 0;
+        char name[NetSession::MAX_SESSION_NAME];
+        for (int i = 0; i < client.session.GetHostCount(); ++i)
+        {
+            client.session.GetHostName(i, name, sizeof name);
+            ours += std::string(name) == "Ana" + netmatch::SessionSuffix() ? 1 : 0;
+        }
+        EXPECT_EQ(ours, 1) << address;
+    }
+}
+
 TEST(NetSessionJoining, NoHostAtTheAddressSetsTheNoHostFlag)
 {
     // A block of ports an enumeration asks, free a moment ago: nothing answers there.
