@@ -25,7 +25,7 @@
 
 namespace netmatch
 {
-class Computer : public NetHost
+class Computer final : public NetHost
 {
 public:
     Computer() : play(session, *this, seats) {}
