@@ -1,6 +1,6 @@
 // Damaged movie files: read from memory through FFmpeg's custom input, decoded with their sound
-// track, converted into the renderer format the first byte picks and copied into a texture by
-// the movie plug-in's renderer, as the streaming thread does.
+// track, converted into the renderer format (and sound rate) the first byte picks and copied into
+// a texture by the movie plug-in's renderer, as the streaming thread does.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -15,8 +15,14 @@ namespace
 {
 // Enough frames to reach the damage in a small input; a long movie would only cost time.
 constexpr int MAX_FRAMES = 16;
-// Larger frames run the same code, only slower: they are read but not converted.
-constexpr uint32_t MAX_CONVERTED_PIXELS = 256 * 256;
+// Larger frames run the same code, only slower: the decoder refuses them, and its codecs refuse
+// frames of many more pixels than that before they allocate for them.
+constexpr uint32_t MAX_FRAME_SIDE = 64;
+// The rate the graph's sound device asks for. Building a resampling filter costs more than the
+// rest of an input, so only one input in RESAMPLED_SHARE asks for another rate.
+constexpr int DEVICE_RATE = 44100;
+constexpr int OTHER_RATE = 22050;
+constexpr int RESAMPLED_SHARE = 8;
 
 class Sample : public IMediaSample
 {
@@ -47,16 +53,13 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     RecordingRenderSystem& system = movie::RegisteredRenderSystem();
-    dshow::MovieDecoder decoder;
+    dshow::MovieDecoder decoder(MAX_FRAME_SIDE);
     if (size < 1 || !decoder.OpenMemory(data + 1, size - 1))
     {
         return 0;
     }
-    if (decoder.Width() * decoder.Height() > MAX_CONVERTED_PIXELS)
-    {
-        return 0;
-    }
-    decoder.OpenAudio(22050, [](const int16_t*, int) {});
+    const int rate = (data[0] >> 2) % RESAMPLED_SHARE == 0 ? OTHER_RATE : DEVICE_RATE;
+    decoder.OpenAudio(rate, [](const int16_t*, int) {});
     auto format = static_cast<dshow::VideoFormat>(data[0] % 4);
     if (format == dshow::VideoFormat::YUY2 && decoder.Width() % 2 != 0)
     {

@@ -239,6 +239,13 @@ void SetTextState(IDirect3DDevice8* device, IDirect3DTexture8* texture,
     device->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_LINEAR);
 }
 
+// A pen position truncated toward zero. The pen stays within a text's width of the 32-bit range,
+// far inside 64 bits.
+int64_t Truncated(float value)
+{
+    return static_cast<int64_t>(value);
+}
+
 void EndTextState(IDirect3DDevice8* device)
 {
     device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
@@ -433,23 +440,26 @@ void PD3D81FontObj::DrawText(const char* text, int32_t x, int32_t y, const PRGBA
     const RECT extent = GetBoundingRect(text);
     const auto width = static_cast<float>(extent.right);
     const auto height = static_cast<float>(extent.bottom);
+    // The pen moves in 64 bits: text placed near the end of the 32-bit range passes it.
+    int64_t penX = x;
+    int64_t penY = y;
     if (horizontalAlign == PFONT_HALIGN_RIGHT)
     {
-        x = static_cast<int32_t>(static_cast<float>(x) - width);
+        penX = Truncated(static_cast<float>(penX) - width);
     }
     else if (horizontalAlign == PFONT_HALIGN_CENTER)
     {
-        x = static_cast<int32_t>(static_cast<float>(x) - width / 2.0f);
+        penX = Truncated(static_cast<float>(penX) - width / 2.0f);
     }
     if (verticalAlign == PFONT_VALIGN_BOTTOM)
     {
-        y = static_cast<int32_t>(static_cast<float>(y) - height);
+        penY = Truncated(static_cast<float>(penY) - height);
     }
     else if (verticalAlign == PFONT_VALIGN_MIDDLE)
     {
-        y = static_cast<int32_t>(static_cast<float>(y) - height / 2.0f);
+        penY = Truncated(static_cast<float>(penY) - height / 2.0f);
     }
-    const int32_t lineStart = x;
+    const int64_t lineStart = penX;
 
     BYTE* data = nullptr;
     // Without the letters buffer (a reset that could not restore it) nothing can be drawn.
@@ -467,8 +477,8 @@ void PD3D81FontObj::DrawText(const char* text, int32_t x, int32_t y, const PRGBA
         const auto c = static_cast<uint8_t>(*at);
         if (c == LINE_FEED)
         {
-            x = lineStart;
-            y += static_cast<int32_t>(std::lround(LineHeight()));
+            penX = lineStart;
+            penY += std::lround(LineHeight());
             continue;
         }
         if (c < FIRST_CHAR)
@@ -480,8 +490,8 @@ void PD3D81FontObj::DrawText(const char* text, int32_t x, int32_t y, const PRGBA
         const float h = (glyph.bottom - glyph.top) * scaleY * texelsHigh;
         if (c != SPACE)
         {
-            const float left = static_cast<float>(x) - PIXEL_CENTRE;
-            const float top = static_cast<float>(y) - PIXEL_CENTRE;
+            const float left = static_cast<float>(penX) - PIXEL_CENTRE;
+            const float top = static_cast<float>(penY) - PIXEL_CENTRE;
             const LetterVertex quad[VERTICES_PER_LETTER] = {
                 {left, top + h, LETTER_Z, LETTER_RHW, packed, glyph.left, glyph.bottom},
                 {left, top, LETTER_Z, LETTER_RHW, packed, glyph.left, glyph.top},
@@ -505,7 +515,7 @@ void PD3D81FontObj::DrawText(const char* text, int32_t x, int32_t y, const PRGBA
                 }
             }
         }
-        x = static_cast<int32_t>(static_cast<float>(x) + w);
+        penX = Truncated(static_cast<float>(penX) + w);
     }
     m_letters->Unlock();
     if (vertices > 0)

@@ -1,6 +1,7 @@
 #include "Plugins/Direct3Dv81/PD3D81RenderSystem.h"
 #include "Plugins/Direct3Dv81/PD3D81States.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -67,16 +68,16 @@ D3DMATRIX ToDeviceMatrix(const PMatrix4& matrix)
     return out;
 }
 
-// A viewport value in device pixels, truncated toward zero: the device has no pixels left of or
-// above its origin, and none beyond what a 32-bit count can say.
-DWORD ViewportPixels(float value)
+// A viewport value in device pixels, truncated toward zero, within what the back buffer's sizes
+// can say; NaN counts as 0.
+int64_t ViewportPixels(float value)
 {
     constexpr float LIMIT = 4294967040.0f; // the largest float below 2^32
-    if (!(value > 0.0f))
+    if (std::isnan(value))
     {
         return 0;
     }
-    return value >= LIMIT ? static_cast<DWORD>(LIMIT) : static_cast<DWORD>(value);
+    return static_cast<int64_t>(std::clamp(value, -LIMIT, LIMIT));
 }
 
 void Trace(const char* text)
@@ -171,7 +172,8 @@ PRenderWindow* PD3D81RenderSystem::Init(HWND window, uint32_t width, uint32_t he
 
     D3DXMATRIX projection;
     D3DXMatrixOrthoLH(&projection, VIRTUAL_SCREEN_WIDTH, VIRTUAL_SCREEN_HEIGHT, 0.0f, 1.0f);
-    m_device->SetTransform(D3DTS_PROJECTION, &projection);
+    m_crop = Crop{};
+    SendProjection(projection);
     const D3DMATRIX identity = ToDeviceMatrix(PMatrix4::IDENTITY);
     m_device->SetTransform(D3DTS_WORLD, &identity);
     m_device->SetTransform(D3DTS_VIEW, &identity);
@@ -267,6 +269,13 @@ void PD3D81RenderSystem::ChangeMode(PRenderWindow* window, uint32_t width, uint3
         target->SetMode(width, height, windowed);
     }
     if (width == 0 || height == 0 || m_device == nullptr)
+    {
+        return;
+    }
+    // Coming back to the program asks again for the mode in use: a working device needs no reset,
+    // and one would fail while a movie holds its dynamic texture.
+    if (width == m_presentParams.BackBufferWidth && height == m_presentParams.BackBufferHeight &&
+        windowed == m_presentParams.Windowed && m_device->TestCooperativeLevel() == D3D_OK)
     {
         return;
     }
@@ -416,17 +425,58 @@ void PD3D81RenderSystem::SetViewport(const PRect& rect, int scaled)
     {
         area.Scale(GetScale());
     }
+    // The whole viewport, and the part of it on the back buffer.
+    const int64_t left = ViewportPixels(area.x1);
+    const int64_t top = ViewportPixels(area.y1);
+    const int64_t width = ViewportPixels(std::fabs(area.x2 - area.x1));
+    const int64_t height = ViewportPixels(std::fabs(area.y2 - area.y1));
+    const int64_t backWidth = m_presentParams.BackBufferWidth;
+    const int64_t backHeight = m_presentParams.BackBufferHeight;
+    const int64_t cutLeft = std::clamp<int64_t>(left, 0, backWidth);
+    const int64_t cutTop = std::clamp<int64_t>(top, 0, backHeight);
+    const int64_t cutRight = std::clamp<int64_t>(left + width, cutLeft, backWidth);
+    const int64_t cutBottom = std::clamp<int64_t>(top + height, cutTop, backHeight);
     D3DVIEWPORT8 viewport{};
-    viewport.X = ViewportPixels(area.x1);
-    viewport.Y = ViewportPixels(area.y1);
-    viewport.Width = ViewportPixels(std::fabs(area.x2 - area.x1));
-    viewport.Height = ViewportPixels(std::fabs(area.y2 - area.y1));
+    viewport.X = static_cast<DWORD>(cutLeft);
+    viewport.Y = static_cast<DWORD>(cutTop);
+    viewport.Width = static_cast<DWORD>(cutRight - cutLeft);
+    viewport.Height = static_cast<DWORD>(cutBottom - cutTop);
     viewport.MinZ = 0.0f;
     viewport.MaxZ = 1.0f;
     if (m_device == nullptr || FAILED(m_device->SetViewport(&viewport)))
     {
         PTHROW("Direct3D: Cannot set viewport");
     }
+    // Projected x from -1 to 1 spans the whole viewport; on the cut one the same pixels lie at
+    // x * width / cut width + (2 (left - cut left) + width) / cut width - 1, and so for y, whose
+    // 1 is the top.
+    Crop crop;
+    if (viewport.Width > 0 && viewport.Height > 0)
+    {
+        const auto cutWidth = static_cast<float>(viewport.Width);
+        const auto cutHeight = static_cast<float>(viewport.Height);
+        crop.scaleX = static_cast<float>(width) / cutWidth;
+        crop.scaleY = static_cast<float>(height) / cutHeight;
+        crop.moveX = static_cast<float>(2 * (left - cutLeft) + width) / cutWidth - 1.0f;
+        crop.moveY = 1.0f - static_cast<float>(2 * (top - cutTop) + height) / cutHeight;
+    }
+    if (!(crop == m_crop))
+    {
+        m_crop = crop;
+        SendProjection(m_projection);
+    }
+}
+
+void PD3D81RenderSystem::SendProjection(const D3DMATRIX& projection)
+{
+    m_projection = projection;
+    D3DMATRIX sent = projection;
+    for (auto& row : sent.m)
+    {
+        row[0] = row[0] * m_crop.scaleX + row[3] * m_crop.moveX;
+        row[1] = row[1] * m_crop.scaleY + row[3] * m_crop.moveY;
+    }
+    m_device->SetTransform(D3DTS_PROJECTION, &sent);
 }
 
 void PD3D81RenderSystem::SetTransform(uint32_t type, const PMatrix4& matrix)
@@ -446,11 +496,17 @@ void PD3D81RenderSystem::SetTransform(uint32_t type, const PMatrix4& matrix)
     default:
         return;
     }
-    if (m_device != nullptr)
+    if (m_device == nullptr)
     {
-        const D3DMATRIX device = ToDeviceMatrix(matrix);
-        m_device->SetTransform(state, &device);
+        return;
     }
+    const D3DMATRIX device = ToDeviceMatrix(matrix);
+    if (state == D3DTS_PROJECTION)
+    {
+        SendProjection(device);
+        return;
+    }
+    m_device->SetTransform(state, &device);
 }
 
 PMatrix4 PD3D81RenderSystem::GetTransform(uint32_t)
@@ -466,7 +522,7 @@ void PD3D81RenderSystem::SetDefaultProjection()
     }
     D3DXMATRIX projection;
     D3DXMatrixPerspectiveFovLH(&projection, DEFAULT_FOV, DEFAULT_ASPECT, DEFAULT_NEAR, DEFAULT_FAR);
-    m_device->SetTransform(D3DTS_PROJECTION, &projection);
+    SendProjection(projection);
 }
 
 uint32_t PD3D81RenderSystem::GetAvailableTextureMem()

@@ -93,6 +93,8 @@ private:
     void CreateDevice(HWND window);
     void SendLight(uint32_t slot);
     int32_t FindLight(const PLight* light) const;
+    // Keeps the caller's projection and sends it, followed by the viewport's crop.
+    void SendProjection(const D3DMATRIX& projection);
 
     IDirect3D8* m_d3d = nullptr;          // one reference, released by Shutdown
     IDirect3DDevice8* m_device = nullptr; // one reference, released by Shutdown
@@ -101,4 +103,15 @@ private:
     PArraySTL<PD3D81Resource*> m_resources; // not owned
     PLight* m_lights[LIGHT_SLOTS] = {};     // not owned
     std::unique_ptr<PD3D81RenderWindow> m_window;
+    // The device holds no viewport beyond its back buffer: a viewport reaching past it is cut to
+    // the part on the back buffer, and the projection is followed by this crop, which maps the
+    // whole viewport's picture onto the cut one, so that the visible part stays where it was.
+    // The crop scales projected x and y and moves them (in units of the projected w).
+    struct Crop
+    {
+        float scaleX = 1.0f, scaleY = 1.0f, moveX = 0.0f, moveY = 0.0f;
+        bool operator==(const Crop&) const = default;
+    };
+    D3DMATRIX m_projection{};
+    Crop m_crop;
 };

@@ -326,6 +326,18 @@ void* PDShowFilmDeck::GetFrameEvent()
     return m_renderer == nullptr ? nullptr : m_renderer->GetFrameEvent();
 }
 
+OAFilterState PDShowFilmDeck::GetGraphState()
+{
+    OAFilterState state = State_Stopped;
+    IMediaControl* control = Query<IMediaControl>(m_graph, IID_IMediaControl);
+    if (control != nullptr)
+    {
+        control->GetState(0, &state);
+        control->Release();
+    }
+    return state;
+}
+
 PFilmDeck* PDShowFilmDeckFactory::CreatePlayer(const char* fileName)
 {
     return new PDShowFilmDeck(fileName, PCore::GetInstance().GetRenderSystem());

@@ -45,6 +45,9 @@ public:
     void SetStallLimit(uint32_t milliseconds) { m_stallLimit = milliseconds; }
     uint32_t GetStallLimit() const { return m_stallLimit; }
 
+    // The graph's state (State_Stopped, State_Paused, State_Running); stopped when unopened.
+    OAFilterState GetGraphState();
+
 private:
     void Open(const char* fileName, PRenderSystem* renderSystem);
 

@@ -182,6 +182,10 @@ public:
     void SerializeLog(CArchive& ar);
     // Builds a packet into buffer; length holds the capacity on entry and the packet's length
     // on return. Returns 0, leaving length 0 and nothing sent as pending, when it does not fit.
+    // A packet is sent in the middle of a phase, so after the record it carries the turn state
+    // the record leaves out (chooserLaps, shippedThisTurn, tradingPostGood, passedShipping).
+    // Sequence numbers count on across the wrap; one more than a thousand ahead of the
+    // reader's is refused.
     int WriteSyncPacket(BYTE* buffer, DWORD* length);
     SyncResult ReadSyncPacket(const BYTE* bytes, DWORD length);
 

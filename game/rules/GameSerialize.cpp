@@ -19,6 +19,12 @@ constexpr int MAX_NAME_LENGTH = 1024;
 // mark a damaged record and would only make the reader run on.
 constexpr DWORD MAX_LOG_ENTRIES = 100000;
 constexpr DWORD MAX_TILE_EVENTS = 1000;
+// Every computer counts each state it sends or takes, so a packet is at most a few states ahead of
+// a receiver; one far ahead would make every later state look old.
+constexpr int32_t MAX_SEQUENCE_STEP = 1000;
+// Laps of the role chooser within one phase: a captain phase repeats its loading rounds while any
+// seat can ship, a handful at most.
+constexpr int32_t MAX_CHOOSER_LAPS = 100;
 
 // A value that does not belong to a game makes the whole record unreadable.
 void Require(bool valid)
@@ -570,13 +576,22 @@ int Game::WriteSyncPacket(BYTE* buffer, DWORD* length)
     *length = 0;
     CMemFile file(MEMFILE_GROW_BYTES);
     CArchive ar(&file, CArchive::store, ARCHIVE_BUFFER_BYTES);
-    ar << static_cast<DWORD>(syncSequence + 1);
+    ar << static_cast<DWORD>(syncSequence) + 1;
     Serialize(ar);
     WriteEntries(ar, pendingEntries);
     WriteCount(ar, plantationEvents.GetCount());
     for (ListIterator<PlantationEvent> it(plantationEvents); it.HasCurrent(); it.Next())
     {
         it.Current()->Serialize(ar);
+    }
+    // A state is sent in the middle of a phase, so it carries the turn state that saved games
+    // leave out.
+    ExchangeDword(ar, chooserLaps);
+    ExchangeDword(ar, shippedThisTurn);
+    ExchangeDword(ar, tradingPostGood);
+    for (ListIterator<Player> it(players); it.HasCurrent(); it.Next())
+    {
+        ExchangeDword(ar, it.Current()->passedShipping);
     }
     ar.Close();
     const DWORD size = file.GetLength();
@@ -588,7 +603,7 @@ int Game::WriteSyncPacket(BYTE* buffer, DWORD* length)
     file.SeekToBegin();
     file.Read(buffer, size);
     *length = size;
-    ++syncSequence;
+    syncSequence = static_cast<int32_t>(static_cast<uint32_t>(syncSequence) + 1);
     pendingEntries.RemoveAll();
     return 1;
 }
@@ -599,18 +614,30 @@ SyncResult Game::ReadSyncPacket(const BYTE* bytes, DWORD length)
     EntryList entries;
     EventList events;
     int32_t sequence = 0;
+    int32_t laps = 0;
+    int32_t shipped = 0;
+    int32_t postGood = -1;
+    std::vector<int32_t> passed;
     try
     {
         CMemFile file;
         file.Attach(bytes, length);
         CArchive ar(&file, CArchive::load, ARCHIVE_BUFFER_BYTES);
         ExchangeDword(ar, sequence);
-        // Signed, as the peers count: an older or repeated state changes nothing.
-        if (sequence <= syncSequence)
+        // Counted around the wrap: an older or repeated state changes nothing, and one too far
+        // ahead to be real is refused.
+        const auto ahead = static_cast<int32_t>(static_cast<uint32_t>(sequence) -
+                                                static_cast<uint32_t>(syncSequence));
+        if (ahead <= 0)
         {
             return SyncIgnored;
         }
+        if (ahead > MAX_SEQUENCE_STEP)
+        {
+            return SyncRejected;
+        }
         ReadRecord(ar, fresh);
+        passed.resize(static_cast<size_t>(fresh.playerCount));
         ReadEntries(ar, fresh.playerCount, entries);
         const DWORD count = ReadCount(ar, MAX_TILE_EVENTS);
         for (DWORD i = 0; i < count; ++i)
@@ -623,6 +650,16 @@ SyncResult Game::ReadSyncPacket(const BYTE* bytes, DWORD length)
                     InRange(event->plantation, -1, player->GetPlantationCount() - 1));
             events.push_back(std::move(event));
         }
+        ExchangeDword(ar, laps);
+        ExchangeDword(ar, shipped);
+        ExchangeDword(ar, postGood);
+        Require(InRange(laps, 0, MAX_CHOOSER_LAPS) && InRange(shipped, 0, 1) &&
+                InRange(postGood, -1, GOOD_COUNT - 1));
+        for (int32_t& value : passed)
+        {
+            ExchangeDword(ar, value);
+            Require(InRange(value, 0, 1));
+        }
         ar.Close();
     }
     catch (const CException&)
@@ -631,6 +668,14 @@ SyncResult Game::ReadSyncPacket(const BYTE* bytes, DWORD length)
     }
     syncSequence = sequence;
     TakeRecord(fresh);
+    chooserLaps = laps;
+    shippedThisTurn = shipped;
+    tradingPostGood = postGood;
+    size_t seat = 0;
+    for (ListIterator<Player> it(players); it.HasCurrent(); it.Next(), ++seat)
+    {
+        it.Current()->passedShipping = passed[seat];
+    }
     AppendToHistory(*this, entries);
     pendingEntries.RemoveAll();
     for (auto& event : events)

@@ -454,8 +454,7 @@ void Backend::SetScissor(LONG x1, LONG y1, LONG x2, LONG y2)
     y1 = std::clamp<LONG>(y1, 0, height);
     y2 = std::clamp<LONG>(y2, y1, height);
     glEnable(GL_SCISSOR_TEST);
-    // Scissor rows count from the bottom.
-    glScissor(x1, height - y2, x2 - x1, y2 - y1);
+    glScissor(x1, y1, x2 - x1, y2 - y1);
 }
 
 HRESULT Backend::Clear(const d3d8::ClearCall& clear, const d3d8::DeviceState& state)
@@ -508,11 +507,12 @@ void Backend::ApplyRasterState(const d3d8::DeviceState& state)
     {
     case D3DCULL_CW:
     case D3DCULL_CCW:
-        // Both name the winding as the picture shows it: OpenGL's front faces (counter-clockwise)
-        // are the ones clockwise culling keeps.
+        // Both name the winding as the picture shows it. The back buffer holds its rows top
+        // first, so a triangle clockwise on the screen has a positive area in OpenGL's window
+        // coordinates, which OpenGL calls counter-clockwise: its front faces.
         glEnable(GL_CULL_FACE);
         glFrontFace(GL_CCW);
-        glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CW ? GL_BACK : GL_FRONT);
+        glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CW ? GL_FRONT : GL_BACK);
         break;
     default:
         glDisable(GL_CULL_FACE);
@@ -591,11 +591,11 @@ void Backend::ApplyTransforms(const VertexLayout& layout, const d3d8::DeviceStat
     glMatrixMode(GL_PROJECTION);
     if (layout.screenSpace)
     {
-        // Pixel x of the device lies at window x + 0.5 (OpenGL's pixel centre), and rows turn
-        // over; depth 0..1 becomes -1..1.
+        // Pixel (x, y) of the device lies at window (x + 0.5, y + 0.5), OpenGL's pixel centre;
+        // depth 0..1 becomes -1..1.
         const GLfloat screen[16] = {
-            2.0f / width, 0.0f, 0.0f, 0.0f, 0.0f, -2.0f / height,      0.0f,
-            0.0f,         0.0f, 0.0f, 2.0f, 0.0f, 1.0f / width - 1.0f, 1.0f - 1.0f / height,
+            2.0f / width, 0.0f, 0.0f, 0.0f, 0.0f, 2.0f / height,       0.0f,
+            0.0f,         0.0f, 0.0f, 2.0f, 0.0f, 1.0f / width - 1.0f, 1.0f / height - 1.0f,
             -1.0f,        1.0f};
         glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
         glDepthRange(0.0, 1.0);
@@ -606,12 +606,12 @@ void Backend::ApplyTransforms(const VertexLayout& layout, const d3d8::DeviceStat
     }
     const GLfloat vw = static_cast<GLfloat>(std::max<DWORD>(viewport.Width, 1));
     const GLfloat vh = static_cast<GLfloat>(std::max<DWORD>(viewport.Height, 1));
-    // After the device's projection: depth 0..1 becomes -1..1, and the picture moves half a pixel
-    // right and down so that the device's pixel centres land on OpenGL's.
-    const GLfloat adjust[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f,      1.0f,       0.0f,  0.0f,
-                                0.0f, 0.0f, 2.0f, 0.0f, 1.0f / vw, -1.0f / vh, -1.0f, 1.0f};
-    glViewport(static_cast<GLint>(viewport.X),
-               static_cast<GLint>(height) - static_cast<GLint>(viewport.Y + viewport.Height),
+    // After the device's projection: y turns over (the device's up is towards the first row),
+    // depth 0..1 becomes -1..1, and the picture moves half a pixel right and down so that the
+    // device's pixel centres land on OpenGL's.
+    const GLfloat adjust[16] = {1.0f, 0.0f, 0.0f, 0.0f, 0.0f,      -1.0f,     0.0f,  0.0f,
+                                0.0f, 0.0f, 2.0f, 0.0f, 1.0f / vw, 1.0f / vh, -1.0f, 1.0f};
+    glViewport(static_cast<GLint>(viewport.X), static_cast<GLint>(viewport.Y),
                static_cast<GLsizei>(vw), static_cast<GLsizei>(vh));
     glDepthRange(viewport.MinZ, viewport.MaxZ);
     // Row-vector matrices read as OpenGL's column-major ones are the same transforms.
@@ -698,6 +698,14 @@ HRESULT Backend::Draw(const d3d8::DrawCall& draw, const d3d8::DeviceState& state
         return D3D_OK;
     }
     PrepareVertices(draw.vertices, count, layout, state, m_arrays);
+    GLenum mode = PrimitiveMode(draw.type);
+    UINT drawn = count;
+    if (layout.screenSpace && (draw.type == D3DPT_LINELIST || draw.type == D3DPT_LINESTRIP))
+    {
+        drawn = SeparateScreenLines(draw.type, count, state.renderStates[D3DRS_LASTPIXEL] != 0,
+                                    m_arrays);
+        mode = GL_LINES;
+    }
     ApplyRasterState(state);
     ApplyTransforms(layout, state);
     ApplyTextureStage(layout, state);
@@ -736,7 +744,7 @@ HRESULT Backend::Draw(const d3d8::DrawCall& draw, const d3d8::DeviceState& state
     {
         glDisableClientState(GL_FOG_COORD_ARRAY);
     }
-    glDrawArrays(PrimitiveMode(draw.type), 0, static_cast<GLsizei>(count));
+    glDrawArrays(mode, 0, static_cast<GLsizei>(drawn));
     return D3D_OK;
 }
 

@@ -292,8 +292,9 @@ void Context::Present()
     // The copy is not clipped by the device's viewport.
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     glDisable(GL_SCISSOR_TEST);
-    f.blitFramebuffer(0, 0, static_cast<GLint>(m_width), static_cast<GLint>(m_height), 0, 0,
-                      drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT,
+    // The back buffer's first row is the top of the picture, the window's the bottom.
+    f.blitFramebuffer(0, 0, static_cast<GLint>(m_width), static_cast<GLint>(m_height), 0,
+                      drawableHeight, drawableWidth, 0, GL_COLOR_BUFFER_BIT,
                       m_width == static_cast<uint32_t>(drawableWidth) &&
                               m_height == static_cast<uint32_t>(drawableHeight)
                           ? GL_NEAREST
@@ -324,14 +325,12 @@ std::vector<uint32_t> Context::ReadPixels(int32_t x, int32_t y, uint32_t width, 
     const size_t spanWidth = static_cast<size_t>(right - left);
     const size_t spanHeight = static_cast<size_t>(bottom - top);
     std::vector<uint32_t> span(spanWidth * spanHeight);
-    // Rows of the framebuffer count from the bottom; BGRA bytes are 0xAARRGGBB on a little-endian
-    // machine.
-    glReadPixels(static_cast<GLint>(left), static_cast<GLint>(m_height - bottom),
-                 static_cast<GLsizei>(spanWidth), static_cast<GLsizei>(spanHeight), GL_BGRA,
-                 GL_UNSIGNED_BYTE, span.data());
+    // BGRA bytes are 0xAARRGGBB on a little-endian machine.
+    glReadPixels(static_cast<GLint>(left), static_cast<GLint>(top), static_cast<GLsizei>(spanWidth),
+                 static_cast<GLsizei>(spanHeight), GL_BGRA, GL_UNSIGNED_BYTE, span.data());
     for (size_t r = 0; r < spanHeight; ++r)
     {
-        const uint32_t* const source = &span[(spanHeight - 1 - r) * spanWidth];
+        const uint32_t* const source = &span[r * spanWidth];
         uint32_t* const target =
             &pixels[static_cast<size_t>(top - y + static_cast<int64_t>(r)) * width +
                     static_cast<size_t>(left - x)];

@@ -3,6 +3,9 @@
 // device was made or reset with (colour and a 24-bit depth buffer), whatever size the window has;
 // presenting copies it onto the window, scaled to the window's drawable, and swaps. Only the thread
 // that made the context calls into it.
+// The back buffer holds its rows top first: OpenGL's window y is the device's row. OpenGL gives a
+// pixel whose centre lies on an edge to the primitive on the edge's left or on its side of smaller
+// y, which in these rows is exactly the device's top-left rule; presenting turns the rows over.
 #pragma once
 
 #include <cstdint>

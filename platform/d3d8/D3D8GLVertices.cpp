@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace d3d8gl
 {
@@ -505,5 +506,54 @@ void PrepareVertices(std::span<const BYTE> vertices, UINT count, const VertexLay
             out.fog.push_back(1.0f - FogFactor(state, std::fabs(eye.z)));
         }
     }
+}
+
+UINT SeparateScreenLines(D3DPRIMITIVETYPE type, UINT count, bool lastPixel, VertexArrays& arrays)
+{
+    // A line whose end lies on a pixel centre leaves it to the rasteriser whether it leaves that
+    // pixel's diamond, and OpenGL drivers decide by the line's direction. Each end is moved along
+    // the line, by its major axis: an eighth of a pixel back keeps the pixel out of doubt on the
+    // near side, five eighths on leaves the last pixel's diamond but enters no further one.
+    constexpr float kBefore = -0.125f;
+    constexpr float kThrough = 0.625f;
+    const bool strip = type == D3DPT_LINESTRIP;
+    const UINT lines = strip ? (count > 0 ? count - 1 : 0) : count / 2;
+    VertexArrays in;
+    std::swap(in, arrays);
+    const auto append = [&](UINT vertex, float x, float y)
+    {
+        const float* const p = &in.positions[static_cast<size_t>(vertex) * 4];
+        arrays.positions.insert(arrays.positions.end(), {x * p[3], y * p[3], p[2], p[3]});
+        const auto copy = [vertex](const auto& from, auto& to, size_t size)
+        {
+            if (!from.empty())
+            {
+                const auto first = from.begin() + static_cast<ptrdiff_t>(vertex * size);
+                to.insert(to.end(), first, first + static_cast<ptrdiff_t>(size));
+            }
+        };
+        copy(in.colours, arrays.colours, 4);
+        copy(in.specular, arrays.specular, 3);
+        copy(in.texCoords, arrays.texCoords, 2);
+        copy(in.fog, arrays.fog, 1);
+    };
+    for (UINT line = 0; line < lines; ++line)
+    {
+        const UINT from = strip ? line : line * 2;
+        const UINT to = from + 1;
+        const float* const a = &in.positions[static_cast<size_t>(from) * 4];
+        const float* const b = &in.positions[static_cast<size_t>(to) * 4];
+        const float ax = a[0] / a[3], ay = a[1] / a[3];
+        const float bx = b[0] / b[3], by = b[1] / b[3];
+        const float major = std::max(std::fabs(bx - ax), std::fabs(by - ay));
+        // A step of one pixel along the major axis; none for a line without length.
+        const float sx = major > 0.0f ? (bx - ax) / major : 0.0f;
+        const float sy = major > 0.0f ? (by - ay) / major : 0.0f;
+        const bool throughLast = lastPixel && (!strip || line + 1 == lines);
+        const float end = throughLast ? kThrough : kBefore;
+        append(from, ax + sx * kBefore, ay + sy * kBefore);
+        append(to, bx + sx * end, by + sy * end);
+    }
+    return lines * 2;
 }
 } // namespace d3d8gl

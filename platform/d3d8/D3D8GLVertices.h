@@ -44,6 +44,12 @@ struct VertexArrays
 void PrepareVertices(std::span<const BYTE> vertices, UINT count, const VertexLayout& layout,
                      const d3d8::DeviceState& state, VertexArrays& out);
 
+// Turns screen-space lines (a line list or strip of count vertices) into a line list that OpenGL
+// draws with the device's pixels. Each line keeps its first pixel and, when lastPixel is set (the
+// device's D3DRS_LASTPIXEL), its last one; a strip's joints are drawn once, its last pixel when
+// lastPixel is set. Answers the number of vertices now in the arrays.
+UINT SeparateScreenLines(D3DPRIMITIVETYPE type, UINT count, bool lastPixel, VertexArrays& arrays);
+
 // The fog factor (1 unfogged, 0 all fog colour) at eye distance depth for the device's fog
 // states; 1 when the states select no fog formula.
 float FogFactor(const d3d8::DeviceState& state, float depth);

@@ -7,10 +7,33 @@
 #include <cstring>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 #include <png.h>
 
 namespace d3d8
 {
+namespace
+{
+
+// Deflate turns one byte into at most 1032, so a PNG cannot hold more rows than this many times
+// its own size.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+// Every 8 x 8 block of a JPEG's full-resolution channel costs at least a bit of its first scan:
+// twice that many pixels per byte is more than any complete file can hold.
+constexpr uint64_t kMaxJpegPixelsPerByte = 1024;
+
+// The bytes of a PNG's rows before compression (each with its filter byte), from its header:
+// width and height at 16 and 20, bit depth at 24, colour type at 25.
+uint64_t PngRowBytes(const uint8_t* data, uint64_t width, uint64_t height)
+{
+    static const uint64_t kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+    const uint64_t depth = data[24];
+    const uint64_t channels = data[25] < 7 ? kChannels[data[25]] : 0;
+    return height * (1 + (width * channels * depth + 7) / 8);
+}
+
+} // namespace
 
 bool HasImageSize(uint64_t width, uint64_t height)
 {
@@ -41,7 +64,8 @@ HRESULT DecodePng(const uint8_t* data, size_t size, bool headerOnly, Image* imag
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, data, size))
         return D3DXERR_INVALIDDATA;
-    if (!HasImageSize(png.width, png.height))
+    if (!HasImageSize(png.width, png.height) ||
+        PngRowBytes(data, png.width, png.height) > uint64_t(size) * kMaxDeflateRatio)
     {
         png_image_free(&png);
         return D3DXERR_INVALIDDATA;
@@ -84,7 +108,16 @@ struct JpegErrors
     std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
 }
 
-void OnJpegMessage(j_common_ptr, int) {}
+// Warnings are not shown. libjpeg decodes a file whose data ends early (at the end of the file or
+// at a marker) as if the rest were grey and only warns; such a file is damaged, and a short one
+// claiming a large image would cost its full size.
+void OnJpegMessage(j_common_ptr info, int level)
+{
+    constexpr int kWarning = -1;
+    const int code = info->err->msg_code;
+    if (level == kWarning && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER))
+        OnJpegError(info);
+}
 
 void OnJpegProgress(j_common_ptr info)
 {
@@ -105,7 +138,8 @@ bool ReadJpeg(jpeg_decompress_struct* info, JpegErrors* errors, const uint8_t* d
     jpeg_mem_src(info, data, static_cast<unsigned long>(size));
     if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK)
         return false;
-    if (!HasImageSize(info->image_width, info->image_height))
+    if (!HasImageSize(info->image_width, info->image_height) ||
+        uint64_t(info->image_width) * info->image_height > uint64_t(size) * kMaxJpegPixelsPerByte)
         return false;
     image->width = info->image_width;
     image->height = info->image_height;
@@ -118,14 +152,17 @@ bool ReadJpeg(jpeg_decompress_struct* info, JpegErrors* errors, const uint8_t* d
     if (info->output_components != 3 || info->output_width != image->width ||
         info->output_height != image->height)
         return false;
-    image->texels.assign(size_t(image->width) * image->height, 0);
+    // Rows are added as they are decoded, so a file that turns out damaged early costs little.
+    image->texels.clear();
+    image->texels.reserve(size_t(image->width) * image->height);
     image->scratch.assign(size_t(image->width) * 3, 0);
     while (info->output_scanline < info->output_height)
     {
-        uint32_t* row = image->texels.data() + size_t(info->output_scanline) * image->width;
         JSAMPROW rows[1] = {image->scratch.data()};
         if (jpeg_read_scanlines(info, rows, 1) != 1)
             return false;
+        image->texels.resize(image->texels.size() + image->width);
+        uint32_t* row = image->texels.data() + image->texels.size() - image->width;
         for (UINT x = 0; x < image->width; ++x)
         {
             const uint8_t* rgb = image->scratch.data() + x * 3;

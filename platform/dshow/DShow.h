@@ -18,6 +18,11 @@ using OAEVENT = LONG_PTR;
 using REFTIME = double;
 // 100-nanosecond units.
 using REFERENCE_TIME = int64_t;
+// What a graph is doing: State_Stopped, State_Paused or State_Running.
+using OAFilterState = LONG;
+constexpr OAFilterState State_Stopped = 0;
+constexpr OAFilterState State_Paused = 1;
+constexpr OAFilterState State_Running = 2;
 
 constexpr HRESULT VFW_E_NOT_FOUND = static_cast<HRESULT>(0x80040216u);
 constexpr HRESULT VFW_E_CANNOT_CONNECT = static_cast<HRESULT>(0x80040217u);
@@ -35,7 +40,8 @@ extern const IID IID_IMediaEvent;
 extern const IID IID_IMediaPosition;
 extern const IID IID_IBasicAudio;
 extern const IID IID_IMediaFilter;
-// The one class that CoCreateInstance makes.
+// The movie graph; the music graph and the filter mapper are declared in DShowMusic.h and
+// DShowMapper.h.
 extern const CLSID CLSID_FilterGraph;
 // Media types.
 extern const GUID MEDIATYPE_Video;
@@ -62,7 +68,8 @@ protected:
 constexpr DWORD CLSCTX_INPROC_SERVER = 0x1;
 constexpr DWORD CLSCTX_INPROC_HANDLER = 0x2;
 
-// Makes a filter graph (CLSID_FilterGraph) and answers the asked interface with one reference.
+// Makes a movie graph, a music graph or the filter mapper and answers the asked interface with one
+// reference.
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object);
 
 // Stream notifications.
@@ -180,6 +187,9 @@ struct IGraphBuilder : IUnknown
     // Opens the file and adds its source filter (pins "Output" for the video, "Audio" for the
     // sound track when there is one); VFW_E_NOT_FOUND when the file cannot be read as a movie.
     virtual HRESULT AddSourceFilter(LPCWSTR fileName, LPCWSTR name, IBaseFilter** filter) = 0;
+    // Builds the whole graph that plays a file. Only the music graph renders whole files; the
+    // movie graph is built pin by pin.
+    virtual HRESULT RenderFile(LPCWSTR, LPCWSTR) { return VFW_E_CANNOT_RENDER; }
 };
 
 struct IMediaControl : IUnknown
@@ -187,6 +197,9 @@ struct IMediaControl : IUnknown
     virtual HRESULT Run() = 0;
     virtual HRESULT Pause() = 0;
     virtual HRESULT Stop() = 0;
+    // The state the last of Run, Pause and Stop put the graph in; a change takes effect at once,
+    // so the wait is never needed.
+    virtual HRESULT GetState(LONG timeout, OAFilterState* state) = 0;
 };
 
 struct IMediaEvent : IUnknown

@@ -99,6 +99,11 @@ void AudioOutput::SetPlaying(bool playing)
     }
 }
 
+bool AudioOutput::IsPlaying() const
+{
+    return m_device != 0 && SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_PLAYING;
+}
+
 void AudioOutput::Clear()
 {
     if (m_device != 0)

@@ -30,6 +30,7 @@ public:
     // dropped, so a graph that decodes faster than it plays keeps its memory bounded.
     void Queue(const int16_t* samples, int frames);
     void SetPlaying(bool playing);
+    bool IsPlaying() const;
     // Drops what is queued.
     void Clear();
     void SetVolume(LONG volume) { m_gain = VolumeGain(volume); }

@@ -2,6 +2,8 @@
 #include <new>
 
 #include "dshow/DShowGraph.h"
+#include "dshow/DShowMapper.h"
+#include "dshow/DShowMusic.h"
 #include "dshow/DShowObjects.h"
 
 namespace
@@ -41,7 +43,19 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD, REFIID iid, voi
         return E_POINTER;
     }
     *object = nullptr;
-    if (outer != nullptr || !(clsid == CLSID_FilterGraph))
+    if (outer != nullptr)
+    {
+        return E_NOINTERFACE;
+    }
+    if (clsid == CLSID_MusicGraph)
+    {
+        return dshow::CreateMusicGraph(iid, object);
+    }
+    if (clsid == CLSID_FilterMapper2)
+    {
+        return dshow::CreateFilterMapper(iid, object);
+    }
+    if (!(clsid == CLSID_FilterGraph))
     {
         return E_NOINTERFACE;
     }

@@ -1,9 +1,15 @@
 #include "dshow/DShowDecoder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 extern "C"
@@ -31,33 +37,51 @@ constexpr int IO_BUFFER_SIZE = 4096;
 // FFmpeg's names of the demuxers a movie may come in.
 constexpr const char* CONTAINERS = "avi,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,mpeg,mpegts,"
                                    "mpegvideo,asf,ogg,flv";
+// The decoders hold their padded working buffers to the pixel limit of the frames as well, so the
+// limit they are given never drops below what a small frame needs of them.
+constexpr int64_t MIN_DECODER_PIXELS = 256 * 256;
+// The sound rates a track may have, in samples per second.
+constexpr int MIN_SOUND_RATE = 4000;
+constexpr int MAX_SOUND_RATE = 384000;
 // The most sound frames one decoded block may make; more is a damaged block and is dropped.
 constexpr int MAX_AUDIO_BLOCK = 1 << 18;
 
-struct MemoryReader
+// The bytes of a movie, read through FFmpeg's custom input: a span in memory or an open file.
+struct Reader
 {
-    const uint8_t* data = nullptr;
+    const uint8_t* data = nullptr; // the span, or null for the file
+    int file = -1;
     int64_t size = 0;
     int64_t at = 0;
 };
 
-int ReadMemory(void* opaque, uint8_t* buffer, int wanted)
+int ReadInput(void* opaque, uint8_t* buffer, int wanted)
 {
-    auto* const reader = static_cast<MemoryReader*>(opaque);
+    auto* const reader = static_cast<Reader*>(opaque);
     const int64_t left = reader->size - reader->at;
-    if (left <= 0)
+    if (left <= 0 || wanted <= 0)
     {
         return AVERROR_EOF;
     }
-    const int count = static_cast<int>(std::min<int64_t>(left, wanted));
-    std::memcpy(buffer, reader->data + reader->at, static_cast<size_t>(count));
-    reader->at += count;
-    return count;
+    const auto count = static_cast<size_t>(std::min<int64_t>(left, wanted));
+    if (reader->data != nullptr)
+    {
+        std::memcpy(buffer, reader->data + reader->at, count);
+        reader->at += static_cast<int64_t>(count);
+        return static_cast<int>(count);
+    }
+    const ssize_t got = pread(reader->file, buffer, count, reader->at);
+    if (got <= 0)
+    {
+        return got == 0 ? AVERROR_EOF : AVERROR(errno);
+    }
+    reader->at += got;
+    return static_cast<int>(got);
 }
 
-int64_t SeekMemory(void* opaque, int64_t offset, int whence)
+int64_t SeekInput(void* opaque, int64_t offset, int whence)
 {
-    auto* const reader = static_cast<MemoryReader*>(opaque);
+    auto* const reader = static_cast<Reader*>(opaque);
     int64_t base = 0;
     switch (whence & ~AVSEEK_FORCE)
     {
@@ -83,6 +107,65 @@ int64_t SeekMemory(void* opaque, int64_t offset, int whence)
     return reader->at;
 }
 
+// How many first bytes of a file tell its container.
+constexpr size_t SIGNATURE_BYTES = 512;
+// MPEG transport streams are packets of this size, each starting with a sync byte.
+constexpr size_t TS_PACKET = 188;
+constexpr uint8_t TS_SYNC = 0x47;
+
+// FFmpeg's demuxer for the movie container whose signature starts head; null for anything else.
+// Only these demuxers ever see a file, and FFmpeg's probing of its hundreds of other formats
+// (playlists, image sequences, raw streams) never runs.
+const AVInputFormat* ContainerOf(const uint8_t* head, size_t size)
+{
+    const auto at = [head, size](size_t offset, std::string_view bytes)
+    {
+        return size >= offset + bytes.size() &&
+               std::memcmp(head + offset, bytes.data(), bytes.size()) == 0;
+    };
+    const char* name = nullptr;
+    if (at(0, "RIFF") && (at(8, "AVI ") || at(8, "AVIX")))
+    {
+        name = "avi";
+    }
+    else if (at(4, "ftyp") || at(4, "moov") || at(4, "mdat") || at(4, "free") || at(4, "skip") ||
+             at(4, "wide"))
+    {
+        name = "mov";
+    }
+    else if (at(0, "\x1A\x45\xDF\xA3"))
+    {
+        name = "matroska";
+    }
+    else if (at(0, std::string_view("\0\0\1\xBA", 4)))
+    {
+        name = "mpeg";
+    }
+    else if (at(0, std::string_view("\0\0\1\xB3", 4)))
+    {
+        name = "mpegvideo";
+    }
+    else if (size > 2 * TS_PACKET && head[0] == TS_SYNC && head[TS_PACKET] == TS_SYNC &&
+             head[2 * TS_PACKET] == TS_SYNC)
+    {
+        name = "mpegts";
+    }
+    else if (at(0, std::string_view(
+                       "\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16)))
+    {
+        name = "asf";
+    }
+    else if (at(0, "OggS"))
+    {
+        name = "ogg";
+    }
+    else if (at(0, "FLV\x01"))
+    {
+        name = "flv";
+    }
+    return name == nullptr ? nullptr : av_find_input_format(name);
+}
+
 AVPixelFormat PixelFormat(VideoFormat format)
 {
     switch (format)
@@ -99,7 +182,7 @@ AVPixelFormat PixelFormat(VideoFormat format)
     return AV_PIX_FMT_YUYV422;
 }
 
-AVCodecContext* OpenCodec(const AVStream* stream)
+AVCodecContext* OpenCodec(const AVStream* stream, int64_t maxPixels)
 {
     const AVCodec* const codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (codec == nullptr)
@@ -113,6 +196,7 @@ AVCodecContext* OpenCodec(const AVStream* stream)
     }
     // One thread: the graph already decodes on a thread of its own.
     context->thread_count = 1;
+    context->max_pixels = maxPixels;
     if (avcodec_parameters_to_context(context, stream->codecpar) < 0 ||
         avcodec_open2(context, codec, nullptr) < 0)
     {
@@ -138,6 +222,22 @@ void RouteLog()
 {
     static std::once_flag routed;
     std::call_once(routed, [] { av_log_set_callback(&LogToDebugOutput); });
+}
+// Copies a converted frame into a delivered one: RGB rows bottom row first as device-independent
+// bitmaps keep them, YUY2 rows top row first; the padding at the end of a row is cleared.
+void CopyRows(const AVFrame& converted, VideoFormat format, uint32_t width, uint32_t height,
+              uint8_t* buffer)
+{
+    const size_t rowBytes = RowBytes(format, width);
+    const size_t pixelBytes = format == VideoFormat::RGB32 ? 4 * size_t{width} : 2 * size_t{width};
+    for (uint32_t y = 0; y < height; ++y)
+    {
+        const uint32_t row = format == VideoFormat::YUY2 ? y : height - 1 - y;
+        uint8_t* const target = buffer + row * rowBytes;
+        std::memcpy(target, converted.data[0] + static_cast<size_t>(y) * converted.linesize[0],
+                    pixelBytes);
+        std::memset(target + pixelBytes, 0, rowBytes - pixelBytes);
+    }
 }
 } // namespace
 
@@ -166,6 +266,7 @@ struct MovieDecoder::State
         avcodec_free_context(&audio);
         av_frame_free(&frame);
         av_frame_free(&audioFrame);
+        av_frame_free(&converted);
         av_packet_free(&packet);
         avformat_close_input(&format);
         if (io != nullptr)
@@ -173,17 +274,22 @@ struct MovieDecoder::State
             av_freep(&io->buffer);
             avio_context_free(&io);
         }
+        if (input.file >= 0)
+        {
+            close(input.file);
+        }
     }
 
     AVFormatContext* format = nullptr;
     AVIOContext* io = nullptr;
-    MemoryReader memory;
+    Reader input;
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
     SwsContext* scaler = nullptr;
     SwrContext* resampler = nullptr;
     AVFrame* frame = av_frame_alloc();
     AVFrame* audioFrame = av_frame_alloc();
+    AVFrame* converted = av_frame_alloc(); // the converter's output, with FFmpeg's padding
     AVPacket* packet = av_packet_alloc();
     bool frameWaiting = false; // frame holds a decoded frame not yet handed out
     bool demuxEnded = false;
@@ -195,35 +301,36 @@ struct MovieDecoder::State
     REFERENCE_TIME lastTime = -1;
 };
 
-MovieDecoder::MovieDecoder() = default;
+MovieDecoder::MovieDecoder(uint32_t maxFrameSide) : m_maxSide(maxFrameSide) {}
 MovieDecoder::~MovieDecoder() = default;
 
 bool MovieDecoder::OpenFile(const std::string& path)
 {
     m_path = path;
+    m_data = nullptr;
+    m_size = 0;
     m_state = std::make_unique<State>();
+    Reader& input = m_state->input;
+    input.file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status
+    {
+    };
+    if (input.file < 0 || fstat(input.file, &status) != 0 || !S_ISREG(status.st_mode))
+    {
+        return false;
+    }
+    input.size = status.st_size;
     return Open();
 }
 
 bool MovieDecoder::OpenMemory(const uint8_t* data, size_t size)
 {
     m_path.clear();
+    m_data = data;
+    m_size = size;
     m_state = std::make_unique<State>();
-    State& s = *m_state;
-    s.memory.data = data;
-    s.memory.size = static_cast<int64_t>(size);
-    auto* const buffer = static_cast<uint8_t*>(av_malloc(IO_BUFFER_SIZE));
-    if (buffer == nullptr)
-    {
-        return false;
-    }
-    s.io =
-        avio_alloc_context(buffer, IO_BUFFER_SIZE, 0, &s.memory, &ReadMemory, nullptr, &SeekMemory);
-    if (s.io == nullptr)
-    {
-        av_free(buffer);
-        return false;
-    }
+    m_state->input.data = data;
+    m_state->input.size = data == nullptr ? 0 : static_cast<int64_t>(size);
     return Open();
 }
 
@@ -231,30 +338,45 @@ bool MovieDecoder::Open()
 {
     RouteLog();
     State& s = *m_state;
-    if (s.frame == nullptr || s.audioFrame == nullptr || s.packet == nullptr)
+    if (s.frame == nullptr || s.audioFrame == nullptr || s.converted == nullptr ||
+        s.packet == nullptr)
     {
         return false;
     }
-    s.format = avformat_alloc_context();
+    uint8_t head[SIGNATURE_BYTES];
+    const int headBytes = ReadInput(&s.input, head, sizeof head);
+    s.input.at = 0;
+    const AVInputFormat* const container =
+        headBytes > 0 ? ContainerOf(head, static_cast<size_t>(headBytes)) : nullptr;
+    if (container == nullptr)
+    {
+        return false;
+    }
+    auto* const buffer = static_cast<uint8_t*>(av_malloc(IO_BUFFER_SIZE));
+    if (buffer == nullptr)
+    {
+        return false;
+    }
+    s.io = avio_alloc_context(buffer, IO_BUFFER_SIZE, 0, &s.input, &ReadInput, nullptr, &SeekInput);
+    s.format = s.io == nullptr ? nullptr : avformat_alloc_context();
     if (s.format == nullptr)
     {
+        if (s.io == nullptr)
+        {
+            av_free(buffer);
+        }
         return false;
     }
-    if (s.io != nullptr)
-    {
-        s.format->pb = s.io;
-        s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    }
-    // Only the movie containers are probed: a file is never read as a playlist, an image
-    // sequence or any other of FFmpeg's many formats that could reach for further files.
+    s.format->pb = s.io;
+    s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // A demuxer never reaches for further files (references, playlists, segments).
     s.format->format_whitelist = av_strdup(CONTAINERS);
     s.format->protocol_whitelist = av_strdup("file");
-    const char* const url = s.io != nullptr ? nullptr : m_path.c_str();
-    if (avformat_open_input(&s.format, url, nullptr, nullptr) < 0)
+    if (avformat_open_input(&s.format, nullptr, container, nullptr) < 0)
     {
         return false;
     }
-    if (avformat_find_stream_info(s.format, nullptr) < 0)
+    if (!HeaderDescribesStreams(container) && !FindStreamInfo())
     {
         return false;
     }
@@ -264,7 +386,7 @@ bool MovieDecoder::Open()
         return false;
     }
     AVStream* const stream = s.format->streams[m_videoStream];
-    s.video = OpenCodec(stream);
+    s.video = OpenCodec(stream, MaxPixels());
     if (s.video == nullptr)
     {
         return false;
@@ -275,7 +397,11 @@ bool MovieDecoder::Open()
     {
         m_audioStream = -1;
     }
-    const AVRational rate = av_guess_frame_rate(s.format, stream, nullptr);
+    AVRational rate = av_guess_frame_rate(s.format, stream, nullptr);
+    if (rate.num <= 0 || rate.den <= 0)
+    {
+        rate = stream->avg_frame_rate;
+    }
     m_frameTime = DEFAULT_FRAME_TIME;
     if (rate.num > 0 && rate.den > 0)
     {
@@ -288,8 +414,8 @@ bool MovieDecoder::Open()
     }
     const int width = s.frame->width;
     const int height = s.frame->height;
-    if (width <= 0 || height <= 0 || width > static_cast<int>(MAX_FRAME_SIDE) ||
-        height > static_cast<int>(MAX_FRAME_SIDE))
+    if (width <= 0 || height <= 0 || width > static_cast<int>(m_maxSide) ||
+        height > static_cast<int>(m_maxSide))
     {
         return false;
     }
@@ -299,14 +425,82 @@ bool MovieDecoder::Open()
     return true;
 }
 
+int64_t MovieDecoder::MaxPixels() const
+{
+    return std::max(static_cast<int64_t>(m_maxSide) * m_maxSide, MIN_DECODER_PIXELS);
+}
+
+bool MovieDecoder::FindStreamInfo()
+{
+    AVFormatContext& format = *m_state->format;
+    // The decoders that look into the streams refuse frames past the limit as ours do, rather
+    // than allocating for whatever size a damaged header names; one thread each, as ours.
+    std::vector<AVDictionary*> options(format.nb_streams, nullptr);
+    const std::string pixels = std::to_string(MaxPixels());
+    for (AVDictionary*& streamOptions : options)
+    {
+        av_dict_set(&streamOptions, "max_pixels", pixels.c_str(), 0);
+        av_dict_set(&streamOptions, "threads", "1", 0);
+    }
+    const bool found = avformat_find_stream_info(&format, options.data()) >= 0;
+    for (AVDictionary*& streamOptions : options)
+    {
+        av_dict_free(&streamOptions);
+    }
+    return found;
+}
+
+bool MovieDecoder::HeaderDescribesStreams(const AVInputFormat* container) const
+{
+    // An AVI header names the codec, the frame size and the frame rate of each video stream and
+    // the codec, rate and channels of each sound stream. Other containers may leave them to be
+    // found in the streams, which takes a decoder of its own for every stream.
+    if (container != av_find_input_format("avi"))
+    {
+        return false;
+    }
+    const AVFormatContext& format = *m_state->format;
+    for (unsigned i = 0; i < format.nb_streams; ++i)
+    {
+        const AVStream& stream = *format.streams[i];
+        const AVCodecParameters& codec = *stream.codecpar;
+        const bool described = codec.codec_type == AVMEDIA_TYPE_VIDEO
+                                   ? codec.codec_id != AV_CODEC_ID_NONE && codec.width > 0 &&
+                                         codec.height > 0 && stream.avg_frame_rate.num > 0 &&
+                                         stream.avg_frame_rate.den > 0
+                                   : codec.codec_type != AVMEDIA_TYPE_AUDIO ||
+                                         (codec.codec_id != AV_CODEC_ID_NONE &&
+                                          codec.sample_rate > 0 && codec.ch_layout.nb_channels > 0);
+        if (!described)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 REFERENCE_TIME MovieDecoder::Duration() const
 {
-    if (m_state == nullptr || m_state->format == nullptr ||
-        m_state->format->duration == AV_NOPTS_VALUE || m_state->format->duration < 0)
+    if (m_state == nullptr || m_state->format == nullptr)
     {
         return 0;
     }
-    return av_rescale_q(m_state->format->duration, AV_TIME_BASE_Q, UNIT_BASE);
+    const AVFormatContext& format = *m_state->format;
+    if (format.duration != AV_NOPTS_VALUE && format.duration >= 0)
+    {
+        return av_rescale_q(format.duration, AV_TIME_BASE_Q, UNIT_BASE);
+    }
+    // Without a look into the streams only their headers tell: the longest of them.
+    REFERENCE_TIME longest = 0;
+    for (unsigned i = 0; i < format.nb_streams; ++i)
+    {
+        const AVStream& stream = *format.streams[i];
+        if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0)
+        {
+            longest = std::max(longest, av_rescale_q(stream.duration, stream.time_base, UNIT_BASE));
+        }
+    }
+    return longest;
 }
 
 bool MovieDecoder::SetOutput(VideoFormat format)
@@ -315,8 +509,18 @@ bool MovieDecoder::SetOutput(VideoFormat format)
     {
         return false;
     }
-    m_state->output = format;
-    m_state->outputSet = true;
+    State& s = *m_state;
+    av_frame_unref(s.converted);
+    s.converted->format = PixelFormat(format);
+    s.converted->width = static_cast<int>(m_width);
+    s.converted->height = static_cast<int>(m_height);
+    if (av_frame_get_buffer(s.converted, 0) < 0)
+    {
+        s.outputSet = false;
+        return false;
+    }
+    s.output = format;
+    s.outputSet = true;
     return true;
 }
 
@@ -379,21 +583,24 @@ bool MovieDecoder::ReadFrame(uint8_t* buffer, REFERENCE_TIME& time)
         s.frameWaiting = false;
         const AVFrame& frame = *s.frame;
         const bool usable = frame.width > 0 && frame.height > 0 &&
-                            frame.width <= static_cast<int>(MAX_FRAME_SIDE) &&
-                            frame.height <= static_cast<int>(MAX_FRAME_SIDE);
-        SwsContext* const previous = s.scaler;
-        if (usable)
-        {
-            // A frame whose size changed is scaled to the size the renderer was given.
-            s.scaler = sws_getCachedContext(
-                s.scaler, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
-                static_cast<int>(m_width), static_cast<int>(m_height), PixelFormat(s.output),
-                SWS_BILINEAR, nullptr, nullptr, nullptr);
-        }
-        if (!usable || s.scaler == nullptr)
+                            frame.width <= static_cast<int>(m_maxSide) &&
+                            frame.height <= static_cast<int>(m_maxSide);
+        if (!usable)
         {
             av_frame_unref(s.frame);
             continue;
+        }
+        SwsContext* const previous = s.scaler;
+        // A frame whose size changed is scaled to the size the renderer was given; when the
+        // converter cannot take it, the stream ends there.
+        s.scaler = sws_getCachedContext(
+            s.scaler, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+            static_cast<int>(m_width), static_cast<int>(m_height), PixelFormat(s.output),
+            SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (s.scaler == nullptr)
+        {
+            av_frame_unref(s.frame);
+            return false;
         }
         if (s.output == VideoFormat::YUY2 && s.scaler != previous)
         {
@@ -412,16 +619,11 @@ bool MovieDecoder::ReadFrame(uint8_t* buffer, REFERENCE_TIME& time)
                                          contrast, saturation);
             }
         }
-        const int stride = static_cast<int>(RowBytes(s.output, m_width));
-        uint8_t* planes[4] = {buffer, nullptr, nullptr, nullptr};
-        int strides[4] = {stride, 0, 0, 0};
-        if (s.output != VideoFormat::YUY2)
-        {
-            // Device-independent bitmaps keep their bottom row first.
-            planes[0] = buffer + static_cast<size_t>(m_height - 1) * static_cast<size_t>(stride);
-            strides[0] = -stride;
-        }
-        sws_scale(s.scaler, frame.data, frame.linesize, 0, frame.height, planes, strides);
+        // The converter writes whole vectors and may run past the end of a row, so it fills a
+        // padded frame of its own and the rows are copied out from there.
+        sws_scale(s.scaler, frame.data, frame.linesize, 0, frame.height, s.converted->data,
+                  s.converted->linesize);
+        CopyRows(*s.converted, s.output, m_width, m_height, buffer);
 
         const AVStream* const stream = s.format->streams[m_videoStream];
         const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
@@ -453,8 +655,11 @@ bool MovieDecoder::OpenAudio(int rate, AudioSink sink)
     State& s = *m_state;
     swr_free(&s.resampler);
     avcodec_free_context(&s.audio);
-    s.audio = OpenCodec(s.format->streams[m_audioStream]);
-    if (s.audio == nullptr || s.audio->sample_rate <= 0 || s.audio->ch_layout.nb_channels <= 0)
+    s.audio = OpenCodec(s.format->streams[m_audioStream], MaxPixels());
+    // A rate far outside what sound is recorded at is damage: resampling from it would build a
+    // filter sized by the rate, for seconds.
+    if (s.audio == nullptr || s.audio->sample_rate < MIN_SOUND_RATE ||
+        s.audio->sample_rate > MAX_SOUND_RATE || s.audio->ch_layout.nb_channels <= 0)
     {
         avcodec_free_context(&s.audio);
         return false;
@@ -543,22 +748,20 @@ bool MovieDecoder::Rewind()
         s.lastTime = -1;
         return true;
     }
-    if (m_path.empty())
-    {
-        return false;
-    }
-    // A file that cannot seek is read again from its start.
+    // A movie whose container cannot seek is read again from its start.
     const bool outputSet = s.outputSet;
     const VideoFormat output = s.output;
     const int audioRate = s.audioRate;
     AudioSink sink = s.sink;
     const bool hadAudio = s.audio != nullptr;
-    if (!OpenFile(m_path))
+    if (!(m_path.empty() ? OpenMemory(m_data, m_size) : OpenFile(m_path)))
     {
         return false;
     }
-    m_state->outputSet = outputSet;
-    m_state->output = output;
+    if (outputSet && !SetOutput(output))
+    {
+        return false;
+    }
     if (hadAudio)
     {
         OpenAudio(audioRate, std::move(sink));

@@ -9,6 +9,8 @@
 
 #include "dshow/DShow.h"
 
+struct AVInputFormat;
+
 namespace dshow
 {
 // The frame formats a renderer is offered, in the order they are offered.
@@ -30,14 +32,17 @@ constexpr uint32_t MAX_FRAME_SIDE = 4096;
 class MovieDecoder
 {
 public:
-    MovieDecoder();
+    // Frames with a side longer than maxFrameSide are refused, before the decoder allocates for
+    // them.
+    explicit MovieDecoder(uint32_t maxFrameSide = MAX_FRAME_SIDE);
     MovieDecoder(const MovieDecoder&) = delete;
     MovieDecoder& operator=(const MovieDecoder&) = delete;
     ~MovieDecoder();
 
     // Opens a movie and decodes its first video frame; false when there is no decodable video.
     bool OpenFile(const std::string& path);
-    // The same over bytes in memory, which must outlive the decoder.
+    // The same over bytes in memory, which must outlive the decoder. Both read the movie
+    // through one input of ours, and only the movie containers' own demuxers look at it.
     bool OpenMemory(const uint8_t* data, size_t size);
 
     uint32_t Width() const { return m_width; }
@@ -68,11 +73,17 @@ public:
 private:
     struct State;
     bool Open();
+    bool HeaderDescribesStreams(const AVInputFormat* container) const;
+    bool FindStreamInfo();
+    int64_t MaxPixels() const;
     bool DecodeVideo();
     void DecodeAudio(const void* packet);
 
     std::unique_ptr<State> m_state;
-    std::string m_path;
+    uint32_t m_maxSide;
+    std::string m_path;              // the file, empty for a movie in memory
+    const uint8_t* m_data = nullptr; // the movie in memory
+    size_t m_size = 0;
     uint32_t m_width = 0;
     uint32_t m_height = 0;
     REFERENCE_TIME m_frameTime = 0;

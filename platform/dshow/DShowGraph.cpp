@@ -357,6 +357,28 @@ HRESULT FilterGraph::Stop()
     return S_OK;
 }
 
+HRESULT FilterGraph::GetState(LONG, OAFilterState* state)
+{
+    if (state == nullptr)
+    {
+        return E_POINTER;
+    }
+    const std::lock_guard<std::mutex> hold(m_mutex);
+    switch (m_state)
+    {
+    case State::Stopped:
+        *state = State_Stopped;
+        break;
+    case State::Paused:
+        *state = State_Paused;
+        break;
+    case State::Running:
+        *state = State_Running;
+        break;
+    }
+    return S_OK;
+}
+
 bool FilterGraph::WaitUntil(REFERENCE_TIME time)
 {
     std::unique_lock<std::mutex> hold(m_mutex);

@@ -44,6 +44,7 @@ public:
     HRESULT Run() override;
     HRESULT Pause() override;
     HRESULT Stop() override;
+    HRESULT GetState(LONG timeout, OAFilterState* state) override;
 
     HRESULT GetEventHandle(OAEVENT* handle) override;
     HRESULT GetEvent(LONG* code, LONG_PTR* param1, LONG_PTR* param2, LONG timeout) override;
@@ -58,6 +59,9 @@ public:
     HRESULT SetSyncSource(IReferenceClock* clock) override;
 
     void Notify(LONG code, LONG_PTR param1, LONG_PTR param2) override;
+
+    // Whether the sound device is playing; false without a rendered sound track.
+    bool SoundPlaying() const { return m_audio != nullptr && m_audio->IsPlaying(); }
 
 private:
     enum class State

@@ -1,6 +1,7 @@
 #include "gdi/Gdi.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -118,14 +119,21 @@ const GdiFont* FaceOf(const Context& context)
     return FindObject(context.font)->font->face.get();
 }
 
-int TextWidth(const GdiFont& face, const char* text, size_t count)
+// In 64 bits: a long text's width, or its end drawn from far right, passes the 32-bit range.
+int64_t TextWidth(const GdiFont& face, const char* text, size_t count)
 {
-    int width = 0;
+    int64_t width = 0;
     for (size_t i = 0; i < count; ++i)
     {
         width += face.Advance(static_cast<uint8_t>(text[i]));
     }
     return width;
+}
+
+LONG ClampToLong(int64_t value)
+{
+    return static_cast<LONG>(std::clamp<int64_t>(value, std::numeric_limits<LONG>::min(),
+                                                 std::numeric_limits<LONG>::max()));
 }
 
 void Fill(Bitmap& bitmap, RECT area, COLORREF colour)
@@ -319,7 +327,7 @@ BOOL GetTextExtentPointA(HDC dc, const char* text, int count, SIZE* size)
     {
         return 0;
     }
-    size->cx = TextWidth(*face, text, static_cast<size_t>(count));
+    size->cx = ClampToLong(TextWidth(*face, text, static_cast<size_t>(count)));
     size->cy = face->CellHeight();
     return 1;
 }
@@ -341,11 +349,12 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, const cha
     Bitmap& bitmap = BitmapOf(*context);
     if ((options & ETO_OPAQUE) != 0)
     {
-        const RECT cells{x, y, x + TextWidth(*face, text, count), y + face->CellHeight()};
+        const RECT cells{x, y, ClampToLong(int64_t{x} + TextWidth(*face, text, count)),
+                         ClampToLong(int64_t{y} + face->CellHeight())};
         Fill(bitmap, rect != nullptr ? *rect : cells, GetBkColor(dc));
     }
     const GdiSurface surface{bitmap.pixels.data(), bitmap.width, bitmap.height, bitmap.topDown};
-    int pen = x;
+    int64_t pen = x;
     for (UINT i = 0; i < count; ++i)
     {
         const auto byte = static_cast<uint8_t>(text[i]);

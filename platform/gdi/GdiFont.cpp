@@ -269,7 +269,8 @@ bool GdiFont::Load(uint8_t byte) const
     return true;
 }
 
-void GdiFont::Draw(uint8_t byte, int x, int y, COLORREF colour, const GdiSurface& surface) const
+void GdiFont::Draw(uint8_t byte, int64_t x, int64_t y, COLORREF colour,
+                   const GdiSurface& surface) const
 {
     if (!Load(byte))
     {
@@ -290,22 +291,22 @@ void GdiFont::Draw(uint8_t byte, int x, int y, COLORREF colour, const GdiSurface
     const uint8_t red = colour & 0xFF;
     const uint8_t green = (colour >> 8) & 0xFF;
     const uint8_t blue = (colour >> 16) & 0xFF;
-    const int left = x + slot->bitmap_left;
-    const int top = y + m_ascent - slot->bitmap_top;
+    const int64_t left = x + slot->bitmap_left;
+    const int64_t top = y + m_ascent - slot->bitmap_top;
     const int greyLevels = std::max(1, static_cast<int>(bitmap.num_grays) - 1);
     for (unsigned r = 0; r < bitmap.rows; ++r)
     {
-        const int py = top + static_cast<int>(r);
+        const int64_t py = top + r;
         if (py < 0 || py >= surface.height)
         {
             continue;
         }
-        const int row = surface.topDown ? py : surface.height - 1 - py;
+        const int64_t row = surface.topDown ? py : surface.height - 1 - py;
         uint8_t* const line = surface.pixels + static_cast<ptrdiff_t>(row) * surface.width * 4;
         const uint8_t* const source = BitmapRow(bitmap, r);
         for (unsigned c = 0; c < bitmap.width; ++c)
         {
-            const int px = left + static_cast<int>(c);
+            const int64_t px = left + c;
             if (px < 0 || px >= surface.width)
             {
                 continue;

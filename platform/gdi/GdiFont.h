@@ -44,8 +44,9 @@ public:
     const std::string& Family() const { return m_family; }
 
     // Blends the colour (0x00BBGGRR) by the glyph's coverage over the pixels, the top-left corner
-    // of the character's cell at (x, y); pixels outside the surface are left alone.
-    void Draw(uint8_t byte, int x, int y, COLORREF colour, const GdiSurface& surface) const;
+    // of the character's cell at (x, y); pixels outside the surface are left alone. The position
+    // takes 64 bits: a pen moved along a text from near the end of the 32-bit range passes it.
+    void Draw(uint8_t byte, int64_t x, int64_t y, COLORREF colour, const GdiSurface& surface) const;
 
 private:
     struct Face;

@@ -2,9 +2,13 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 namespace
 {
@@ -16,9 +20,47 @@ struct PlatEvent
     bool set = false;
 };
 
-PlatEvent* AsEvent(HANDLE handle)
+using EventRef = std::shared_ptr<PlatEvent>;
+
+// The open events by handle number. A wait holds its events, so closing a handle while another
+// thread waits on it never frees what that thread is using. Waits on several events sleep on one
+// shared condition, which every SetEvent wakes.
+struct EventTable
 {
-    return static_cast<PlatEvent*>(handle);
+    std::mutex mutex;
+    std::unordered_map<uintptr_t, EventRef> events;
+    uintptr_t nextHandle = 1;
+    std::mutex anyMutex;
+    std::condition_variable anyChanged;
+};
+
+EventTable& Table()
+{
+    static EventTable table;
+    return table;
+}
+
+EventRef Find(HANDLE handle)
+{
+    EventTable& table = Table();
+    const std::lock_guard<std::mutex> hold(table.mutex);
+    const auto found = table.events.find(reinterpret_cast<uintptr_t>(handle));
+    return found == table.events.end() ? nullptr : found->second;
+}
+
+// Takes the event when it is set: an auto-reset event clears.
+bool TakeIfSet(PlatEvent& event)
+{
+    const std::lock_guard<std::mutex> hold(event.mutex);
+    if (!event.set)
+    {
+        return false;
+    }
+    if (!event.manualReset)
+    {
+        event.set = false;
+    }
+    return true;
 }
 } // namespace
 
@@ -28,15 +70,19 @@ HANDLE CreateEventA(void* security, BOOL manualReset, BOOL initialState, const c
     {
         return nullptr;
     }
-    auto* const event = new PlatEvent;
+    auto event = std::make_shared<PlatEvent>();
     event->manualReset = manualReset != 0;
     event->set = initialState != 0;
-    return event;
+    EventTable& table = Table();
+    const std::lock_guard<std::mutex> hold(table.mutex);
+    const uintptr_t handle = table.nextHandle++;
+    table.events.emplace(handle, std::move(event));
+    return reinterpret_cast<HANDLE>(handle);
 }
 
 BOOL SetEvent(HANDLE handle)
 {
-    PlatEvent* const event = AsEvent(handle);
+    const EventRef event = Find(handle);
     if (event == nullptr)
     {
         return 0;
@@ -53,12 +99,18 @@ BOOL SetEvent(HANDLE handle)
     {
         event->changed.notify_one();
     }
+    EventTable& table = Table();
+    {
+        // Taking the lock orders this wake after a waiter's last look at its events.
+        const std::lock_guard<std::mutex> hold(table.anyMutex);
+    }
+    table.anyChanged.notify_all();
     return 1;
 }
 
 BOOL ResetEvent(HANDLE handle)
 {
-    PlatEvent* const event = AsEvent(handle);
+    const EventRef event = Find(handle);
     if (event == nullptr)
     {
         return 0;
@@ -70,23 +122,20 @@ BOOL ResetEvent(HANDLE handle)
 
 BOOL CloseHandle(HANDLE handle)
 {
-    if (handle == nullptr)
-    {
-        return 0;
-    }
-    delete AsEvent(handle);
-    return 1;
+    EventTable& table = Table();
+    const std::lock_guard<std::mutex> hold(table.mutex);
+    return table.events.erase(reinterpret_cast<uintptr_t>(handle)) == 1 ? 1 : 0;
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
 {
-    PlatEvent* const event = AsEvent(handle);
+    const EventRef event = Find(handle);
     if (event == nullptr)
     {
         return WAIT_FAILED;
     }
     std::unique_lock<std::mutex> hold(event->mutex);
-    const auto isSet = [event] { return event->set; };
+    const auto isSet = [&event] { return event->set; };
     if (milliseconds == INFINITE)
     {
         event->changed.wait(hold, isSet);
@@ -100,6 +149,51 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
         event->set = false;
     }
     return WAIT_OBJECT_0;
+}
+
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds)
+{
+    if (count == 0 || count > MAXIMUM_WAIT_OBJECTS || handles == nullptr || waitAll != 0)
+    {
+        return WAIT_FAILED;
+    }
+    std::vector<EventRef> events;
+    events.reserve(count);
+    for (DWORD index = 0; index < count; ++index)
+    {
+        events.push_back(Find(handles[index]));
+        if (events.back() == nullptr)
+        {
+            return WAIT_FAILED;
+        }
+    }
+    EventTable& table = Table();
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    std::unique_lock<std::mutex> hold(table.anyMutex);
+    bool timedOut = false;
+    for (;;)
+    {
+        for (DWORD index = 0; index < count; ++index)
+        {
+            if (TakeIfSet(*events[index]))
+            {
+                return WAIT_OBJECT_0 + index;
+            }
+        }
+        if (timedOut)
+        {
+            return WAIT_TIMEOUT;
+        }
+        if (milliseconds == INFINITE)
+        {
+            table.anyChanged.wait(hold);
+        }
+        else
+        {
+            timedOut = table.anyChanged.wait_until(hold, deadline) == std::cv_status::timeout;
+        }
+    }
 }
 
 void InitializeCriticalSection(CRITICAL_SECTION* section)

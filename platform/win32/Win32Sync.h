@@ -1,5 +1,7 @@
 // Events, critical sections and the debugger output: what the movie player and its streaming
-// thread share. An event is a flag with a waiting list; a handle is a pointer to one.
+// thread share, and what the audio worker waits on. An event is a flag with a waiting list; a
+// handle is a number that names one until it is closed, so a closed or made-up handle is refused
+// rather than followed.
 #pragma once
 
 #include "win32/Win32Types.h"
@@ -21,6 +23,12 @@ BOOL CloseHandle(HANDLE handle);
 // WAIT_OBJECT_0 when the event is (or becomes) set within the time, WAIT_TIMEOUT otherwise,
 // WAIT_FAILED for a null handle. INFINITE waits for as long as it takes.
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+
+constexpr DWORD MAXIMUM_WAIT_OBJECTS = 64;
+// Waits until any of the events is set (waitAll must be false): WAIT_OBJECT_0 + the index of the
+// first set one, which an auto-reset event then clears; WAIT_TIMEOUT; WAIT_FAILED for a count of 0
+// or above MAXIMUM_WAIT_OBJECTS, or for a handle that names no open event.
+DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
 
 // A recursive lock, as the thread that holds it may enter it again.
 struct CRITICAL_SECTION

@@ -1,6 +1,9 @@
 #include "support/D3D8GLFixture.h"
 
+#include <array>
+#include <string>
 #include <thread>
+#include <utility>
 
 using namespace d3d8gltest;
 
@@ -45,6 +48,202 @@ TEST_F(D3D8GLBackendTest, ScreenQuadFromHalfPixelCornersCoversExactlyItsPixels)
                              {20, 5, kBlue},
                              {10, 4, kBlue},
                              {10, 15, kBlue}}));
+}
+
+// A corner of a screen triangle in pixels, where pixel (x, y) has its centre at (x, y).
+struct Corner
+{
+    double x, y;
+};
+
+// Whether a triangle covers a pixel by the device's top-left rule: a centre inside is covered, a
+// centre on an edge only when the edge is a top edge (level, the triangle below it) or a left edge.
+bool TopLeftCovers(Corner a, Corner b, Corner c, double x, double y)
+{
+    // Clockwise on the screen (rows growing downwards), the inside lies right of every edge.
+    if ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) < 0)
+    {
+        std::swap(b, c);
+    }
+    for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}})
+    {
+        const double dx = to.x - from.x;
+        const double dy = to.y - from.y;
+        const double side = dx * (y - from.y) - dy * (x - from.x);
+        const bool topOrLeft = (dy == 0 && dx > 0) || dy < 0;
+        if (side < 0 || (side == 0 && !topOrLeft))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The pixels the device fills for screen triangles inside a clip rectangle [x1, x2) x [y1, y2),
+// rows from the top, as the drawn colour or the background.
+std::vector<uint32_t> Rasterised(const std::vector<std::array<Corner, 3>>& triangles, RECT clip,
+                                 uint32_t colour, uint32_t background)
+{
+    constexpr uint32_t kWidth = D3D8GLFixture::kWidth;
+    std::vector<uint32_t> pixels(size_t(kWidth) * D3D8GLFixture::kHeight, background);
+    for (LONG y = clip.top; y < clip.bottom; ++y)
+    {
+        for (LONG x = clip.left; x < clip.right; ++x)
+        {
+            for (const auto& t : triangles)
+            {
+                if (TopLeftCovers(t[0], t[1], t[2], x, y))
+                {
+                    pixels[size_t(y) * kWidth + size_t(x)] = colour;
+                }
+            }
+        }
+    }
+    return pixels;
+}
+
+// The pixels that differ, as "x,y" in the order of the rows.
+std::string Differences(const std::vector<uint32_t>& actual, const std::vector<uint32_t>& expected)
+{
+    std::string out;
+    for (size_t i = 0; i < actual.size() && out.size() < 400; ++i)
+    {
+        if ((actual[i] & 0xFFFFFF) != (expected[i] & 0xFFFFFF))
+        {
+            out += std::to_string(i % D3D8GLFixture::kWidth) + "," +
+                   std::to_string(i / D3D8GLFixture::kWidth) + " ";
+        }
+    }
+    return out;
+}
+
+TEST_F(D3D8GLBackendTest, ScreenTrianglesCoverThePixelsOfTheTopLeftRule)
+{
+    // Rectangles as the renderer fills them (a strip of two triangles through the four corners,
+    // not moved by half a pixel), outlines and lone triangles, at scale 1 and at the 1.25 of a
+    // 1280 x 960 screen, at the edges of the screen and of a viewport.
+    constexpr RECT kScreen{0, 0, kWidth, kHeight};
+    const auto rect = [](double l, double t, double r, double b)
+    {
+        return std::vector<std::array<Corner, 3>>{{{{l, t}, {r, t}, {l, b}}},
+                                                  {{{r, t}, {l, b}, {r, b}}}};
+    };
+    const auto scaled = [](std::vector<std::array<Corner, 3>> triangles, double scale)
+    {
+        for (auto& t : triangles)
+        {
+            for (Corner& c : t)
+            {
+                c = {c.x * scale, c.y * scale};
+            }
+        }
+        return triangles;
+    };
+    const std::vector<std::array<Corner, 3>> triangle = {{{{5, 10}, {25, 10}, {5, 30}}}};
+    const std::vector<std::array<Corner, 3>> slanted = {{{{30, 4}, {41, 17}, {22, 25}}}};
+    const struct
+    {
+        const char* name;
+        std::vector<std::array<Corner, 3>> triangles;
+        RECT viewport;
+    } cases[] = {
+        {"rectangle", rect(10, 20, 13, 27), kScreen},
+        {"rectangle over the top-left corner", rect(-5, -5, 3, 2), kScreen},
+        {"rectangle over the bottom-right corner", rect(60, 44, 70, 50), kScreen},
+        {"rectangle at 1.25", scaled(rect(10, 20, 13, 27), 1.25), kScreen},
+        {"rectangle at 1.25 over the corner", scaled(rect(-5, -5, 3, 2), 1.25), kScreen},
+        {"triangle", triangle, kScreen},
+        {"slanted triangle", slanted, kScreen},
+        {"triangle at 1.25", scaled(triangle, 1.25), kScreen},
+        {"slanted triangle at 1.25", scaled(slanted, 1.25), kScreen},
+        {"rectangle across a viewport", rect(4, 6, 30, 28), {8, 9, 24, 21}},
+        {"triangle across a viewport", scaled(triangle, 1.25), {8, 15, 20, 30}},
+    };
+    for (const auto& c : cases)
+    {
+        // A clear reaches only the viewport: the whole screen first.
+        state.viewport = {0, 0, kWidth, kHeight, 0.0f, 1.0f};
+        ASSERT_EQ(ClearTo(kBlue), D3D_OK);
+        state.viewport = {DWORD(c.viewport.left),
+                          DWORD(c.viewport.top),
+                          DWORD(c.viewport.right - c.viewport.left),
+                          DWORD(c.viewport.bottom - c.viewport.top),
+                          0.0f,
+                          1.0f};
+        std::vector<ScreenVertex> vertices;
+        for (const auto& t : c.triangles)
+        {
+            for (const Corner& corner : t)
+            {
+                vertices.push_back({float(corner.x), float(corner.y), 0.5f, 0.01f, kRed, 0, 0});
+            }
+        }
+        ASSERT_EQ(Draw(D3DPT_TRIANGLELIST, UINT(c.triangles.size()), kScreenFvf, vertices), D3D_OK);
+        EXPECT_EQ("", Differences(backend->ReadPixels(0, 0, kWidth, kHeight),
+                                  Rasterised(c.triangles, c.viewport, kRed, kBlue)))
+            << c.name;
+    }
+}
+
+TEST_F(D3D8GLBackendTest, RectangleOutlineCoversItsBorderWithEveryCorner)
+{
+    // The renderer's outline: a line strip through the four corners and back to the first.
+    const struct
+    {
+        LONG left, top, right, bottom;
+    } cases[] = {{10, 20, 13, 27}, {0, 0, 63, 47}, {30, 5, 31, 6}, {10, 20, 13, 40}};
+    for (const auto& c : cases)
+    {
+        const auto corner = [&](LONG x, LONG y)
+        { return ScreenVertex{float(x), float(y), 0.5f, 0.01f, kRed, 0, 0}; };
+        const std::vector<ScreenVertex> strip = {corner(c.left, c.top), corner(c.right, c.top),
+                                                 corner(c.right, c.bottom),
+                                                 corner(c.left, c.bottom), corner(c.left, c.top)};
+        ASSERT_EQ(ClearTo(kBlue), D3D_OK);
+        ASSERT_EQ(Draw(D3DPT_LINESTRIP, 4, kScreenFvf, strip), D3D_OK);
+        std::vector<uint32_t> expected(size_t(kWidth) * kHeight, kBlue);
+        for (LONG y = c.top; y <= c.bottom; ++y)
+        {
+            for (LONG x = c.left; x <= c.right; ++x)
+            {
+                if (x == c.left || x == c.right || y == c.top || y == c.bottom)
+                {
+                    expected[size_t(y) * kWidth + size_t(x)] = kRed;
+                }
+            }
+        }
+        EXPECT_EQ("", Differences(backend->ReadPixels(0, 0, kWidth, kHeight), expected))
+            << c.left << ", " << c.top << ", " << c.right << ", " << c.bottom;
+    }
+}
+
+TEST_F(D3D8GLBackendTest, LinesKeepTheirFirstPixelAndTheLastAsTheStateSays)
+{
+    // A level, an upright and a diagonal line, from their first pixel to their last.
+    const struct
+    {
+        int x, y, dx, dy, steps;
+    } lines[] = {{5, 40, 1, 0, 15}, {40, 10, 0, 1, 20}, {50, 5, 1, 1, 10}};
+    for (const DWORD lastPixel : {1u, 0u})
+    {
+        state.renderStates[D3DRS_LASTPIXEL] = lastPixel;
+        std::vector<ScreenVertex> list;
+        std::vector<uint32_t> expected(size_t(kWidth) * kHeight, kBlue);
+        for (const auto& l : lines)
+        {
+            const int endX = l.x + l.dx * l.steps, endY = l.y + l.dy * l.steps;
+            list.push_back({float(l.x), float(l.y), 0.5f, 0.01f, kRed, 0, 0});
+            list.push_back({float(endX), float(endY), 0.5f, 0.01f, kRed, 0, 0});
+            for (int i = 0; i < l.steps + (lastPixel != 0 ? 1 : 0); ++i)
+            {
+                expected[size_t(l.y + l.dy * i) * kWidth + size_t(l.x + l.dx * i)] = kRed;
+            }
+        }
+        ASSERT_EQ(ClearTo(kBlue), D3D_OK);
+        ASSERT_EQ(Draw(D3DPT_LINELIST, 3, kScreenFvf, list), D3D_OK);
+        EXPECT_EQ("", Differences(backend->ReadPixels(0, 0, kWidth, kHeight), expected))
+            << "last pixel " << lastPixel;
+    }
 }
 
 TEST_F(D3D8GLBackendTest, BlendOperationsAndFactorsCombineSourceWithTarget)

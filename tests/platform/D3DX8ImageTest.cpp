@@ -91,6 +91,20 @@ TEST(D3DX8Image, JpegDecodesCloseToItsColours)
     EXPECT_EQ(0xFFu, image.texels[0] >> 24);
 }
 
+TEST(D3DX8Image, FlatImagesThatCompressWellStillDecode)
+{
+    // The densest files there are: one colour over a large image.
+    const std::vector<uint32_t> flat(1024 * 1024, 0xFF336699);
+    for (const Bytes& file :
+         {imagefiles::Png(1024, 1024, flat, true), imagefiles::Jpeg(1024, 1024, flat)})
+    {
+        d3d8::Image image;
+        ASSERT_EQ(D3D_OK, d3d8::DecodeImage(file.data(), file.size(), false, &image))
+            << file.size() << " bytes";
+        EXPECT_EQ(flat.size(), image.texels.size());
+    }
+}
+
 TEST(D3DX8Image, HeaderOnlyReadsTheSizeAlone)
 {
     const Bytes png = imagefiles::Png(3, 2, kTexels, true);
@@ -104,10 +118,26 @@ TEST(D3DX8Image, HeaderOnlyReadsTheSizeAlone)
     EXPECT_EQ(4u, image.height);
 }
 
+// A JPEG of varied texels, which take many bytes to code.
+Bytes NoisyJpeg(uint32_t width, uint32_t height)
+{
+    std::vector<uint32_t> texels(size_t(width) * height);
+    uint32_t seed = 12345;
+    for (uint32_t& texel : texels)
+    {
+        seed = seed * 1103515245u + 12345u;
+        texel = 0xFF000000u | (seed >> 8);
+    }
+    return imagefiles::Jpeg(width, height, texels);
+}
+
 TEST(D3DX8Image, DamagedFilesAreRefused)
 {
     const Bytes png = imagefiles::Png(3, 2, kTexels, true);
     const Bytes jpeg = imagefiles::Jpeg(8, 8, std::vector<uint32_t>(64, 0xFF336699));
+    const Bytes noisy = NoisyJpeg(64, 64);
+    Bytes cutAtMarker(noisy.begin(), noisy.begin() + noisy.size() * 3 / 5);
+    cutAtMarker.insert(cutAtMarker.end(), {0xFF, 0xD9});
     Bytes badPixels = png;
     badPixels[badPixels.size() - 20] ^= 0xFF; // inside the compressed data, whose checksum fails
     struct Case
@@ -122,6 +152,9 @@ TEST(D3DX8Image, DamagedFilesAreRefused)
         {"png with damaged pixels", badPixels},
         {"jpeg cut in its header", Bytes(jpeg.begin(), jpeg.begin() + 30)},
         {"jpeg markers only", {0xFF, 0xD8, 0xFF, 0xD9}},
+        // libjpeg would fill the missing rows with grey and only warn.
+        {"jpeg cut in its pixels", Bytes(noisy.begin(), noisy.begin() + noisy.size() * 3 / 5)},
+        {"jpeg whose pixels stop at its end marker", cutAtMarker},
         {"dds", {'D', 'D', 'S', ' ', 124, 0, 0, 0}},
         {"text", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},
         {"png of zero width", PngClaiming(0, 2)},
@@ -147,6 +180,9 @@ TEST(D3DX8Image, OversizedImagesAreRefusedFromTheirHeaders)
         {"png beyond the pixel limit", PngClaiming(8192, 8192)},
         {"png of 2^31 rows", PngClaiming(1, 0x7FFFFFFF)},
         {"jpeg beyond the pixel limit", JpegClaiming(60000, 60000)},
+        // Within the limits, but far more pixels than a file of a few hundred bytes can code.
+        {"short jpeg claiming 4096 x 4096", JpegClaiming(4096, 4096)},
+        {"short png claiming 4096 x 4096", PngClaiming(4096, 4096)},
     };
     for (const Case& c : cases)
     {

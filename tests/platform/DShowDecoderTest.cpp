@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 #include "dshow/DShowDecoder.h"
@@ -19,6 +23,45 @@ uint32_t Rgb32At(const std::vector<uint8_t>& frame, uint32_t width, uint32_t hei
     const uint8_t* const pixel = &frame[((height - 1 - y) * width + x) * 4];
     return static_cast<uint32_t>(pixel[2]) << 16 | static_cast<uint32_t>(pixel[1]) << 8 | pixel[0];
 }
+
+// A buffer whose last byte is followed by an unreadable page: a write past its end faults at once.
+class GuardedBuffer
+{
+public:
+    explicit GuardedBuffer(size_t size) : m_size(size)
+    {
+        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        const size_t pages = (size + page - 1) / page;
+        m_mapped = (pages + 1) * page;
+        void* const map =
+            mmap(nullptr, m_mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED)
+        {
+            m_mapped = 0;
+            return;
+        }
+        m_base = static_cast<uint8_t*>(map);
+        mprotect(m_base + pages * page, page, PROT_NONE);
+        m_data = m_base + pages * page - size;
+    }
+    GuardedBuffer(const GuardedBuffer&) = delete;
+    GuardedBuffer& operator=(const GuardedBuffer&) = delete;
+    ~GuardedBuffer()
+    {
+        if (m_base != nullptr)
+        {
+            munmap(m_base, m_mapped);
+        }
+    }
+    uint8_t* Data() const { return m_data; }
+    size_t Size() const { return m_size; }
+
+private:
+    uint8_t* m_base = nullptr;
+    uint8_t* m_data = nullptr;
+    size_t m_size;
+    size_t m_mapped = 0;
+};
 
 TEST(DShowDecoder, RowBytesPadRgbRowsToFourBytes)
 {
@@ -46,6 +89,7 @@ TEST(DShowDecoder, ReadsEveryFrameUprightAndInOrder)
     EXPECT_EQ(decoder.Width(), 64u);
     EXPECT_EQ(decoder.Height(), 48u);
     EXPECT_EQ(decoder.AvgTimePerFrame(), 1000000);
+    EXPECT_EQ(decoder.Duration(), 4000000);
     EXPECT_TRUE(decoder.HasAudioStream());
     ASSERT_TRUE(decoder.SetOutput(VideoFormat::RGB32));
     ASSERT_EQ(decoder.FrameBytes(), 64u * 48u * 4u);
@@ -69,6 +113,49 @@ TEST(DShowDecoder, ReadsEveryFrameUprightAndInOrder)
     EXPECT_TRUE(movie::Near(Rgb32At(frame, 64, 48, 32, 6), expected[0].top, 16));
 }
 
+TEST(DShowDecoder, NarrowFramesAreWrittenWithinAFrameSizedBuffer)
+{
+    // Narrower than the converter's vector width: it must not spill its rows past the frame.
+    movie::MoviePlan narrow = movie::FourFrames();
+    narrow.width = 8;
+    narrow.height = 16;
+    narrow.sound = false;
+    const std::string path = movie::MadeMovie("narrow.avi", narrow);
+    const VideoFormat formats[] = {VideoFormat::RGB565, VideoFormat::RGB555, VideoFormat::RGB32,
+                                   VideoFormat::YUY2};
+    for (const VideoFormat format : formats)
+    {
+        SCOPED_TRACE(static_cast<int>(format));
+        MovieDecoder decoder;
+        ASSERT_TRUE(decoder.OpenFile(path));
+        ASSERT_TRUE(decoder.SetOutput(format));
+        ASSERT_EQ(decoder.FrameBytes(), dshow::RowBytes(format, 8) * 16u);
+        const GuardedBuffer frame(decoder.FrameBytes());
+        ASSERT_NE(frame.Data(), nullptr);
+        int count = 0;
+        REFERENCE_TIME time = 0;
+        while (decoder.ReadFrame(frame.Data(), time))
+        {
+            ++count;
+        }
+        EXPECT_EQ(count, 4);
+    }
+    // The rows still come out whole and upright.
+    MovieDecoder decoder;
+    ASSERT_TRUE(decoder.OpenFile(path));
+    ASSERT_TRUE(decoder.SetOutput(VideoFormat::RGB32));
+    const GuardedBuffer frame(decoder.FrameBytes());
+    REFERENCE_TIME time = 0;
+    ASSERT_TRUE(decoder.ReadFrame(frame.Data(), time));
+    const std::vector<uint8_t> copy(frame.Data(), frame.Data() + frame.Size());
+    const movie::FrameColours& first = movie::FourFrameColours()[0];
+    for (const uint32_t x : {0u, 7u})
+    {
+        EXPECT_TRUE(movie::Near(Rgb32At(copy, 8, 16, x, 1), first.top, 16)) << x;
+        EXPECT_TRUE(movie::Near(Rgb32At(copy, 8, 16, x, 14), first.bottom, 16)) << x;
+    }
+}
+
 TEST(DShowDecoder, SoundTrackReachesTheSink)
 {
     const std::string path = movie::MadeMovie("decoder.avi", movie::FourFrames());
@@ -86,6 +173,44 @@ TEST(DShowDecoder, SoundTrackReachesTheSink)
     // The maker writes whole blocks of 1024 frames at 44100 Hz: 18 of them for four tenths of a
     // second, 9216 frames at half the rate, less the resampler's delay.
     EXPECT_NEAR(static_cast<double>(frames), 9216.0, 64.0);
+}
+
+// The movie with the sound rate its AVI header gives the sound track replaced.
+std::vector<uint8_t> WithSoundRate(std::vector<uint8_t> bytes, uint32_t rate)
+{
+    // The second stream format is the sound track's: tag, channels, then the rate.
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const size_t video = text.find("strf");
+    const size_t sound = text.find("strf", video + 4);
+    if (video == std::string_view::npos || sound == std::string_view::npos)
+    {
+        ADD_FAILURE() << "no sound format in the movie";
+        return bytes;
+    }
+    for (size_t i = 0; i < 4; ++i)
+    {
+        bytes[sound + 12 + i] = static_cast<uint8_t>(rate >> (8 * i));
+    }
+    return bytes;
+}
+
+TEST(DShowDecoder, SoundTracksOfImpossibleRatesPlaySilent)
+{
+    // Resampling from a rate in the millions builds a filter of millions of taps for seconds.
+    const std::vector<uint8_t> movie =
+        movie::ReadBytes(movie::MadeMovie("decoder.avi", movie::FourFrames()));
+    const struct
+    {
+        uint32_t rate;
+        bool decodes;
+    } cases[] = {{117484612, false}, {400000, false}, {1000, false}, {8000, true}, {48000, true}};
+    for (const auto& c : cases)
+    {
+        const std::vector<uint8_t> bytes = WithSoundRate(movie, c.rate);
+        MovieDecoder decoder;
+        ASSERT_TRUE(decoder.OpenMemory(bytes.data(), bytes.size())) << c.rate;
+        EXPECT_EQ(decoder.OpenAudio(44100, [](const int16_t*, int) {}), c.decodes) << c.rate;
+    }
 }
 
 TEST(DShowDecoder, DamagedOrForeignBytesAreRefused)
@@ -112,6 +237,59 @@ TEST(DShowDecoder, DamagedOrForeignBytesAreRefused)
     }
     MovieDecoder missing;
     EXPECT_FALSE(missing.OpenFile(testing::TempDir() + "no_such_movie.avi"));
+}
+
+TEST(DShowDecoder, EveryContainerWePlayOpensFromMemoryAndFromTheFile)
+{
+    const struct
+    {
+        const char* container;
+        const char* codec;
+        const char* name;
+    } cases[] = {{"avi", "mpeg4", "container.avi"},   {"mov", "mpeg4", "container.mov"},
+                 {"mp4", "mpeg4", "container.mp4"},   {"matroska", "mpeg4", "container.mkv"},
+                 {"mpeg", "mpeg4", "container.mpg"},  {"mpegts", "mpeg4", "container.ts"},
+                 {"asf", "msmpeg4", "container.asf"}, {"flv", "flv", "container.flv"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.container);
+        movie::MoviePlan plan = movie::FourFrames();
+        plan.container = c.container;
+        plan.codec = c.codec;
+        plan.sound = false;
+        const std::string path = movie::MadeMovie(c.name, plan);
+        const std::vector<uint8_t> bytes = movie::ReadBytes(path);
+        MovieDecoder fromFile;
+        MovieDecoder fromMemory;
+        ASSERT_TRUE(fromFile.OpenFile(path));
+        ASSERT_TRUE(fromMemory.OpenMemory(bytes.data(), bytes.size()));
+        for (MovieDecoder* decoder : {&fromFile, &fromMemory})
+        {
+            EXPECT_EQ(decoder->Width(), 64u);
+            EXPECT_EQ(decoder->Height(), 48u);
+            ASSERT_TRUE(decoder->SetOutput(VideoFormat::RGB32));
+            std::vector<uint8_t> frame(decoder->FrameBytes());
+            REFERENCE_TIME time = 0;
+            ASSERT_TRUE(decoder->ReadFrame(frame.data(), time));
+            EXPECT_TRUE(
+                movie::Near(Rgb32At(frame, 64, 48, 32, 6), movie::FourFrameColours()[0].top, 16));
+        }
+    }
+}
+
+TEST(DShowDecoder, FramesPastTheSideLimitAreRefused)
+{
+    const std::string path = movie::MadeMovie("decoder.avi", movie::FourFrames());
+    const struct
+    {
+        uint32_t limit;
+        bool opens;
+    } cases[] = {{32, false}, {63, false}, {64, true}, {dshow::MAX_FRAME_SIDE, true}};
+    for (const auto& c : cases)
+    {
+        MovieDecoder decoder(c.limit);
+        EXPECT_EQ(decoder.OpenFile(path), c.opens) << c.limit;
+    }
 }
 
 TEST(DShowDecoder, OpensFromMemoryAsFromTheFile)

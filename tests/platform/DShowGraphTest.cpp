@@ -9,6 +9,7 @@
 
 #include "dshow/DShow.h"
 #include "dshow/DShowDecoder.h"
+#include "dshow/DShowGraph.h"
 #include "support/movie/TestMovies.h"
 
 namespace
@@ -335,6 +336,42 @@ TEST(DShowGraph, SoundTrackIsAnAudioPinThatRenders)
         audio->Release();
         graph.RunFreely();
         EXPECT_TRUE(graph.WaitForCompletion());
+    }
+}
+
+TEST(DShowGraph, PauseAndStopSilenceTheSoundDevice)
+{
+    Graph graph(MEDIASUBTYPE_RGB32);
+    ASSERT_EQ(graph.Build(FourFrameMovie()), S_OK);
+    IPin* audio = nullptr;
+    ASSERT_EQ(graph.source->FindPin(L"Audio", &audio), S_OK);
+    ASSERT_EQ(graph.builder->Render(audio), S_OK);
+    audio->Release();
+    const auto& filterGraph = static_cast<const dshow::FilterGraph&>(*graph.builder);
+    const auto state = [&graph]
+    {
+        OAFilterState current = -1;
+        EXPECT_EQ(graph.control->GetState(0, &current), S_OK);
+        return current;
+    };
+    EXPECT_EQ(state(), State_Stopped);
+    EXPECT_FALSE(filterGraph.SoundPlaying());
+    const struct
+    {
+        HRESULT (IMediaControl::*change)();
+        const char* name;
+        OAFilterState state;
+        bool sound;
+    } steps[] = {{&IMediaControl::Run, "run", State_Running, true},
+                 {&IMediaControl::Pause, "pause", State_Paused, false},
+                 {&IMediaControl::Run, "run again", State_Running, true},
+                 {&IMediaControl::Stop, "stop", State_Stopped, false}};
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ((graph.control->*step.change)(), S_OK);
+        EXPECT_EQ(state(), step.state);
+        EXPECT_EQ(filterGraph.SoundPlaying(), step.sound);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -257,8 +258,11 @@ TEST(GdiFontTest, GlyphsAreCutAtTheSurfaceEdges)
         int x;
         int y;
     };
-    // Half outside on every side, wholly outside, and far outside.
-    const Case cases[] = {{-12, 4}, {6, -20}, {14, 4}, {6, 10}, {-100, -100}, {100, 100}};
+    // Half outside on every side, wholly outside, far outside, and at the ends of the range, where
+    // the glyph's own offsets would overflow 32 bits.
+    const Case cases[] = {{-12, 4},     {6, -20},     {14, 4},           {6, 10},
+                          {-100, -100}, {100, 100},   {INT_MAX, 4},      {6, INT_MAX},
+                          {INT_MIN, 4}, {6, INT_MIN}, {INT_MAX, INT_MAX}};
     for (const bool topDown : {true, false})
     {
         for (const Case& c : cases)

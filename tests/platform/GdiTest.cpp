@@ -196,6 +196,28 @@ TEST_F(GdiTest, DrawingNearTheEdgesStaysInTheBitmap)
     EXPECT_GT(inside, 0);
 }
 
+TEST_F(GdiTest, TextAtTheEndsOfTheCoordinateRangeDrawsNothing)
+{
+    // Pen positions, cells and glyph offsets there pass the 32-bit range; the sanitizer build
+    // stops at any overflow.
+    const struct
+    {
+        int x;
+        int y;
+    } places[] = {{INT_MAX - 2, 10}, {10, INT_MAX - 2}, {INT_MIN, 10}, {10, INT_MIN}};
+    const char text[] = "WMWMWMWMWM";
+    for (const auto& place : places)
+    {
+        EXPECT_TRUE(ExtTextOutA(m_dc, place.x, place.y, ETO_OPAQUE, nullptr, text, sizeof text - 1,
+                                nullptr))
+            << place.x << ", " << place.y;
+    }
+    int inside = 0;
+    int outside = 0;
+    CountLit(0, 0, SHEET, SHEET, inside, outside);
+    EXPECT_EQ(0, inside + outside);
+}
+
 TEST_F(GdiTest, RefusedTextCalls)
 {
     EXPECT_FALSE(ExtTextOutA(nullptr, 0, 0, ETO_OPAQUE, nullptr, "A", 1, nullptr));

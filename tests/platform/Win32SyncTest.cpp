@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "win32/Win32Sync.h"
 
@@ -75,5 +76,61 @@ TEST(Win32CriticalSection, TheHoldingThreadMayEnterAgain)
     other.join();
     EXPECT_TRUE(entered);
     DeleteCriticalSection(&section);
+}
+TEST(Win32Event, AClosedHandleNamesNothingAnyMore)
+{
+    const HANDLE event = CreateEventA(nullptr, 1, 1, nullptr);
+    ASSERT_TRUE(CloseHandle(event));
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_FAILED);
+    EXPECT_FALSE(SetEvent(event));
+    EXPECT_FALSE(CloseHandle(event));
+}
+
+TEST(Win32WaitForMultiple, AnswersTheFirstSetEventAndTakesAnAutoResetOne)
+{
+    const HANDLE manual = CreateEventA(nullptr, 1, 0, nullptr);
+    const HANDLE automatic = CreateEventA(nullptr, 0, 1, nullptr);
+    const HANDLE both[] = {manual, automatic};
+    EXPECT_EQ(WaitForMultipleObjects(2, both, 0, 0), WAIT_OBJECT_0 + 1);
+    EXPECT_EQ(WaitForMultipleObjects(2, both, 0, 10), WAIT_TIMEOUT);
+    SetEvent(manual);
+    SetEvent(automatic);
+    EXPECT_EQ(WaitForMultipleObjects(2, both, 0, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForMultipleObjects(2, both, 0, 0), WAIT_OBJECT_0);
+    CloseHandle(manual);
+    CloseHandle(automatic);
+}
+
+TEST(Win32WaitForMultiple, WakesWhenAnotherThreadSetsOneOfTheEvents)
+{
+    const HANDLE first = CreateEventA(nullptr, 0, 0, nullptr);
+    const HANDLE second = CreateEventA(nullptr, 0, 0, nullptr);
+    const HANDLE both[] = {first, second};
+    std::thread setter(
+        [&]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            SetEvent(second);
+        });
+    EXPECT_EQ(WaitForMultipleObjects(2, both, 0, INFINITE), WAIT_OBJECT_0 + 1);
+    setter.join();
+    CloseHandle(first);
+    CloseHandle(second);
+}
+
+TEST(Win32WaitForMultiple, FailsForBadCountsAndHandlesThatNameNoEvent)
+{
+    const HANDLE event = CreateEventA(nullptr, 0, 1, nullptr);
+    const HANDLE closed = CreateEventA(nullptr, 0, 1, nullptr);
+    CloseHandle(closed);
+    const HANDLE withClosed[] = {event, closed};
+    EXPECT_EQ(WaitForMultipleObjects(2, withClosed, 0, 0), WAIT_FAILED);
+    EXPECT_EQ(WaitForMultipleObjects(0, withClosed, 0, 0), WAIT_FAILED);
+    const std::vector<HANDLE> tooMany(MAXIMUM_WAIT_OBJECTS + 1, event);
+    EXPECT_EQ(WaitForMultipleObjects(MAXIMUM_WAIT_OBJECTS + 1, tooMany.data(), 0, 0), WAIT_FAILED);
+    const std::vector<HANDLE> most(MAXIMUM_WAIT_OBJECTS, event);
+    EXPECT_EQ(WaitForMultipleObjects(MAXIMUM_WAIT_OBJECTS, most.data(), 0, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForMultipleObjects(1, &event, 1, 0), WAIT_FAILED);
+    CloseHandle(event);
 }
 } // namespace

@@ -125,10 +125,11 @@ inline D3DPRESENT_PARAMETERS WindowedParameters(UINT width, UINT height)
 
 class D3D8GLFixture : public testing::Test
 {
-protected:
+public:
     static constexpr UINT kWidth = 64;
     static constexpr UINT kHeight = 48;
 
+protected:
     void SetUp() override
     {
         ASSERT_EQ(backend->CreateSurface(nullptr, 0, WindowedParameters(kWidth, kHeight)), D3D_OK);

@@ -241,6 +241,9 @@ const Bytes SHIPMENT_ENTRY = {14, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2
 const Bytes GOVERNOR_ENTRY = {61, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 // Seat 1 received its plantation 0.
 const Bytes TILE_EVENT = {1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
+// The turn state of the three seats of MakeGame: one chooser lap, shipped this turn, sugar sold at
+// the trading post, Ann out of the shipping.
+const Bytes TURN_STATE = {1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 void AddShipmentAndGovernor(Game& game)
 {
@@ -352,7 +355,7 @@ TEST(SyncPacketBytes, SequenceRecordPendingEntriesAndTileEvents)
     game.pendingEntries.RemoveHead(); // the shipment was sent already
     game.AddPlantationEvent(1, -1, 0);
     const Bytes expected =
-        Concat({Dword(10), RECORD, Dword(1), GOVERNOR_ENTRY, Dword(1), TILE_EVENT});
+        Concat({Dword(10), RECORD, Dword(1), GOVERNOR_ENTRY, Dword(1), TILE_EVENT, TURN_STATE});
 
     Bytes packet(expected.size() + 8, 0xAA);
     DWORD length = static_cast<DWORD>(packet.size());
@@ -389,7 +392,7 @@ TEST(SyncPacketBytes, StateThatDoesNotFitIsNotWritten)
     MakeGame(game);
     AddShipmentAndGovernor(game);
     const DWORD size = static_cast<DWORD>(4 + RECORD.size() + 4 + SHIPMENT_ENTRY.size() +
-                                          GOVERNOR_ENTRY.size() + 4);
+                                          GOVERNOR_ENTRY.size() + 4 + TURN_STATE.size());
     Bytes packet(size, 0xAA);
     DWORD length = size - 1;
     EXPECT_EQ(game.WriteSyncPacket(packet.data(), &length), 0);
@@ -508,7 +511,8 @@ TEST(DamagedRecord, EveryTruncationIsRefused)
     gametest::StartedGame started(3);
     Game& game = started.game;
     const Snapshot before(game);
-    const Bytes packet = Concat({Dword(1), RECORD, Dword(1), GOVERNOR_ENTRY, Dword(1), TILE_EVENT});
+    const Bytes packet =
+        Concat({Dword(1), RECORD, Dword(1), GOVERNOR_ENTRY, Dword(1), TILE_EVENT, TURN_STATE});
     for (size_t length = 0; length < packet.size(); ++length)
     {
         EXPECT_EQ(game.ReadSyncPacket(packet.data(), static_cast<DWORD>(length)), SyncRejected)

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -274,6 +276,44 @@ TEST_F(SyncPacketTest, NewerStatesApplyOlderOnesAreIgnored)
               SyncIgnored);
 }
 
+TEST_F(SyncPacketTest, ASequenceFarAheadIsRefusedAndTheCountGoesOnAcrossTheWrap)
+{
+    sender.game.syncSequence = 1000;
+    const std::vector<BYTE> farAhead = Packet();
+    EXPECT_EQ(receiver.game.ReadSyncPacket(farAhead.data(), static_cast<DWORD>(farAhead.size())),
+              SyncRejected);
+    EXPECT_EQ(receiver.game.syncSequence, 0);
+
+    sender.game.syncSequence = INT32_MAX;
+    receiver.game.syncSequence = INT32_MAX - 1;
+    const std::vector<BYTE> atMaximum = Packet();
+    const std::vector<BYTE> pastMaximum = Packet();
+    EXPECT_EQ(sender.game.syncSequence, INT32_MIN + 1);
+    EXPECT_EQ(receiver.game.ReadSyncPacket(atMaximum.data(), static_cast<DWORD>(atMaximum.size())),
+              SyncApplied);
+    EXPECT_EQ(
+        receiver.game.ReadSyncPacket(pastMaximum.data(), static_cast<DWORD>(pastMaximum.size())),
+        SyncApplied);
+    EXPECT_EQ(receiver.game.ReadSyncPacket(atMaximum.data(), static_cast<DWORD>(atMaximum.size())),
+              SyncIgnored);
+}
+
+TEST_F(SyncPacketTest, ThePacketCarriesTheTurnStateOfThePhase)
+{
+    sender.game.chooserLaps = 2;
+    sender.game.shippedThisTurn = 1;
+    sender.game.tradingPostGood = 3;
+    sender.game.GetPlayer(1)->passedShipping = 1;
+    const std::vector<BYTE> packet = Packet();
+    ASSERT_EQ(receiver.game.ReadSyncPacket(packet.data(), static_cast<DWORD>(packet.size())),
+              SyncApplied);
+    EXPECT_EQ(receiver.game.chooserLaps, 2);
+    EXPECT_EQ(receiver.game.shippedThisTurn, 1);
+    EXPECT_EQ(receiver.game.tradingPostGood, 3);
+    EXPECT_EQ(receiver.game.GetPlayer(1)->passedShipping, 1);
+    EXPECT_EQ(receiver.game.GetPlayer(0)->passedShipping, 0);
+}
+
 TEST_F(SyncPacketTest, ASecondPacketCarriesNoEntriesButTheSameTileEvents)
 {
     sender.game.ChooseRole(RoleSettler);
@@ -286,7 +326,8 @@ TEST_F(SyncPacketTest, ASecondPacketCarriesNoEntriesButTheSameTileEvents)
     EXPECT_EQ(ReadDword(second, 4 + record + 4), 1u);
     sender.game.ClearPlantationEvents();
     const std::vector<BYTE> third = Packet();
-    EXPECT_EQ(third.size(), 4 + record + 8);
+    // The turn state follows: three words and one per seat.
+    EXPECT_EQ(third.size(), 4 + record + 8 + 12 + 4 * sender.game.playerCount);
 }
 
 TEST_F(SyncPacketTest, DamagedPacketsChangeNothing)

@@ -5,8 +5,7 @@
 #include <memory>
 
 #include "Core/PFont.h"
-#include "Plugins/Direct3Dv81/PD3D81RenderSystem.h"
-#include "d3d8/D3D8GLBackend.h"
+#include "support/D3D81GLFixture.h"
 
 namespace
 {
@@ -20,25 +19,11 @@ struct Ink
     int count = 0;
 };
 
-class PD3D81FontGLTest : public testing::Test
+class PD3D81FontGLTest : public D3D81GLFixture
 {
 protected:
-    PD3D81FontGLTest()
-    {
-        d3d8::SetBackendFactory(
-            [this]
-            {
-                backend = std::make_shared<d3d8gl::Backend>();
-                return backend;
-            });
-        system->Init(nullptr, kWidth, kHeight, 32, 1, 0, 0);
-    }
-    ~PD3D81FontGLTest() override
-    {
-        system.reset();
-        d3d8::SetBackendFactory({});
-        PFontObjMgr::DefaultCharset = 0;
-    }
+    PD3D81FontGLTest() : D3D81GLFixture(kWidth, kHeight) {}
+    ~PD3D81FontGLTest() override { PFontObjMgr::DefaultCharset = 0; }
 
     // Draws the text at (x, y) in a font made with the charset, and finds its ink.
     Ink Draw(const char* face, uint32_t size, uint32_t charset, const char* text, int32_t x,
@@ -69,9 +54,6 @@ protected:
         }
         return ink;
     }
-
-    std::shared_ptr<d3d8gl::Backend> backend;
-    std::unique_ptr<PD3D81RenderSystem> system = std::make_unique<PD3D81RenderSystem>();
 };
 
 TEST_F(PD3D81FontGLTest, LineOfTextInksItsMeasuredBoxInBothSizesAndCharsets)

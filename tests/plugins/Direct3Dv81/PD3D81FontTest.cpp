@@ -340,6 +340,22 @@ TEST_F(PD3D81FontTest, LineFeedReturnsToTheLineStartOneCellLower)
     EXPECT_FLOAT_EQ(61.5f, At(draws[0], 13, Y));
 }
 
+TEST_F(PD3D81FontTest, TextAtTheEndOfTheCoordinateRangeKeepsGoingOnwards)
+{
+    // The pen passes 2^31 there and must not wrap round to the far left or top. (Floats that
+    // large step by 256, so the letters may share one position.)
+    Start();
+    const auto font = Make("Arial", 12);
+    font->DrawText("AB\nC", INT32_MAX - 1, INT32_MAX - 1, PRGBA::WHITE, 0, 0, 0, 1.0f, 1.0f);
+    const std::vector<DrawRecord> draws = Draws();
+    ASSERT_EQ(1u, draws.size());
+    ASSERT_EQ(6u, draws[0].primitiveCount);
+    const float start = 2147483648.0f;
+    EXPECT_FLOAT_EQ(start, At(draws[0], 1, X));
+    EXPECT_GE(At(draws[0], 7, X), start);  // B
+    EXPECT_GE(At(draws[0], 13, Y), start); // C, a line lower
+}
+
 TEST_F(PD3D81FontTest, AlignmentMovesTheTextByItsExtent)
 {
     Start();

@@ -284,6 +284,27 @@ TEST_F(PD3D81RenderSystemTest, ChangeModeResetsTheDeviceAroundTheResources)
     EXPECT_EQ(RenderState(D3DRS_ALPHAFUNC), static_cast<DWORD>(D3DCMP_GREATEREQUAL));
 }
 
+TEST_F(PD3D81RenderSystemTest, ChangeModeToTheModeInUseResetsOnlyALostDevice)
+{
+    std::vector<std::string> journal;
+    JournalResource resource("resource", journal);
+    system->AddResource(&resource);
+    PRenderWindow* const window = system->Init(nullptr, 800, 600, 32, 1, 0, 0);
+    journal.clear();
+    backend->ClearLog();
+
+    system->ChangeMode(window, 800, 600, 1);
+    EXPECT_EQ(backend->CountCalls("Reset"), 0u);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(backend->CountCalls("Present"), 1u);
+
+    backend->LoseDevice();
+    system->Present();
+    system->ChangeMode(window, 800, 600, 1);
+    EXPECT_EQ(backend->CountCalls("Reset"), 1u);
+    EXPECT_EQ(journal, (std::vector<std::string>{"resource invalidate", "resource restore"}));
+}
+
 TEST_F(PD3D81RenderSystemTest, ChangeModeToAZeroSizeOnlyStoresClearsAndPresents)
 {
     system->EnableScaling(1);
@@ -367,7 +388,7 @@ TEST_F(PD3D81RenderSystemTest, ModeListHasNoFixedLimit)
     info.modes.DeleteAll();
 }
 
-TEST_F(PD3D81RenderSystemTest, ViewportIsScaledTruncatedAndIgnoredWhenEmpty)
+TEST_F(PD3D81RenderSystemTest, ViewportIsScaledTruncatedCutAndIgnoredWhenEmpty)
 {
     system->EnableScaling(1);
     system->Init(nullptr, 1280, 960, 32, 1, 0, 0);
@@ -381,7 +402,12 @@ TEST_F(PD3D81RenderSystemTest, ViewportIsScaledTruncatedAndIgnoredWhenEmpty)
         {PRect(0, 0, 1024, 768), 1, 0, 0, 1280, 960},
         {PRect(10.9f, 20.5f, 110.9f, 70.5f), 0, 10, 20, 100, 50},
         {PRect(100, 100, 200, 150), 1, 125, 125, 125, 62},
-        {PRect(-10, -20, 100, 50), 0, 0, 0, 110, 70},
+        // Parts off the back buffer are cut away, on every side.
+        {PRect(-10, -20, 100, 50), 0, 0, 0, 100, 50},
+        {PRect(-10, -10, 100, 100), 1, 0, 0, 125, 125},
+        {PRect(1200, 900, 1400, 1000), 0, 1200, 900, 80, 60},
+        {PRect(-50, 100, 1500, 200), 0, 0, 100, 1280, 100},
+        {PRect(-300, -300, -100, -100), 0, 0, 0, 0, 0},
         {PRect(300, 200, 100, 100), 0, 300, 200, 200, 100},
     };
     for (const Case& c : cases)
@@ -399,6 +425,35 @@ TEST_F(PD3D81RenderSystemTest, ViewportIsScaledTruncatedAndIgnoredWhenEmpty)
     backend->FailCall("SetViewport", 1, D3DERR_INVALIDCALL);
     EXPECT_EQ(ThrownMessage([&] { system->SetViewport(PRect(0, 0, 10, 10), 0); }),
               "Direct3D: Cannot set viewport");
+}
+
+TEST_F(PD3D81RenderSystemTest, CutViewportKeepsTheVisiblePartOfTheProjectedPicture)
+{
+    system->Init(nullptr, 1280, 960, 32, 1, 0, 0);
+    const PMatrix4 projection(2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 1, 0.5f, 0.25f, 0, 4);
+    // 400 x 200 from x -100: the 300 pixels on the back buffer show what they showed uncut, so
+    // projected x is stretched by 4/3 and moved left by 1/3 of w.
+    system->SetViewport(PRect(-100, 760, 300, 960), 0);
+    system->SetTransform(2, projection);
+    D3DMATRIX sent;
+    Device()->GetTransform(D3DTS_PROJECTION, &sent);
+    const float cut[16] = {8.0f / 3,  0, 0, 0, 0,         3,     0, 0,
+                           -1.0f / 3, 0, 1, 1, -2.0f / 3, 0.25f, 0, 4};
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_FLOAT_EQ(cut[i], (&sent._11)[i]) << "element " << i;
+    }
+    // Half of it past the bottom: y keeps its top, is stretched by 2 and moved down by w.
+    system->SetViewport(PRect(0, 860, 1280, 1060), 0);
+    Device()->GetTransform(D3DTS_PROJECTION, &sent);
+    EXPECT_FLOAT_EQ(2.0f, sent._11);
+    EXPECT_FLOAT_EQ(6.0f, sent._22);
+    EXPECT_FLOAT_EQ(-1.0f, sent._32);
+    EXPECT_FLOAT_EQ(0.25f * 2.0f - 4.0f, sent._42);
+    // A viewport on the back buffer gives the projection back unchanged.
+    system->SetViewport(PRect(0, 0, 1024, 768), 1);
+    Device()->GetTransform(D3DTS_PROJECTION, &sent);
+    EXPECT_EQ(std::memcmp(&sent, projection.m, sizeof sent), 0);
 }
 
 TEST_F(PD3D81RenderSystemTest, TransformsGoToTheDeviceUnchangedAndReadBackAsIdentity)

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -50,9 +51,15 @@ public:
         };
         drawn.push_back({texel(width / 2, height / 8), texel(width / 2, height * 7 / 8)});
         texture->Unlock();
+        if (whileDrawing)
+        {
+            whileDrawing(drawn.back());
+        }
     }
 
     std::vector<movie::FrameColours> drawn;
+    // Runs after each drawing is read, while the movie's renderer still holds its lock.
+    std::function<void(const movie::FrameColours&)> whileDrawing;
 };
 
 class PDShowFilmDeckTest : public testing::Test
@@ -193,6 +200,46 @@ TEST_F(PDShowFilmDeckTest, PlaysEveryFrameUprightToTheEnd)
         player->Play();
         EXPECT_FALSE(player->Update());
     }
+}
+
+TEST_F(PDShowFilmDeckTest, TheEndOfTheMoviePausesThePlayer)
+{
+    // Half a second per frame leaves time to catch the last frame on show.
+    movie::MoviePlan slow = movie::FourFrames();
+    slow.framesPerSecond = 2;
+    auto& player =
+        static_cast<PDShowFilmDeck&>(*Player(movie::MadeMovie("deck_end.avi", slow)).release());
+    const std::unique_ptr<PFilmDeck> owner(&player);
+    ASSERT_TRUE(player.IsOpen());
+    // Drawing the last frame holds the renderer's lock, so the end of the stream can post its
+    // completion to the graph but not yet retire the frame event: Update has to take the
+    // completion itself.
+    bool caught = false;
+    bool frameEventLeft = false;
+    rs->whileDrawing = [&](const movie::FrameColours& colours)
+    {
+        const movie::FrameColours& last = movie::FourFrameColours().back();
+        if (caught || !movie::Near(colours.top, last.top, 24) ||
+            !movie::Near(colours.bottom, last.bottom, 24))
+        {
+            return;
+        }
+        const auto deadline = Clock::now() + PLAY_LIMIT;
+        while (player.Update() && Clock::now() < deadline)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        caught = true;
+        frameEventLeft = player.GetFrameEvent() != nullptr;
+    };
+    player.Play();
+    EXPECT_EQ(player.GetGraphState(), State_Running);
+    ASSERT_TRUE(PlayThrough(player));
+    rs->whileDrawing = nullptr;
+    ASSERT_TRUE(caught);
+    EXPECT_TRUE(frameEventLeft);
+    EXPECT_EQ(player.GetGraphState(), State_Paused);
+    EXPECT_FALSE(player.Update());
 }
 
 TEST_F(PDShowFilmDeckTest, StopRewindsAndPlayStartsOver)

@@ -1,0 +1,489 @@
+#include "game/net/NetPlay.h"
+
+#include <cstring>
+#include <vector>
+
+#include "game/net/NetHost.h"
+#include "game/net/NetSession.h"
+#include "game/net/SeatTable.h"
+#include "game/rules/Game.h"
+#include "mfc/MfcArchive.h"
+#include "mfc/MfcException.h"
+#include "mfc/MfcMemFile.h"
+
+namespace
+{
+// The seat message is written like the saved files: a growing memory file under an archive.
+constexpr UINT SEAT_FILE_GROW_BYTES = 1024;
+constexpr int SEAT_ARCHIVE_BUFFER_BYTES = 4096;
+
+NetPlay* PlayOf(NetSession* session)
+{
+    return session != nullptr ? static_cast<NetPlay*>(session->GetContext()) : nullptr;
+}
+
+uint32_t ReadWord(const BYTE* bytes)
+{
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+void WriteWord(BYTE* bytes, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        bytes[i] = static_cast<BYTE>(value >> (8 * i));
+    }
+}
+} // namespace
+
+NetPlay::NetPlay(NetSession& session, NetHost& host, SeatTable& seats)
+    : m_session(session), m_host(host), m_seats(seats)
+{
+    NetCallbacks callbacks;
+    callbacks.receive = OnNetReceive;
+    callbacks.createPlayer = OnNetCreatePlayer;
+    callbacks.destroyPlayer = OnNetDestroyPlayer;
+    callbacks.asyncOpComplete = OnNetAsyncOpComplete;
+    callbacks.connectComplete = OnNetConnectComplete;
+    callbacks.terminateSession = OnNetTerminateSession;
+    m_session.SetCallbacks(callbacks);
+    m_session.SetContext(this);
+}
+
+NetPlay::~NetPlay()
+{
+    m_session.SetCallbacks(NetCallbacks{});
+    m_session.SetContext(nullptr);
+}
+
+bool NetPlay::HasUnsyncedChange()
+{
+    const Game* const game = m_host.GetNetGame();
+    return game != nullptr && m_lastSyncCounter != static_cast<int64_t>(game->changeCounter);
+}
+
+void NetPlay::SendGameState()
+{
+    Game* const game = m_host.GetNetGame();
+    if (game == nullptr)
+    {
+        return;
+    }
+    if (m_session.IsActive() == 0)
+    {
+        m_lastSyncCounter = game->changeCounter;
+        return;
+    }
+    WriteWord(m_stateBuffer, NetMsgGameState);
+    DWORD size = NET_MAX_STATE_PACKET;
+    if (game->WriteSyncPacket(m_stateBuffer + NET_TYPE_BYTES, &size) == 0)
+    {
+        // A state that never fits can never reach the others: the session cannot go on.
+        m_host.SetSessionLost();
+        return;
+    }
+    // Only a state that went out counts as synchronised; otherwise the next frame sends again.
+    if (m_session.Send(m_stateBuffer, size + NET_TYPE_BYTES, DPNID_ALL_PLAYERS_GROUP) != 0)
+    {
+        m_lastSyncCounter = game->changeCounter;
+    }
+}
+
+int NetPlay::SendChat(const CString& text)
+{
+    if (m_session.IsActive() == 0)
+    {
+        return 0;
+    }
+    const int length =
+        text.GetLength() < NET_MAX_CHAT_CHARS ? text.GetLength() : NET_MAX_CHAT_CHARS;
+    WriteWord(m_chatBuffer, NetMsgChat);
+    std::memcpy(m_chatBuffer + NET_TYPE_BYTES, static_cast<const char*>(text),
+                static_cast<size_t>(length));
+    m_chatBuffer[NET_TYPE_BYTES + length] = 0;
+    return m_session.Send(m_chatBuffer, static_cast<DWORD>(length) + NET_TYPE_BYTES + 1,
+                          DPNID_ALL_PLAYERS_GROUP);
+}
+
+int NetPlay::SendSeats(DPNID target)
+{
+    if (m_session.IsActive() == 0 && m_session.GetLocalPlayerId() == 0)
+    {
+        return 0;
+    }
+    CMemFile file(SEAT_FILE_GROW_BYTES);
+    CArchive ar(&file, CArchive::store, SEAT_ARCHIVE_BUFFER_BYTES);
+    ar << static_cast<DWORD>(NetMsgSeats);
+    for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+    {
+        m_seats[seat].SerializeSeat(ar);
+    }
+    ar.Flush();
+    ar.Close();
+    const DWORD size = file.GetLength();
+    std::vector<BYTE> bytes(size);
+    file.SeekToBegin();
+    file.Read(bytes.data(), size);
+    return m_session.Send(bytes.data(), size, target);
+}
+
+int NetPlay::ReadSeats(const BYTE* data, DWORD size, SeatTable& seats)
+{
+    SeatTable read;
+    try
+    {
+        CMemFile file;
+        file.Attach(data, size);
+        CArchive ar(&file, CArchive::load, SEAT_ARCHIVE_BUFFER_BYTES);
+        for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+        {
+            Player& record = read[seat];
+            record.SerializeSeat(ar);
+            // The record's seat type was checked by the reader; a game index names a game seat.
+            if (record.gameIndex < -1 || record.gameIndex >= SeatTable::SEAT_COUNT)
+            {
+                return 0;
+            }
+        }
+        BYTE extra = 0;
+        if (ar.Read(&extra, 1) != 0)
+        {
+            return 0;
+        }
+        ar.Close();
+    }
+    catch (const CException&)
+    {
+        return 0;
+    }
+    seats.CopyFrom(read);
+    return 1;
+}
+
+void NetPlay::CloseNetwork()
+{
+    m_session.Close();
+    status = NetStatus{};
+}
+
+void NetPlay::UpdateJoinPolicy()
+{
+    const int free = m_seats.CountFreeSeats();
+    int remote = 0;
+    for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+    {
+        remote += m_seats[seat].GetSeatType() == SeatRemoteHuman ? 1 : 0;
+    }
+    m_session.SetAcceptJoins(free > 0 ? 1 : 0);
+    // The host's own player, the peers already seated and one joining peer per free seat.
+    m_session.SetPlayerLimit(1 + remote + free);
+}
+
+bool NetPlay::IsGameUnderway()
+{
+    const Game* const game = m_host.GetNetGame();
+    return game != nullptr && (game->started != 0 || game->draftLayout != 0);
+}
+
+void NetPlay::RejectSender(DPNID sender)
+{
+    if (m_session.IsHost() != 0 && sender != m_session.GetLocalPlayerId())
+    {
+        m_session.RemovePlayer(sender);
+    }
+}
+
+void NetPlay::OnReceive(const DPNMSG_RECEIVE& message)
+{
+    const DWORD size = message.dwReceiveDataSize;
+    if (message.pReceiveData == nullptr || size < NET_TYPE_BYTES || size > NET_MAX_MESSAGE)
+    {
+        RejectSender(message.dpnidSender);
+        return;
+    }
+    const uint32_t type = ReadWord(message.pReceiveData);
+    const BYTE* const payload = message.pReceiveData + NET_TYPE_BYTES;
+    const DWORD payloadSize = size - NET_TYPE_BYTES;
+    switch (type)
+    {
+    case NetMsgGameState:
+        ReceiveGameState(message.dpnidSender, payload, payloadSize);
+        break;
+    case NetMsgSeats:
+        ReceiveSeats(message.dpnidSender, payload, payloadSize);
+        break;
+    case NetMsgChat:
+        ReceiveChat(message.dpnidSender, payload, payloadSize);
+        break;
+    default:
+        break;
+    }
+}
+
+bool NetPlay::MayMoveGame(DPNID sender)
+{
+    if (sender == 0)
+    {
+        return false;
+    }
+    if (sender == m_session.GetHostPlayerId())
+    {
+        return true;
+    }
+    // A client moves the game only while its own seat acts, which needs a game under way.
+    const Game* const game = m_host.GetNetGame();
+    if (game == nullptr || (game->started == 0 && game->draftLayout == 0) || game->gameOver != 0 ||
+        game->actingPlayer < 0)
+    {
+        return false;
+    }
+    const Player* const owner = m_seats.FindSeatByPlayerIndex(game->actingPlayer);
+    return owner != nullptr && static_cast<DPNID>(owner->seatId) == sender;
+}
+
+void NetPlay::ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size)
+{
+    Game* const game = m_host.GetNetGame();
+    if (game == nullptr || !MayMoveGame(sender))
+    {
+        return;
+    }
+    if (size > NET_MAX_STATE_PACKET)
+    {
+        RejectSender(sender);
+        return;
+    }
+    const bool wasRunning = game->started != 0 && game->gameOver == 0;
+    const SyncResult result = game->ReadSyncPacket(payload, size);
+    if (result == SyncRejected)
+    {
+        RejectSender(sender);
+        return;
+    }
+    if (result != SyncApplied)
+    {
+        // Nothing was taken over: a change of our own not yet sent must still go out.
+        return;
+    }
+    m_lastSyncCounter = game->changeCounter;
+    if (wasRunning && game->gameOver != 0)
+    {
+        game->ComputeFinalScores();
+    }
+    // Each computer keeps its own view of which seats are local, remote or computers.
+    int32_t index = 0;
+    for (ListIterator<Player> it(game->players); it.HasCurrent(); it.Next(), ++index)
+    {
+        if (const Player* const seat = m_seats.FindSeatByPlayerIndex(index))
+        {
+            it.Current()->SetSeatType(seat->GetSeatType());
+        }
+    }
+}
+
+void NetPlay::ReceiveSeats(DPNID sender, const BYTE* payload, DWORD size)
+{
+    if (m_session.IsHost() != 0)
+    {
+        // Seats change only in the lobby.
+        if (IsGameUnderway())
+        {
+            return;
+        }
+        SeatTable records;
+        if (ReadSeats(payload, size, records) == 0)
+        {
+            RejectSender(sender);
+            return;
+        }
+        const Player* const asked = records.FindSeatByNetworkId(sender);
+        Player* seat = m_seats.FindSeatByNetworkId(sender);
+        if (asked != nullptr && seat != nullptr && seat->GetSeatType() == SeatRemoteHuman)
+        {
+            seat->name = asked->name;
+            status.seatsChanged = 1;
+            return;
+        }
+        seat = nullptr;
+        for (int i = 0; asked != nullptr && i < SeatTable::SEAT_COUNT && seat == nullptr; ++i)
+        {
+            seat = m_seats[i].GetSeatType() == SeatFree ? &m_seats[i] : nullptr;
+        }
+        if (seat == nullptr)
+        {
+            // A peer that cannot be seated does not stay on as a silent spectator.
+            RejectSender(sender);
+            return;
+        }
+        seat->seatId = static_cast<int32_t>(sender);
+        seat->SetSeatType(SeatRemoteHuman);
+        seat->name = asked->name;
+        status.seatsChanged = 1;
+        UpdateJoinPolicy();
+        return;
+    }
+    // A client takes the table from the host alone, and only whole.
+    if (sender != m_session.GetHostPlayerId() || ReadSeats(payload, size, m_seats) == 0)
+    {
+        return;
+    }
+    const DPNID local = m_session.GetLocalPlayerId();
+    for (int i = 0; i < SeatTable::SEAT_COUNT; ++i)
+    {
+        Player& seat = m_seats[i];
+        if (seat.GetSeatType() == SeatFree)
+        {
+            continue;
+        }
+        if (static_cast<DPNID>(seat.seatId) == local)
+        {
+            seat.SetSeatType(SeatLocalHuman);
+            m_host.SetMainPlayer(seat.gameIndex);
+        }
+        else
+        {
+            seat.SetSeatType(SeatRemoteHuman);
+        }
+    }
+}
+
+void NetPlay::ReceiveChat(DPNID sender, const BYTE* payload, DWORD size)
+{
+    if (size > static_cast<DWORD>(NET_MAX_CHAT_CHARS) + 1)
+    {
+        RejectSender(sender);
+        return;
+    }
+    DWORD length = 0;
+    while (length < size && payload[length] != 0)
+    {
+        ++length;
+    }
+    m_host.AddChatLine(CString(reinterpret_cast<const char*>(payload), static_cast<int>(length)));
+}
+
+void NetPlay::OnCreatePlayer(const DPNMSG_CREATE_PLAYER& message)
+{
+    if (message.dpnidPlayer == m_session.GetHostPlayerId() ||
+        message.dpnidPlayer != m_session.GetLocalPlayerId())
+    {
+        return;
+    }
+    m_seats[0].seatId = static_cast<int32_t>(message.dpnidPlayer);
+}
+
+void NetPlay::OnDestroyPlayer(const DPNMSG_DESTROY_PLAYER& message)
+{
+    const DPNID gone = message.dpnidPlayer;
+    if (IsGameUnderway())
+    {
+        // A player of the game leaving ends it on every computer; a peer that held no seat
+        // (one removed for what it sent) leaves the others playing.
+        const Player* const seat = m_seats.FindSeatByNetworkId(gone);
+        const bool seated =
+            seat != nullptr && seat->GetSeatType() != SeatFree && seat->gameIndex >= 0;
+        // The session clears the host's id before telling that the host's player is gone.
+        const bool hostGone = m_session.IsHost() == 0 && m_session.GetHostPlayerId() == 0;
+        if (seated || hostGone)
+        {
+            m_host.SetSessionLost();
+        }
+        return;
+    }
+    if (m_session.IsHost() == 0)
+    {
+        return;
+    }
+    bool freed = false;
+    for (int i = 0; i < SeatTable::SEAT_COUNT; ++i)
+    {
+        Player& seat = m_seats[i];
+        if (static_cast<DPNID>(seat.seatId) == gone)
+        {
+            seat.seatId = 0;
+            seat.name.Empty();
+            seat.SetSeatType(SeatFree);
+            freed = true;
+        }
+    }
+    if (freed)
+    {
+        // The others see the seat free again.
+        status.seatsChanged = 1;
+    }
+    UpdateJoinPolicy();
+}
+
+void NetPlay::OnAsyncOpComplete()
+{
+    if (m_session.GetHostCount() == 0)
+    {
+        status.noHostFound = 1;
+    }
+}
+
+void NetPlay::OnConnectComplete(const DPNMSG_CONNECT_COMPLETE& message)
+{
+    if (FAILED(message.hResultCode))
+    {
+        status.connectFailed = 1;
+        return;
+    }
+    m_seats[0].seatId = static_cast<int32_t>(m_session.GetLocalPlayerId());
+    status.connected = 1;
+    m_host.SaveOptions();
+}
+
+void NetPlay::OnTerminateSession()
+{
+    m_host.SetSessionLost();
+}
+
+void OnNetReceive(const DPNMSG_RECEIVE* message, NetSession* session)
+{
+    if (NetPlay* const play = PlayOf(session); play != nullptr && message != nullptr)
+    {
+        play->OnReceive(*message);
+    }
+}
+
+void OnNetCreatePlayer(const DPNMSG_CREATE_PLAYER* message, NetSession* session)
+{
+    if (NetPlay* const play = PlayOf(session); play != nullptr && message != nullptr)
+    {
+        play->OnCreatePlayer(*message);
+    }
+}
+
+void OnNetDestroyPlayer(const DPNMSG_DESTROY_PLAYER* message, NetSession* session)
+{
+    if (NetPlay* const play = PlayOf(session); play != nullptr && message != nullptr)
+    {
+        play->OnDestroyPlayer(*message);
+    }
+}
+
+void OnNetAsyncOpComplete(NetSession* session)
+{
+    if (NetPlay* const play = PlayOf(session))
+    {
+        play->OnAsyncOpComplete();
+    }
+}
+
+void OnNetConnectComplete(const DPNMSG_CONNECT_COMPLETE* message, NetSession* session)
+{
+    if (NetPlay* const play = PlayOf(session); play != nullptr && message != nullptr)
+    {
+        play->OnConnectComplete(*message);
+    }
+}
+
+void OnNetTerminateSession(NetSession* session)
+{
+    if (NetPlay* const play = PlayOf(session))
+    {
+        play->OnTerminateSession();
+    }
+}

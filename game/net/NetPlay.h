@@ -1,0 +1,113 @@
+// What the game sends over its network session and what it does with what arrives: the whole
+// game state, the five lobby seats and chat lines, each one message of a little-endian u32 type
+// and a payload. Every computer keeps its copy of the game equal by broadcasting the whole state
+// whenever it changed the game; the host fills the seat table and mirrors it to the clients.
+// NetPlay binds the session's six callbacks and keeps the four status flags the lobby reads.
+#pragma once
+
+#include <cstdint>
+
+#include "dplay8/DPlay8.h"
+
+class CString;
+class Game;
+class NetHost;
+class NetSession;
+class Player;
+class SeatTable;
+
+enum NetMessageType : uint32_t
+{
+    NetMsgGameState = 1,
+    NetMsgSeats = 2,
+    NetMsgChat = 3
+};
+
+// Message sizes: the state buffer holds the type word and a packet of at most 9996 bytes; a chat
+// line is at most 995 characters and a zero byte. Nothing longer is sent or taken.
+constexpr DWORD NET_TYPE_BYTES = 4;
+constexpr DWORD NET_STATE_BUFFER_BYTES = 10000;
+constexpr DWORD NET_MAX_STATE_PACKET = NET_STATE_BUFFER_BYTES - NET_TYPE_BYTES;
+constexpr DWORD NET_CHAT_BUFFER_BYTES = 1000;
+constexpr int NET_MAX_CHAT_CHARS = 995;
+constexpr DWORD NET_MAX_MESSAGE = NET_STATE_BUFFER_BYTES;
+// The server address typed in the lobby is enumerated as is; the lobby may offer this one.
+constexpr const char* NET_LOOPBACK_ADDRESS = "127.0.0.1";
+
+// Set by the callbacks, read and cleared by the lobby, all cleared by CloseNetwork.
+struct NetStatus
+{
+    int connected = 0;     // a connection completed
+    int connectFailed = 0; // a connection was refused or failed
+    int noHostFound = 0;   // an enumeration ended with no host
+    int seatsChanged = 0;  // the host's seat table changed and must be sent
+};
+
+class NetPlay
+{
+public:
+    // Binds the session's callbacks to this computer's network play.
+    NetPlay(NetSession& session, NetHost& host, SeatTable& seats);
+    NetPlay(const NetPlay&) = delete;
+    NetPlay& operator=(const NetPlay&) = delete;
+    ~NetPlay();
+
+    // Sends the whole game state to all others when the session is active. The last synchronised
+    // change counter follows the game only when the state went out (or there is no session); a
+    // state too large to send ends the session as lost.
+    void SendGameState();
+    // The first 995 characters of text and a zero byte to all; 0 without a session.
+    int SendChat(const CString& text);
+    // The five seats to target (0: all), while the session is active or a local player is known.
+    int SendSeats(DPNID target);
+    // Reads five seat records (the type word already skipped) into seats, only when all five are
+    // complete and valid and nothing follows them; 1 then, else 0 and seats unchanged.
+    static int ReadSeats(const BYTE* data, DWORD size, SeatTable& seats);
+    // Closes the session and clears the status flags.
+    void CloseNetwork();
+    // Accepts joins while a seat is free, and no more joining players than free seats.
+    void UpdateJoinPolicy();
+
+    // The game's change counter at the last state sent or applied; -1 before any.
+    int64_t GetLastSyncCounter() const { return m_lastSyncCounter; }
+    // The game changed since it was last synchronised.
+    bool HasUnsyncedChange();
+
+    NetStatus status;
+
+    NetSession& GetSession() { return m_session; }
+    SeatTable& GetSeats() { return m_seats; }
+
+    void OnReceive(const DPNMSG_RECEIVE& message);
+    void OnCreatePlayer(const DPNMSG_CREATE_PLAYER& message);
+    void OnDestroyPlayer(const DPNMSG_DESTROY_PLAYER& message);
+    void OnAsyncOpComplete();
+    void OnConnectComplete(const DPNMSG_CONNECT_COMPLETE& message);
+    void OnTerminateSession();
+
+private:
+    void ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size);
+    void ReceiveSeats(DPNID sender, const BYTE* payload, DWORD size);
+    void ReceiveChat(DPNID sender, const BYTE* payload, DWORD size);
+    // Host or the owner of the seat acting in this computer's game.
+    bool MayMoveGame(DPNID sender);
+    // The host drops a client that sent what no sound peer sends.
+    void RejectSender(DPNID sender);
+    bool IsGameUnderway();
+
+    NetSession& m_session;
+    NetHost& m_host;
+    SeatTable& m_seats;
+    int64_t m_lastSyncCounter = -1;
+    // Sends are synchronous, so one buffer of each kind serves every send.
+    BYTE m_stateBuffer[NET_STATE_BUFFER_BYTES];
+    BYTE m_chatBuffer[NET_CHAT_BUFFER_BYTES];
+};
+
+// The six callbacks NetPlay binds to its session; each finds its NetPlay through the session.
+void OnNetReceive(const DPNMSG_RECEIVE* message, NetSession* session);
+void OnNetCreatePlayer(const DPNMSG_CREATE_PLAYER* message, NetSession* session);
+void OnNetDestroyPlayer(const DPNMSG_DESTROY_PLAYER* message, NetSession* session);
+void OnNetAsyncOpComplete(NetSession* session);
+void OnNetConnectComplete(const DPNMSG_CONNECT_COMPLETE* message, NetSession* session);
+void OnNetTerminateSession(NetSession* session);

@@ -1,0 +1,486 @@
+#include "game/net/NetSession.h"
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+// The allowed time slice of one pump; the work ends as soon as there is none.
+constexpr DWORD PUMP_SLICE_MS = 1000;
+constexpr DWORD ENUM_COUNT = 4;
+constexpr DWORD ALL_PROCESSORS = static_cast<DWORD>(-1);
+
+void Release(auto*& object)
+{
+    if (object != nullptr)
+    {
+        object->Release();
+        object = nullptr;
+    }
+}
+
+// Player names are bytes in the language's code page: the session name carries them one byte per
+// character, so every computer gets the same bytes back.
+void ToWide(const char* text, WCHAR* wide, int capacity)
+{
+    int i = 0;
+    for (; text != nullptr && text[i] != 0 && i < capacity - 1; ++i)
+    {
+        wide[i] = static_cast<unsigned char>(text[i]);
+    }
+    wide[i] = 0;
+}
+} // namespace
+
+NetSession::NetSession() = default;
+
+NetSession::~NetSession()
+{
+    Close();
+}
+
+int NetSession::CreatePeer(int ownPump)
+{
+    if (ownPump != 0 && m_threadPool == nullptr)
+    {
+        if (FAILED(DirectPlay8Create(CLSID_DirectPlay8ThreadPool, IID_IDirectPlay8ThreadPool,
+                                     reinterpret_cast<void**>(&m_threadPool))) ||
+            FAILED(m_threadPool->Initialize(this, &NetSession::OnMessage, 0)))
+        {
+            Close();
+            return 0;
+        }
+    }
+    if (m_peer == nullptr)
+    {
+        if (FAILED(DirectPlay8Create(CLSID_DirectPlay8Peer, IID_IDirectPlay8Peer,
+                                     reinterpret_cast<void**>(&m_peer))) ||
+            FAILED(m_peer->Initialize(this, &NetSession::OnMessage, 0)))
+        {
+            Close();
+            return 0;
+        }
+    }
+    if (ownPump != 0 && FAILED(m_threadPool->SetThreadCount(ALL_PROCESSORS, 0, 0)))
+    {
+        Close();
+        return 0;
+    }
+    return 1;
+}
+
+IDirectPlay8Address* NetSession::MakeTcpAddress()
+{
+    IDirectPlay8Address* address = nullptr;
+    if (FAILED(DirectPlay8Create(CLSID_DirectPlay8Address, IID_IDirectPlay8Address,
+                                 reinterpret_cast<void**>(&address))))
+    {
+        return nullptr;
+    }
+    if (FAILED(address->SetSP(&CLSID_DP8SP_TCPIP)))
+    {
+        address->Release();
+        return nullptr;
+    }
+    return address;
+}
+
+int NetSession::CreateDeviceAddress()
+{
+    Release(m_deviceAddress);
+    m_deviceAddress = MakeTcpAddress();
+    if (m_deviceAddress == nullptr)
+    {
+        return 0;
+    }
+    if (m_hostPort != GAME_PORT)
+    {
+        const DWORD port = static_cast<DWORD>(m_hostPort);
+        if (FAILED(m_deviceAddress->AddComponent(DPNA_KEY_PORT, &port, sizeof port,
+                                                 DPNA_DATATYPE_DWORD)))
+        {
+            Release(m_deviceAddress);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int NetSession::Host(const char* sessionName, int ownPump)
+{
+    if ((m_peer == nullptr || (ownPump != 0 && m_threadPool == nullptr)) && !CreatePeer(ownPump))
+    {
+        return 0;
+    }
+    if (m_deviceAddress == nullptr && !CreateDeviceAddress())
+    {
+        return 0;
+    }
+    WCHAR name[MAX_SESSION_NAME];
+    ToWide(sessionName, name, MAX_SESSION_NAME);
+    DPN_APPLICATION_DESC desc{};
+    desc.dwSize = sizeof desc;
+    desc.guidApplication = APPLICATION;
+    desc.pwszSessionName = name;
+    // Hosting is set first: the host's own player is created inside the call.
+    m_hosting = true;
+    if (FAILED(m_peer->Host(&desc, &m_deviceAddress, 1, nullptr, nullptr, nullptr, 0)))
+    {
+        m_hosting = false;
+        return 0;
+    }
+    return 1;
+}
+
+int NetSession::EnumHosts(const char* hostName)
+{
+    if (m_peer == nullptr || m_deviceAddress == nullptr)
+    {
+        return 0;
+    }
+    // The player types a host: there is no search of the local network.
+    if (hostName == nullptr || hostName[0] == 0)
+    {
+        return 0;
+    }
+    DPN_APPLICATION_DESC desc{};
+    desc.dwSize = sizeof desc;
+    desc.guidApplication = APPLICATION;
+    Release(m_hostAddress);
+    m_hostAddress = MakeTcpAddress();
+    if (m_hostAddress == nullptr ||
+        FAILED(m_hostAddress->AddComponent(DPNA_KEY_HOSTNAME, hostName,
+                                           static_cast<DWORD>(std::strlen(hostName) + 1),
+                                           DPNA_DATATYPE_STRING_ANSI)))
+    {
+        Release(m_hostAddress);
+        return 0;
+    }
+    ClearHosts();
+    int result = 1;
+    if (m_threadPool != nullptr)
+    {
+        const HRESULT started = m_peer->EnumHosts(&desc, m_hostAddress, m_deviceAddress, nullptr, 0,
+                                                  ENUM_COUNT, 0, 0, nullptr, &m_enumHandle, 0);
+        if (started != DPNSUCCESS_PENDING)
+        {
+            m_enumHandle = 0;
+            result = 0;
+        }
+    }
+    else if (FAILED(m_peer->EnumHosts(&desc, m_hostAddress, m_deviceAddress, nullptr, 0, ENUM_COUNT,
+                                      0, 0, nullptr, nullptr, DPNENUMHOSTS_SYNC)))
+    {
+        result = 0;
+    }
+    Release(m_hostAddress);
+    return result;
+}
+
+int NetSession::GetHostCount()
+{
+    const std::lock_guard<std::mutex> guard(m_lock);
+    return m_hostCount;
+}
+
+int NetSession::GetHostName(int index, char* buffer, int bufferSize)
+{
+    const std::lock_guard<std::mutex> guard(m_lock);
+    if (index < 0 || index >= m_hostCount || buffer == nullptr)
+    {
+        return 0;
+    }
+    const WCHAR* const name = m_hosts[index].name;
+    int length = 0;
+    while (name[length] != 0)
+    {
+        ++length;
+    }
+    if (length + 1 > bufferSize)
+    {
+        return 0;
+    }
+    for (int i = 0; i < length; ++i)
+    {
+        buffer[i] = name[i] < 0x100 ? static_cast<char>(name[i]) : '?';
+    }
+    buffer[length] = 0;
+    return length + 1;
+}
+
+int NetSession::ConnectTo(int index)
+{
+    const std::lock_guard<std::mutex> guard(m_lock);
+    if (m_peer == nullptr || index < 0 || index >= m_hostCount)
+    {
+        return 0;
+    }
+    HostRecord& host = m_hosts[index];
+    DPNHANDLE handle = 0;
+    const HRESULT result = m_peer->Connect(&host.desc, host.address, m_deviceAddress, nullptr,
+                                           nullptr, nullptr, 0, nullptr, nullptr, &handle, 0);
+    if (FAILED(result))
+    {
+        return 0;
+    }
+    m_connectHandle = handle;
+    m_connected = true;
+    return 1;
+}
+
+int NetSession::Send(const void* data, DWORD size, DPNID target)
+{
+    if (m_peer == nullptr)
+    {
+        return 0;
+    }
+    DPN_BUFFER_DESC buffer{size, static_cast<BYTE*>(const_cast<void*>(data))};
+    return SUCCEEDED(m_peer->SendTo(target, &buffer, 1, 0, nullptr, nullptr,
+                                    DPNSEND_SYNC | DPNSEND_NOLOOPBACK | DPNSEND_GUARANTEED |
+                                        DPNSEND_NOCOPY))
+               ? 1
+               : 0;
+}
+
+int NetSession::RemovePlayer(DPNID player)
+{
+    return m_peer != nullptr && m_hosting && SUCCEEDED(m_peer->DestroyPeer(player, nullptr, 0, 0))
+               ? 1
+               : 0;
+}
+
+int NetSession::GetListenPort()
+{
+    if (m_peer == nullptr || !m_hosting)
+    {
+        return 0;
+    }
+    IDirectPlay8Address* address = nullptr;
+    DWORD count = 1;
+    if (FAILED(m_peer->GetLocalHostAddresses(&address, &count, 0)))
+    {
+        return 0;
+    }
+    DWORD port = 0;
+    DWORD size = sizeof port;
+    DWORD type = 0;
+    const HRESULT result = address->GetComponentByName(DPNA_KEY_PORT, &port, &size, &type);
+    address->Release();
+    return SUCCEEDED(result) ? static_cast<int>(port) : 0;
+}
+
+void NetSession::Pump()
+{
+    if (m_threadPool != nullptr)
+    {
+        m_threadPool->DoWork(PUMP_SLICE_MS, 0);
+    }
+}
+
+void NetSession::Close()
+{
+    if (m_peer != nullptr)
+    {
+        if (m_enumHandle != 0)
+        {
+            m_peer->CancelAsyncOperation(m_enumHandle, DPNCANCEL_ENUM);
+        }
+        if (m_connectHandle != 0)
+        {
+            m_peer->CancelAsyncOperation(m_connectHandle, DPNCANCEL_CONNECT);
+        }
+        m_peer->Close(0);
+        Release(m_peer);
+    }
+    ClearHosts();
+    Release(m_deviceAddress);
+    Release(m_hostAddress);
+    if (m_threadPool != nullptr)
+    {
+        m_threadPool->Close(0);
+        Release(m_threadPool);
+    }
+    m_localPlayer = 0;
+    m_hostPlayer = 0;
+    m_enumHandle = 0;
+    m_connectHandle = 0;
+    m_terminated = false;
+    m_connected = false;
+    m_hosting = false;
+    // The next session starts afresh: no players and joins accepted.
+    m_playerCount = 0;
+    m_playerLimit = INT32_MAX;
+    m_refuseJoins = false;
+}
+
+void NetSession::ClearHosts()
+{
+    const std::lock_guard<std::mutex> guard(m_lock);
+    for (int i = 0; i < m_hostCount; ++i)
+    {
+        Release(m_hosts[i].address);
+    }
+    m_hostCount = 0;
+}
+
+HRESULT NetSession::OnMessage(void* context, DWORD messageId, void* message)
+{
+    return static_cast<NetSession*>(context)->HandleMessage(messageId, message);
+}
+
+HRESULT NetSession::HandleMessage(DWORD messageId, void* message)
+{
+    switch (messageId)
+    {
+    case DPN_MSGID_RECEIVE:
+        if (m_callbacks.receive != nullptr)
+        {
+            m_callbacks.receive(static_cast<DPNMSG_RECEIVE*>(message), this);
+        }
+        break;
+    case DPN_MSGID_ENUM_HOSTS_RESPONSE:
+        OnEnumResponse(*static_cast<DPNMSG_ENUM_HOSTS_RESPONSE*>(message));
+        break;
+    case DPN_MSGID_INDICATE_CONNECT:
+        if (m_refuseJoins || m_playerCount >= m_playerLimit)
+        {
+            return DPNERR_HOSTREJECTEDCONNECTION;
+        }
+        break;
+    case DPN_MSGID_CONNECT_COMPLETE:
+    {
+        const auto* const complete = static_cast<DPNMSG_CONNECT_COMPLETE*>(message);
+        if (SUCCEEDED(complete->hResultCode))
+        {
+            m_localPlayer = complete->dpnidLocal;
+            m_connected = true;
+        }
+        else
+        {
+            // A refused or failed join leaves no session behind.
+            m_connected = false;
+        }
+        if (m_callbacks.connectComplete != nullptr)
+        {
+            m_callbacks.connectComplete(complete, this);
+        }
+        break;
+    }
+    case DPN_MSGID_CREATE_PLAYER:
+        OnCreatePlayer(*static_cast<DPNMSG_CREATE_PLAYER*>(message));
+        break;
+    case DPN_MSGID_DESTROY_PLAYER:
+    {
+        const auto* const destroyed = static_cast<DPNMSG_DESTROY_PLAYER*>(message);
+        --m_playerCount;
+        if (m_localPlayer == destroyed->dpnidPlayer)
+        {
+            m_localPlayer = 0;
+        }
+        if (m_hostPlayer == destroyed->dpnidPlayer)
+        {
+            m_hostPlayer = 0;
+        }
+        if (m_callbacks.destroyPlayer != nullptr)
+        {
+            m_callbacks.destroyPlayer(destroyed, this);
+        }
+        break;
+    }
+    case DPN_MSGID_TERMINATE_SESSION:
+        m_terminated = true;
+        if (m_callbacks.terminateSession != nullptr)
+        {
+            m_callbacks.terminateSession(this);
+        }
+        break;
+    case DPN_MSGID_ASYNC_OP_COMPLETE:
+    {
+        const DPNHANDLE handle = static_cast<DPNMSG_ASYNC_OP_COMPLETE*>(message)->hAsyncOp;
+        if (handle != 0 && handle == m_enumHandle)
+        {
+            m_enumHandle = 0;
+            if (m_callbacks.asyncOpComplete != nullptr)
+            {
+                m_callbacks.asyncOpComplete(this);
+            }
+        }
+        else if (handle != 0 && handle == m_connectHandle)
+        {
+            m_connectHandle = 0;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return DPN_OK;
+}
+
+void NetSession::OnEnumResponse(const DPNMSG_ENUM_HOSTS_RESPONSE& response)
+{
+    const std::lock_guard<std::mutex> guard(m_lock);
+    const DPN_APPLICATION_DESC* const desc = response.pApplicationDescription;
+    if (m_hostCount >= MAX_HOSTS || desc == nullptr || response.pAddressSender == nullptr)
+    {
+        return;
+    }
+    for (int i = 0; i < m_hostCount; ++i)
+    {
+        if (m_hosts[i].desc.guidInstance == desc->guidInstance)
+        {
+            return;
+        }
+    }
+    HostRecord& host = m_hosts[m_hostCount];
+    if (FAILED(response.pAddressSender->Duplicate(&host.address)))
+    {
+        host.address = nullptr;
+        return;
+    }
+    host.desc = *desc;
+    int length = 0;
+    for (const WCHAR* c = desc->pwszSessionName;
+         c != nullptr && *c != 0 && length < MAX_SESSION_NAME - 1; ++c)
+    {
+        host.name[length++] = *c;
+    }
+    host.name[length] = 0;
+    host.desc.pwszSessionName = host.name;
+    host.desc.pwszPassword = nullptr;
+    host.desc.pvReservedData = nullptr;
+    host.desc.dwReservedDataSize = 0;
+    host.desc.pvApplicationReservedData = nullptr;
+    host.desc.dwApplicationReservedDataSize = 0;
+    ++m_hostCount;
+}
+
+void NetSession::OnCreatePlayer(const DPNMSG_CREATE_PLAYER& message)
+{
+    ++m_playerCount;
+    DWORD size = 0;
+    if (m_peer != nullptr &&
+        m_peer->GetPeerInfo(message.dpnidPlayer, nullptr, &size, 0) == DPNERR_BUFFERTOOSMALL &&
+        size >= sizeof(DPN_PLAYER_INFO))
+    {
+        // The buffer lives for this message only.
+        std::vector<BYTE> buffer(size);
+        auto* const info = reinterpret_cast<DPN_PLAYER_INFO*>(buffer.data());
+        info->dwSize = sizeof(DPN_PLAYER_INFO);
+        if (SUCCEEDED(m_peer->GetPeerInfo(message.dpnidPlayer, info, &size, 0)))
+        {
+            if ((info->dwPlayerFlags & DPNPLAYER_LOCAL) != 0)
+            {
+                m_localPlayer = message.dpnidPlayer;
+            }
+            if ((info->dwPlayerFlags & DPNPLAYER_HOST) != 0)
+            {
+                m_hostPlayer = message.dpnidPlayer;
+            }
+        }
+    }
+    if (m_callbacks.createPlayer != nullptr)
+    {
+        m_callbacks.createPlayer(&message, this);
+    }
+}

@@ -1,0 +1,126 @@
+// One peer-to-peer session of up to five seats over TCP/IP. The session runs no threads of its
+// own: it creates a thread pool with zero threads and does all network work inside Pump, which
+// the application calls every frame, so every message reaches the game on the main thread. The
+// messages it cares about become six plain callbacks that the network play binds.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "dplay8/DPlay8.h"
+
+class NetSession;
+
+using NetReceiveCallback = void (*)(const DPNMSG_RECEIVE* message, NetSession* session);
+using NetCreatePlayerCallback = void (*)(const DPNMSG_CREATE_PLAYER* message, NetSession* session);
+using NetDestroyPlayerCallback = void (*)(const DPNMSG_DESTROY_PLAYER* message,
+                                          NetSession* session);
+using NetAsyncOpCompleteCallback = void (*)(NetSession* session);
+using NetConnectCompleteCallback = void (*)(const DPNMSG_CONNECT_COMPLETE* message,
+                                            NetSession* session);
+using NetTerminateSessionCallback = void (*)(NetSession* session);
+
+struct NetCallbacks
+{
+    NetReceiveCallback receive = nullptr;
+    NetCreatePlayerCallback createPlayer = nullptr;
+    NetDestroyPlayerCallback destroyPlayer = nullptr;
+    NetAsyncOpCompleteCallback asyncOpComplete = nullptr;
+    NetConnectCompleteCallback connectComplete = nullptr;
+    NetTerminateSessionCallback terminateSession = nullptr;
+};
+
+class NetSession
+{
+public:
+    // At most this many hosts are listed; the first responses win.
+    static constexpr int MAX_HOSTS = 10;
+    // Session names are at most this many characters, terminator included.
+    static constexpr int MAX_SESSION_NAME = 128;
+    // The port the next Host listens on: the game's port (with its span of fallbacks), or any
+    // port the system chooses (0) or an exact one.
+    static constexpr int GAME_PORT = -1;
+    // The game's identifier: only sessions of this game are hosted and found under it.
+    static constexpr GUID APPLICATION = {
+        0x5E1FA2B7, 0x0C4D, 0x4E8A, {0x9B, 0x21, 0x6D, 0x3C, 0x70, 0x15, 0xA4, 0xE2}};
+
+    NetSession();
+    NetSession(const NetSession&) = delete;
+    NetSession& operator=(const NetSession&) = delete;
+    ~NetSession();
+
+    int CreatePeer(int ownPump);
+    int CreateDeviceAddress();
+    int Host(const char* sessionName, int ownPump);
+    // Starts an asynchronous enumeration at a host name or address (“name”, “name:port”,
+    // “[v6]:port”). There is no broadcast: an empty name is refused.
+    int EnumHosts(const char* hostName);
+    int GetHostCount();
+    // The session name of a found host in buffer; the length written including the terminator,
+    // or 0 (buffer untouched) for an index outside the list or a buffer too small for the name.
+    int GetHostName(int index, char* buffer, int bufferSize);
+    int ConnectTo(int index);
+    int Send(const void* data, DWORD size, DPNID target);
+    void Pump();
+    void Close();
+
+    int IsHost() const { return m_hosting ? 1 : 0; }
+    int IsActive() const { return m_hosting || m_connected ? 1 : 0; }
+    int IsEnumPending() const { return m_enumHandle != 0 ? 1 : 0; }
+    int IsTerminated() const { return m_terminated ? 1 : 0; }
+    DPNID GetLocalPlayerId() const { return m_localPlayer; }
+    DPNID GetHostPlayerId() const { return m_hostPlayer; }
+    int GetPlayerCount() const { return m_playerCount; }
+    void SetAcceptJoins(int accept) { m_refuseJoins = accept == 0; }
+    // Joins are refused once the session holds this many players, counting the players still
+    // joining; the join policy keeps it at the seats a peer may still take.
+    void SetPlayerLimit(int limit) { m_playerLimit = limit; }
+    // The host removes a player it cannot seat or that broke the protocol.
+    int RemovePlayer(DPNID player);
+
+    void SetHostPort(int port) { m_hostPort = port; }
+    // The port the hosted session listens on, 0 when not hosting.
+    int GetListenPort();
+
+    void SetCallbacks(const NetCallbacks& callbacks) { m_callbacks = callbacks; }
+    // Whatever the callbacks need to find their computer's state.
+    void SetContext(void* context) { m_context = context; }
+    void* GetContext() const { return m_context; }
+
+    static HRESULT OnMessage(void* context, DWORD messageId, void* message);
+
+private:
+    struct HostRecord
+    {
+        DPN_APPLICATION_DESC desc = {};
+        WCHAR name[MAX_SESSION_NAME] = {};
+        IDirectPlay8Address* address = nullptr; // owned reference
+    };
+
+    HRESULT HandleMessage(DWORD messageId, void* message);
+    void OnEnumResponse(const DPNMSG_ENUM_HOSTS_RESPONSE& response);
+    void OnCreatePlayer(const DPNMSG_CREATE_PLAYER& message);
+    void ClearHosts();
+    static IDirectPlay8Address* MakeTcpAddress();
+
+    IDirectPlay8ThreadPool* m_threadPool = nullptr;
+    IDirectPlay8Peer* m_peer = nullptr;
+    IDirectPlay8Address* m_deviceAddress = nullptr;
+    IDirectPlay8Address* m_hostAddress = nullptr;
+    DPNHANDLE m_enumHandle = 0;
+    DPNHANDLE m_connectHandle = 0;
+    DPNID m_hostPlayer = 0;
+    DPNID m_localPlayer = 0;
+    bool m_hosting = false;
+    bool m_connected = false;
+    bool m_terminated = false;
+    std::mutex m_lock; // guards the host list
+    HostRecord m_hosts[MAX_HOSTS];
+    int m_hostCount = 0;
+    int m_playerCount = 0;
+    int m_playerLimit = INT32_MAX;
+    bool m_refuseJoins = false;
+    int m_hostPort = GAME_PORT;
+    NetCallbacks m_callbacks;
+    void* m_context = nullptr;
+};

@@ -1,0 +1,46 @@
+// What the stand-in's files share: object makers and address helpers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "dplay8/DPlay8.h"
+
+namespace dplay8
+{
+// An object of the service: one reference when made, deleted at its last Release.
+template <class Interface> class Counted : public Interface
+{
+public:
+    Counted() = default;
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+
+    ULONG AddRef() override { return ++m_references; }
+    ULONG Release() override
+    {
+        const ULONG left = --m_references;
+        if (left == 0)
+        {
+            delete this;
+        }
+        return left;
+    }
+
+protected:
+    virtual ~Counted() = default;
+
+private:
+    ULONG m_references = 1;
+};
+
+IDirectPlay8Address* NewAddress();
+IDirectPlay8Peer* NewPeer();
+IDirectPlay8ThreadPool* NewThreadPool();
+// A TCP/IP address with a numeric host and a port.
+IDirectPlay8Address* MakeAddress(const std::string& host, uint16_t port);
+// The host name component (ANSI or wide) as bytes; false when there is none.
+bool ReadHostName(IDirectPlay8Address* address, std::string& host);
+// The port component, -1 when there is none.
+int ReadPort(IDirectPlay8Address* address);
+} // namespace dplay8

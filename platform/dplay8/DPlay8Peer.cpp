@@ -1,0 +1,1343 @@
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <poll.h>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dplay8/DPlay8Internal.h"
+#include "dplay8/DPlay8Stream.h"
+#include "dplay8/DPlay8Wire.h"
+
+namespace dplay8
+{
+namespace
+{
+// A link with nothing received for this long is dead; silence is broken by a keep-alive first.
+constexpr uint64_t KEEPALIVE_MS = 1000;
+constexpr uint64_t LINK_TIMEOUT_MS = 5000;
+// A new connection must say what it wants, and a join must be answered, within these.
+constexpr uint64_t HANDSHAKE_TIMEOUT_MS = 5000;
+constexpr uint64_t CONNECT_TIMEOUT_MS = 5000;
+// An answered connection is closed once its answer left, or after this.
+constexpr uint64_t LINGER_MS = 2000;
+// Enumeration defaults: tries, the pause between them and the wait after the last one.
+constexpr DWORD ENUM_DEFAULT_COUNT = 4;
+constexpr DWORD ENUM_DEFAULT_RETRY_MS = 500;
+constexpr DWORD ENUM_DEFAULT_TIMEOUT_MS = 1000;
+constexpr uint64_t ENUM_SYNC_SLEEP_MS = 5;
+// A peer that reads nothing while this much waits for it is given up.
+constexpr size_t MAX_SEND_QUEUE = 4u << 20;
+constexpr size_t MAX_PENDING_CONNECTIONS = 32;
+constexpr size_t MAX_ENUM_ENDPOINTS = 4;
+constexpr size_t READ_CHUNK = 16384;
+constexpr size_t MAX_READ_PER_WORK = 1u << 20;
+
+enum class Role
+{
+    Incoming, // host: a connection that has not said what it wants
+    Answered, // host: answered, closed once the answer left
+    Client,   // host: a joined player
+    Probe,    // seeker: asking one address for its session
+    Joining,  // joiner: the connection to the host before the welcome
+    HostLink  // client: the connection to the host
+};
+
+enum class State
+{
+    Idle,
+    Hosting,
+    Joining,
+    Connected,
+    Terminated,
+    Closed
+};
+
+struct Connection
+{
+    Role role = Role::Incoming;
+    std::unique_ptr<Stream> stream;
+    FrameReader reader;
+    std::vector<uint8_t> out;
+    size_t outStart = 0;
+    uint64_t lastReceive = 0;
+    uint64_t lastSend = 0;
+    uint64_t deadline = 0;
+    DPNID player = 0;
+    DPNHANDLE op = 0;
+    Endpoint endpoint;
+    bool greeted = false;
+    // The other side closed: what it sent before is still handled.
+    bool ended = false;
+    bool broken = false;
+    DWORD reason = DPNDESTROYPLAYERREASON_CONNECTIONLOST;
+};
+
+struct EnumOp
+{
+    void* context = nullptr;
+    GUID application{};
+    int port = 0;
+    std::unique_ptr<Resolver> resolver;
+    bool resolved = false;
+    uint64_t deadline = 0;
+    int probes = 0;
+};
+
+uint32_t RandomWord()
+{
+    static std::random_device device;
+    return device();
+}
+
+// The host of an address and its port (0: none named); a port component outranks one written
+// after the name.
+bool ReadHostAndPort(IDirectPlay8Address* address, std::string& host, int& port)
+{
+    std::string text;
+    if (!ReadHostName(address, text) || !SplitHostPort(text, host, port))
+    {
+        return false;
+    }
+    if (const int component = ReadPort(address); component > 0)
+    {
+        port = component;
+    }
+    return true;
+}
+
+class Peer;
+
+std::mutex& RegistryLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::vector<Peer*>& Registry()
+{
+    static std::vector<Peer*> peers;
+    return peers;
+}
+
+class Peer final : public Counted<IDirectPlay8Peer>
+{
+public:
+    Peer()
+    {
+        const std::lock_guard<std::mutex> guard(RegistryLock());
+        Registry().push_back(this);
+    }
+
+    HRESULT Initialize(void* context, PFNDPNMESSAGEHANDLER handler, DWORD) override
+    {
+        if (handler == nullptr)
+        {
+            return DPNERR_INVALIDPARAM;
+        }
+        if (m_handler != nullptr)
+        {
+            return DPNERR_ALREADYINITIALIZED;
+        }
+        m_handler = handler;
+        m_context = context;
+        return DPN_OK;
+    }
+
+    HRESULT Host(const DPN_APPLICATION_DESC* desc, IDirectPlay8Address** devices, DWORD count,
+                 const void*, const void*, void*, DWORD) override
+    {
+        if (m_handler == nullptr)
+        {
+            return DPNERR_UNINITIALIZED;
+        }
+        if (desc == nullptr)
+        {
+            return DPNERR_INVALIDPARAM;
+        }
+        if (m_state != State::Idle)
+        {
+            return DPNERR_ALREADYCONNECTED;
+        }
+        const int port = count > 0 && devices != nullptr ? ReadPort(devices[0]) : -1;
+        if (port >= 0)
+        {
+            m_listener = Listener::Open(static_cast<uint16_t>(port));
+        }
+        for (DWORD i = 0; port < 0 && i < DPLAY8_HOST_PORT_SPAN && m_listener == nullptr; ++i)
+        {
+            m_listener = Listener::Open(static_cast<uint16_t>(DPLAY8_GAME_PORT + i));
+        }
+        if (m_listener == nullptr)
+        {
+            return DPNERR_GENERIC;
+        }
+        m_application = desc->guidApplication;
+        m_instance = GUID{RandomWord(),
+                          static_cast<uint16_t>(RandomWord()),
+                          static_cast<uint16_t>(RandomWord()),
+                          {}};
+        for (auto& byte : m_instance.Data4)
+        {
+            byte = static_cast<uint8_t>(RandomWord());
+        }
+        m_sessionName.clear();
+        for (const WCHAR* c = desc->pwszSessionName; c != nullptr && *c != 0; ++c)
+        {
+            m_sessionName += *c;
+        }
+        m_maxPlayers = desc->dwMaxPlayers;
+        const SelfReference keep(*this);
+        m_localId = m_hostId = NewPlayerId();
+        m_players[m_localId] = Player{DPNPLAYER_LOCAL | DPNPLAYER_HOST, 0};
+        m_state = State::Hosting;
+        DPNMSG_CREATE_PLAYER created{sizeof created, m_localId, nullptr};
+        Deliver(DPN_MSGID_CREATE_PLAYER, &created);
+        return DPN_OK;
+    }
+
+    HRESULT EnumHosts(const DPN_APPLICATION_DESC* desc, IDirectPlay8Address* host,
+                      IDirectPlay8Address*, const void*, DWORD, DWORD enumCount,
+                      DWORD retryInterval, DWORD timeOut, void* userContext, DPNHANDLE* handle,
+                      DWORD flags) override
+    {
+        if (m_handler == nullptr)
+        {
+            return DPNERR_UNINITIALIZED;
+        }
+        if (desc == nullptr || m_state == State::Closed)
+        {
+            return DPNERR_INVALIDPARAM;
+        }
+        std::string name;
+        int port = 0;
+        // Only a named host is asked: the service never broadcasts.
+        if (!ReadHostAndPort(host, name, port))
+        {
+            return DPNERR_INVALIDHOSTADDRESS;
+        }
+        const bool sync = (flags & DPNENUMHOSTS_SYNC) != 0;
+        if (!sync && handle == nullptr)
+        {
+            return DPNERR_INVALIDPARAM;
+        }
+        EnumOp op;
+        op.context = userContext;
+        op.application = desc->guidApplication;
+        op.port = port > 0 ? port : static_cast<int>(DPLAY8_GAME_PORT);
+        op.resolver = std::make_unique<Resolver>(name);
+        const uint64_t tries = enumCount != 0 ? enumCount : ENUM_DEFAULT_COUNT;
+        const uint64_t retry = retryInterval != 0 ? retryInterval : ENUM_DEFAULT_RETRY_MS;
+        op.deadline = NowMs() + tries * retry + (timeOut != 0 ? timeOut : ENUM_DEFAULT_TIMEOUT_MS);
+        const DPNHANDLE id = NewHandle();
+        m_enums[id] = std::move(op);
+        if (!sync)
+        {
+            *handle = id;
+            return DPNSUCCESS_PENDING;
+        }
+        const SelfReference keep(*this);
+        m_syncEnum = id;
+        while (m_enums.count(id) != 0 && m_state != State::Closed)
+        {
+            Work();
+            std::this_thread::sleep_for(std::chrono::milliseconds(ENUM_SYNC_SLEEP_MS));
+        }
+        m_syncEnum = 0;
+        return DPN_OK;
+    }
+
+    HRESULT Connect(const DPN_APPLICATION_DESC* desc, IDirectPlay8Address* host,
+                    IDirectPlay8Address*, const void*, const void*, const void*, DWORD, void*,
+                    void* asyncContext, DPNHANDLE* handle, DWORD) override
+    {
+        if (m_handler == nullptr)
+        {
+            return DPNERR_UNINITIALIZED;
+        }
+        if (desc == nullptr || handle == nullptr)
+        {
+            return DPNERR_INVALIDPARAM;
+        }
+        if (m_state != State::Idle)
+        {
+            return DPNERR_ALREADYCONNECTED;
+        }
+        std::string name;
+        int port = 0;
+        if (!ReadHostAndPort(host, name, port))
+        {
+            return DPNERR_INVALIDHOSTADDRESS;
+        }
+        std::vector<Endpoint> endpoints;
+        // Connections go to the numeric address an enumeration reported.
+        Resolver resolver(name);
+        if (resolver.Poll(endpoints) != 1)
+        {
+            return DPNERR_INVALIDHOSTADDRESS;
+        }
+        Endpoint endpoint = endpoints.front();
+        endpoint.SetPort(static_cast<uint16_t>(port > 0 ? port : DPLAY8_GAME_PORT));
+        std::unique_ptr<Stream> stream = ConnectTcp(endpoint);
+        if (stream == nullptr)
+        {
+            return DPNERR_NOCONNECTION;
+        }
+        Connection& link = AddConnection(Role::Joining, std::move(stream));
+        link.deadline = NowMs() + CONNECT_TIMEOUT_MS;
+        link.op = NewHandle();
+        m_application = desc->guidApplication;
+        m_instance = desc->guidInstance;
+        m_connectContext = asyncContext;
+        m_state = State::Joining;
+        *handle = link.op;
+        return DPNSUCCESS_PENDING;
+    }
+
+    HRESULT SendTo(DPNID target, const DPN_BUFFER_DESC* buffers, DWORD count, DWORD, void*,
+                   DPNHANDLE*, DWORD) override
+    {
+        if (m_state == State::Terminated)
+        {
+            return DPNERR_CONNECTIONLOST;
+        }
+        if (m_state != State::Hosting && m_state != State::Connected)
+        {
+            return DPNERR_NOCONNECTION;
+        }
+        std::vector<uint8_t> payload;
+        for (DWORD i = 0; i < count; ++i)
+        {
+            if (buffers == nullptr ||
+                (buffers[i].pBufferData == nullptr && buffers[i].dwBufferSize))
+            {
+                return DPNERR_INVALIDPARAM;
+            }
+            payload.insert(payload.end(), buffers[i].pBufferData,
+                           buffers[i].pBufferData + buffers[i].dwBufferSize);
+        }
+        if (payload.size() > MAX_PAYLOAD)
+        {
+            return DPNERR_INVALIDPARAM;
+        }
+        if (target != DPNID_ALL_PLAYERS_GROUP && (target == m_localId || !m_players.count(target)))
+        {
+            return DPNERR_INVALIDPLAYER;
+        }
+        if (m_state == State::Connected)
+        {
+            Queue(m_hostLink,
+                  FrameWriter(FRAME_DATA).U32(target).Bytes(payload.data(), payload.size()));
+            return DPN_OK;
+        }
+        for (const auto& [id, player] : m_players)
+        {
+            if (id != m_localId && (target == DPNID_ALL_PLAYERS_GROUP || target == id))
+            {
+                Queue(player.connection,
+                      FrameWriter(FRAME_DATA).U32(m_localId).Bytes(payload.data(), payload.size()));
+            }
+        }
+        return DPN_OK;
+    }
+
+    HRESULT GetPeerInfo(DPNID id, DPN_PLAYER_INFO* info, DWORD* size, DWORD) override
+    {
+        if (size == nullptr)
+        {
+            return DPNERR_INVALIDPOINTER;
+        }
+        const auto found = m_players.find(id);
+        if (found == m_players.end())
+        {
+            return DPNERR_INVALIDPLAYER;
+        }
+        const DWORD needed = sizeof(DPN_PLAYER_INFO);
+        const DWORD capacity = *size;
+        *size = needed;
+        if (info == nullptr || capacity < needed)
+        {
+            return DPNERR_BUFFERTOOSMALL;
+        }
+        *info = DPN_PLAYER_INFO{needed, 0, nullptr, nullptr, 0, found->second.flags};
+        return DPN_OK;
+    }
+
+    HRESULT DestroyPeer(DPNID id, const void*, DWORD, DWORD) override
+    {
+        if (m_state != State::Hosting)
+        {
+            return DPNERR_NOTHOST;
+        }
+        const auto found = m_players.find(id);
+        if (found == m_players.end() || id == m_localId)
+        {
+            return DPNERR_INVALIDPLAYER;
+        }
+        if (Connection* const link = Find(found->second.connection))
+        {
+            link->broken = true;
+            link->reason = DPNDESTROYPLAYERREASON_HOSTDESTROYEDPLAYER;
+        }
+        return DPN_OK;
+    }
+
+    HRESULT GetLocalHostAddresses(IDirectPlay8Address** addresses, DWORD* count, DWORD) override
+    {
+        if (count == nullptr)
+        {
+            return DPNERR_INVALIDPOINTER;
+        }
+        if (m_state != State::Hosting || m_listener == nullptr)
+        {
+            return DPNERR_NOTHOST;
+        }
+        const DWORD capacity = *count;
+        *count = 1;
+        if (addresses == nullptr || capacity < 1)
+        {
+            return DPNERR_BUFFERTOOSMALL;
+        }
+        addresses[0] = MakeAddress(m_listener->GetHost(), m_listener->GetPort());
+        return addresses[0] != nullptr ? DPN_OK : DPNERR_OUTOFMEMORY;
+    }
+
+    HRESULT CancelAsyncOperation(DPNHANDLE handle, DWORD) override
+    {
+        if (m_enums.count(handle) != 0)
+        {
+            DropProbes(handle);
+            m_enums.erase(handle);
+            return DPN_OK;
+        }
+        if (m_state == State::Joining && Find(m_connectKey) != nullptr &&
+            Find(m_connectKey)->op == handle)
+        {
+            m_connections.erase(m_connectKey);
+            m_state = State::Idle;
+            return DPN_OK;
+        }
+        return DPNERR_INVALIDHANDLE;
+    }
+
+    HRESULT Close(DWORD) override
+    {
+        m_state = State::Closed;
+        m_connections.clear();
+        m_enums.clear();
+        m_players.clear();
+        m_listener.reset();
+        m_localId = m_hostId = 0;
+        return DPN_OK;
+    }
+
+    // Takes the stream only while hosting; otherwise it stays with the caller.
+    bool Adopt(std::unique_ptr<Stream>&& stream)
+    {
+        if (m_state != State::Hosting || stream == nullptr)
+        {
+            return false;
+        }
+        AddConnection(Role::Incoming, std::move(stream)).deadline = NowMs() + HANDSHAKE_TIMEOUT_MS;
+        return true;
+    }
+
+    // Everything that is ready: accepts, reads, answers, delivers, times out and writes.
+    void Work()
+    {
+        if (m_handler == nullptr || m_state == State::Closed)
+        {
+            return;
+        }
+        const uint64_t now = NowMs();
+        PollSockets();
+        ResolveEnums(now);
+        ProcessFrames();
+        CheckTimers(now);
+        for (auto& [key, link] : m_connections)
+        {
+            Flush(*link);
+        }
+        HandleBroken();
+    }
+
+private:
+    struct Player
+    {
+        DWORD flags = 0;
+        uint64_t connection = 0;
+    };
+
+    // Keeps the peer alive while a handler called from inside one of its calls may release it.
+    class SelfReference
+    {
+    public:
+        explicit SelfReference(Peer& peer) : m_peer(peer) { m_peer.AddRef(); }
+        SelfReference(const SelfReference&) = delete;
+        SelfReference& operator=(const SelfReference&) = delete;
+        ~SelfReference() { m_peer.Release(); }
+
+    private:
+        Peer& m_peer;
+    };
+
+    ~Peer() override
+    {
+        const std::lock_guard<std::mutex> guard(RegistryLock());
+        auto& peers = Registry();
+        peers.erase(std::remove(peers.begin(), peers.end(), this), peers.end());
+    }
+
+    HRESULT Deliver(DWORD messageId, void* message)
+    {
+        if (m_handler == nullptr || m_state == State::Closed)
+        {
+            return DPN_OK;
+        }
+        return m_handler(m_context, messageId, message);
+    }
+
+    DPNID NewPlayerId()
+    {
+        // Never 0 (everyone) and never 1 to 5, the numbers of seats filled before a session.
+        constexpr DPNID LAST_SEAT_NUMBER = 5;
+        DPNID id = 0;
+        while (id <= LAST_SEAT_NUMBER || m_players.count(id) != 0)
+        {
+            id = RandomWord();
+        }
+        return id;
+    }
+
+    DPNHANDLE NewHandle() { return ++m_lastHandle; }
+
+    Connection& AddConnection(Role role, std::unique_ptr<Stream> stream)
+    {
+        auto link = std::make_unique<Connection>();
+        link->role = role;
+        link->stream = std::move(stream);
+        link->lastReceive = link->lastSend = NowMs();
+        Connection& added = *link;
+        const uint64_t key = ++m_lastKey;
+        m_connections[key] = std::move(link);
+        if (role == Role::Joining)
+        {
+            m_connectKey = key;
+        }
+        return added;
+    }
+
+    Connection* Find(uint64_t key)
+    {
+        const auto found = m_connections.find(key);
+        return found != m_connections.end() ? found->second.get() : nullptr;
+    }
+
+    std::vector<uint64_t> Keys() const
+    {
+        std::vector<uint64_t> keys;
+        for (const auto& entry : m_connections)
+        {
+            keys.push_back(entry.first);
+        }
+        return keys;
+    }
+
+    void Queue(uint64_t key, FrameWriter& frame) { Queue(key, std::move(frame)); }
+    void Queue(uint64_t key, FrameWriter&& frame)
+    {
+        Connection* const link = Find(key);
+        if (link == nullptr || link->broken)
+        {
+            return;
+        }
+        const std::vector<uint8_t> bytes = frame.Take();
+        if (link->out.size() - link->outStart + bytes.size() > MAX_SEND_QUEUE)
+        {
+            link->broken = true;
+            return;
+        }
+        link->out.insert(link->out.end(), bytes.begin(), bytes.end());
+        link->lastSend = NowMs();
+        Flush(*link);
+    }
+
+    void Flush(Connection& link)
+    {
+        if (link.broken)
+        {
+            return;
+        }
+        const int open = link.stream->CheckOpen();
+        if (open <= 0)
+        {
+            link.broken = open < 0;
+            return;
+        }
+        while (link.outStart < link.out.size())
+        {
+            const long sent = link.stream->Write(link.out.data() + link.outStart,
+                                                 link.out.size() - link.outStart);
+            if (sent < 0)
+            {
+                link.broken = true;
+                return;
+            }
+            if (sent == 0)
+            {
+                break;
+            }
+            link.outStart += static_cast<size_t>(sent);
+        }
+        if (link.outStart == link.out.size())
+        {
+            link.out.clear();
+            link.outStart = 0;
+        }
+    }
+
+    void PollSockets()
+    {
+        std::vector<pollfd> fds;
+        std::vector<uint64_t> owners;
+        if (m_listener != nullptr)
+        {
+            fds.push_back(pollfd{m_listener->GetFd(), POLLIN, 0});
+            owners.push_back(0);
+        }
+        for (const auto& [key, link] : m_connections)
+        {
+            const int fd = link->stream->GetFd();
+            if (fd >= 0)
+            {
+                fds.push_back(pollfd{fd, static_cast<short>(POLLIN | POLLOUT), 0});
+                owners.push_back(key);
+            }
+        }
+        if (!fds.empty() && poll(fds.data(), fds.size(), 0) < 0)
+        {
+            return;
+        }
+        for (size_t i = 0; i < fds.size(); ++i)
+        {
+            if (owners[i] == 0)
+            {
+                if ((fds[i].revents & POLLIN) != 0)
+                {
+                    AcceptAll();
+                }
+            }
+            else if (fds[i].revents != 0)
+            {
+                Service(owners[i]);
+            }
+        }
+        // Memory streams have nothing to poll: they are always served.
+        for (const uint64_t key : Keys())
+        {
+            if (Connection* const link = Find(key); link != nullptr && link->stream->GetFd() < 0)
+            {
+                Service(key);
+            }
+        }
+    }
+
+    void AcceptAll()
+    {
+        size_t pending = 0;
+        for (const auto& entry : m_connections)
+        {
+            pending += entry.second->role == Role::Incoming ? 1 : 0;
+        }
+        while (auto stream = m_listener->Accept())
+        {
+            // More strangers than this at once are turned away unheard.
+            if (pending++ >= MAX_PENDING_CONNECTIONS)
+            {
+                continue;
+            }
+            AddConnection(Role::Incoming, std::move(stream)).deadline =
+                NowMs() + HANDSHAKE_TIMEOUT_MS;
+        }
+    }
+
+    // Completes an opening connection and reads what waits.
+    void Service(uint64_t key)
+    {
+        Connection& link = *Find(key);
+        if (link.broken || link.ended)
+        {
+            return;
+        }
+        const int open = link.stream->CheckOpen();
+        if (open < 0)
+        {
+            link.broken = true;
+            return;
+        }
+        if (open == 0)
+        {
+            return;
+        }
+        if (!link.greeted)
+        {
+            Greet(key, link);
+        }
+        uint8_t chunk[READ_CHUNK];
+        size_t total = 0;
+        while (total < MAX_READ_PER_WORK)
+        {
+            const long got = link.stream->Read(chunk, sizeof chunk);
+            if (got < 0)
+            {
+                link.ended = true;
+                return;
+            }
+            if (got == 0)
+            {
+                return;
+            }
+            total += static_cast<size_t>(got);
+            link.lastReceive = NowMs();
+            if (!link.reader.Feed(chunk, static_cast<size_t>(got)))
+            {
+                link.broken = true;
+                return;
+            }
+        }
+    }
+
+    // The first words of the side that opened the connection.
+    void Greet(uint64_t key, Connection& link)
+    {
+        link.greeted = true;
+        if (link.role == Role::Probe)
+        {
+            Queue(key, FrameWriter(FRAME_ENUM)
+                           .U32(WIRE_MAGIC)
+                           .U32(WIRE_VERSION)
+                           .Guid(m_enums[link.op].application));
+        }
+        else if (link.role == Role::Joining)
+        {
+            Queue(key, FrameWriter(FRAME_JOIN)
+                           .U32(WIRE_MAGIC)
+                           .U32(WIRE_VERSION)
+                           .Guid(m_application)
+                           .Guid(m_instance));
+        }
+    }
+
+    void ProcessFrames()
+    {
+        for (const uint64_t key : Keys())
+        {
+            Frame frame;
+            for (;;)
+            {
+                Connection* const link = Find(key);
+                if (link == nullptr || link->broken || m_state == State::Closed ||
+                    !link->reader.Next(frame))
+                {
+                    break;
+                }
+                HandleFrame(key, frame);
+            }
+            if (Connection* const link = Find(key); link != nullptr && link->ended)
+            {
+                link->broken = true;
+            }
+        }
+    }
+
+    void HandleFrame(uint64_t key, const Frame& frame)
+    {
+        Connection& link = *Find(key);
+        if (frame.kind == FRAME_ALIVE && frame.body.empty() && link.role != Role::Incoming)
+        {
+            return;
+        }
+        switch (link.role)
+        {
+        case Role::Incoming:
+            if (frame.kind == FRAME_ENUM)
+            {
+                AnswerEnum(key, frame);
+                return;
+            }
+            if (frame.kind == FRAME_JOIN)
+            {
+                AnswerJoin(key, frame);
+                return;
+            }
+            break;
+        case Role::Answered:
+            return;
+        case Role::Client:
+            if (frame.kind == FRAME_DATA)
+            {
+                Relay(key, frame);
+                return;
+            }
+            break;
+        case Role::Probe:
+            if (frame.kind == FRAME_SESSION)
+            {
+                ReportSession(key, frame);
+                return;
+            }
+            break;
+        case Role::Joining:
+            if (frame.kind == FRAME_WELCOME && Welcome(key, frame))
+            {
+                return;
+            }
+            if (frame.kind == FRAME_REFUSED)
+            {
+                BodyReader body(frame.body);
+                const auto result = static_cast<HRESULT>(body.U32());
+                FailConnect(body.Complete() && FAILED(result) ? result : DPNERR_GENERIC);
+                return;
+            }
+            break;
+        case Role::HostLink:
+            if (FollowHost(frame))
+            {
+                return;
+            }
+            break;
+        }
+        if (Connection* const broken = Find(key))
+        {
+            broken->broken = true;
+        }
+    }
+
+    void AnswerEnum(uint64_t key, const Frame& frame)
+    {
+        BodyReader body(frame.body);
+        const uint32_t magic = body.U32();
+        const uint32_t version = body.U32();
+        const GUID application = body.Guid();
+        Connection& link = *Find(key);
+        if (!body.Complete() || magic != WIRE_MAGIC || version != WIRE_VERSION)
+        {
+            link.broken = true;
+            return;
+        }
+        link.role = Role::Answered;
+        link.deadline = NowMs() + LINGER_MS;
+        if (m_state != State::Hosting || !(application == m_application))
+        {
+            return;
+        }
+        DPNMSG_ENUM_HOSTS_QUERY query{sizeof query, nullptr, nullptr};
+        if (FAILED(Deliver(DPN_MSGID_ENUM_HOSTS_QUERY, &query)) || m_state != State::Hosting)
+        {
+            return;
+        }
+        const std::string name = EncodeName(m_sessionName.c_str());
+        Queue(key, FrameWriter(FRAME_SESSION)
+                       .Guid(m_instance)
+                       .Guid(m_application)
+                       .U32(m_maxPlayers)
+                       .U32(static_cast<uint32_t>(m_players.size()))
+                       .U32(0)
+                       .U16(static_cast<uint16_t>(name.size()))
+                       .Bytes(name.data(), name.size()));
+    }
+
+    void AnswerJoin(uint64_t key, const Frame& frame)
+    {
+        BodyReader body(frame.body);
+        const uint32_t magic = body.U32();
+        const uint32_t version = body.U32();
+        const GUID application = body.Guid();
+        const GUID instance = body.Guid();
+        Connection& link = *Find(key);
+        if (!body.Complete() || magic != WIRE_MAGIC || version != WIRE_VERSION)
+        {
+            link.broken = true;
+            return;
+        }
+        HRESULT answer = DPN_OK;
+        if (!(application == m_application))
+        {
+            answer = DPNERR_INVALIDAPPLICATION;
+        }
+        else if (!(instance == m_instance))
+        {
+            answer = DPNERR_INVALIDINSTANCE;
+        }
+        else
+        {
+            DPNMSG_INDICATE_CONNECT indication{sizeof indication, nullptr, nullptr};
+            answer = Deliver(DPN_MSGID_INDICATE_CONNECT, &indication);
+        }
+        Connection* const joiner = Find(key);
+        if (joiner == nullptr || m_state != State::Hosting)
+        {
+            return;
+        }
+        if (FAILED(answer))
+        {
+            joiner->role = Role::Answered;
+            joiner->deadline = NowMs() + LINGER_MS;
+            Queue(key, FrameWriter(FRAME_REFUSED).U32(static_cast<uint32_t>(answer)));
+            return;
+        }
+        const DPNID id = NewPlayerId();
+        joiner->role = Role::Client;
+        joiner->player = id;
+        FrameWriter welcome(FRAME_WELCOME);
+        welcome.U32(id).U32(m_localId).U32(static_cast<uint32_t>(m_players.size() - 1));
+        for (const auto& [other, player] : m_players)
+        {
+            if (other != m_localId)
+            {
+                welcome.U32(other);
+                Queue(player.connection, FrameWriter(FRAME_JOINED).U32(id));
+            }
+        }
+        Queue(key, welcome);
+        m_players[id] = Player{0, key};
+        DPNMSG_CREATE_PLAYER created{sizeof created, id, nullptr};
+        Deliver(DPN_MSGID_CREATE_PLAYER, &created);
+    }
+
+    void Relay(uint64_t key, const Frame& frame)
+    {
+        BodyReader body(frame.body);
+        const DPNID target = body.U32();
+        size_t size = 0;
+        const uint8_t* const payload = body.Rest(&size);
+        if (body.Failed())
+        {
+            Find(key)->broken = true;
+            return;
+        }
+        const DPNID sender = Find(key)->player;
+        for (const auto& [id, player] : m_players)
+        {
+            if (id != m_localId && id != sender &&
+                (target == DPNID_ALL_PLAYERS_GROUP || target == id))
+            {
+                Queue(player.connection, FrameWriter(FRAME_DATA).U32(sender).Bytes(payload, size));
+            }
+        }
+        if (target == DPNID_ALL_PLAYERS_GROUP || target == m_localId)
+        {
+            DeliverData(sender, payload, size);
+        }
+    }
+
+    void DeliverData(DPNID sender, const uint8_t* payload, size_t size)
+    {
+        // The handler reads its own copy, freed when it returns.
+        std::vector<uint8_t> data(payload, payload + size);
+        DPNMSG_RECEIVE received{sizeof received,          sender, nullptr, data.data(),
+                                static_cast<DWORD>(size), 0};
+        Deliver(DPN_MSGID_RECEIVE, &received);
+    }
+
+    void ReportSession(uint64_t key, const Frame& frame)
+    {
+        BodyReader body(frame.body);
+        DPN_APPLICATION_DESC desc{};
+        desc.dwSize = sizeof desc;
+        desc.guidInstance = body.Guid();
+        desc.guidApplication = body.Guid();
+        desc.dwMaxPlayers = body.U32();
+        desc.dwCurrentPlayers = body.U32();
+        desc.dwFlags = body.U32();
+        const uint16_t nameBytes = body.U16();
+        std::wstring name;
+        const bool valid = nameBytes <= MAX_NAME_BYTES && DecodeName(body.Text(nameBytes), name) &&
+                           body.Complete();
+        Connection& link = *Find(key);
+        const DPNHANDLE op = link.op;
+        link.broken = true;
+        const auto found = m_enums.find(op);
+        if (!valid || found == m_enums.end() ||
+            !(desc.guidApplication == found->second.application))
+        {
+            return;
+        }
+        desc.pwszSessionName = name.data();
+        IDirectPlay8Address* const sender =
+            MakeAddress(link.endpoint.GetHost(), link.endpoint.GetPort());
+        DPNMSG_ENUM_HOSTS_RESPONSE response{sizeof response,       sender, nullptr, &desc,
+                                            found->second.context, 0};
+        Deliver(DPN_MSGID_ENUM_HOSTS_RESPONSE, &response);
+        if (sender != nullptr)
+        {
+            sender->Release();
+        }
+    }
+
+    bool Welcome(uint64_t key, const Frame& frame)
+    {
+        BodyReader body(frame.body);
+        const DPNID local = body.U32();
+        const DPNID host = body.U32();
+        const uint32_t count = body.U32();
+        if (count > MAX_WELCOME_PLAYERS)
+        {
+            return false;
+        }
+        std::vector<DPNID> others;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            others.push_back(body.U32());
+        }
+        if (!body.Complete() || local == 0 || host == 0 || local == host)
+        {
+            return false;
+        }
+        Connection& link = *Find(key);
+        const DPNHANDLE op = link.op;
+        link.role = Role::HostLink;
+        m_hostLink = key;
+        m_connectKey = 0;
+        m_state = State::Connected;
+        m_localId = local;
+        m_hostId = host;
+        m_players[local] = Player{DPNPLAYER_LOCAL, key};
+        m_players[host] = Player{DPNPLAYER_HOST, key};
+        for (const DPNID other : others)
+        {
+            m_players.emplace(other, Player{0, key});
+        }
+        std::vector<DPNID> order{local, host};
+        for (const DPNID other : others)
+        {
+            if (other != local && other != host)
+            {
+                order.push_back(other);
+            }
+        }
+        for (const DPNID id : order)
+        {
+            DPNMSG_CREATE_PLAYER created{sizeof created, id, nullptr};
+            Deliver(DPN_MSGID_CREATE_PLAYER, &created);
+            if (m_state != State::Connected)
+            {
+                return true;
+            }
+        }
+        DPNMSG_CONNECT_COMPLETE complete{sizeof complete, op, m_connectContext, DPN_OK, local};
+        Deliver(DPN_MSGID_CONNECT_COMPLETE, &complete);
+        if (m_state != State::Closed)
+        {
+            DPNMSG_ASYNC_OP_COMPLETE done{sizeof done, op, m_connectContext, DPN_OK};
+            Deliver(DPN_MSGID_ASYNC_OP_COMPLETE, &done);
+        }
+        return true;
+    }
+
+    void FailConnect(HRESULT result)
+    {
+        Connection* const link = Find(m_connectKey);
+        const DPNHANDLE op = link != nullptr ? link->op : 0;
+        m_connections.erase(m_connectKey);
+        m_connectKey = 0;
+        m_state = State::Idle;
+        DPNMSG_CONNECT_COMPLETE complete{sizeof complete, op, m_connectContext, result, 0};
+        Deliver(DPN_MSGID_CONNECT_COMPLETE, &complete);
+        if (m_state != State::Closed)
+        {
+            DPNMSG_ASYNC_OP_COMPLETE done{sizeof done, op, m_connectContext, result};
+            Deliver(DPN_MSGID_ASYNC_OP_COMPLETE, &done);
+        }
+    }
+
+    bool FollowHost(const Frame& frame)
+    {
+        BodyReader body(frame.body);
+        if (frame.kind == FRAME_DATA)
+        {
+            const DPNID sender = body.U32();
+            size_t size = 0;
+            const uint8_t* const payload = body.Rest(&size);
+            if (body.Failed() || m_players.count(sender) == 0 || sender == m_localId)
+            {
+                return false;
+            }
+            DeliverData(sender, payload, size);
+            return true;
+        }
+        if (frame.kind == FRAME_JOINED)
+        {
+            const DPNID id = body.U32();
+            if (!body.Complete() || id == 0 || m_players.count(id) != 0)
+            {
+                return false;
+            }
+            m_players[id] = Player{0, m_hostLink};
+            DPNMSG_CREATE_PLAYER created{sizeof created, id, nullptr};
+            Deliver(DPN_MSGID_CREATE_PLAYER, &created);
+            return true;
+        }
+        if (frame.kind == FRAME_LEFT)
+        {
+            const DPNID id = body.U32();
+            const DWORD reason = body.U32();
+            if (!body.Complete() || id == m_localId || id == m_hostId || m_players.erase(id) == 0)
+            {
+                return false;
+            }
+            DPNMSG_DESTROY_PLAYER destroyed{sizeof destroyed, id, nullptr, reason};
+            Deliver(DPN_MSGID_DESTROY_PLAYER, &destroyed);
+            return true;
+        }
+        return false;
+    }
+
+    void ResolveEnums(uint64_t now)
+    {
+        std::vector<DPNHANDLE> handles;
+        for (const auto& entry : m_enums)
+        {
+            handles.push_back(entry.first);
+        }
+        for (const DPNHANDLE handle : handles)
+        {
+            const auto found = m_enums.find(handle);
+            if (found == m_enums.end())
+            {
+                continue;
+            }
+            EnumOp& op = found->second;
+            std::vector<Endpoint> endpoints;
+            const int state = op.resolved ? 1 : op.resolver->Poll(endpoints);
+            if (!op.resolved && state != 0)
+            {
+                op.resolved = true;
+                endpoints.resize(std::min(endpoints.size(), MAX_ENUM_ENDPOINTS));
+                for (Endpoint endpoint : endpoints)
+                {
+                    for (DWORD i = 0; i < DPLAY8_HOST_PORT_SPAN && op.port + i <= 65535; ++i)
+                    {
+                        endpoint.SetPort(static_cast<uint16_t>(op.port + i));
+                        std::unique_ptr<Stream> stream = ConnectTcp(endpoint);
+                        if (stream != nullptr)
+                        {
+                            Connection& probe = AddConnection(Role::Probe, std::move(stream));
+                            probe.op = handle;
+                            probe.endpoint = endpoint;
+                            ++op.probes;
+                        }
+                    }
+                }
+            }
+            if ((op.resolved && op.probes == 0) || now >= op.deadline)
+            {
+                CompleteEnum(handle);
+            }
+        }
+    }
+
+    void DropProbes(DPNHANDLE handle)
+    {
+        for (const uint64_t key : Keys())
+        {
+            if (Connection* const link = Find(key);
+                link != nullptr && link->role == Role::Probe && link->op == handle)
+            {
+                m_connections.erase(key);
+            }
+        }
+    }
+
+    void CompleteEnum(DPNHANDLE handle)
+    {
+        const auto found = m_enums.find(handle);
+        if (found == m_enums.end())
+        {
+            return;
+        }
+        void* const context = found->second.context;
+        DropProbes(handle);
+        m_enums.erase(found);
+        if (handle == m_syncEnum)
+        {
+            return;
+        }
+        DPNMSG_ASYNC_OP_COMPLETE done{sizeof done, handle, context, DPN_OK};
+        Deliver(DPN_MSGID_ASYNC_OP_COMPLETE, &done);
+    }
+
+    void CheckTimers(uint64_t now)
+    {
+        for (const uint64_t key : Keys())
+        {
+            Connection* const link = Find(key);
+            if (link == nullptr || link->broken)
+            {
+                continue;
+            }
+            switch (link->role)
+            {
+            case Role::Incoming:
+                link->broken = now >= link->deadline;
+                break;
+            case Role::Answered:
+                link->broken = link->out.empty() || now >= link->deadline;
+                break;
+            case Role::Joining:
+                if (now >= link->deadline)
+                {
+                    FailConnect(DPNERR_TIMEDOUT);
+                }
+                break;
+            case Role::Client:
+            case Role::HostLink:
+                if (link->lastReceive + LINK_TIMEOUT_MS <= now)
+                {
+                    link->broken = true;
+                }
+                else if (link->lastSend + KEEPALIVE_MS <= now)
+                {
+                    Queue(key, FrameWriter(FRAME_ALIVE));
+                }
+                break;
+            case Role::Probe:
+                break;
+            }
+        }
+    }
+
+    // What a lost or dropped connection means for the session.
+    void HandleBroken()
+    {
+        for (const uint64_t key : Keys())
+        {
+            Connection* const link = Find(key);
+            if (link == nullptr || !link->broken || m_state == State::Closed)
+            {
+                continue;
+            }
+            const Role role = link->role;
+            const DPNID player = link->player;
+            const DWORD reason = link->reason;
+            const DPNHANDLE op = link->op;
+            if (role == Role::Joining)
+            {
+                FailConnect(DPNERR_NOCONNECTION);
+                continue;
+            }
+            m_connections.erase(key);
+            if (role == Role::Probe)
+            {
+                if (const auto found = m_enums.find(op); found != m_enums.end())
+                {
+                    --found->second.probes;
+                }
+            }
+            else if (role == Role::Client && m_players.erase(player) != 0)
+            {
+                for (const auto& [id, other] : m_players)
+                {
+                    if (id != m_localId)
+                    {
+                        Queue(other.connection, FrameWriter(FRAME_LEFT).U32(player).U32(reason));
+                    }
+                }
+                DPNMSG_DESTROY_PLAYER destroyed{sizeof destroyed, player, nullptr, reason};
+                Deliver(DPN_MSGID_DESTROY_PLAYER, &destroyed);
+            }
+            else if (role == Role::HostLink && m_state == State::Connected)
+            {
+                m_state = State::Terminated;
+                DPNMSG_TERMINATE_SESSION ended{sizeof ended, DPNERR_CONNECTIONLOST};
+                Deliver(DPN_MSGID_TERMINATE_SESSION, &ended);
+            }
+        }
+    }
+
+    PFNDPNMESSAGEHANDLER m_handler = nullptr;
+    void* m_context = nullptr;
+    State m_state = State::Idle;
+    GUID m_application{};
+    GUID m_instance{};
+    std::wstring m_sessionName;
+    DWORD m_maxPlayers = 0;
+    std::unique_ptr<Listener> m_listener;
+    std::map<uint64_t, std::unique_ptr<Connection>> m_connections;
+    std::map<DPNID, Player> m_players;
+    std::map<DPNHANDLE, EnumOp> m_enums;
+    DPNID m_localId = 0;
+    DPNID m_hostId = 0;
+    uint64_t m_hostLink = 0;
+    uint64_t m_connectKey = 0;
+    void* m_connectContext = nullptr;
+    DPNHANDLE m_syncEnum = 0;
+    uint64_t m_lastKey = 0;
+    DPNHANDLE m_lastHandle = 0;
+};
+
+class ThreadPool final : public Counted<IDirectPlay8ThreadPool>
+{
+public:
+    HRESULT Initialize(void*, PFNDPNMESSAGEHANDLER handler, DWORD) override
+    {
+        return handler != nullptr ? DPN_OK : DPNERR_INVALIDPARAM;
+    }
+    HRESULT Close(DWORD) override { return DPN_OK; }
+    HRESULT SetThreadCount(DWORD, DWORD threads, DWORD) override
+    {
+        return threads == 0 ? DPN_OK : DPNERR_UNSUPPORTED;
+    }
+    HRESULT DoWork(DWORD, DWORD) override
+    {
+        std::vector<Peer*> peers;
+        {
+            const std::lock_guard<std::mutex> guard(RegistryLock());
+            peers = Registry();
+            for (Peer* const peer : peers)
+            {
+                peer->AddRef();
+            }
+        }
+        for (Peer* const peer : peers)
+        {
+            peer->Work();
+            peer->Release();
+        }
+        return DPN_OK;
+    }
+};
+} // namespace
+
+IDirectPlay8Peer* NewPeer()
+{
+    return new (std::nothrow) Peer;
+}
+
+IDirectPlay8ThreadPool* NewThreadPool()
+{
+    return new (std::nothrow) ThreadPool;
+}
+} // namespace dplay8
+
+bool dplay8test::AdoptConnection(std::unique_ptr<dplay8::Stream> stream)
+{
+    std::vector<dplay8::Peer*> peers;
+    {
+        const std::lock_guard<std::mutex> guard(dplay8::RegistryLock());
+        peers = dplay8::Registry();
+    }
+    for (dplay8::Peer* const peer : peers)
+    {
+        if (peer->Adopt(std::move(stream)))
+        {
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,250 @@
+#include "dplay8/DPlay8Wire.h"
+
+#include <cstring>
+
+namespace dplay8
+{
+FrameWriter::FrameWriter(FrameKind kind) : m_bytes(FRAME_HEADER, 0)
+{
+    m_bytes.push_back(kind);
+}
+
+FrameWriter& FrameWriter::U16(uint16_t value)
+{
+    m_bytes.push_back(static_cast<uint8_t>(value));
+    m_bytes.push_back(static_cast<uint8_t>(value >> 8));
+    return *this;
+}
+
+FrameWriter& FrameWriter::U32(uint32_t value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        m_bytes.push_back(static_cast<uint8_t>(value >> shift));
+    }
+    return *this;
+}
+
+FrameWriter& FrameWriter::Guid(const GUID& value)
+{
+    U32(value.Data1).U16(value.Data2).U16(value.Data3);
+    return Bytes(value.Data4, sizeof value.Data4);
+}
+
+FrameWriter& FrameWriter::Bytes(const void* data, size_t size)
+{
+    const auto* const bytes = static_cast<const uint8_t*>(data);
+    m_bytes.insert(m_bytes.end(), bytes, bytes + size);
+    return *this;
+}
+
+std::vector<uint8_t> FrameWriter::Take()
+{
+    const auto length = static_cast<uint32_t>(m_bytes.size() - FRAME_HEADER);
+    for (size_t i = 0; i < FRAME_HEADER; ++i)
+    {
+        m_bytes[i] = static_cast<uint8_t>(length >> (8 * i));
+    }
+    return std::move(m_bytes);
+}
+
+bool BodyReader::Take(void* out, size_t size)
+{
+    if (m_failed || m_body.size() - m_offset < size)
+    {
+        m_failed = true;
+        std::memset(out, 0, size);
+        return false;
+    }
+    std::memcpy(out, m_body.data() + m_offset, size);
+    m_offset += size;
+    return true;
+}
+
+uint16_t BodyReader::U16()
+{
+    uint8_t bytes[2];
+    Take(bytes, sizeof bytes);
+    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+uint32_t BodyReader::U32()
+{
+    uint8_t bytes[4];
+    Take(bytes, sizeof bytes);
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+GUID BodyReader::Guid()
+{
+    GUID value{};
+    value.Data1 = U32();
+    value.Data2 = U16();
+    value.Data3 = U16();
+    Take(value.Data4, sizeof value.Data4);
+    return value;
+}
+
+std::string BodyReader::Text(size_t bytes)
+{
+    std::string text(bytes, '\0');
+    if (!Take(text.data(), bytes))
+    {
+        text.clear();
+    }
+    return text;
+}
+
+const uint8_t* BodyReader::Rest(size_t* size)
+{
+    *size = m_failed ? 0 : m_body.size() - m_offset;
+    const uint8_t* const rest = m_body.data() + m_offset;
+    m_offset += *size;
+    return rest;
+}
+
+bool FrameReader::Feed(const uint8_t* data, size_t size)
+{
+    if (m_start > 0 && m_start == m_buffer.size())
+    {
+        m_buffer.clear();
+        m_start = 0;
+    }
+    m_buffer.insert(m_buffer.end(), data, data + size);
+    // Every frame's length is checked as soon as its header is in, so the buffer never holds more
+    // than the frames already complete and one frame of at most MAX_FRAME_BODY bytes.
+    size_t at = m_start;
+    while (at + FRAME_HEADER <= m_buffer.size())
+    {
+        const uint32_t length = static_cast<uint32_t>(m_buffer[at]) |
+                                static_cast<uint32_t>(m_buffer[at + 1]) << 8 |
+                                static_cast<uint32_t>(m_buffer[at + 2]) << 16 |
+                                static_cast<uint32_t>(m_buffer[at + 3]) << 24;
+        if (length == 0 || length > MAX_FRAME_BODY)
+        {
+            return false;
+        }
+        at += FRAME_HEADER + length;
+    }
+    return true;
+}
+
+bool FrameReader::Next(Frame& frame)
+{
+    const size_t available = m_buffer.size() - m_start;
+    if (available < FRAME_HEADER)
+    {
+        return false;
+    }
+    const uint8_t* const header = m_buffer.data() + m_start;
+    const size_t length = static_cast<size_t>(header[0]) | static_cast<size_t>(header[1]) << 8 |
+                          static_cast<size_t>(header[2]) << 16 |
+                          static_cast<size_t>(header[3]) << 24;
+    if (available < FRAME_HEADER + length)
+    {
+        return false;
+    }
+    frame.kind = static_cast<FrameKind>(header[FRAME_HEADER]);
+    frame.body.assign(header + FRAME_HEADER + 1, header + FRAME_HEADER + length);
+    m_start += FRAME_HEADER + length;
+    if (m_start == m_buffer.size())
+    {
+        m_buffer.clear();
+        m_start = 0;
+    }
+    else if (m_start > MAX_FRAME_BODY)
+    {
+        m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<ptrdiff_t>(m_start));
+        m_start = 0;
+    }
+    return true;
+}
+
+std::string EncodeName(const wchar_t* name)
+{
+    std::string bytes;
+    for (const wchar_t* c = name; c != nullptr && *c != 0; ++c)
+    {
+        const auto code = static_cast<uint32_t>(*c);
+        if (code < 0x80)
+        {
+            bytes += static_cast<char>(code);
+        }
+        else if (code < 0x800)
+        {
+            bytes += static_cast<char>(0xC0 | code >> 6);
+            bytes += static_cast<char>(0x80 | (code & 0x3F));
+        }
+        else if (code < 0x10000)
+        {
+            bytes += static_cast<char>(0xE0 | code >> 12);
+            bytes += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            bytes += static_cast<char>(0x80 | (code & 0x3F));
+        }
+        else if (code < 0x110000)
+        {
+            bytes += static_cast<char>(0xF0 | code >> 18);
+            bytes += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+            bytes += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            bytes += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+bool DecodeName(const std::string& bytes, std::wstring& name)
+{
+    name.clear();
+    size_t i = 0;
+    while (i < bytes.size())
+    {
+        const auto lead = static_cast<uint8_t>(bytes[i]);
+        int extra = 0;
+        uint32_t code = 0;
+        if (lead < 0x80)
+        {
+            code = lead;
+        }
+        else if ((lead & 0xE0) == 0xC0)
+        {
+            extra = 1;
+            code = lead & 0x1F;
+        }
+        else if ((lead & 0xF0) == 0xE0)
+        {
+            extra = 2;
+            code = lead & 0x0F;
+        }
+        else if ((lead & 0xF8) == 0xF0)
+        {
+            extra = 3;
+            code = lead & 0x07;
+        }
+        else
+        {
+            return false;
+        }
+        if (bytes.size() - i <= static_cast<size_t>(extra))
+        {
+            return false;
+        }
+        for (int k = 1; k <= extra; ++k)
+        {
+            const auto next = static_cast<uint8_t>(bytes[i + k]);
+            if ((next & 0xC0) != 0x80)
+            {
+                return false;
+            }
+            code = code << 6 | (next & 0x3F);
+        }
+        if (code == 0 || code >= 0x110000)
+        {
+            return false;
+        }
+        name += static_cast<wchar_t>(code);
+        i += 1 + extra;
+    }
+    return true;
+}
+} // namespace dplay8

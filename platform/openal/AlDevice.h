@@ -1,0 +1,28 @@
+// The process's one OpenAL device and context, shared by the sound buffers and the music graphs:
+// the first user opens it, the last one closes it. Tests swap the real device for OpenAL's
+// loopback device, which plays only what they render, or for a missing one.
+#pragma once
+
+#include <cstdint>
+
+namespace openal
+{
+// Opens the device and makes its context current for the process on first use; false (and
+// nothing held) when no device can be opened.
+bool AcquireDevice();
+void ReleaseDevice();
+
+// The gain for a volume in hundredths of a decibel: 10^(volume / 2000), 0 at or below -10000.
+float VolumeGain(int32_t volume);
+} // namespace openal
+
+namespace openaltest
+{
+// Devices opened from now on are OpenAL's loopback device at this rate (16-bit stereo), which
+// plays only what RenderSamples asks of it; 0 returns to the default device.
+void UseLoopbackDevice(int rate);
+// With missing set, opening a device fails as on a machine without sound.
+void SetDeviceMissing(bool missing);
+// Mixes count frames of 16-bit stereo from the open loopback device; false without one.
+bool RenderSamples(int16_t* frames, int count);
+} // namespace openaltest

@@ -1,0 +1,354 @@
+#include "game/net/NetPlay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/rules/Game.h"
+#include "mfc/MfcArchive.h"
+#include "mfc/MfcMemFile.h"
+#include "netmatch/NetMatch.h"
+
+namespace
+{
+using netmatch::Computer;
+using netmatch::PumpUntil;
+
+// The seat message of a table: the type word and five records.
+std::vector<BYTE> SeatMessage(SeatTable& seats)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    ar << static_cast<DWORD>(NetMsgSeats);
+    for (int i = 0; i < SeatTable::SEAT_COUNT; ++i)
+    {
+        seats[i].SerializeSeat(ar);
+    }
+    ar.Close();
+    std::vector<BYTE> bytes(file.GetLength());
+    file.SeekToBegin();
+    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
+
+// A host with one local human and a computer seat, and two clients seated in its lobby.
+class NetLobby : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatAiProfessional}));
+        ASSERT_TRUE(netmatch::JoinLobby(host, first, "Ana", "Bea", all));
+        ASSERT_TRUE(netmatch::JoinLobby(host, second, "Ana", "Cid", all));
+        ASSERT_TRUE(PumpUntil(all, [&] { return first.seats.CountFreeSeats() == 1; }));
+    }
+
+    // Delivers bytes to a computer as if sender had sent them.
+    static void Deliver(Computer& to, DPNID sender, std::vector<BYTE> bytes)
+    {
+        DPNMSG_RECEIVE message{
+            sizeof message, sender, nullptr, bytes.data(), static_cast<DWORD>(bytes.size()), 0};
+        to.play.OnReceive(message);
+    }
+
+    static std::vector<BYTE> StateMessage(Game& game)
+    {
+        std::vector<BYTE> bytes(NET_STATE_BUFFER_BYTES);
+        const DWORD type = NetMsgGameState;
+        std::memcpy(bytes.data(), &type, sizeof type);
+        DWORD size = NET_MAX_STATE_PACKET;
+        EXPECT_EQ(game.WriteSyncPacket(bytes.data() + NET_TYPE_BYTES, &size), 1);
+        bytes.resize(size + NET_TYPE_BYTES);
+        return bytes;
+    }
+
+    DPNID IdOf(Computer& computer) { return computer.session.GetLocalPlayerId(); }
+
+    Computer host;
+    Computer first;
+    Computer second;
+    std::vector<Computer*> all{&host, &first, &second};
+};
+
+TEST_F(NetLobby, JoiningClientsTakeTheFirstFreeSeatsAsRemoteHumans)
+{
+    EXPECT_EQ(host.seats[0].GetSeatType(), SeatLocalHuman);
+    EXPECT_EQ(host.seats[1].GetSeatType(), SeatAiProfessional);
+    EXPECT_EQ(static_cast<DPNID>(host.seats[2].seatId), IdOf(first));
+    EXPECT_EQ(host.seats[2].GetSeatType(), SeatRemoteHuman);
+    EXPECT_STREQ(host.seats[2].name, "Bea");
+    EXPECT_EQ(static_cast<DPNID>(host.seats[3].seatId), IdOf(second));
+    EXPECT_STREQ(host.seats[3].name, "Cid");
+    EXPECT_EQ(host.seats.CountFreeSeats(), 1);
+}
+
+TEST_F(NetLobby, ClientsSeeTheirOwnSeatLocalAndEveryOtherRemote)
+{
+    host.play.SendSeats(DPNID_ALL_PLAYERS_GROUP);
+    ASSERT_TRUE(PumpUntil(all, [&] { return second.seats[2].GetSeatType() == SeatRemoteHuman; }));
+    EXPECT_EQ(first.seats[2].GetSeatType(), SeatLocalHuman);
+    EXPECT_EQ(first.seats[3].GetSeatType(), SeatRemoteHuman);
+    EXPECT_EQ(second.seats[3].GetSeatType(), SeatLocalHuman);
+    for (Computer* const client : {&first, &second})
+    {
+        EXPECT_EQ(client->seats[0].GetSeatType(), SeatRemoteHuman) << "the host's human";
+        EXPECT_EQ(client->seats[1].GetSeatType(), SeatRemoteHuman) << "the host's computer seat";
+        EXPECT_EQ(client->seats[4].GetSeatType(), SeatFree);
+    }
+    EXPECT_EQ(host.seats[1].GetSeatType(), SeatAiProfessional);
+}
+
+TEST_F(NetLobby, ASixthPlayerIsRefusedWhenEverySeatIsTaken)
+{
+    Computer third;
+    Computer sixth;
+    all.push_back(&third);
+    all.push_back(&sixth);
+    ASSERT_TRUE(netmatch::JoinLobby(host, third, "Ana", "Dan", all));
+    EXPECT_EQ(host.seats.CountFreeSeats(), 0);
+    const int index = netmatch::FindHost(sixth, all, netmatch::LoopbackAddress(host), "Ana");
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(sixth.session.ConnectTo(index), 1);
+    ASSERT_TRUE(PumpUntil(all, [&] { return sixth.play.status.connectFailed != 0; }));
+    EXPECT_EQ(sixth.session.IsActive(), 0);
+    EXPECT_EQ(host.session.GetPlayerCount(), 4);
+}
+
+TEST_F(NetLobby, SimultaneousJoinsAreAdmittedOnlyUpToTheFreeSeats)
+{
+    Computer third;
+    Computer fourth;
+    all.push_back(&third);
+    all.push_back(&fourth);
+    const int thirdIndex = netmatch::FindHost(third, all, netmatch::LoopbackAddress(host), "Ana");
+    const int fourthIndex = netmatch::FindHost(fourth, all, netmatch::LoopbackAddress(host), "Ana");
+    ASSERT_GE(thirdIndex, 0);
+    ASSERT_GE(fourthIndex, 0);
+    ASSERT_EQ(third.session.ConnectTo(thirdIndex), 1);
+    ASSERT_EQ(fourth.session.ConnectTo(fourthIndex), 1);
+    ASSERT_TRUE(
+        PumpUntil(all,
+                  [&]
+                  {
+                      return (third.play.status.connected || third.play.status.connectFailed) &&
+                             (fourth.play.status.connected || fourth.play.status.connectFailed);
+                  }));
+    EXPECT_EQ(third.play.status.connected + fourth.play.status.connected, 1);
+    EXPECT_EQ(host.session.GetPlayerCount(), 4);
+}
+
+TEST_F(NetLobby, ALeavingClientFreesItsSeatAndTheHostAcceptsJoinsAgain)
+{
+    const DPNID gone = IdOf(second);
+    second.session.Close();
+    ASSERT_TRUE(PumpUntil(all, [&] { return host.seats.FindSeatByNetworkId(gone) == nullptr; }));
+    EXPECT_EQ(host.seats[3].GetSeatType(), SeatFree);
+    EXPECT_EQ(host.seats[3].name.GetLength(), 0);
+    EXPECT_EQ(host.play.status.seatsChanged, 1) << "the table goes out again";
+    host.play.status.seatsChanged = 0;
+    EXPECT_FALSE(host.sessionLost);
+    EXPECT_FALSE(first.sessionLost);
+    Computer later;
+    all.push_back(&later);
+    EXPECT_TRUE(netmatch::JoinLobby(host, later, "Ana", "Eve", all));
+}
+
+TEST_F(NetLobby, SeatMessagesFromAClientAreIgnoredByOtherClients)
+{
+    SeatTable forged;
+    netmatch::SetSeat(forged, 0, SeatLocalHuman, "Mallory");
+    Deliver(first, IdOf(second), SeatMessage(forged));
+    EXPECT_STREQ(first.seats[0].name, "AnaA");
+}
+
+TEST_F(NetLobby, ASeatMessageNamingAnotherPlayerSeatsNobodyAndRemovesTheSender)
+{
+    Computer third;
+    all.push_back(&third);
+    const int index = netmatch::FindHost(third, all, netmatch::LoopbackAddress(host), "Ana");
+    ASSERT_EQ(third.session.ConnectTo(index), 1);
+    ASSERT_TRUE(PumpUntil(all, [&] { return third.play.status.connected != 0; }));
+    netmatch::SetSeat(third.seats, 0, SeatLocalHuman, "Liar");
+    third.seats[0].seatId = static_cast<int32_t>(IdOf(first));
+    third.play.SendSeats(third.session.GetHostPlayerId());
+    ASSERT_TRUE(PumpUntil(all, [&] { return third.sessionLost; }));
+    EXPECT_EQ(host.seats.CountFreeSeats(), 1);
+    EXPECT_STREQ(host.seats[2].name, "Bea");
+    EXPECT_EQ(host.session.GetPlayerCount(), 3);
+}
+
+TEST_F(NetLobby, ASeatedClientSendingItsSeatAgainIsOnlyRenamed)
+{
+    first.seats[2].name = "Bianca";
+    first.play.SendSeats(first.session.GetHostPlayerId());
+    ASSERT_TRUE(PumpUntil(all, [&] { return std::string(host.seats[2].name) == "Bianca"; }));
+    EXPECT_EQ(host.seats.CountFreeSeats(), 1);
+    EXPECT_EQ(host.seats[4].GetSeatType(), SeatFree);
+}
+
+TEST(NetSeats, ReadSeatsTakesOnlyWholeValidTables)
+{
+    SeatTable seats;
+    netmatch::SetSeat(seats, 0, SeatLocalHuman, "Ana");
+    seats[0].gameIndex = 4;
+    std::vector<BYTE> bytes = SeatMessage(seats);
+    bytes.erase(bytes.begin(), bytes.begin() + NET_TYPE_BYTES);
+
+    SeatTable read;
+    EXPECT_EQ(NetPlay::ReadSeats(bytes.data(), static_cast<DWORD>(bytes.size()), read), 1);
+    EXPECT_STREQ(read[0].name, "Ana");
+    EXPECT_EQ(read[0].gameIndex, 4);
+
+    SeatTable untouched;
+    EXPECT_EQ(NetPlay::ReadSeats(bytes.data(), static_cast<DWORD>(bytes.size() - 1), untouched), 0);
+    std::vector<BYTE> longer = bytes;
+    longer.push_back(0);
+    EXPECT_EQ(NetPlay::ReadSeats(longer.data(), static_cast<DWORD>(longer.size()), untouched), 0);
+    std::vector<BYTE> badIndex = bytes;
+    badIndex[4] = 5; // seat 0's game index
+    EXPECT_EQ(NetPlay::ReadSeats(badIndex.data(), static_cast<DWORD>(badIndex.size()), untouched),
+              0);
+    EXPECT_EQ(untouched[0].GetSeatType(), SeatFree);
+    EXPECT_EQ(untouched[0].name.GetLength(), 0);
+}
+
+TEST_F(NetLobby, ChatLinesReachEveryOtherComputerCutAt995Characters)
+{
+    const std::string longLine(1200, 'x');
+    EXPECT_EQ(first.play.SendChat(longLine.c_str()), 1);
+    EXPECT_EQ(first.play.SendChat(""), 1);
+    ASSERT_TRUE(PumpUntil(all, [&] { return host.chat.size() == 2 && second.chat.size() == 2; }));
+    EXPECT_EQ(host.chat[0], std::string(995, 'x'));
+    EXPECT_EQ(second.chat[0], std::string(995, 'x'));
+    EXPECT_EQ(host.chat[1], "");
+    EXPECT_TRUE(first.chat.empty()) << "no loop-back";
+}
+
+TEST_F(NetLobby, ChatWithoutTerminatorEndsAtTheMessageAndOversizedChatIsDropped)
+{
+    Deliver(host, IdOf(first), {3, 0, 0, 0, 'h', 'i'});
+    ASSERT_EQ(host.chat.size(), 1u);
+    EXPECT_EQ(host.chat[0], "hi");
+    std::vector<BYTE> oversized(NET_CHAT_BUFFER_BYTES + 1, 'y');
+    oversized[0] = 3;
+    oversized[1] = oversized[2] = oversized[3] = 0;
+    Deliver(host, IdOf(first), oversized);
+    Deliver(host, IdOf(first), {3, 0});
+    EXPECT_EQ(host.chat.size(), 1u);
+}
+
+TEST(NetChat, SendingWithoutASessionDoesNothing)
+{
+    Computer alone;
+    EXPECT_EQ(alone.play.SendChat("hello"), 0);
+    EXPECT_EQ(alone.play.SendSeats(DPNID_ALL_PLAYERS_GROUP), 0);
+    alone.play.SendGameState();
+    EXPECT_EQ(alone.play.GetLastSyncCounter(), int64_t{alone.game.changeCounter});
+}
+
+// The lobby's game started: the host's human, its computer seat and the two clients.
+class NetGame : public NetLobby
+{
+protected:
+    void SetUp() override
+    {
+        NetLobby::SetUp();
+        netmatch::StartGame(host, EditionStandard);
+        ASSERT_TRUE(PumpUntil(all, [&] { return first.game.started && second.game.started; }));
+    }
+};
+
+TEST_F(NetGame, TheStartedGameArrivesWithEachComputersViewOfTheSeats)
+{
+    EXPECT_EQ(first.game.playerCount, 4);
+    EXPECT_EQ(first.mainPlayer, 2);
+    EXPECT_EQ(second.mainPlayer, 3);
+    EXPECT_EQ(first.game.GetPlayer(1)->GetSeatType(), SeatRemoteHuman) << "the host's computer";
+    EXPECT_EQ(first.game.GetPlayer(2)->GetSeatType(), SeatLocalHuman);
+    EXPECT_EQ(host.game.GetPlayer(1)->GetSeatType(), SeatAiProfessional);
+    EXPECT_EQ(host.game.GetPlayer(2)->GetSeatType(), SeatRemoteHuman);
+    EXPECT_EQ(first.play.GetLastSyncCounter(), int64_t{first.game.changeCounter}) << "no echo";
+    EXPECT_FALSE(first.play.HasUnsyncedChange());
+}
+
+TEST_F(NetGame, AStateIsTakenOnlyFromTheHostOrTheOwnerOfTheActingSeat)
+{
+    // Seat 0, the host's human, acts first: a client's state is forged until its own seat acts.
+    const uint32_t before = host.game.changeCounter;
+    ASSERT_EQ(host.game.actingPlayer, 0);
+    std::unique_ptr<Game> copy(first.game.Clone());
+    copy->syncSequence = first.game.syncSequence;
+    copy->vpChipSupply = 1;
+    Deliver(host, IdOf(first), StateMessage(*copy));
+    Deliver(second, IdOf(first), StateMessage(*copy));
+    EXPECT_EQ(host.game.changeCounter, before);
+    EXPECT_NE(host.game.vpChipSupply, 1);
+    EXPECT_NE(second.game.vpChipSupply, 1);
+
+    // Once the client's seat acts, its state is taken.
+    for (Computer* const computer : all)
+    {
+        computer->game.actingPlayer = 2;
+    }
+    Deliver(host, IdOf(first), StateMessage(*copy));
+    EXPECT_EQ(host.game.vpChipSupply, 1);
+    EXPECT_EQ(host.play.GetLastSyncCounter(), int64_t{host.game.changeCounter});
+}
+
+TEST_F(NetGame, ADamagedStateFromTheActingClientRemovesItAndChangesNothing)
+{
+    host.game.actingPlayer = 2;
+    const int32_t sequence = host.game.syncSequence;
+    const uint32_t counter = host.game.changeCounter;
+    std::vector<BYTE> garbage(64, 0xEE);
+    garbage[0] = NetMsgGameState;
+    garbage[1] = garbage[2] = garbage[3] = 0;
+    const int32_t next = sequence + 1;
+    std::memcpy(garbage.data() + NET_TYPE_BYTES, &next, sizeof next);
+    Deliver(host, IdOf(first), garbage);
+    ASSERT_TRUE(PumpUntil(all, [&] { return first.sessionLost; }));
+    EXPECT_EQ(host.game.syncSequence, sequence);
+    EXPECT_EQ(host.game.changeCounter, counter);
+}
+
+TEST_F(NetGame, APlayerLeavingDuringTheGameEndsItOnEveryComputer)
+{
+    second.session.Close();
+    ASSERT_TRUE(PumpUntil(all, [&] { return host.sessionLost && first.sessionLost; }));
+}
+
+TEST_F(NetGame, TheHostLeavingEndsTheSessionOnEveryClient)
+{
+    host.session.Close();
+    ASSERT_TRUE(PumpUntil(all, [&] { return first.sessionLost && second.sessionLost; }));
+    EXPECT_EQ(first.session.IsTerminated(), 1);
+}
+
+TEST_F(NetGame, ReceivingTheStateOfAFinishedGameComputesTheFinalScores)
+{
+    host.game.gameOver = 1;
+    host.game.GetPlayer(0)->vpChips = 30;
+    host.game.MarkChanged();
+    host.play.SendGameState();
+    ASSERT_TRUE(PumpUntil(all, [&] { return first.game.gameOver != 0; }));
+    host.game.ComputeFinalScores();
+    for (int seat = 0; seat < 4; ++seat)
+    {
+        EXPECT_EQ(first.game.GetPlayer(seat)->totalVP, host.game.GetPlayer(seat)->totalVP);
+        EXPECT_EQ(first.game.GetPlayer(seat)->place, host.game.GetPlayer(seat)->place);
+    }
+    EXPECT_EQ(first.game.GetPlayer(0)->place, 1);
+}
+
+TEST_F(NetGame, StaleStatesLeaveAnUnsentChangeToBeSent)
+{
+    std::vector<BYTE> stale = StateMessage(host.game);
+    host.play.SendGameState();
+    ASSERT_TRUE(PumpUntil(all, [&] { return first.game.syncSequence == host.game.syncSequence; }));
+    first.game.MarkChanged();
+    Deliver(first, host.session.GetLocalPlayerId(), stale);
+    EXPECT_TRUE(first.play.HasUnsyncedChange());
+}
+} // namespace

@@ -1,0 +1,246 @@
+#include "game/net/NetSession.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dplay8/DPlay8Stream.h"
+#include "netmatch/NetMatch.h"
+
+namespace
+{
+using netmatch::Computer;
+using netmatch::PumpUntil;
+
+// A response as the session's enumeration hands it over.
+HRESULT Respond(NetSession& session, uint32_t instance, const wchar_t* name)
+{
+    IDirectPlay8Address* address = nullptr;
+    DirectPlay8Create(CLSID_DirectPlay8Address, IID_IDirectPlay8Address,
+                      reinterpret_cast<void**>(&address));
+    const DWORD port = 5000;
+    address->AddComponent(DPNA_KEY_PORT, &port, sizeof port, DPNA_DATATYPE_DWORD);
+    std::wstring text(name);
+    DPN_APPLICATION_DESC desc{};
+    desc.dwSize = sizeof desc;
+    desc.guidInstance.Data1 = instance;
+    desc.pwszSessionName = text.data();
+    DPNMSG_ENUM_HOSTS_RESPONSE response{sizeof response, address, nullptr, &desc, nullptr, 0};
+    const HRESULT result =
+        NetSession::OnMessage(&session, DPN_MSGID_ENUM_HOSTS_RESPONSE, &response);
+    address->Release();
+    return result;
+}
+
+TEST(NetSessionHostList, KeepsOneRecordPerInstanceAndTheFirstTenHosts)
+{
+    NetSession session;
+    Respond(session, 1, L"first");
+    Respond(session, 1, L"first again");
+    EXPECT_EQ(session.GetHostCount(), 1);
+    for (uint32_t instance = 2; instance <= 12; ++instance)
+    {
+        Respond(session, instance, (L"host " + std::to_wstring(instance)).c_str());
+    }
+    EXPECT_EQ(session.GetHostCount(), NetSession::MAX_HOSTS);
+    char name[64] = "untouched";
+    EXPECT_EQ(session.GetHostName(9, name, sizeof name), 8);
+    EXPECT_STREQ(name, "host 10");
+    EXPECT_EQ(session.GetHostName(0, name, sizeof name), 6);
+    EXPECT_STREQ(name, "first");
+}
+
+TEST(NetSessionHostList, GetHostNameRefusesBadIndexesAndShortBuffers)
+{
+    NetSession session;
+    Respond(session, 1, L"Selvan Host");
+    char name[32] = "untouched";
+    EXPECT_EQ(session.GetHostName(1, name, sizeof name), 0);
+    EXPECT_EQ(session.GetHostName(-1, name, sizeof name), 0);
+    EXPECT_EQ(session.GetHostName(0, name, 11), 0);
+    EXPECT_STREQ(name, "untouched");
+    EXPECT_EQ(session.GetHostName(0, name, 12), 12);
+    EXPECT_STREQ(name, "Selvan Host");
+}
+
+TEST(NetSessionIdle, CloseOnAnIdleSessionLeavesEverythingCleared)
+{
+    NetSession session;
+    session.Close();
+    session.Close();
+    EXPECT_EQ(session.IsActive(), 0);
+    EXPECT_EQ(session.IsEnumPending(), 0);
+    EXPECT_EQ(session.GetLocalPlayerId(), 0u);
+    EXPECT_EQ(session.Send("x", 1, 0), 0);
+    EXPECT_EQ(session.ConnectTo(0), 0);
+}
+
+TEST(NetSessionIdle, EnumerationNeedsAnAddressAndNeverBroadcasts)
+{
+    NetSession session;
+    EXPECT_EQ(session.EnumHosts("127.0.0.1"), 0) << "no peer yet";
+    ASSERT_EQ(session.CreatePeer(1), 1);
+    ASSERT_EQ(session.CreateDeviceAddress(), 1);
+    EXPECT_EQ(session.EnumHosts(""), 0);
+    EXPECT_EQ(session.EnumHosts(nullptr), 0);
+    EXPECT_EQ(session.IsEnumPending(), 0);
+}
+
+TEST(NetSessionHosting, HostsOwnPlayerIsLocalAndHost)
+{
+    Computer host;
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
+    EXPECT_EQ(host.session.IsHost(), 1);
+    EXPECT_EQ(host.session.IsActive(), 1);
+    EXPECT_NE(host.session.GetLocalPlayerId(), 0u);
+    EXPECT_EQ(host.session.GetLocalPlayerId(), host.session.GetHostPlayerId());
+    EXPECT_EQ(host.session.GetPlayerCount(), 1);
+    EXPECT_GT(host.session.GetListenPort(), 0);
+    host.session.Close();
+    EXPECT_EQ(host.session.IsActive(), 0);
+    EXPECT_EQ(host.session.GetPlayerCount(), 0);
+    EXPECT_EQ(host.session.GetListenPort(), 0);
+}
+
+TEST(NetSessionJoining, ClientLearnsItsOwnAndTheHostsIdsAndTheHostSeesTheNewPlayer)
+{
+    Computer host;
+    Computer client;
+    const std::vector<Computer*> all{&host, &client};
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
+    const int index = netmatch::FindHost(client, all, netmatch::LoopbackAddress(host), "Ana");
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(client.session.ConnectTo(index), 1);
+    EXPECT_EQ(client.session.IsActive(), 1) << "connected is set at once";
+    ASSERT_TRUE(PumpUntil(all, [&] { return client.play.status.connected != 0; }));
+    const DPNID local = client.session.GetLocalPlayerId();
+    EXPECT_NE(local, 0u);
+    EXPECT_GT(local, 5u) << "never a seat number";
+    EXPECT_EQ(client.session.GetHostPlayerId(), host.session.GetLocalPlayerId());
+    EXPECT_EQ(client.session.IsHost(), 0);
+    EXPECT_EQ(static_cast<DPNID>(client.seats[0].seatId), local);
+    EXPECT_EQ(client.saves, 1) << "the server address is saved with the options";
+    EXPECT_EQ(host.session.GetPlayerCount(), 2);
+    EXPECT_EQ(client.session.GetPlayerCount(), 2);
+}
+
+TEST(NetSessionJoining, RefusedJoinLeavesTheClientInactiveAndTheHostUnchanged)
+{
+    Computer host;
+    Computer client;
+    const std::vector<Computer*> all{&host, &client};
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
+    host.session.SetAcceptJoins(0);
+    const int index = netmatch::FindHost(client, all, netmatch::LoopbackAddress(host), "Ana");
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(client.session.ConnectTo(index), 1);
+    ASSERT_TRUE(PumpUntil(all, [&] { return client.play.status.connectFailed != 0; }));
+    EXPECT_EQ(client.play.status.connected, 0);
+    EXPECT_EQ(client.session.IsActive(), 0);
+    EXPECT_EQ(host.session.GetPlayerCount(), 1);
+}
+
+TEST(NetSessionJoining, AfterCloseTheNextSessionAcceptsJoinsAgain)
+{
+    Computer host;
+    Computer client;
+    const std::vector<Computer*> all{&host, &client};
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
+    host.session.SetAcceptJoins(0);
+    host.session.SetPlayerLimit(1);
+    host.session.Close();
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
+    const int index = netmatch::FindHost(client, all, netmatch::LoopbackAddress(host), "Ana");
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(client.session.ConnectTo(index), 1);
+    EXPECT_TRUE(PumpUntil(all, [&] { return client.play.status.connected != 0; }));
+}
+
+TEST(NetSessionEnumeration, NamesAndIpv6LiteralsFindTheHostOnce)
+{
+    Computer host;
+    Computer client;
+    const std::vector<Computer*> all{&host, &client};
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
+    const std::string port = std::to_string(host.session.GetListenPort());
+    // "localhost" may name both loopback addresses: the host answers on each, and is one host.
+    for (const std::string& address : {"[::1]:" + port, "localhost:" + port})
+    {
+        EXPECT_GE(netmatch::FindHost(client, all, address, "Ana"), 0) << address;
+        int ours = 0;
+        char name[NetSession::MAX_SESSION_NAME];
+        for (int i = 0; i < client.session.GetHostCount(); ++i)
+        {
+            client.session.GetHostName(i, name, sizeof name);
+            ours += std::string(name) == "Ana" + netmatch::SessionSuffix() ? 1 : 0;
+        }
+        EXPECT_EQ(ours, 1) << address;
+    }
+}
+
+TEST(NetSessionJoining, NoHostAtTheAddressSetsTheNoHostFlag)
+{
+    // A block of ports an enumeration asks, free a moment ago: nothing answers there.
+    int base = 0;
+    for (int attempt = 0; attempt < 20 && base == 0; ++attempt)
+    {
+        std::vector<std::unique_ptr<dplay8::Listener>> block;
+        block.push_back(dplay8::Listener::Open(0));
+        base = block.front()->GetPort();
+        for (DWORD i = 1; i < DPLAY8_HOST_PORT_SPAN && base != 0; ++i)
+        {
+            block.push_back(dplay8::Listener::Open(static_cast<uint16_t>(base + i)));
+            base = block.back() != nullptr ? base : 0;
+        }
+    }
+    ASSERT_NE(base, 0) << "no free block of ports";
+    Computer client;
+    ASSERT_EQ(client.session.CreatePeer(1), 1);
+    ASSERT_EQ(client.session.CreateDeviceAddress(), 1);
+    ASSERT_EQ(client.session.EnumHosts(("127.0.0.1:" + std::to_string(base)).c_str()), 1);
+    ASSERT_TRUE(PumpUntil({&client}, [&] { return client.session.IsEnumPending() == 0; }));
+    EXPECT_EQ(client.play.status.noHostFound, 1);
+}
+
+TEST(NetSessionEnumeration, FindsSeveralHostsAtOneAddressAndListsTheFirstTen)
+{
+    // Sixteen sessions fill every port one enumeration asks, so nothing else can answer it.
+    constexpr int HOSTS = 16;
+    std::vector<std::unique_ptr<Computer>> hosts;
+    int base = 0;
+    for (int attempt = 0; attempt < 20 && static_cast<int>(hosts.size()) < HOSTS; ++attempt)
+    {
+        hosts.clear();
+        hosts.push_back(std::make_unique<Computer>());
+        ASSERT_TRUE(netmatch::HostLobby(*hosts[0], "Host 0", {SeatLocalHuman}));
+        base = hosts[0]->session.GetListenPort();
+        for (int i = 1; i < HOSTS && base + i <= 65535; ++i)
+        {
+            auto next = std::make_unique<Computer>();
+            next->session.SetHostPort(base + i);
+            if (next->session.Host(("Host " + std::to_string(i)).c_str(), 1) == 0)
+            {
+                break;
+            }
+            hosts.push_back(std::move(next));
+        }
+    }
+    ASSERT_EQ(static_cast<int>(hosts.size()), HOSTS) << "no free block of ports";
+    Computer client;
+    std::vector<Computer*> all{&client};
+    for (auto& host : hosts)
+    {
+        all.push_back(host.get());
+    }
+    ASSERT_EQ(netmatch::FindHost(client, all, "127.0.0.1:" + std::to_string(base), "nobody"), -1);
+    EXPECT_EQ(client.session.GetHostCount(), NetSession::MAX_HOSTS);
+    char name[32];
+    for (int i = 0; i < client.session.GetHostCount(); ++i)
+    {
+        ASSERT_GT(client.session.GetHostName(i, name, sizeof name), 0);
+        EXPECT_EQ(std::string(name).rfind("Host ", 0), 0u) << name;
+    }
+}
+} // namespace

@@ -1,0 +1,132 @@
+#include "dplay8/DPlay8Wire.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dplay8/DPlay8Stream.h"
+
+namespace
+{
+using dplay8::Frame;
+using dplay8::FrameReader;
+using dplay8::FrameWriter;
+
+TEST(DPlay8Frames, FramesFedOneByteAtATimeComeOutWholeAndInOrder)
+{
+    std::vector<uint8_t> stream;
+    for (const auto& frame : {FrameWriter(dplay8::FRAME_ALIVE).Take(),
+                              FrameWriter(dplay8::FRAME_DATA).U32(7).Bytes("abc", 3).Take(),
+                              FrameWriter(dplay8::FRAME_LEFT).U32(9).U32(2).Take()})
+    {
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    FrameReader reader;
+    std::vector<Frame> frames;
+    for (const uint8_t byte : stream)
+    {
+        ASSERT_TRUE(reader.Feed(&byte, 1));
+        Frame frame;
+        while (reader.Next(frame))
+        {
+            frames.push_back(frame);
+        }
+    }
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[0].kind, dplay8::FRAME_ALIVE);
+    EXPECT_TRUE(frames[0].body.empty());
+    EXPECT_EQ(frames[1].kind, dplay8::FRAME_DATA);
+    EXPECT_EQ(frames[1].body, (std::vector<uint8_t>{7, 0, 0, 0, 'a', 'b', 'c'}));
+    dplay8::BodyReader left(frames[2].body);
+    EXPECT_EQ(left.U32(), 9u);
+    EXPECT_EQ(left.U32(), 2u);
+    EXPECT_TRUE(left.Complete());
+}
+
+TEST(DPlay8Frames, LengthsOutsideTheFrameLimitsBreakTheStream)
+{
+    const uint32_t tooLong = static_cast<uint32_t>(dplay8::MAX_FRAME_BODY + 1);
+    for (const uint32_t length : {0u, tooLong, 0xFFFFFFFFu})
+    {
+        const uint8_t header[] = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
+                                  static_cast<uint8_t>(length >> 16),
+                                  static_cast<uint8_t>(length >> 24), dplay8::FRAME_DATA};
+        FrameReader reader;
+        EXPECT_FALSE(reader.Feed(header, sizeof header)) << length;
+    }
+}
+
+TEST(DPlay8Frames, ReadingPastTheBodyFailsForGood)
+{
+    const std::vector<uint8_t> body{1, 0, 0, 0, 2};
+    dplay8::BodyReader reader(body);
+    EXPECT_EQ(reader.U32(), 1u);
+    EXPECT_FALSE(reader.Complete());
+    EXPECT_EQ(reader.U32(), 0u);
+    EXPECT_TRUE(reader.Failed());
+    EXPECT_EQ(reader.U16(), 0u);
+    EXPECT_FALSE(reader.Complete());
+}
+
+TEST(DPlay8Names, SessionNamesTravelAsUtf8AndBadBytesAreRefused)
+{
+    const std::wstring name = L"H\u00f6st \u0416 \U0001F600";
+    std::wstring back;
+    ASSERT_TRUE(dplay8::DecodeName(dplay8::EncodeName(name.c_str()), back));
+    EXPECT_EQ(back, name);
+    for (const std::string& bad : {std::string("\xC3"), std::string("\xFF"), std::string("a\0b", 3),
+                                   std::string("\xE2\x28\xA1")})
+    {
+        EXPECT_FALSE(dplay8::DecodeName(bad, back)) << bad;
+    }
+}
+
+struct HostPortCase
+{
+    const char* text;
+    bool valid;
+    const char* host;
+    int port;
+};
+
+TEST(DPlay8Addresses, HostNamesMayCarryAPort)
+{
+    const HostPortCase cases[] = {{"example.org", true, "example.org", 0},
+                                  {"10.0.0.2:2400", true, "10.0.0.2", 2400},
+                                  {"[::1]:9", true, "::1", 9},
+                                  {"::1", true, "::1", 0},
+                                  {"[fe80::1]", true, "fe80::1", 0},
+                                  {"host:", false, "", 0},
+                                  {"host:0", false, "", 0},
+                                  {"host:70000", false, "", 0},
+                                  {":80", false, "", 0},
+                                  {"[::1", false, "", 0},
+                                  {"host:8x", false, "", 0},
+                                  {"", false, "", 0}};
+    for (const HostPortCase& c : cases)
+    {
+        std::string host;
+        int port = -1;
+        EXPECT_EQ(dplay8::SplitHostPort(c.text, host, port), c.valid) << c.text;
+        if (c.valid)
+        {
+            EXPECT_EQ(host, c.host) << c.text;
+            EXPECT_EQ(port, c.port) << c.text;
+        }
+    }
+}
+
+TEST(DPlay8Streams, MemoryPairCarriesBytesBothWaysAndEndsWithEitherSide)
+{
+    auto [left, right] = dplay8::MakeMemoryPair();
+    const uint8_t hello[] = {'h', 'i'};
+    EXPECT_EQ(left->Write(hello, sizeof hello), 2);
+    uint8_t got[8] = {};
+    EXPECT_EQ(right->Read(got, sizeof got), 2);
+    EXPECT_EQ(right->Read(got, sizeof got), 0);
+    left.reset();
+    EXPECT_EQ(right->Read(got, sizeof got), -1);
+    EXPECT_EQ(right->Write(hello, sizeof hello), -1);
+}
+} // namespace

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dshow/DShowMapper.h"
+
+namespace
+{
+const GUID OTHER_SUBTYPE = {0x1234, 0, 0x10, {0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71}};
+
+// The friendly names of the filters that take mp3 and give PCM, in the mapper's order.
+std::vector<std::wstring> Mp3Decoders(DWORD minimumMerit)
+{
+    void* made = nullptr;
+    EXPECT_EQ(CoCreateInstance(CLSID_FilterMapper2, nullptr, CLSCTX_INPROC_SERVER,
+                               IID_IFilterMapper2, &made),
+              S_OK);
+    auto* const mapper = static_cast<IFilterMapper2*>(made);
+    const GUID input[] = {MEDIATYPE_Audio, MEDIASUBTYPE_MPEG_LAYER3};
+    const GUID output[] = {MEDIATYPE_Audio, MEDIASUBTYPE_PCM};
+    IEnumMoniker* found = nullptr;
+    EXPECT_EQ(mapper->EnumMatchingFilters(&found, 0, 1, minimumMerit, 1, 1, input, nullptr, nullptr,
+                                          0, 1, 1, output, nullptr, nullptr),
+              S_OK);
+    std::vector<std::wstring> names;
+    IMoniker* moniker = nullptr;
+    while (found->Next(1, &moniker, nullptr) == S_OK)
+    {
+        void* bag = nullptr;
+        EXPECT_EQ(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, &bag), S_OK);
+        VARIANT name;
+        VariantInit(&name);
+        EXPECT_EQ(static_cast<IPropertyBag*>(bag)->Read(L"FriendlyName", &name, nullptr), S_OK);
+        EXPECT_EQ(name.vt, VT_BSTR);
+        names.emplace_back(name.bstrVal);
+        VariantClear(&name);
+        static_cast<IPropertyBag*>(bag)->Release();
+
+        void* filter = nullptr;
+        EXPECT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, &filter), S_OK);
+        EXPECT_EQ(static_cast<dshow::RegisteredFilter*>(filter)->Name(), names.back());
+        static_cast<IBaseFilter*>(filter)->Release();
+        moniker->Release();
+    }
+    found->Release();
+    mapper->Release();
+    return names;
+}
+
+class DShowMapperTest : public testing::Test
+{
+protected:
+    void TearDown() override { dshowtest::ResetFilters(); }
+};
+
+TEST_F(DShowMapperTest, ThePlatformOffersItsLayer3Decoder)
+{
+    EXPECT_EQ(Mp3Decoders(MERIT_DO_NOT_USE + 1),
+              std::vector<std::wstring>{L"MPEG Layer-3 Decoder"});
+}
+
+TEST_F(DShowMapperTest, MatchesComeHighestMeritFirstAndOnlyForTheTypesAndMeritAskedFor)
+{
+    dshowtest::RegisterAudioFilter(L"Fast MP3 Decoder", MEDIASUBTYPE_MPEG_LAYER3, MERIT_NORMAL + 1);
+    dshowtest::RegisterAudioFilter(L"Unwanted Decoder", MEDIASUBTYPE_MPEG_LAYER3, MERIT_DO_NOT_USE);
+    dshowtest::RegisterAudioFilter(L"Other Format Decoder", OTHER_SUBTYPE, MERIT_NORMAL + 2);
+    EXPECT_EQ(Mp3Decoders(MERIT_DO_NOT_USE + 1),
+              (std::vector<std::wstring>{L"Fast MP3 Decoder", L"MPEG Layer-3 Decoder"}));
+}
+
+TEST_F(DShowMapperTest, ABagHoldsOnlyTheFriendlyName)
+{
+    void* made = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterMapper2, nullptr, CLSCTX_INPROC_SERVER,
+                               IID_IFilterMapper2, &made),
+              S_OK);
+    auto* const mapper = static_cast<IFilterMapper2*>(made);
+    IEnumMoniker* found = nullptr;
+    ASSERT_EQ(mapper->EnumMatchingFilters(&found, 0, 1, 0, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0,
+                                          nullptr, nullptr, nullptr),
+              S_OK);
+    IMoniker* moniker = nullptr;
+    ASSERT_EQ(found->Next(1, &moniker, nullptr), S_OK);
+    void* bag = nullptr;
+    ASSERT_EQ(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, &bag), S_OK);
+    VARIANT value;
+    VariantInit(&value);
+    EXPECT_EQ(static_cast<IPropertyBag*>(bag)->Read(L"CLSID", &value, nullptr), E_INVALIDARG);
+    EXPECT_EQ(value.vt, VT_EMPTY);
+    static_cast<IPropertyBag*>(bag)->Release();
+    moniker->Release();
+    found->Release();
+    mapper->Release();
+}
+} // namespace

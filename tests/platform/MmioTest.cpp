@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "mmio/Mmio.h"
+#include "support/audio/SoundMaker.h"
+
+namespace
+{
+using soundmaker::Bytes;
+using soundmaker::Chunk;
+using soundmaker::Riff;
+
+HMMIO OpenImage(Bytes& image)
+{
+    MMIOINFO info{};
+    info.fccIOProc = FOURCC_MEM;
+    info.pchBuffer = reinterpret_cast<char*>(image.data());
+    info.cchBuffer = static_cast<LONG>(image.size());
+    return mmioOpen(nullptr, &info, MMIO_READ);
+}
+
+class MmioTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (file != nullptr)
+        {
+            mmioClose(file, 0);
+        }
+    }
+    HMMIO file = nullptr;
+};
+
+TEST_F(MmioTest, DescendsIntoTheFormAndFindsChunksPastOthersAndTheirPadBytes)
+{
+    Bytes image = Riff("WAVE", {Chunk("odd ", Bytes{1, 2, 3}), Chunk("abcd", Bytes{7, 8})});
+    file = OpenImage(image);
+    ASSERT_NE(file, nullptr);
+    MMCKINFO riff{};
+    ASSERT_EQ(mmioDescend(file, &riff, nullptr, 0), MMSYSERR_NOERROR);
+    EXPECT_EQ(riff.ckid, FOURCC_RIFF);
+    EXPECT_EQ(riff.fccType, mmioFOURCC('W', 'A', 'V', 'E'));
+    EXPECT_EQ(riff.dwDataOffset, 8u);
+    MMCKINFO chunk{};
+    chunk.ckid = mmioFOURCC('a', 'b', 'c', 'd');
+    ASSERT_EQ(mmioDescend(file, &chunk, &riff, MMIO_FINDCHUNK), MMSYSERR_NOERROR);
+    EXPECT_EQ(chunk.cksize, 2u);
+    char data[2];
+    ASSERT_EQ(mmioRead(file, data, 2), 2);
+    EXPECT_EQ(data[0], 7);
+    EXPECT_EQ(data[1], 8);
+    MMCKINFO missing{};
+    missing.ckid = mmioFOURCC('n', 'o', 'n', 'e');
+    mmioSeek(file, riff.dwDataOffset + 4, MMIO_SEEK_SET);
+    EXPECT_EQ(mmioDescend(file, &missing, &riff, MMIO_FINDCHUNK), MMIOERR_CHUNKNOTFOUND);
+}
+
+TEST_F(MmioTest, ChunkSizesAreCutToTheBytesThatRemainAndSearchesStopThere)
+{
+    // The RIFF size claims far more than the image holds; so does the first inner chunk.
+    Bytes image = Riff("WAVE", {Chunk("big ", 100000, Bytes{1, 2, 3, 4}), Chunk("abcd", Bytes{5})});
+    image[4] = 0xFF;
+    image[5] = 0xFF;
+    file = OpenImage(image);
+    ASSERT_NE(file, nullptr);
+    MMCKINFO riff{};
+    ASSERT_EQ(mmioDescend(file, &riff, nullptr, 0), MMSYSERR_NOERROR);
+    EXPECT_EQ(riff.cksize, image.size() - 8);
+    MMCKINFO chunk{};
+    chunk.ckid = mmioFOURCC('b', 'i', 'g', ' ');
+    ASSERT_EQ(mmioDescend(file, &chunk, &riff, MMIO_FINDCHUNK), MMSYSERR_NOERROR);
+    EXPECT_EQ(chunk.cksize, image.size() - 20);
+    // Past a chunk that claims more than remains there is nothing to find.
+    mmioSeek(file, riff.dwDataOffset + 4, MMIO_SEEK_SET);
+    MMCKINFO after{};
+    after.ckid = mmioFOURCC('a', 'b', 'c', 'd');
+    EXPECT_EQ(mmioDescend(file, &after, &riff, MMIO_FINDCHUNK), MMIOERR_CHUNKNOTFOUND);
+}
+
+TEST_F(MmioTest, ATruncatedHeaderIsNotAChunk)
+{
+    Bytes image{'R', 'I', 'F', 'F', 4, 0};
+    file = OpenImage(image);
+    ASSERT_NE(file, nullptr);
+    MMCKINFO riff{};
+    EXPECT_EQ(mmioDescend(file, &riff, nullptr, 0), MMIOERR_CHUNKNOTFOUND);
+}
+
+TEST_F(MmioTest, ADiskFileIsReadThroughItsBufferAcrossRefillsWhateverTheNameCase)
+{
+    const std::string folder = soundmaker::ScratchPath("mmio_disk");
+    std::filesystem::create_directories(folder);
+    Bytes data(20000);
+    for (size_t index = 0; index < data.size(); ++index)
+    {
+        data[index] = static_cast<uint8_t>(index * 7);
+    }
+    soundmaker::WriteFile(folder + "/Sample.WAV", Riff("WAVE", {Chunk("data", data)}));
+    file = mmioOpen((folder + "/sample.wav").c_str(), nullptr, MMIO_READ | MMIO_ALLOCBUF);
+    ASSERT_NE(file, nullptr);
+    MMCKINFO riff{};
+    ASSERT_EQ(mmioDescend(file, &riff, nullptr, 0), MMSYSERR_NOERROR);
+    MMCKINFO chunk{};
+    chunk.ckid = mmioFOURCC('d', 'a', 't', 'a');
+    ASSERT_EQ(mmioDescend(file, &chunk, &riff, MMIO_FINDCHUNK), MMSYSERR_NOERROR);
+    ASSERT_EQ(chunk.cksize, data.size());
+
+    // Half through mmioRead, the rest straight from the I/O buffer as the WAV reader does.
+    Bytes read(data.size());
+    ASSERT_EQ(mmioRead(file, reinterpret_cast<char*>(read.data()), 10000), 10000);
+    MMIOINFO info{};
+    ASSERT_EQ(mmioGetInfo(file, &info, 0), MMSYSERR_NOERROR);
+    for (size_t index = 10000; index < read.size(); ++index)
+    {
+        if (info.pchNext == info.pchEndRead)
+        {
+            ASSERT_EQ(mmioAdvance(file, &info, 0), MMSYSERR_NOERROR);
+            ASSERT_NE(info.pchNext, info.pchEndRead);
+        }
+        read[index] = static_cast<uint8_t>(*info.pchNext++);
+    }
+    ASSERT_EQ(mmioSetInfo(file, &info, 0), MMSYSERR_NOERROR);
+    EXPECT_EQ(read, data);
+    char past = 0;
+    EXPECT_EQ(mmioRead(file, &past, 1), 0);
+}
+
+TEST_F(MmioTest, OpeningFailsForAMissingFileAnEmptyImageOrAWriteMode)
+{
+    MMIOINFO info{};
+    EXPECT_EQ(mmioOpen(soundmaker::ScratchPath("no_such.wav").c_str(), &info, MMIO_READ), nullptr);
+    EXPECT_EQ(info.wErrorRet, MMIOERR_CANNOTREAD);
+    MMIOINFO empty{};
+    empty.fccIOProc = FOURCC_MEM;
+    EXPECT_EQ(mmioOpen(nullptr, &empty, MMIO_READ), nullptr);
+    Bytes image{1, 2, 3};
+    MMIOINFO writing{};
+    writing.fccIOProc = FOURCC_MEM;
+    writing.pchBuffer = reinterpret_cast<char*>(image.data());
+    writing.cchBuffer = 3;
+    EXPECT_EQ(mmioOpen(nullptr, &writing, 0x1), nullptr);
+}
+
+TEST_F(MmioTest, SeeksStayInsideTheFile)
+{
+    Bytes image{1, 2, 3, 4};
+    file = OpenImage(image);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(mmioSeek(file, 3, MMIO_SEEK_SET), 3);
+    EXPECT_EQ(mmioSeek(file, 1, MMIO_SEEK_CUR), 4);
+    EXPECT_EQ(mmioSeek(file, 1, MMIO_SEEK_CUR), -1);
+    EXPECT_EQ(mmioSeek(file, -1, MMIO_SEEK_SET), -1);
+    char byte = 0;
+    mmioSeek(file, 1, MMIO_SEEK_SET);
+    ASSERT_EQ(mmioRead(file, &byte, 1), 1);
+    EXPECT_EQ(byte, 2);
+}
+} // namespace

@@ -1,0 +1,313 @@
+// Computers of a network game: each has its own session, game, seat table and network play, and
+// a document stand-in that records what the network asks of it. Several can live in one process
+// (the tests) or one per process (the netmatch driver); PumpUntil gives every session its work in
+// turn. The lobby and the frame step follow the new-game screen and the document's frame step,
+// with the computer player taking the turns of this computer's human seat.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "game/ai/AIPlayer.h"
+#include "game/app/Doc.h"
+#include "game/net/NetHost.h"
+#include "game/net/NetPlay.h"
+#include "game/net/NetSession.h"
+#include "game/net/SeatTable.h"
+#include "game/rules/Game.h"
+#include "mfc/MfcString.h"
+
+namespace netmatch
+{
+class Computer final : public NetHost
+{
+public:
+    Computer() : play(session, *this, seats) {}
+
+    Game* GetNetGame() override { return &game; }
+    void AddChatLine(const CString& line) override
+    {
+        chat.emplace_back(static_cast<const char*>(line), static_cast<size_t>(line.GetLength()));
+    }
+    void SetSessionLost() override { sessionLost = true; }
+    void SetMainPlayer(int32_t seat) override { mainPlayer = seat; }
+    void SaveOptions() override { ++saves; }
+
+    Game game;
+    SeatTable seats;
+    std::vector<std::string> chat;
+    bool sessionLost = false;
+    int32_t mainPlayer = -1;
+    int saves = 0;
+    // Declared last: it binds the session's callbacks to this computer and unbinds them first.
+    NetSession session;
+    NetPlay play;
+};
+
+// Pumps every session until done holds or the time is up; returns done().
+inline bool PumpUntil(const std::vector<Computer*>& computers, const std::function<bool()>& done,
+                      int milliseconds = 5000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+        {
+            return false;
+        }
+        for (Computer* const computer : computers)
+        {
+            computer->session.Pump();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+// A seat as the new-game screen fills it: the seat number before the session, type and name.
+inline void SetSeat(SeatTable& seats, int seat, int32_t type, const char* name)
+{
+    seats[seat].seatId = seat + 1;
+    seats[seat].gameIndex = -1;
+    seats[seat].SetSeatType(type);
+    seats[seat].name = name;
+}
+
+// The host's lobby: the given seats (the rest free), hosted on a port the system chooses.
+// What follows every session name: the process's id, so that an enumeration that reaches the
+// hosts of other programs running beside this one (tests run in parallel) takes only its own.
+// A game spread over several processes agrees on names of its own and clears it.
+inline std::string& SessionSuffix()
+{
+    static std::string suffix = "-" + std::to_string(getpid());
+    return suffix;
+}
+
+inline bool HostLobby(Computer& host, const char* name, std::initializer_list<int32_t> types)
+{
+    int seat = 0;
+    for (const int32_t type : types)
+    {
+        SetSeat(host.seats, seat, type,
+                type == SeatFree ? "" : (std::string(name) + char('A' + seat)).c_str());
+        ++seat;
+    }
+    for (; seat < SeatTable::SEAT_COUNT; ++seat)
+    {
+        SetSeat(host.seats, seat, SeatFree, "");
+    }
+    host.session.SetHostPort(0);
+    if (host.session.Host((name + SessionSuffix()).c_str(), 1) == 0)
+    {
+        return false;
+    }
+    host.play.UpdateJoinPolicy();
+    return true;
+}
+
+inline std::string LoopbackAddress(Computer& host)
+{
+    return "127.0.0.1:" + std::to_string(host.session.GetListenPort());
+}
+
+// Enumerates at address and returns the index of the host named name, -1 when it was not found.
+inline int FindHost(Computer& client, const std::vector<Computer*>& all, const std::string& address,
+                    const char* name)
+{
+    if (client.session.CreatePeer(1) == 0 || client.session.CreateDeviceAddress() == 0 ||
+        client.session.EnumHosts(address.c_str()) == 0)
+    {
+        return -1;
+    }
+    if (!PumpUntil(all, [&] { return client.session.IsEnumPending() == 0; }))
+    {
+        return -1;
+    }
+    char found[NetSession::MAX_SESSION_NAME];
+    for (int i = 0; i < client.session.GetHostCount(); ++i)
+    {
+        if (client.session.GetHostName(i, found, sizeof found) > 0 &&
+            std::string(found) == name + SessionSuffix())
+        {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// A client joins the host's lobby as the screens do: enumerate, connect, send its seat to the
+// host, and take the table the host sends back. False when any step failed.
+inline bool JoinLobby(Computer& host, Computer& client, const char* hostName, const char* name,
+                      const std::vector<Computer*>& all)
+{
+    SetSeat(client.seats, 0, SeatLocalHuman, name);
+    for (int seat = 1; seat < SeatTable::SEAT_COUNT; ++seat)
+    {
+        SetSeat(client.seats, seat, SeatFree, "");
+    }
+    const int index = FindHost(client, all, LoopbackAddress(host), hostName);
+    if (index < 0 || client.session.ConnectTo(index) == 0)
+    {
+        return false;
+    }
+    if (!PumpUntil(all, [&]
+                   { return client.play.status.connected || client.play.status.connectFailed; }) ||
+        !client.play.status.connected)
+    {
+        return false;
+    }
+    client.play.status.connected = 0;
+    client.play.SendSeats(client.session.GetHostPlayerId());
+    const DPNID id = client.session.GetLocalPlayerId();
+    if (!PumpUntil(all, [&] { return host.play.status.seatsChanged != 0; }))
+    {
+        return false;
+    }
+    host.play.status.seatsChanged = 0;
+    host.play.SendSeats(DPNID_ALL_PLAYERS_GROUP);
+    // The table is the host's once the client's own seat is where the host put it.
+    int seat = 0;
+    while (seat < SeatTable::SEAT_COUNT && static_cast<DPNID>(host.seats[seat].seatId) != id)
+    {
+        ++seat;
+    }
+    if (seat == SeatTable::SEAT_COUNT)
+    {
+        return false;
+    }
+    return PumpUntil(all,
+                     [&]
+                     {
+                         return static_cast<DPNID>(client.seats[seat].seatId) == id &&
+                                client.seats[seat].GetSeatType() == SeatLocalHuman;
+                     });
+}
+
+// The host starts the game from its seats in table order, as the new-game screen does without
+// its shuffle, and sends the seats and the state.
+inline void StartGame(Computer& host, int32_t edition)
+{
+    host.game.Reset();
+    int32_t index = 0;
+    for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+    {
+        Player& record = host.seats[seat];
+        if (record.GetSeatType() == SeatFree)
+        {
+            record.gameIndex = -1;
+            continue;
+        }
+        auto* const player = new Player(record.seatId, record.name);
+        player->SetSeatType(record.GetSeatType());
+        host.game.AddPlayer(player);
+        record.gameIndex = index++;
+    }
+    host.session.SetAcceptJoins(0);
+    host.play.SendSeats(DPNID_ALL_PLAYERS_GROUP);
+    host.game.Start(edition);
+    host.play.SendGameState();
+}
+
+// One frame of a computer: an automatic move ends the turn; a seat this computer plays (its local
+// human, or on the host a computer seat) takes its turn; a changed game goes out to the others.
+inline void StepComputer(Computer& computer, Doc& doc)
+{
+    Game& game = computer.game;
+    Player* const seat = game.currentPlayer;
+    if (game.gameOver == 0 && seat != nullptr)
+    {
+        Game* const own = doc.GetGame();
+        doc.SetGame(&game);
+        if (game.TryAutoMove() != 0)
+        {
+            game.autoPlacedForAi = 0;
+            game.EndTurn();
+        }
+        else if (seat->IsAi() != 0)
+        {
+            const CPickParameters& pick = LevelPickParameters[seat->GetSeatType()];
+            doc.ai.TakeTurn(pick.p1, pick.p2, pick.p3);
+            game.skipGoAhead = 0;
+        }
+        else if (seat->GetSeatType() == SeatLocalHuman)
+        {
+            // The human's choices are the computer player's; the human then ends the turn, which
+            // the computer player leaves to a human seat.
+            const int32_t phase = game.phase;
+            const CPickParameters& pick = LevelPickParameters[SeatAiProfessional];
+            doc.ai.TakeTurn(pick.p1, pick.p2, pick.p3);
+            if (phase != -1 && game.currentPlayer == seat && game.CanEndTurn() != 0)
+            {
+                game.EndTurn();
+            }
+        }
+        doc.SetGame(own);
+    }
+    if (computer.play.HasUnsyncedChange())
+    {
+        computer.play.SendGameState();
+    }
+    // The views have shown the new tiles.
+    game.ClearPlantationEvents();
+}
+
+// Plays the started game on these computers until every one of them sees it over, a session is
+// lost or the time is up; false unless every game ended.
+inline bool PlayToEnd(const std::vector<Computer*>& computers, Doc& doc, int milliseconds)
+{
+    const auto allOver = [&]
+    {
+        for (const Computer* const computer : computers)
+        {
+            if (computer->game.gameOver == 0 || computer->sessionLost)
+            {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!allOver())
+    {
+        for (Computer* const computer : computers)
+        {
+            if (computer->sessionLost || std::chrono::steady_clock::now() > end)
+            {
+                return false;
+            }
+            StepComputer(*computer, doc);
+            computer->session.Pump();
+        }
+    }
+    return true;
+}
+
+// The state every computer must agree on at the end, in one line.
+inline std::string Fingerprint(const Game& game)
+{
+    std::string text;
+    char field[160];
+    std::snprintf(field, sizeof field, "round %d over %d vp %d colonists %d ship %d seq %d|",
+                  game.round, game.gameOver, game.vpChipSupply, game.colonistSupply,
+                  game.colonistShip, game.syncSequence);
+    text += field;
+    for (ListIterator<Player> it(game.players); it.HasCurrent(); it.Next())
+    {
+        const Player& player = *it.Current();
+        std::snprintf(field, sizeof field,
+                      "%s chips %d money %d goods %d/%d/%d/%d/%d tiles %d/%d total %d place %d|",
+                      static_cast<const char*>(player.name), player.vpChips, player.doubloons,
+                      player.goods[0], player.goods[1], player.goods[2], player.goods[3],
+                      player.goods[4], player.GetBuildingCount(), player.GetPlantationCount(),
+                      player.totalVP, player.place);
+        text += field;
+    }
+    return text;
+}
+} // namespace netmatch

@@ -1,0 +1,111 @@
+// One computer of a network game over loopback, without a window: "netmatch host NAME SEED"
+// hosts a game of two computer seats and two joining humans on a port the system chooses and
+// prints "port N"; "netmatch join ADDRESS NAME SEED" joins the host named NAME at ADDRESS. Every
+// human's moves are the computer player's. Each prints "final " and the end state in one line and
+// exits 0 when its game ended, 1 otherwise.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "aimatch/HeadlessGame.h"
+#include "netmatch/NetMatch.h"
+
+namespace
+{
+constexpr int LOBBY_TIME_MS = 20000;
+constexpr int GAME_TIME_MS = 120000;
+// After its game ended a computer stays a moment, so that what it sent last leaves before it does.
+constexpr int LINGER_MS = 500;
+constexpr int REMOTE_SEATS = 2;
+
+int Finish(netmatch::Computer& computer, bool played)
+{
+    std::printf("final %s\n", netmatch::Fingerprint(computer.game).c_str());
+    if (!played)
+    {
+        std::fprintf(stderr, "netmatch: game not ended: session %s, acting seat %d, phase %d\n",
+                     computer.sessionLost ? "lost" : "open", computer.game.actingPlayer,
+                     computer.game.phase);
+    }
+    std::fflush(stdout);
+    return played ? 0 : 1;
+}
+
+int Host(const char* name, Doc& doc)
+{
+    netmatch::Computer host;
+    if (!netmatch::HostLobby(host, name, {SeatAiProfessional, SeatFree, SeatFree, SeatAiAmateur}))
+    {
+        return 1;
+    }
+    std::printf("port %d\n", host.session.GetListenPort());
+    std::fflush(stdout);
+    const auto seated = [&]
+    {
+        if (host.play.status.seatsChanged != 0)
+        {
+            host.play.status.seatsChanged = 0;
+            host.play.SendSeats(DPNID_ALL_PLAYERS_GROUP);
+        }
+        int remote = 0;
+        for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+        {
+            remote += host.seats[seat].GetSeatType() == SeatRemoteHuman ? 1 : 0;
+        }
+        return remote == REMOTE_SEATS;
+    };
+    if (!netmatch::PumpUntil({&host}, seated, LOBBY_TIME_MS))
+    {
+        return 1;
+    }
+    netmatch::StartGame(host, EditionStandard);
+    const bool played = netmatch::PlayToEnd({&host}, doc, GAME_TIME_MS);
+    // The clients leave once they have the final state.
+    netmatch::PumpUntil(
+        {&host}, [&] { return host.session.GetPlayerCount() <= 1; }, LOBBY_TIME_MS);
+    return Finish(host, played);
+}
+
+int Join(const char* address, const char* name, Doc& doc)
+{
+    netmatch::Computer client;
+    netmatch::SetSeat(client.seats, 0, SeatLocalHuman, "Guest");
+    for (int seat = 1; seat < SeatTable::SEAT_COUNT; ++seat)
+    {
+        netmatch::SetSeat(client.seats, seat, SeatFree, "");
+    }
+    const int index = netmatch::FindHost(client, {&client}, address, name);
+    if (index < 0 || client.session.ConnectTo(index) == 0 ||
+        !netmatch::PumpUntil(
+            {&client}, [&] { return client.play.status.connected != 0; }, LOBBY_TIME_MS))
+    {
+        return 1;
+    }
+    client.play.SendSeats(client.session.GetHostPlayerId());
+    if (!netmatch::PumpUntil(
+            {&client}, [&] { return client.game.started != 0; }, LOBBY_TIME_MS))
+    {
+        return 1;
+    }
+    const bool played = netmatch::PlayToEnd({&client}, doc, GAME_TIME_MS);
+    netmatch::PumpUntil(
+        {&client}, [] { return false; }, LINGER_MS);
+    return Finish(client, played);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool host = argc == 4 && std::strcmp(argv[1], "host") == 0;
+    const bool join = argc == 5 && std::strcmp(argv[1], "join") == 0;
+    if (!host && !join)
+    {
+        std::fprintf(stderr, "usage: netmatch host NAME SEED | netmatch join ADDRESS NAME SEED\n");
+        return 2;
+    }
+    netmatch::SessionSuffix().clear();
+    const SeededTicks ticks(static_cast<uint32_t>(std::strtoul(argv[argc - 1], nullptr, 10)));
+    Doc doc;
+    return host ? Host(argv[2], doc) : Join(argv[2], argv[3], doc);
+}
