@@ -165,7 +165,7 @@ int GameApp::OnCreateApp(PRenderSystemMode* /*mode*/)
 
     ApplyProgramImages();
     StartAudio();
-    PWindowMgr::PlaySnd = PlaySample;
+    PWindowMgr::PlaySnd = PlayClickSound;
     CreateCursorTrail();
 
     PCore::GetInstance().LoadPlugin(FILM_PLUGIN);
@@ -489,7 +489,7 @@ LRESULT GameApp::MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 
 void GameApp::OnCloseApp()
 {
-    CloseNetwork();
+    m_session.Close();
 }
 
 bool GameApp::HasTutorialStep() const

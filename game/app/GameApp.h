@@ -12,6 +12,11 @@
 #include "Core/PVector.h"
 #include "Core/PWin32App.h"
 #include "game/app/Doc.h"
+#include "game/audio/SoundSystem.h"
+#include "game/net/NetHost.h"
+#include "game/net/NetPlay.h"
+#include "game/net/NetSession.h"
+#include "game/net/SeatTable.h"
 #include "mfc/MfcString.h"
 
 class PFilmDeck;
@@ -52,7 +57,7 @@ public:
     static constexpr uint32_t KEY_NUMPAD_ENTER = 0x9C;
 };
 
-class GameApp : public QelLibApp, public DocHost
+class GameApp : public QelLibApp, public DocHost, public NetHost
 {
 public:
     explicit GameApp(const char* title);
@@ -83,12 +88,30 @@ public:
     const DrawPacer& GetPacer() const { return m_pacer; }
     bool IsAudioPaused() const { return m_audioPaused; }
 
-    // The network: thin members over the network session.
-    void SendGameState() override;
+    // The network: thin members over the network play of the session.
+    void SendGameState() override { m_netPlay.SendGameState(); }
+    int SendChat(const CString& text) { return m_netPlay.SendChat(text); }
+    int SendSeats(DPNID target) { return m_netPlay.SendSeats(target); }
+    static int ReadSeats(const BYTE* data, DWORD size, SeatTable& seats)
+    {
+        return NetPlay::ReadSeats(data, size, seats);
+    }
     void CloseNetwork() override;
-    bool IsNetworkActive() const override;
-    int32_t GetLastSyncCounter() const override { return m_lastSyncCounter; }
-    void SetLastSyncCounter(int32_t counter) { m_lastSyncCounter = counter; }
+    void UpdateJoinPolicy() { m_netPlay.UpdateJoinPolicy(); }
+    bool IsNetworkActive() const override { return m_session.IsActive() != 0; }
+    int32_t GetLastSyncCounter() const override;
+    NetSession& GetSession() { return m_session; }
+    NetPlay& GetNetPlay() { return m_netPlay; }
+    SeatTable& GetSeats() { return m_seats; }
+
+    // What the network play needs of the application and its document.
+    Game* GetNetGame() override;
+    void AddChatLine(const CString& line) override;
+    void SetSessionLost() override { m_doc.SessionLost = true; }
+    void SetMainPlayer(int32_t seat) override { m_doc.MainPlayer = seat; }
+    void SaveOptions() override { m_doc.SaveHighScores(); }
+
+    SoundSystem& GetSoundSystem() { return m_sound; }
 
     bool HasTutorialStep() const override;
     void PlaySound(const char* name) override;
@@ -107,6 +130,7 @@ public:
     static constexpr uint32_t MOVIE_FRAME_WAIT_MS = 100;
     static constexpr uint32_t MOVIE_STALL_MS = 3000;
     static constexpr float SWIRL_DURATION_MS = 1200.0f;
+    static constexpr int MUSIC_FADE_MS = 200;
 
 protected:
     int OnCreateApp(PRenderSystemMode* mode) override;
@@ -138,9 +162,13 @@ private:
     void RenderDebugOverlay();
     void RenderToolTip();
 
-    int32_t m_lastSyncCounter = -1;
+    NetSession m_session;
+    SeatTable m_seats;
+    NetPlay m_netPlay{m_session, *this, m_seats};
     Doc m_doc;
     PToolTipTimer m_toolTipTimer;
+    SoundSystem m_sound;
+    SoundHandle m_music;
     CString m_musicName;
     PTentacle* m_tentacle = nullptr; // owned by the animation manager
     DrawPacer m_pacer;
@@ -163,8 +191,11 @@ struct SampleSource
 };
 SampleSource FindSample(const char* name);
 
-// Plays a sound effect by name to its end: from the archives' memory image when an archive holds
-// it, else from "data/" followed by the name on the disk. Also the GUI's click-sound hook.
-void PlaySample(const PString& name, bool loop);
+// Plays a sound effect by name: from the archives' memory image when an archive holds it, else
+// from "data/" followed by the name on the disk. A missing sample gives an empty handle; a
+// released handle lets the sound play to its end.
+SoundHandle PlaySample(const char* name, bool loop);
+// The GUI's click-sound hook: PlaySample, the handle released at once.
+void PlayClickSound(const PString& name, bool loop);
 // The volume offset the audio system gets for an options volume: -1600 means silence.
 int32_t VolumeOffset(int32_t optionsVolume);

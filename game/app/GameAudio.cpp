@@ -39,29 +39,73 @@ int32_t VolumeOffset(int32_t optionsVolume)
     return optionsVolume == SILENT_OPTION ? SILENT_OFFSET : optionsVolume;
 }
 
-void GameApp::StartAudio() {}
+void GameApp::StartAudio()
+{
+    m_sound.Init(m_window);
+    m_sound.SetMusicVolume(GetOptions()->musicVolume);
+    m_sound.SetSfxVolume(GetOptions()->sfxVolume);
+}
 
-void GameApp::PauseAudio() {}
+void GameApp::PauseAudio()
+{
+    m_sound.PauseAll(0);
+    m_sound.PauseStreams(0);
+}
 
-void GameApp::ResumeAudio() {}
+void GameApp::ResumeAudio()
+{
+    m_sound.ResumeStreams(0);
+    m_sound.ResumeAll(0);
+}
 
-void GameApp::PlayMusic(const char* name, int /*volume*/)
+void GameApp::PlayMusic(const char* name, int volume)
 {
     const CString requested(name);
     if (requested == m_musicName)
     {
         return;
     }
+    if (m_music.IsPlaying())
+    {
+        m_music.Stop(MUSIC_FADE_MS);
+    }
+    if (!requested.IsEmpty())
+    {
+        m_music = m_sound.PlayStream(requested, true, volume);
+    }
+    m_sound.SetMusicVolume(VolumeOffset(GetOptions()->musicVolume));
+    m_sound.SetSfxVolume(VolumeOffset(GetOptions()->sfxVolume));
     m_musicName = requested;
 }
 
 void GameApp::PlaySound(const char* name)
 {
-    PlaySample(PString(name), false);
+    PlaySample(name, false);
 }
 
-void PlaySample(const PString& name, bool /*loop*/)
+SoundHandle PlaySample(const char* name, bool loop)
 {
+    GameApp* const app = GetApp();
+    if (app == nullptr || name == nullptr)
+    {
+        return SoundHandle();
+    }
     const SampleSource source = FindSample(name);
-    static_cast<void>(source);
+    const int volume = GetOptions()->sfxVolume;
+    if (source.inArchive)
+    {
+        // An archive that lists the sample but yields no bytes: the sample is missing.
+        if (source.data == nullptr)
+        {
+            return SoundHandle();
+        }
+        return app->GetSoundSystem().PlaySampleFromMemory(source.data, source.size, name, loop,
+                                                          volume);
+    }
+    return app->GetSoundSystem().PlaySampleFile(source.diskPath, loop, volume);
+}
+
+void PlayClickSound(const PString& name, bool loop)
+{
+    PlaySample(name, loop);
 }

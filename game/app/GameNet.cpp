@@ -3,28 +3,41 @@
 
 #include "game/rules/Game.h"
 
-bool GameApp::IsNetworkActive() const
+void GameApp::PumpNetwork()
 {
-    return false;
+    if (m_session.IsActive() || m_session.IsEnumPending())
+    {
+        m_session.Pump();
+    }
 }
-
-void GameApp::PumpNetwork() {}
 
 PString GameApp::NetworkRoleText() const
 {
-    return PString("CONNECTED");
-}
-
-void GameApp::SendGameState()
-{
-    if (!IsNetworkActive())
-    {
-        return;
-    }
-    m_lastSyncCounter = static_cast<int32_t>(m_doc.GetGame()->changeCounter);
+    return PString(m_session.IsHost() ? "CONNECTED (host)" : "CONNECTED (client)");
 }
 
 void GameApp::CloseNetwork()
 {
+    m_netPlay.CloseNetwork();
+    // A session lost before it was closed must not end the next local game at once.
     m_doc.SessionLost = false;
+}
+
+int32_t GameApp::GetLastSyncCounter() const
+{
+    return static_cast<int32_t>(m_netPlay.GetLastSyncCounter());
+}
+
+Game* GameApp::GetNetGame()
+{
+    return m_doc.GetGame();
+}
+
+void GameApp::AddChatLine(const CString& line)
+{
+    m_doc.AddChatLine(line);
+    while (m_doc.ChatLines.GetCount() > CHAT_HISTORY_LINES)
+    {
+        delete m_doc.ChatLines.RemoveHead();
+    }
 }

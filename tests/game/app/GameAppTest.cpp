@@ -254,7 +254,7 @@ TEST_F(GameAppTest, StartsUpThroughTheLoadingScreenToTheMainMenuAndExits)
     // The loading screen is drawn once before it loads; the menu follows on the next frame.
     EXPECT_EQ(seen, (std::vector<std::string>{"Intro", "MenuMain"}));
     EXPECT_EQ(app.framesRun, 4u) << "the frame after Exit ends the program";
-    EXPECT_EQ(PWindowMgr::PlaySnd, &PlaySample);
+    EXPECT_EQ(PWindowMgr::PlaySnd, &PlayClickSound);
 }
 
 TEST_F(GameAppTest, TheCyrillicLanguageSwitchesTheCharsetAndTheCaptionFace)

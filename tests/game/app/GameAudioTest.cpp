@@ -9,6 +9,7 @@
 #include "Core/PVFS.h"
 #include "support/MemoryArchive.h"
 #include "support/TestFiles.h"
+#include "tests/support/game/AppTestSupport.h"
 
 namespace
 {
@@ -52,5 +53,26 @@ TEST_F(SampleLookupTest, AnArchiveThatYieldsNoImageGivesAMissingSampleNotAnError
     EXPECT_TRUE(source.inArchive);
     EXPECT_EQ(source.data, nullptr);
     EXPECT_EQ(source.size, 0u);
+}
+
+TEST(GameMusicTest, TheRunningMusicIsRememberedAndAnEmptyNameStopsIt)
+{
+    UserFolder user;
+    GameApp app("Selvan test");
+    app.PlayMusic("music/menu.mp3", -1000);
+    EXPECT_STREQ(app.GetMusicName(), "music/menu.mp3");
+    app.PlayMusic("music/menu.mp3", -1000);
+    EXPECT_STREQ(app.GetMusicName(), "music/menu.mp3");
+    app.PlayMusic("", -1000);
+    EXPECT_STREQ(app.GetMusicName(), "");
+}
+
+TEST(GameMusicTest, AMissingSampleGivesAnEmptyHandle)
+{
+    UserFolder user;
+    GameApp app("Selvan test");
+    EXPECT_FALSE(PlaySample("sound/none.wav", false).IsValid());
+    EXPECT_FALSE(PlaySample(nullptr, false).IsValid());
+    PCore::Shutdown();
 }
 } // namespace
