@@ -125,6 +125,11 @@ PWindowMgr* GetRootControl()
     return gApp != nullptr ? gApp->GetWindowMgr() : nullptr;
 }
 
+SoundSystem* GetSoundSystem()
+{
+    return gApp != nullptr ? &gApp->GetSoundSystem() : nullptr;
+}
+
 int GameApp::SelectLanguage(int configured)
 {
     return std::clamp(configured, 1, LANGUAGE_CYRILLIC);

@@ -179,6 +179,8 @@ private:
 
 GameApp* GetApp();
 PWindowMgr* GetRootControl();
+// The application's audio system; null while no application exists.
+SoundSystem* GetSoundSystem();
 
 // Where a sample's bytes are: the archive's memory image when an archive holds the name (data null
 // when the archive yields none: the sample is missing), else the file "data/" + name on the disk.
