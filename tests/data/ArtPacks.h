@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Core/PArchivePAQ.h"
+#include "game/rules/GameTables.h"
 
 namespace artpacks
 {
@@ -30,46 +31,18 @@ inline std::string StageFolder()
     return QEL_DATA_STAGE;
 }
 
-// The 37 building keys of the item cells, in type order ("Harbor" for type 16).
-inline const std::vector<std::string>& BuildingKeys()
+// The screens' key of a building type: its identifier, except "Harbor" for the Harbour.
+inline std::string BuildingKey(int32_t type)
 {
-    static const std::vector<std::string> keys = {"SmallIndigoPlant",
-                                                  "SmallSugarMill",
-                                                  "LargeIndigoPlant",
-                                                  "LargeSugarMill",
-                                                  "TobaccoStorage",
-                                                  "CoffeeRoaster",
-                                                  "SmallMarket",
-                                                  "LargeMarket",
-                                                  "Office",
-                                                  "Hacienda",
-                                                  "ConstructionHut",
-                                                  "Hospice",
-                                                  "University",
-                                                  "Factory",
-                                                  "SmallWarehouse",
-                                                  "LargeWarehouse",
-                                                  "Harbor",
-                                                  "Wharf",
-                                                  "GuildHall",
-                                                  "Residence",
-                                                  "Fortress",
-                                                  "CustomsHouse",
-                                                  "CityHall",
-                                                  "Aqueduct",
-                                                  "ForestHouse",
-                                                  "BlackMarket",
-                                                  "Storehouse",
-                                                  "Guesthouse",
-                                                  "Church",
-                                                  "TradingPost",
-                                                  "SmallWharf",
-                                                  "Lighthouse",
-                                                  "Library",
-                                                  "SpecialtyFactory",
-                                                  "UnionHall",
-                                                  "Cloister",
-                                                  "Statue"};
+    return type == Harbour ? "Harbor" : BuildingNameTable[type];
+}
+
+// The 37 building keys of the item cells, in type order.
+inline std::vector<std::string> BuildingKeys()
+{
+    std::vector<std::string> keys;
+    for (int32_t type = 0; type < BUILDING_COUNT; ++type)
+        keys.push_back(BuildingKey(type));
     return keys;
 }
 

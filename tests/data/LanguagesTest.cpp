@@ -12,18 +12,13 @@
 #include "Core/PLang.h"
 #include "Core/PVFS.h"
 #include "game/rules/Game.h"
+#include "tests/data/ArtPacks.h"
 #include "tests/data/DataPacks.h"
 #include "tests/support/game/GameFixture.h"
 
 namespace
 {
 const char* const LANGUAGE_FILES[] = {"lang_en.txt", "lang_de.txt", "lang_ru.txt"};
-
-// The screens' key of a building type: its identifier, except "Harbor" for the Harbour.
-std::string BuildingKey(int32_t type)
-{
-    return type == Harbour ? "Harbor" : BuildingNameTable[type];
-}
 
 // Keys looked up as they stand.
 const char* const FIXED_KEYS[] = {
@@ -293,7 +288,7 @@ TEST_F(LanguageFiles, HoldEveryKeyTheGameLooksUp)
     {
         for (const char* suffix : {"", ".Tip", ".ListTip", ".LongName", ".Tutorial"})
         {
-            wanted.push_back(BuildingKey(type) + suffix);
+            wanted.push_back(artpacks::BuildingKey(type) + suffix);
         }
     }
     char key[64];

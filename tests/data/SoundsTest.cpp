@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Core/PVFS.h"
+#include "game/audio/WaveFile.h"
 #include "tests/data/DataPacks.h"
 
 namespace
@@ -94,8 +95,19 @@ TEST(Sounds, EverySampleIsAudible16BitPcmEndingInSilence)
           "sound/purchase.wav", "sound/happy.wav", "sound/unhappy.wav", "sound/volume.wav",
           "sound/click.wav"})
     {
-        const Wave wave = ReadWave(datatest::MemberBytes(vfs, name));
+        const std::string bytes = datatest::MemberBytes(vfs, name);
+        const Wave wave = ReadWave(bytes);
         ASSERT_EQ(wave.error, "") << name;
+        // The program's own sample reader takes it as it stands.
+        WaveFile file;
+        ASSERT_EQ(file.OpenFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                      static_cast<unsigned long>(bytes.size()), nullptr,
+                                      WAVEFILE_READ),
+                  S_OK)
+            << name;
+        EXPECT_EQ(file.GetSize(), wave.samples.size()) << name;
+        ASSERT_NE(file.GetFormat(), nullptr) << name;
+        EXPECT_EQ(file.GetFormat()->nSamplesPerSec, wave.rate) << name;
         EXPECT_EQ(wave.bits, 16) << name;
         EXPECT_GE(wave.channels, 1) << name;
         EXPECT_LE(wave.channels, 2) << name;
