@@ -161,4 +161,8 @@ public:
     int32_t building;
     // Index in the seat's plantation list, -1 for none.
     int32_t plantation;
+    // Set once the event went out in a game state, or when it came in one: every computer's views
+    // show it, and sending it again would hand it back to its sender, who would show it twice and
+    // send it on again.
+    int32_t synced = 0;
 };

@@ -579,10 +579,18 @@ int Game::WriteSyncPacket(BYTE* buffer, DWORD* length)
     ar << static_cast<DWORD>(syncSequence) + 1;
     Serialize(ar);
     WriteEntries(ar, pendingEntries);
-    WriteCount(ar, plantationEvents.GetCount());
+    DWORD fresh = 0;
     for (ListIterator<PlantationEvent> it(plantationEvents); it.HasCurrent(); it.Next())
     {
-        it.Current()->Serialize(ar);
+        fresh += it.Current()->synced == 0 ? 1 : 0;
+    }
+    WriteCount(ar, fresh);
+    for (ListIterator<PlantationEvent> it(plantationEvents); it.HasCurrent(); it.Next())
+    {
+        if (it.Current()->synced == 0)
+        {
+            it.Current()->Serialize(ar);
+        }
     }
     // A state is sent in the middle of a phase, so it carries the turn state that saved games
     // leave out.
@@ -605,6 +613,10 @@ int Game::WriteSyncPacket(BYTE* buffer, DWORD* length)
     *length = size;
     syncSequence = static_cast<int32_t>(static_cast<uint32_t>(syncSequence) + 1);
     pendingEntries.RemoveAll();
+    for (ListIterator<PlantationEvent> it(plantationEvents); it.HasCurrent(); it.Next())
+    {
+        it.Current()->synced = 1;
+    }
     return 1;
 }
 
@@ -680,6 +692,7 @@ SyncResult Game::ReadSyncPacket(const BYTE* bytes, DWORD length)
     pendingEntries.RemoveAll();
     for (auto& event : events)
     {
+        event->synced = 1;
         plantationEvents.AddTail(event.release());
     }
     return SyncApplied;

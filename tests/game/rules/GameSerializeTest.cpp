@@ -314,7 +314,9 @@ TEST_F(SyncPacketTest, ThePacketCarriesTheTurnStateOfThePhase)
     EXPECT_EQ(receiver.game.GetPlayer(0)->passedShipping, 0);
 }
 
-TEST_F(SyncPacketTest, ASecondPacketCarriesNoEntriesButTheSameTileEvents)
+// Tile events go out once: sent again, or sent back by the computer that received them, they would
+// be shown twice and grow with every exchange until no state fits a message.
+TEST_F(SyncPacketTest, TileEventsGoOutOnceAndNeverBackToTheirSender)
 {
     sender.game.ChooseRole(RoleSettler);
     sender.game.TakePlantation(0);
@@ -323,11 +325,20 @@ TEST_F(SyncPacketTest, ASecondPacketCarriesNoEntriesButTheSameTileEvents)
     const size_t record = RecordBytes(sender.game).size();
     EXPECT_EQ(ReadDword(first, 4 + record), 3u);
     EXPECT_EQ(ReadDword(second, 4 + record), 0u);
-    EXPECT_EQ(ReadDword(second, 4 + record + 4), 1u);
-    sender.game.ClearPlantationEvents();
-    const std::vector<BYTE> third = Packet();
+    EXPECT_EQ(ReadDword(second, 4 + record + 4), 0u);
+    // The views still show it here.
+    EXPECT_EQ(sender.game.plantationEvents.GetCount(), 1);
+
+    ASSERT_EQ(receiver.game.ReadSyncPacket(first.data(), static_cast<DWORD>(first.size())),
+              SyncApplied);
+    EXPECT_EQ(receiver.game.plantationEvents.GetCount(), 1);
+    DWORD size = 10000;
+    std::vector<BYTE> back(size);
+    ASSERT_EQ(receiver.game.WriteSyncPacket(back.data(), &size), 1);
+    back.resize(size);
+    EXPECT_EQ(ReadDword(back, 4 + RecordBytes(receiver.game).size() + 4), 0u);
     // The turn state follows: three words and one per seat.
-    EXPECT_EQ(third.size(), 4 + record + 8 + 12 + 4 * sender.game.playerCount);
+    EXPECT_EQ(second.size(), 4 + record + 8 + 12 + 4 * sender.game.playerCount);
 }
 
 TEST_F(SyncPacketTest, DamagedPacketsChangeNothing)
