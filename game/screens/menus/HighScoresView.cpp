@@ -1,9 +1,11 @@
 #include "game/screens/menus/HighScoresView.h"
 
 #include <cstdio>
+#include <string>
 
 #include "Core/PCore.h"
 #include "Core/PEvent.h"
+#include "Core/PRenderSystem.h"
 #include "game/app/AppHelpers.h"
 #include "game/app/Doc.h"
 #include "game/screens/menus/ExtrasScreens.h"
@@ -25,6 +27,9 @@ constexpr uint32_t ROW_FONT_SIZE = 24;
 constexpr float NAME_X = 10.0f;
 constexpr float SCORE_X = 225.0f;
 constexpr float PLACE_X = 270.0f;
+// Space kept between a name and its score.
+constexpr float NAME_GAP = 8.0f;
+constexpr const char* ELLIPSIS = "...";
 
 // The localized place of a final place as the results screen stores it (1 = winner); empty for a
 // value no game can give, which a damaged or foreign file may still hold.
@@ -35,6 +40,31 @@ CString PlaceText(int place)
         return CString();
     }
     return GetLocalizedText(PLACE_KEYS[place - 1]);
+}
+
+// The width of the text in the current font, in virtual units.
+float TextWidth(const PFontObjMgr& fonts, const char* text)
+{
+    const RECT box = fonts.GetBoundingRect(text);
+    const PRenderSystem* const renderSystem = PCore::GetInstance().GetRenderSystem();
+    const float scale = renderSystem != nullptr ? renderSystem->GetScale().x : 1.0f;
+    return static_cast<float>(box.right - box.left) / (scale > 0.0f ? scale : 1.0f);
+}
+
+// The name as it fits the room in the current font: a long one is cut and ends in an ellipsis, so
+// that it never runs into its score. Names are single-byte text.
+CString FittedName(const PFontObjMgr& fonts, const char* name, float room)
+{
+    if (TextWidth(fonts, name) <= room)
+    {
+        return CString(name);
+    }
+    std::string cut(name);
+    while (!cut.empty() && TextWidth(fonts, (cut + ELLIPSIS).c_str()) > room)
+    {
+        cut.pop_back();
+    }
+    return CString((cut + ELLIPSIS).c_str());
 }
 
 // One row of the list: it keeps no entry of its own but reads the document's table every frame.
@@ -69,7 +99,9 @@ public:
         const PVector2 p = GetOrigin();
         PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr();
         fonts->SetFont(CaptionFontFace, ROW_FONT_SIZE, 0);
-        Draw(*fonts, name != nullptr ? name : "", p.x + NAME_X, p.y, PFONT_HALIGN_LEFT);
+        const float room = SCORE_X - NAME_X - TextWidth(*fonts, score) - NAME_GAP;
+        const CString shown = name != nullptr ? FittedName(*fonts, name, room) : CString();
+        Draw(*fonts, shown, p.x + NAME_X, p.y, PFONT_HALIGN_LEFT);
         Draw(*fonts, score, p.x + SCORE_X, p.y, PFONT_HALIGN_RIGHT);
         Draw(*fonts, place, p.x + PLACE_X, p.y, PFONT_HALIGN_RIGHT);
     }

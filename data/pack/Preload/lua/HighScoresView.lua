@@ -1,8 +1,8 @@
 -- The high scores: the program draws the list on the background's dark panel on the left (rows of
--- 275 x 29 from (0, 139)); beside the panel, the title and the buttons that choose the list. The
--- program sets the texts of "Expansion" and "PlayerQty" from the list shown; each arrow steps the
--- field beside it.
-AddStaticText("HighScoresView", "Title", 340, 128, 700, 166)
+-- 275 x 29 from (0, 139)); beside the panel, below the game's name (which reaches y 176), the
+-- title and the buttons that choose the list. The program sets the texts of "Expansion" and
+-- "PlayerQty" from the list shown; each arrow steps the field beside it.
+AddStaticText("HighScoresView", "Title", 340, 188, 700, 226)
 SetTextKey("HighScoresView", "Title", "Hiscores")
 SetFont("HighScoresView", "Title", "Tahoma", 30, 1, nil)
 SetFontColor("HighScoresView", "Title", 0.95, 0.84, 0.48, 1)
@@ -12,7 +12,7 @@ local fields = { "Expansion", "PlayerQty" }
 local tips = { "Standard.Tip", "PlayerQty.Tip" }
 for i = 1, 2 do
     local name = fields[i]
-    local top = 186 + (i - 1) * 60
+    local top = 236 + (i - 1) * 60
     AddButton("HighScoresView", name, 340, top, "gui/button_00.png", "gui/button_01.png",
               "gui/button_02.png", "gui/button_03.png", "gui/button_mask.png")
     SetToolTipText("HighScoresView", name, tips[i])
@@ -28,7 +28,7 @@ for i = 1, 2 do
     SetMousePressedSound("HighScoresView", arrow, "sound/click.wav")
 end
 
-AddButton("HighScoresView", "Back", 340, 336, "gui/button_00.png", "gui/button_01.png",
+AddButton("HighScoresView", "Back", 340, 376, "gui/button_00.png", "gui/button_01.png",
           "gui/button_02.png", "gui/button_03.png", "gui/button_mask.png")
 SetTextKey("HighScoresView", "Back", "Back")
 SetToolTipText("HighScoresView", "Back", "Back.Tip")

@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(HighScoresViewTest, TheListIsAOneColumnGridOfTenRowsBelowTheTitle)
+TEST_F(HighScoresViewTest, TheListIsAOneColumnGridOfTenRowsOnTheLeftPanel)
 {
     auto* const view = new HighScoresView(root.get());
     auto* const grid = dynamic_cast<PMatrixCtrl*>(view->GetDescendant("Scores"));
@@ -75,6 +75,19 @@ TEST_F(HighScoresViewTest, APlaceNoGameCanGiveShowsNoPlaceText)
         EXPECT_EQ(texts[2], "@270,139 1") << place;
         delete view;
     }
+}
+
+TEST_F(HighScoresViewTest, ANameTooLongForItsRowIsCutBeforeItsScore)
+{
+    // 12 units a character at size 24: 225 - 10 - 24 (the score) - 8 leaves 15 characters.
+    doc->HighScores.Insert("Friedrich-Wilhelm", 51, 2, 3, 0);
+    doc->HighScores.Insert("Fifteen letters", 50, 3, 3, 0);
+    auto* const view = new HighScoresView(root.get());
+    const std::vector<std::string> texts = RowTexts(*view);
+    ASSERT_GE(texts.size(), 6u);
+    EXPECT_EQ(texts[0], "Friedrich-Wi...@10,139 0");
+    EXPECT_EQ(texts[1], "51@225,139 1");
+    EXPECT_EQ(texts[3], "Fifteen letters@10,168 0");
 }
 
 TEST_F(HighScoresViewTest, TheArrowsAndFieldsStepEditionAndPlayerCountRoundTheirRanges)
