@@ -1,0 +1,145 @@
+#include "game/screens/menus/HighScoresView.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Core/PEvent.h"
+#include "support/game/ExtrasFixture.h"
+
+namespace
+{
+class HighScoresViewTest : public ExtrasFixture
+{
+protected:
+    // The texts the rows drew in one frame, as "text@x,y align".
+    std::vector<std::string> RowTexts(HighScoresView& view)
+    {
+        rs->texts.clear();
+        view.GetDescendant(HighScoresView::GRID)->Render();
+        std::vector<std::string> out;
+        for (const RecordedText& t : rs->texts)
+        {
+            out.push_back(t.text + "@" + std::to_string(t.x) + "," + std::to_string(t.y) + " " +
+                          std::to_string(t.horizontalAlign));
+        }
+        return out;
+    }
+};
+
+TEST_F(HighScoresViewTest, TheListIsAOneColumnGridOfTenRowsOnTheLeftPanel)
+{
+    auto* const view = new HighScoresView(root.get());
+    auto* const grid = dynamic_cast<PMatrixCtrl*>(view->GetDescendant("Scores"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetDescendantCount(), 10u);
+    EXPECT_EQ(RectText(grid->GetRect()), "0 139 275 429");
+    EXPECT_EQ(RectText(grid->GetAbsoluteCellRect(9)), "0 400 275 429");
+    EXPECT_EQ(grid->GetSelectionMode(), MS_NONE);
+}
+
+TEST_F(HighScoresViewTest, RowsDrawNameScoreAndPlaceOfTheChosenListAndEmptyRowsDrawNothing)
+{
+    doc->HighScores.Insert("Ana", 41, 1, 4, 1);
+    doc->HighScores.Insert("Bo", 37, 5, 4, 1);
+    doc->HighScores.Insert("Other list", 50, 1, 3, 0);
+    doc->HighScorePlayers = 4;
+    doc->HighScoreEdition = 1;
+    auto* const view = new HighScoresView(root.get());
+
+    const std::vector<std::string> texts = RowTexts(*view);
+    ASSERT_EQ(texts.size(), 30u);
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 6),
+              (std::vector<std::string>{"Ana@10,139 0", "41@225,139 1", "T:1st@270,139 1",
+                                        "Bo@10,168 0", "37@225,168 1", "T:5th@270,168 1"}));
+    for (size_t i = 6; i < texts.size(); ++i)
+    {
+        EXPECT_EQ(texts[i].substr(0, 1), "@") << texts[i];
+    }
+    ASSERT_FALSE(rs->texts.empty());
+    EXPECT_EQ(rs->texts[0].height, 24u);
+    EXPECT_EQ(ColourText(rs->texts[0].colour), "0.27 0.62 0.79 1");
+}
+
+TEST_F(HighScoresViewTest, APlaceNoGameCanGiveShowsNoPlaceText)
+{
+    for (int place : {0, 6, -3})
+    {
+        doc->HighScores.Clear();
+        doc->HighScores.Insert("Odd", 10, place, 3, 0);
+        auto* const view = new HighScoresView(root.get());
+        const std::vector<std::string> texts = RowTexts(*view);
+        ASSERT_GE(texts.size(), 3u);
+        EXPECT_EQ(texts[0], "Odd@10,139 0");
+        EXPECT_EQ(texts[2], "@270,139 1") << place;
+        delete view;
+    }
+}
+
+TEST_F(HighScoresViewTest, ANameTooLongForItsRowIsCutBeforeItsScore)
+{
+    // 12 units a character at size 24: 225 - 10 - 24 (the score) - 8 leaves 15 characters.
+    doc->HighScores.Insert("Friedrich-Wilhelm", 51, 2, 3, 0);
+    doc->HighScores.Insert("Fifteen letters", 50, 3, 3, 0);
+    auto* const view = new HighScoresView(root.get());
+    const std::vector<std::string> texts = RowTexts(*view);
+    ASSERT_GE(texts.size(), 6u);
+    EXPECT_EQ(texts[0], "Friedrich-Wi...@10,139 0");
+    EXPECT_EQ(texts[1], "51@225,139 1");
+    EXPECT_EQ(texts[3], "Fifteen letters@10,168 0");
+}
+
+TEST_F(HighScoresViewTest, TheArrowsAndFieldsStepEditionAndPlayerCountRoundTheirRanges)
+{
+    new HighScoresView(root.get());
+    const std::vector<int> players = {4, 5, 3, 4};
+    for (size_t i = 0; i < players.size(); ++i)
+    {
+        EXPECT_EQ(Act(i % 2 == 0 ? "PlayerQty" : "PlayerQtyArrow"), 1);
+        EXPECT_EQ(doc->HighScorePlayers, players[i]);
+    }
+    EXPECT_EQ(Act("Expansion"), 1);
+    EXPECT_EQ(doc->HighScoreEdition, 1);
+    EXPECT_EQ(Act("ExpansionArrow"), 1);
+    EXPECT_EQ(doc->HighScoreEdition, 0);
+    EXPECT_EQ(Act("Scores"), 0);
+    EXPECT_EQ(RootWindows(), (std::vector<std::string>{"HighScoresView"}));
+}
+
+TEST_F(HighScoresViewTest, TheFieldsShowTheChosenListInTheLanguagesWords)
+{
+    auto* const view = new HighScoresView(root.get());
+    PControl* const edition = view->GetDescendant("Expansion");
+    PControl* const players = view->GetDescendant("PlayerQty");
+    view->UpdateState();
+    EXPECT_EQ(edition->GetText(), "Standard");
+    EXPECT_TRUE(edition->IsTextKey());
+    EXPECT_EQ(edition->GetToolTipText(), "Standard.Tip");
+    // The test language's "T:PlayerQty" holds no number: the built-in format stands in.
+    EXPECT_EQ(players->GetText(), "3");
+
+    UseLanguage("<PlayerQty> <%d players>\n");
+    Act("ExpansionArrow");
+    Act("PlayerQtyArrow");
+    view->UpdateState();
+    EXPECT_EQ(edition->GetText(), "Expansion");
+    EXPECT_EQ(edition->GetToolTipText(), "Expansion.Tip");
+    EXPECT_EQ(players->GetText(), "4 players");
+}
+
+TEST_F(HighScoresViewTest, BackReturnsToTheMenuAndReopeningShowsTheSameList)
+{
+    new HighScoresView(root.get());
+    Act("ExpansionArrow");
+    Act("PlayerQtyArrow");
+    EXPECT_EQ(Act("Back"), 1);
+    EXPECT_EQ(RootWindows(), (std::vector<std::string>{"MenuMain"}));
+
+    auto* const again = new HighScoresView(root.get());
+    again->UpdateState();
+    EXPECT_EQ(doc->HighScoreEdition, 1);
+    EXPECT_EQ(doc->HighScorePlayers, 4);
+    EXPECT_EQ(again->GetDescendant("Expansion")->GetText(), "Expansion");
+}
+} // namespace
