@@ -213,6 +213,28 @@ TEST_F(ItemCellTest, AHighScoreRowShowsTheStoredOneBasedPlace)
                "20 325 287 1", " 370 287 1", " 110 316 0", " 325 316 1", " 370 316 1"}));
 }
 
+TEST_F(ItemCellTest, ThePurchaseMenuOffersAChoiceOnlyOnTheBuildersLocalTurn)
+{
+    t.SetTurn(0, RoleBuilder);
+    t.game->builtThisTurn = 0;
+    t.Seat(0)->doubloons = 1;
+    t.game->SetStandardLayout();
+    Grid(IK_PURCHASE, 4, 6, PVector2(150, 88), 0);
+    grid->UpdateState();
+    EXPECT_EQ(grid->GetSelectionMode(), MS_SINGLE);
+    EXPECT_EQ(Enabled(0), t.game->CanBuild(SmallIndigoPlant) != 0);
+    EXPECT_FALSE(Enabled(20)) << "a City Hall for one doubloon";
+    grid->SetSelected(0, 1);
+    grid->UpdateState();
+    EXPECT_TRUE(Highlighted(0));
+
+    t.game->builtThisTurn = 1;
+    grid->UpdateState();
+    EXPECT_EQ(grid->GetSelectionMode(), MS_NONE);
+    EXPECT_TRUE(Enabled(20));
+    EXPECT_FALSE(Highlighted(0));
+}
+
 TEST_F(ItemCellTest, PurchaseCellsBeyondTheirTableDrawNothingAndKeepTheControlsTip)
 {
     Grid(IK_PURCHASE, 4, 6, PVector2(120, 80), 0);
