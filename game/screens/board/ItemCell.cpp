@@ -1,0 +1,872 @@
+#include "game/screens/board/ItemCell.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Core/PConfig.h"
+#include "Core/PCore.h"
+#include "Core/PFont.h"
+#include "Core/PRenderHelper.h"
+#include "game/app/AppHelpers.h"
+#include "game/app/Doc.h"
+#include "game/app/HighScores.h"
+#include "game/rules/Game.h"
+#include "game/screens/board/ItemGrid.h"
+
+namespace
+{
+const char* const PlantationSuffixes[PLANTATION_TYPE_COUNT] = {"02", "05", "03", "04",
+                                                               "01", "06", "07"};
+const char* const PlantationKeys[PLANTATION_TYPE_COUNT] = {"Plantation.Corn",
+                                                           "Plantation.Indigo",
+                                                           "Plantation.Sugar",
+                                                           "Plantation.Tobacco",
+                                                           "Plantation.Coffee",
+                                                           "Quarry",
+                                                           "Forest"};
+const char* const GoodKeys[GOOD_COUNT] = {"Corn", "Indigo", "Sugar", "Tobacco", "Coffee"};
+const char* const PlaceKeys[5] = {"1st", "2nd", "3rd", "4th", "5th"};
+
+// Copies of each type in a full supply: the markers beside a purchase-menu entry.
+constexpr int MenuCopies[BUILDING_COUNT] = {4, 4, 3, 3, 3, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1,
+                                            1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 1};
+// Board position shown by each cell of the standard purchase menu.
+constexpr int StandardMenuPositions[ItemCell::STANDARD_MENU_CELLS] = {
+    0, 1, 6, 9, 10, 14, 2, 3, 11, 8, 7, 15, 4, 5, 13, 12, 16, 17, 18, 19, 20, 21, 22};
+// Building type shown by each cell of the purchase menu in choice mode.
+constexpr int ChoiceMenuTypes[ItemCell::CHOICE_MENU_CELLS] = {
+    6,  9,  10, 14, 23, 24, 25, 26, 11, 8,  7,  15, 27, 28, 29, 30,
+    13, 12, 16, 17, 31, 32, 33, 34, 18, 19, 20, 21, 22, 35, 36};
+
+constexpr uint32_t ALIGN_LEFT = 0;
+constexpr uint32_t ALIGN_RIGHT = 1;
+constexpr uint32_t ALIGN_CENTRE = 2;
+constexpr uint32_t ALIGN_TOP = 0;
+constexpr uint32_t ALIGN_BOTTOM = 1;
+constexpr uint32_t ALIGN_MIDDLE = 2;
+constexpr uint32_t STYLE_BOLD = 1;
+constexpr uint32_t COUNT_FONT_SIZE = 18;
+constexpr uint32_t TABLE_FONT_SIZE = 24;
+const PRGBA ResultsColour(0.75f, 0.66f, 0.35f, 1.0f);
+const PRGBA LeaderColour(1.0f, 0.95f, 0.68f, 1.0f);
+const PRGBA HighScoreColour(0.27f, 0.62f, 0.79f, 1.0f);
+
+PRenderHelper* Helper()
+{
+    return PCore::GetInstance().GetRenderHelper();
+}
+
+void Sprite(const char* texture, const PVector2& p, const PRGBA& colour = PRGBA::WHITE)
+{
+    if (PRenderHelper* const helper = Helper())
+    {
+        helper->DrawSprite2D(texture, p, colour, 0);
+    }
+}
+
+void Text(const char* text, const PVector2& p, const PRGBA& colour, uint32_t horizontal,
+          uint32_t vertical)
+{
+    PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr();
+    if (fonts != nullptr)
+    {
+        fonts->DrawTextA(text, static_cast<int32_t>(p.x), static_cast<int32_t>(p.y), colour, 0,
+                         horizontal, vertical, 1.0f, 1.0f);
+    }
+}
+
+void SetFont(const char* face, uint32_t size, uint32_t style)
+{
+    if (PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr())
+    {
+        fonts->SetFont(face, size, style);
+    }
+}
+
+// The font that the configuration names under prefix (".font.name", ".font.size"), bigger by
+// grow.
+void SetConfigFont(const char* prefix, uint32_t grow, uint32_t style)
+{
+    PConfig* const config = PCore::GetInstance().GetConfig();
+    if (config == nullptr)
+    {
+        return;
+    }
+    const PString name = config->GetString((PString(prefix) + ".font.name"), 0);
+    const uint32_t size = config->GetInt((PString(prefix) + ".font.size"), 0);
+    SetFont(name, size + grow, style);
+}
+
+CString Number(int value)
+{
+    CString text;
+    text.Format("%d", value);
+    return text;
+}
+
+Game* CurrentGame()
+{
+    Doc* const doc = GetDoc();
+    return doc != nullptr ? doc->GetGame() : nullptr;
+}
+
+int SelectedGood(const Player* player)
+{
+    const Doc* const doc = GetDoc();
+    return doc != nullptr && player != nullptr ? doc->GetSelectedGood(player->seatId) : -1;
+}
+
+bool Highlighted(const PControl& control)
+{
+    return (control.GetState() & PCS_HIGHLIGHTED) != 0;
+}
+
+bool Disabled(const PControl& control)
+{
+    return (control.GetState() & PCS_DISABLED) != 0;
+}
+
+int GoodsSum(const Player& player)
+{
+    int sum = 0;
+    for (const int32_t barrels : player.goods)
+    {
+        sum += barrels;
+    }
+    return sum;
+}
+
+int BonusSum(const Player& player)
+{
+    return player.guildHallBonus + player.residenceBonus + player.fortressBonus +
+           player.customsHouseBonus + player.cityHallBonus + player.cloisterBonus;
+}
+
+PString Localized(const char* key)
+{
+    return PString(static_cast<const char*>(GetLocalizedText(key)));
+}
+
+PString LocalizedTip(const char* key, const char* suffix)
+{
+    return Localized(PString(key) + suffix);
+}
+} // namespace
+
+ItemCell::ItemCell(ItemGrid* grid, int index)
+    : PControl(grid, nullptr, PRect::EMPTY), m_grid(grid), m_index(index)
+{
+}
+
+ItemCell::~ItemCell() = default;
+
+const char* ItemCell::BuildingKey(int type)
+{
+    if (type < 0 || type >= BUILDING_COUNT)
+    {
+        return nullptr;
+    }
+    return type == Harbour ? "Harbor" : BuildingNameTable[type];
+}
+
+int ItemCell::MenuBuildingType() const
+{
+    const Game* const game = CurrentGame();
+    if (m_grid->GetKind() == IK_PURCHASE && m_index >= 0 && m_index < STANDARD_MENU_CELLS &&
+        game != nullptr)
+    {
+        return game->boardLayout[StandardMenuPositions[m_index]];
+    }
+    if (m_grid->GetKind() == IK_PURCHASE_CHOICE && m_index >= 0 && m_index < CHOICE_MENU_CELLS)
+    {
+        return ChoiceMenuTypes[m_index];
+    }
+    return -1;
+}
+
+float ItemCell::FadeAlpha() const
+{
+    const GameOptions* const options = GetOptions();
+    if (options == nullptr || options->aiDelay <= 0)
+    {
+        return 1.0f;
+    }
+    return std::min(GetAnimCounterVal() / static_cast<float>(options->aiDelay), 1.0f);
+}
+
+void ItemCell::FollowSeat(int seat)
+{
+    if (seat != m_shownSeat)
+    {
+        ResetAnimCounterVal(0.0f);
+        m_shownSeat = seat;
+    }
+}
+
+void ItemCell::Render()
+{
+    PControl::Render();
+    if (!IsVisible() || CurrentGame() == nullptr)
+    {
+        return;
+    }
+    const PRect cell = GetAbsoluteRect(m_grid->GetCellRect(static_cast<uint32_t>(m_index)));
+    const PVector2 p(cell.x1, cell.y1);
+    const Game& game = *CurrentGame();
+    const Player* const current = game.currentPlayer;
+    switch (m_grid->GetKind())
+    {
+    case IK_PLANTATION_OFFER:
+        RenderOffer(p);
+        break;
+    case IK_PLANTATIONS:
+        RenderPlantation(p);
+        break;
+    case IK_BUILDINGS:
+        if (const Player* const player = m_grid->GetPlayer())
+        {
+            if (const Building* const b = ListElementAt(player->buildings, m_index))
+            {
+                FollowSeat(m_grid->GetSeat());
+                RenderBuilding(p, b->id);
+            }
+        }
+        break;
+    case IK_TOWN:
+        RenderTown(p);
+        break;
+    case IK_SHIP:
+    {
+        int ship = -1;
+        ShipIndexFromName(m_grid->GetName(), &ship);
+        if (ship >= 0 && ship < SHIP_COUNT)
+        {
+            const Ship& s = game.ships[ship];
+            RenderBarrel(p, m_index < s.load ? s.good : -1);
+        }
+        break;
+    }
+    case IK_WHARF:
+    {
+        const int n = current != nullptr ? current->wharfBarrels : 0;
+        RenderBarrel(p, m_index < n ? current->wharfGood : -1);
+        RenderCount(p, n);
+        break;
+    }
+    case IK_TRADING_HOUSE:
+        RenderBarrel(p, m_index < TRADING_HOUSE_PLACES ? game.tradingHouse[m_index] : -1);
+        break;
+    case IK_GOODS:
+        RenderGoods(p);
+        break;
+    case IK_PURCHASE:
+        if (m_index < STANDARD_MENU_CELLS && MenuBuildingType() >= 0)
+        {
+            RenderBuilding(p, MenuBuildingType());
+        }
+        break;
+    case IK_PURCHASE_CHOICE:
+        if (m_index < CHOICE_MENU_CELLS)
+        {
+            RenderBuilding(p + PVector2(1, 1), MenuBuildingType());
+        }
+        break;
+    case IK_RESULTS:
+        RenderResults();
+        break;
+    case IK_SMALL_WHARF:
+    {
+        const int n =
+            current != nullptr && m_index < GOOD_COUNT ? current->smallWharfBarrels[m_index] : 0;
+        RenderBarrel(p, n != 0 ? m_index : -1);
+        RenderCount(p, n);
+        break;
+    }
+    case IK_TRADING_POST:
+        if (current != nullptr && current->HasOccupied(TradingPost))
+        {
+            RenderBarrel(p, game.tradingPostGood);
+        }
+        break;
+    case IK_HIGH_SCORES:
+        RenderHighScore(p);
+        break;
+    case IK_SAVES:
+    case IK_OWNER_DRAWN:
+        break;
+    }
+}
+
+void ItemCell::RenderBarrel(const PVector2& p, int good)
+{
+    if (IsGood(good))
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "becz_%2.2d_cien.png", good + 1);
+        Sprite(name, p);
+    }
+    else
+    {
+        Sprite("becz_shadow.png", p);
+    }
+    if (Highlighted(*this))
+    {
+        Sprite("becz_shadow_frame.png", p);
+    }
+}
+
+void ItemCell::RenderCount(const PVector2& p, int count)
+{
+    if (count == 0)
+    {
+        return;
+    }
+    SetFont("Tahoma", COUNT_FONT_SIZE, STYLE_BOLD);
+    Text(Number(count), p + PVector2(13, 25), PublicText, ALIGN_LEFT, ALIGN_TOP);
+}
+
+void ItemCell::RenderOffer(const PVector2& p)
+{
+    const Game& game = *CurrentGame();
+    const int type = m_index < OFFER_SLOTS ? game.plantationOffer[m_index] : -1;
+    if (!IsPlantationType(type))
+    {
+        return;
+    }
+    char name[32];
+    std::snprintf(name, sizeof(name), "plan_m_%s.png", PlantationSuffixes[type]);
+    Sprite(name, p);
+    if (Highlighted(*this) && !game.awaitingGoAhead)
+    {
+        Sprite("ramka_plan_m.png", p);
+    }
+    if (type == PlantationQuarry)
+    {
+        const PRect cell = GetAbsoluteRect(m_grid->GetCellRect(static_cast<uint32_t>(m_index)));
+        SetFont("Tahoma", COUNT_FONT_SIZE, STYLE_BOLD);
+        Text(Number(game.plantationPile[PlantationQuarry] + 1), PVector2(cell.x2 - 4, cell.y2 - 2),
+             PublicText, ALIGN_RIGHT, ALIGN_BOTTOM);
+    }
+}
+
+void ItemCell::RenderPlantation(const PVector2& p)
+{
+    Game& game = *CurrentGame();
+    const Player* const player = m_grid->GetPlayer();
+    const Plantation* const plantation =
+        player != nullptr ? ListElementAt(player->plantations, m_index) : nullptr;
+    if (plantation == nullptr || !IsPlantationType(plantation->type))
+    {
+        return;
+    }
+    FollowSeat(m_grid->GetSeat());
+    const bool current = player == game.currentPlayer;
+    const char* state = "";
+    if (plantation->occupied)
+    {
+        state = current && game.CanSellPlantationColonist(m_index) ? "b" : "a";
+    }
+    char name[32];
+    std::snprintf(name, sizeof(name), "plan_d_%s%s.png", PlantationSuffixes[plantation->type],
+                  state);
+    Sprite(name, p, PRGBA(1.0f, 1.0f, 1.0f, FadeAlpha()));
+    if (game.forestChoicePending && current && m_index == player->GetPlantationCount() - 1)
+    {
+        Sprite("plan_m_07.png", p + PVector2(23, 23));
+        Sprite("ramka_plan_m.png", p + PVector2(23, 23));
+    }
+}
+
+void ItemCell::RenderTown(const PVector2& p)
+{
+    const Doc& doc = *GetDoc();
+    const Player* const player = m_grid->GetPlayer();
+    if (player == nullptr || player->townColonists <= m_index)
+    {
+        return;
+    }
+    const int seat = player->seatId;
+    const char* state = "a_desaturated";
+    if (Highlighted(*this))
+    {
+        state = "b";
+    }
+    else if (seat == doc.MainPlayer || seat == doc.SelectedOpponent || seat == doc.SelectedIsland ||
+             seat == doc.GetGame()->actingPlayer)
+    {
+        state = "a";
+    }
+    char name[32];
+    std::snprintf(name, sizeof(name), "kolo_01%s.png", state);
+    PRGBA colour = GetColor();
+    colour.a *= m_grid->GetAlpha();
+    Sprite(name, p, colour);
+}
+
+void ItemCell::RenderGoods(const PVector2& p)
+{
+    const Doc& doc = *GetDoc();
+    const int seat = m_grid->GetSeat();
+    const bool shown = seat >= 0 && (seat == doc.GamePlayer || seat == doc.MainPlayer ||
+                                     seat == doc.SelectedOpponent);
+    if (!shown && doc.SelectedIsland < 0)
+    {
+        return;
+    }
+    char name[48];
+    std::snprintf(name, sizeof(name), "becz_%2.2d_%s.png", m_index + 1,
+                  Highlighted(*this) ? "podswietlenie_cien" : "cien");
+    Sprite(DebugMode && Disabled(*this) ? "becz_shadow.png" : name, p);
+    const Game& game = *doc.GetGame();
+    if (game.phase == RoleCaptain && game.storageStep && Highlighted(*this))
+    {
+        Sprite("becz_rotting.png", p);
+    }
+}
+
+void ItemCell::RenderBuilding(const PVector2& p, int type)
+{
+    if (BuildingKey(type) == nullptr)
+    {
+        return;
+    }
+    if (m_grid->GetKind() == IK_BUILDINGS)
+    {
+        RenderEstateBuilding(p, type);
+    }
+    else
+    {
+        RenderMenuBuilding(p, type);
+    }
+}
+
+void ItemCell::RenderEstateBuilding(const PVector2& p, int type)
+{
+    Game& game = *CurrentGame();
+    const Doc& doc = *GetDoc();
+    const Player* const player = m_grid->GetPlayer();
+    const Building* const building =
+        player != nullptr ? ListElementAt(player->buildings, m_index) : nullptr;
+    if (building == nullptr)
+    {
+        return;
+    }
+    const char* const key = BuildingKey(type);
+    const PRGBA faded(1.0f, 1.0f, 1.0f, FadeAlpha());
+    char name[64];
+    std::snprintf(name, sizeof(name), "b_%s_s.png", key);
+    Sprite(name, p, faded);
+
+    SetConfigFont("IslandBuildingText", 0, 0);
+    Text(GetLocalizedText(key), p + PVector2(3, 53), IslandBuildingText, ALIGN_LEFT, ALIGN_TOP);
+
+    const bool current = player == game.currentPlayer;
+    const bool sellable = current && (game.CanSellBuildingColonist(m_index) ||
+                                      (type == Guesthouse && doc.GuesthouseMode));
+    for (int c = 0; c < building->colonists; ++c)
+    {
+        Sprite(sellable ? "ludek_bud_a.png" : "ludek_bud.png", p + PVector2(15.0f * c, 24), faded);
+    }
+    const bool hacienda =
+        type == Hacienda && building->colonists > 0 && game.CanUseHacienda() && current;
+    const bool guesthouse =
+        type == Guesthouse && current && game.CanUseGuesthouse(player) && !doc.GuesthouseMode;
+    if (hacienda || guesthouse)
+    {
+        Sprite("hacienda_frame.png", p - PVector2(4, 4));
+    }
+}
+
+void ItemCell::RenderMenuBuilding(const PVector2& p, int type)
+{
+    Game& game = *CurrentGame();
+    const char* const key = BuildingKey(type);
+    const bool disabled = Disabled(*this);
+    char name[64];
+    std::snprintf(name, sizeof(name), "b_%s%s.png", key, disabled ? "_d" : "");
+    Sprite(name, p);
+    if (Highlighted(*this))
+    {
+        Sprite("building_frame.png", p - PVector2(1, 2));
+    }
+    const PRGBA colour = disabled ? DisabledBuildingText : BuildingText;
+    SetConfigFont("BuildingText", 0, 0);
+    Text(GetLocalizedText(key), p + PVector2(3, 67), colour, ALIGN_LEFT, ALIGN_TOP);
+    const int missing = game.GetMissingMoney(type);
+    if (missing != 0)
+    {
+        SetConfigFont("BuildingText", 4, STYLE_BOLD);
+        Text(Number(-missing), p + PVector2(103, 64), colour, ALIGN_LEFT, ALIGN_TOP);
+    }
+    if (m_grid->GetKind() == IK_PURCHASE)
+    {
+        for (int k = 0; k < MenuCopies[type]; ++k)
+        {
+            if (k >= game.buildingSupply[type])
+            {
+                continue;
+            }
+            std::snprintf(name, sizeof(name), "b_%s_l.png", key);
+            Sprite(disabled ? "b_buildingname_l_d.png" : name, p + PVector2(-26.0f, 2.0f + 17 * k));
+        }
+    }
+    const Building& definition = BuildingDefinitionTable[type];
+    SetConfigFont("BuildingValues", 0, 0);
+    Text(Number(definition.vp), p + PVector2(16, 19), colour, ALIGN_CENTRE, ALIGN_TOP);
+    Text(Number(definition.cost), p + PVector2(36, 19), colour, ALIGN_CENTRE, ALIGN_TOP);
+    if (m_grid->GetKind() == IK_PURCHASE && !disabled && type != Statue &&
+        game.currentPlayer != nullptr && game.currentPlayer->HasOccupied(University))
+    {
+        Sprite("ludek_bud.png", p + PVector2(3, 35));
+    }
+}
+
+void ItemCell::RenderResults()
+{
+    const Game& game = *CurrentGame();
+    const int seat = m_index;
+    const Player* const player = game.GetPlayer(seat);
+    if (player == nullptr)
+    {
+        return;
+    }
+    const PRect cell = GetAbsoluteRect(m_grid->GetCellRect(static_cast<uint32_t>(m_index)));
+    SetFont(CaptionFontFace, TABLE_FONT_SIZE, 0);
+    PRGBA colour = ResultsColour;
+    if (game.IsLeader(seat))
+    {
+        char name[40];
+        std::snprintf(name, sizeof(name), "menu_wyniki/t_pl%2.2d.png", seat + 1);
+        Sprite(name, PVector2(cell.x1, cell.y1) + PVector2(2, 2));
+        colour = LeaderColour;
+    }
+    const float x = cell.GetCenter().x;
+    const float top = cell.y1;
+    Text(player->name, PVector2(x, top + 17), colour, ALIGN_CENTRE, ALIGN_MIDDLE);
+
+    int leader = -1;
+    for (int s = 0; s < game.playerCount; ++s)
+    {
+        leader = game.IsLeader(s) ? s : leader;
+    }
+    bool tie = false;
+    if (const Player* const best = game.GetPlayer(leader))
+    {
+        for (int s = 0; s < game.playerCount; ++s)
+        {
+            tie = tie || (s != leader && game.GetPlayer(s)->totalVP == best->totalVP);
+        }
+        tie = tie && player->totalVP == best->totalVP;
+    }
+    const bool tieRows = tie || DebugMode;
+    const PVector2 right(x + 10, top);
+    Text(Number(player->vpChips), right + PVector2(0, 63), colour, ALIGN_RIGHT, ALIGN_MIDDLE);
+    Text(Number(player->buildingVP), right + PVector2(0, 115), colour, ALIGN_RIGHT, ALIGN_MIDDLE);
+    Text(Number(BonusSum(*player)), right + PVector2(0, 167), colour, ALIGN_RIGHT, ALIGN_MIDDLE);
+    if (!tieRows)
+    {
+        Text(Number(player->totalVP), right + PVector2(0, 324), colour, ALIGN_RIGHT, ALIGN_CENTRE);
+        return;
+    }
+    Text(Number(player->doubloons), right + PVector2(0, 219), colour, ALIGN_RIGHT, ALIGN_MIDDLE);
+    Text(Number(GoodsSum(*player)), right + PVector2(0, 271), colour, ALIGN_RIGHT, ALIGN_MIDDLE);
+    CString total;
+    total.Format("%d (+%d)", player->totalVP, player->doubloons + GoodsSum(*player));
+    Text(total, PVector2(x, top + 324), colour, ALIGN_CENTRE, ALIGN_MIDDLE);
+}
+
+// The stored place is 1-based (the winner 1); any other value shows no place.
+void ItemCell::RenderHighScore(const PVector2& p)
+{
+    Doc& doc = *GetDoc();
+    const char* const entry =
+        doc.HighScores.GetEntryName(m_index, doc.HighScorePlayers, doc.HighScoreEdition);
+    CString score;
+    CString place;
+    if (entry != nullptr && entry[0] != '\0')
+    {
+        score = Number(
+            doc.HighScores.GetEntryScore(m_index, doc.HighScorePlayers, doc.HighScoreEdition));
+        const int extra =
+            doc.HighScores.GetEntryExtra(m_index, doc.HighScorePlayers, doc.HighScoreEdition);
+        if (extra >= 1 && extra <= 5)
+        {
+            place = GetLocalizedText(PlaceKeys[extra - 1]);
+        }
+    }
+    SetFont(CaptionFontFace, TABLE_FONT_SIZE, 0);
+    Text(entry != nullptr ? entry : "", p + PVector2(10, 0), HighScoreColour, ALIGN_LEFT,
+         ALIGN_TOP);
+    Text(score, p + PVector2(225, 0), HighScoreColour, ALIGN_RIGHT, ALIGN_TOP);
+    Text(place, p + PVector2(270, 0), HighScoreColour, ALIGN_RIGHT, ALIGN_TOP);
+}
+
+void ItemCell::UpdateState()
+{
+    PControl::UpdateState();
+    Doc* const doc = GetDoc();
+    Game* const game = doc != nullptr ? doc->GetGame() : nullptr;
+    if (game == nullptr)
+    {
+        return;
+    }
+    const Player* const viewed = GetViewedPlayer();
+    const bool viewedTurn = IsLocalTurn(viewed);
+    const int selected = SelectedGood(viewed);
+    switch (m_grid->GetKind())
+    {
+    case IK_PLANTATION_OFFER:
+        Highlight(viewedTurn && game->CanTakePlantation(m_index));
+        break;
+    case IK_PLANTATIONS:
+    case IK_BUILDINGS:
+        Enable(IsLocalTurn(m_grid->GetPlayer()));
+        break;
+    case IK_TOWN:
+        Highlight(viewedTurn && game->CanSellFreeColonist());
+        break;
+    case IK_SHIP:
+    {
+        int ship = -1;
+        ShipIndexFromName(m_grid->GetName(), &ship);
+        Highlight(viewedTurn && selected != -1 && ship >= 0 &&
+                  game->CanLoadShip(viewed, selected, ship));
+        break;
+    }
+    case IK_WHARF:
+        Highlight(viewedTurn && selected != -1 && game->CanUseWharf(viewed));
+        break;
+    case IK_TRADING_HOUSE:
+    {
+        const int good = doc->GetSelectedGood(game->actingPlayer);
+        Highlight(game->currentPlayer != nullptr && good != -1 && game->CanSell(good));
+        break;
+    }
+    case IK_GOODS:
+        UpdateGoods();
+        break;
+    case IK_PURCHASE:
+        UpdatePurchase();
+        break;
+    case IK_SMALL_WHARF:
+        Highlight(viewedTurn && selected != -1 && game->CanAddToSmallWharf(viewed, selected));
+        break;
+    case IK_TRADING_POST:
+        Highlight(game->currentPlayer != nullptr &&
+                  doc->GetSelectedGood(game->actingPlayer) != -1 && game->CanUseTradingPost());
+        break;
+    default:
+        break;
+    }
+}
+
+void ItemCell::UpdatePurchase()
+{
+    Game& game = *CurrentGame();
+    const bool buying =
+        IsLocalTurn(GetViewedPlayer()) && game.phase == RoleBuilder && !game.builtThisTurn;
+    m_grid->SetSelectionMode(buying ? MS_SINGLE : MS_NONE);
+    const int type = MenuBuildingType();
+    Enable(!buying || (type >= 0 && game.CanBuild(type)));
+    Highlight(m_grid->IsSelected(m_index));
+}
+
+void ItemCell::UpdateGoods()
+{
+    Game& game = *CurrentGame();
+    const Player* const player = m_grid->GetPlayer();
+    if (player == nullptr || m_index >= GOOD_COUNT)
+    {
+        return;
+    }
+    const bool current = player == game.currentPlayer;
+    if (!current)
+    {
+        m_grid->SetSelectionMode(MS_NONE);
+    }
+    const bool localTurn = IsLocalTurn(player);
+    const int good = m_index;
+    const bool has = player->goods[good] > 0;
+    switch (game.phase)
+    {
+    case RoleTrader:
+    {
+        const bool sellable = current && has && (game.CanSell(good) || game.CanUseTradingPost());
+        Enable(sellable && localTurn);
+        if (sellable)
+        {
+            m_grid->SetSelectionMode(MS_SINGLE);
+        }
+        Highlight(m_grid->GetSelectedIndex() != PMatrixCtrl::NO_INDEX ? m_grid->IsSelected(good)
+                                                                      : sellable);
+        break;
+    }
+    case RoleCraftsman:
+    {
+        const bool extra = localTurn && game.CanTakeExtraGood(good);
+        Enable(extra);
+        Highlight(extra);
+        break;
+    }
+    case RoleCaptain:
+    {
+        if (!current)
+        {
+            Highlight(0);
+            break;
+        }
+        if (game.storageStep)
+        {
+            if (!game.MustDiscard(player))
+            {
+                m_grid->SetSelectionMode(MS_NONE);
+                Highlight(0);
+                break;
+            }
+            Enable(has && localTurn);
+            Highlight(has && localTurn);
+            break;
+        }
+        const auto shippable = [&](int g)
+        {
+            return player->goods[g] > 0 &&
+                   (game.CanShipGood(player, g) || game.CanAddToSmallWharf(player, g));
+        };
+        const bool mine = shippable(good);
+        if (mine)
+        {
+            m_grid->SetSelectionMode(MS_SINGLE);
+            bool other = false;
+            for (int g = 0; g < GOOD_COUNT; ++g)
+            {
+                other = other || (g != good && shippable(g));
+            }
+            if (!other)
+            {
+                m_grid->SetSelected(static_cast<uint32_t>(good), 1);
+            }
+        }
+        if (!has && m_grid->IsSelected(good))
+        {
+            m_grid->ClearSelection();
+        }
+        Enable(mine && localTurn);
+        Highlight(m_grid->GetSelectedIndex() != PMatrixCtrl::NO_INDEX ? m_grid->IsSelected(good)
+                                                                      : mine);
+        break;
+    }
+    default:
+        if (!current || player->doubloons >= 0)
+        {
+            m_grid->SetSelectionMode(MS_NONE);
+            Enable(1);
+            Highlight(0);
+        }
+        else
+        {
+            const bool sale = game.CanSellGoodBlackMarket(good) != 0;
+            Enable(sale);
+            Highlight(sale);
+        }
+        break;
+    }
+}
+
+int ItemCell::GetToolTip(const PVector2& point, PString& text, PString& title)
+{
+    Game* const game = CurrentGame();
+    if (game == nullptr)
+    {
+        return PControl::GetToolTip(point, text, title);
+    }
+    const Player* const player = m_grid->GetPlayer();
+    const Player* const current = game->currentPlayer;
+    const auto goodKey = [](int good) { return IsGood(good) ? GoodKeys[good] : nullptr; };
+    const auto set = [&](const char* textKey, const char* titleKey)
+    {
+        text = Localized(textKey);
+        title = titleKey != nullptr ? Localized(titleKey) : PString();
+        return 1;
+    };
+    switch (m_grid->GetKind())
+    {
+    case IK_PLANTATION_OFFER:
+    {
+        const int type = m_index < OFFER_SLOTS ? game->plantationOffer[m_index] : -1;
+        text = Localized("PlantationSlots");
+        title = IsPlantationType(type) ? LocalizedTip(PlantationKeys[type], ".Tip") : PString();
+        return 1;
+    }
+    case IK_PLANTATIONS:
+    {
+        const Plantation* const plantation =
+            player != nullptr ? ListElementAt(player->plantations, m_index) : nullptr;
+        if (plantation == nullptr || !IsPlantationType(plantation->type))
+        {
+            break;
+        }
+        text = LocalizedTip(PlantationKeys[plantation->type], ".Tip");
+        title = PString();
+        return 1;
+    }
+    case IK_BUILDINGS:
+    {
+        const uint32_t under = m_grid->IndexFromPt(point - m_grid->GetOrigin());
+        const Building* const building =
+            player != nullptr && under != PMatrixCtrl::NO_INDEX
+                ? ListElementAt(player->buildings, static_cast<int32_t>(under))
+                : nullptr;
+        if (building == nullptr || BuildingKey(building->id) == nullptr)
+        {
+            break;
+        }
+        text = LocalizedTip(BuildingKey(building->id), ".Tip");
+        title = PString();
+        return text.IsEmpty() ? 0 : 1;
+    }
+    case IK_SHIP:
+    {
+        int ship = -1;
+        ShipIndexFromName(m_grid->GetName(), &ship);
+        const bool loaded = ship >= 0 && ship < SHIP_COUNT && game->ships[ship].load > 0;
+        return set("Ship", loaded ? goodKey(game->ships[ship].good) : nullptr);
+    }
+    case IK_WHARF:
+        return set("Wharf", current != nullptr && current->wharfBarrels > 0
+                                ? goodKey(current->wharfGood)
+                                : nullptr);
+    case IK_TRADING_HOUSE:
+        return set("TradingHouse",
+                   m_index < TRADING_HOUSE_PLACES ? goodKey(game->tradingHouse[m_index]) : nullptr);
+    case IK_GOODS:
+        return set("PlayerGoods", goodKey(m_index));
+    case IK_PURCHASE:
+    case IK_PURCHASE_CHOICE:
+    {
+        const char* const key = BuildingKey(MenuBuildingType());
+        if (key == nullptr)
+        {
+            break;
+        }
+        text = LocalizedTip(key, ".ListTip");
+        title = LocalizedTip(key, ".LongName");
+        return text.IsEmpty() ? 0 : 1;
+    }
+    case IK_SMALL_WHARF:
+        return set("SmallWharf", current != nullptr && m_index < GOOD_COUNT &&
+                                         current->smallWharfBarrels[m_index] > 0
+                                     ? goodKey(m_index)
+                                     : nullptr);
+    case IK_TRADING_POST:
+        text = current != nullptr && current->HasOccupied(TradingPost)
+                   ? Localized("TradingPostSlots")
+                   : PString();
+        title = goodKey(game->tradingPostGood) != nullptr
+                    ? Localized(goodKey(game->tradingPostGood))
+                    : PString();
+        return 1;
+    default:
+        break;
+    }
+    return PControl::GetToolTip(point, text, title);
+}

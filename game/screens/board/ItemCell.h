@@ -1,0 +1,59 @@
+// One cell of an ItemGrid. Every frame it draws, straight from the current game, what its grid's
+// kind and its own index designate, and decides whether it is enabled and highlighted: that is
+// how the board shows what can be clicked now. It posts no events of its own; the grid reports
+// presses and clicks with the element index.
+#pragma once
+
+#include "Core/PControl.h"
+
+class ItemGrid;
+
+class ItemCell : public PControl
+{
+public:
+    ItemCell(ItemGrid* grid, int index);
+    ~ItemCell() override;
+
+    void Render() override;
+    int GetToolTip(const PVector2& point, PString& text, PString& title) override;
+    void UpdateState() override;
+
+    // One barrel at p; good -1 draws the empty place.
+    void RenderBarrel(const PVector2& p, int good);
+    // One building tile at p: an estate tile in a building grid, else a purchase-menu entry.
+    void RenderBuilding(const PVector2& p, int type);
+
+    int GetIndex() const { return m_index; }
+
+    // The language key of a building type ("Harbor" for the Harbour), else null.
+    static const char* BuildingKey(int type);
+    // The building the purchase-menu cell shows, -1 for none (kinds 8 and 11 only).
+    int MenuBuildingType() const;
+
+    // Cells in the two purchase menus.
+    static constexpr int STANDARD_MENU_CELLS = 23;
+    static constexpr int CHOICE_MENU_CELLS = 31;
+
+private:
+    // The fade-in of a newly shown estate: 0 to 1 over the computer-move delay.
+    float FadeAlpha() const;
+    // A kind 1 or 2 cell that shows another seat than last time starts its fade-in again.
+    void FollowSeat(int seat);
+
+    void RenderOffer(const PVector2& p);
+    void RenderPlantation(const PVector2& p);
+    void RenderTown(const PVector2& p);
+    void RenderGoods(const PVector2& p);
+    void RenderCount(const PVector2& p, int count);
+    void RenderEstateBuilding(const PVector2& p, int type);
+    void RenderMenuBuilding(const PVector2& p, int type);
+    void RenderResults();
+    void RenderHighScore(const PVector2& p);
+
+    void UpdateGoods();
+    void UpdatePurchase();
+
+    ItemGrid* m_grid; // the parent
+    int m_index;
+    int m_shownSeat = -1;
+};

@@ -1,0 +1,280 @@
+#include "game/screens/board/ItemCell.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/screens/board/ItemGrid.h"
+#include "tests/support/game/BoardFixture.h"
+
+namespace
+{
+using Lines = std::vector<std::string>;
+
+class ItemCellTest : public BoardFixture
+{
+protected:
+    ItemGrid& Grid(ItemKind kind, int columns, int rows, const PVector2& cell, int seat,
+                   const char* name = "Grid")
+    {
+        grid = std::make_unique<ItemGrid>(nullptr, name, PVector2(100, 200), columns, rows, cell,
+                                          kind, seat, MS_NONE, false);
+        return *grid;
+    }
+    ItemCell& Cell(int i) { return *static_cast<ItemCell*>(grid->GetDescendants()[i]); }
+    bool Highlighted(int i) { return (Cell(i).GetState() & PCS_HIGHLIGHTED) != 0; }
+    bool Enabled(int i) { return (Cell(i).GetState() & PCS_DISABLED) == 0; }
+    Lines Draw()
+    {
+        rs->sprites.clear();
+        rs->texts.clear();
+        grid->Render();
+        return Sprites();
+    }
+    Lines DrawTexts()
+    {
+        rs->sprites.clear();
+        rs->texts.clear();
+        grid->Render();
+        return Texts();
+    }
+
+    std::unique_ptr<ItemGrid> grid;
+};
+
+TEST_F(ItemCellTest, AQuarryInTheOfferShowsTheQuarriesLeftPlusOne)
+{
+    t.SetTurn(0, RoleSettler);
+    t.game->plantationTaken = 0;
+    const int32_t offer[OFFER_SLOTS] = {PlantationCorn, PlantationQuarry, -1, -1, -1, -1, -1};
+    std::copy(offer, offer + OFFER_SLOTS, t.game->plantationOffer);
+    t.game->plantationPile[PlantationQuarry] = 4;
+    Grid(IK_PLANTATION_OFFER, 7, 1, PVector2(40, 40), 0);
+    EXPECT_EQ(DrawTexts(), (Lines{"5 176 238 1"}));
+    EXPECT_EQ(Draw(), (Lines{"plan_m_02.png 100 200 1", "ramka_plan_m.png 100 200 1",
+                             "plan_m_06.png 140 200 1", "ramka_plan_m.png 140 200 1"}));
+
+    t.Seat(0)->SetSeatType(SeatAiProfessional);
+    EXPECT_EQ(Draw(), (Lines{"plan_m_02.png 100 200 1", "plan_m_06.png 140 200 1"}))
+        << "no frame when the acting seat is not this computer's";
+}
+
+TEST_F(ItemCellTest, AnEstateFadesInAgainOnlyWhenAnotherSeatIsShown)
+{
+    GetOptions()->aiDelay = 400;
+    t.ClearSeat(0);
+    t.ClearSeat(1);
+    t.GivePlantation(0, PlantationCorn, true);
+    t.GivePlantation(1, PlantationCoffee);
+    t.SetTurn(2, RoleSettler);
+    Grid(IK_PLANTATIONS, 4, 3, PVector2(70, 70), 0);
+    EXPECT_EQ(Draw(), (Lines{"plan_d_02a.png 100 200 0"}));
+    grid->OnLoop(100.0f);
+    EXPECT_EQ(Draw(), (Lines{"plan_d_02a.png 100 200 0.25"}));
+    grid->OnLoop(1000.0f);
+    EXPECT_EQ(Draw(), (Lines{"plan_d_02a.png 100 200 1"}));
+    grid->SetPlayer(1);
+    EXPECT_EQ(Draw(), (Lines{"plan_d_01.png 100 200 0"}));
+    grid->OnLoop(200.0f);
+    grid->SetPlayer(1);
+    EXPECT_EQ(Draw(), (Lines{"plan_d_01.png 100 200 0.5"}));
+}
+
+TEST_F(ItemCellTest, EstateBuildingsShowNameColonistsAndTheUsableHaciendaFrame)
+{
+    t.ClearSeat(0);
+    t.SetTurn(0, RoleSettler);
+    t.game->haciendaUsed = 0;
+    t.game->plantationTaken = 0;
+    t.GiveBuilding(0, Hacienda, 1);
+    t.GiveBuilding(0, GuildHall, 0);
+    Grid(IK_BUILDINGS, 4, 3, PVector2(82, 70), 0);
+    ASSERT_TRUE(t.game->CanUseHacienda());
+    Draw();
+    grid->OnLoop(10000.0f);
+    EXPECT_EQ(Draw(), (Lines{"b_Hacienda_s.png 100 200 1", "ludek_bud.png 100 224 1",
+                             "hacienda_frame.png 96 196 1", "b_GuildHall_s.png 264 340 1"}));
+    t.game->haciendaUsed = 1;
+    EXPECT_EQ(Draw().size(), 3u) << "no frame once the Hacienda was used";
+    const Lines texts = DrawTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "T:Hacienda 103 253 0");
+}
+
+TEST_F(ItemCellTest, GoodsOfAnUnwatchedOpponentAreDrawnOnlyOnTheIsland)
+{
+    t.SetTurn(0, RoleSettler);
+    Grid(IK_GOODS, 5, 1, PVector2(32, 34), 2);
+    EXPECT_TRUE(Draw().empty());
+    t.doc.SelectedOpponent = 2;
+    EXPECT_EQ(Draw().size(), 5u);
+    t.doc.SelectedOpponent = -1;
+    t.doc.SelectedIsland = 1;
+    EXPECT_EQ(Draw().front(), "becz_01_cien.png 100 200 1");
+}
+
+TEST_F(ItemCellTest, AnOnlyShippableGoodIsSelectedForTheCaptain)
+{
+    t.ClearSeat(0);
+    t.SetTurn(0, RoleCaptain);
+    t.game->storageStep = 0;
+    t.game->shippedThisTurn = 0;
+    for (Ship& ship : t.game->ships)
+    {
+        ship.Clear();
+    }
+    t.Seat(0)->goods[GoodSugar] = 2;
+    Grid(IK_GOODS, 5, 1, PVector2(32, 34), 0);
+    grid->UpdateState();
+    EXPECT_EQ(grid->GetSelectedIndex(), static_cast<uint32_t>(GoodSugar));
+    EXPECT_TRUE(Highlighted(GoodSugar));
+    EXPECT_FALSE(Highlighted(GoodCorn));
+    EXPECT_TRUE(Enabled(GoodSugar));
+    EXPECT_FALSE(Enabled(GoodCorn));
+
+    t.Seat(0)->goods[GoodCoffee] = 1;
+    grid->ClearSelection();
+    grid->UpdateState();
+    EXPECT_EQ(grid->GetSelectedIndex(), PMatrixCtrl::NO_INDEX) << "two choices: none is made";
+    EXPECT_TRUE(Highlighted(GoodSugar));
+    EXPECT_TRUE(Highlighted(GoodCoffee));
+}
+
+TEST_F(ItemCellTest, ShipAndTradingCellsLightOnlyForASelectedGoodTheRulesAccept)
+{
+    t.ClearSeat(0);
+    t.SetTurn(0, RoleCaptain);
+    t.game->shippedThisTurn = 0;
+    for (Ship& ship : t.game->ships)
+    {
+        ship.Clear();
+    }
+    t.Seat(0)->goods[GoodCorn] = 2;
+    Grid(IK_SHIP, 4, 1, PVector2(30, 32), 0, "Ship1");
+    grid->UpdateState();
+    EXPECT_FALSE(Highlighted(0)) << "no good selected";
+    t.doc.SetSelectedGood(0, GoodCorn);
+    grid->UpdateState();
+    EXPECT_TRUE(Highlighted(0));
+    t.doc.SetSelectedGood(0, GoodIndigo);
+    grid->UpdateState();
+    EXPECT_FALSE(Highlighted(0)) << "a good the seat does not hold";
+
+    t.SetTurn(0, RoleTrader);
+    for (int32_t& place : t.game->tradingHouse)
+    {
+        place = -1;
+    }
+    Grid(IK_TRADING_HOUSE, 4, 1, PVector2(30, 32), 0);
+    t.doc.SetSelectedGood(0, -1);
+    grid->UpdateState();
+    EXPECT_FALSE(Highlighted(0));
+    t.doc.SetSelectedGood(0, GoodCorn);
+    grid->UpdateState();
+    EXPECT_TRUE(Highlighted(0));
+}
+
+TEST_F(ItemCellTest, ResultsShowTheTieBreakRowsOnlyForSeatsTiedWithTheLeader)
+{
+    t.game->gameOver = 1;
+    for (int seat = 0; seat < 3; ++seat)
+    {
+        t.Seat(seat)->totalVP = seat == 2 ? 30 : 40;
+    }
+    Grid(IK_RESULTS, 5, 1, PVector2(113, 346), 0);
+    const Lines texts = DrawTexts();
+    // A name and six rows for each of the tied seats, a name and four rows for the third.
+    ASSERT_EQ(texts.size(), 3u + 2 * 6 + 4);
+    int totalsWithTieBreak = 0;
+    for (const std::string& line : texts)
+    {
+        totalsWithTieBreak += line.rfind("40 (+", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(totalsWithTieBreak, 2);
+    EXPECT_EQ(texts.back().rfind("30 ", 0), 0u) << texts.back();
+}
+
+TEST_F(ItemCellTest, AHighScoreRowShowsTheStoredOneBasedPlace)
+{
+    t.doc.HighScores.Clear();
+    t.doc.HighScorePlayers = 3;
+    t.doc.HighScoreEdition = 0;
+    t.doc.HighScores.Insert("Ann", 50, 1, 3, 0);
+    t.doc.HighScores.Insert("Bob", 40, 5, 3, 0);
+    t.doc.HighScores.Insert("Cid", 30, 0, 3, 0);
+    t.doc.HighScores.Insert("Dee", 20, 6, 3, 0);
+    Grid(IK_HIGH_SCORES, 1, 5, PVector2(275, 29), 0);
+    EXPECT_EQ(
+        DrawTexts(),
+        (Lines{"Ann 110 200 0", "50 325 200 1", "T:1st 370 200 1", "Bob 110 229 0", "40 325 229 1",
+               "T:5th 370 229 1", "Cid 110 258 0", "30 325 258 1", " 370 258 1", "Dee 110 287 0",
+               "20 325 287 1", " 370 287 1", " 110 316 0", " 325 316 1", " 370 316 1"}));
+}
+
+TEST_F(ItemCellTest, ThePurchaseMenuOffersAChoiceOnlyOnTheBuildersLocalTurn)
+{
+    t.SetTurn(0, RoleBuilder);
+    t.game->builtThisTurn = 0;
+    t.Seat(0)->doubloons = 1;
+    t.game->SetStandardLayout();
+    Grid(IK_PURCHASE, 4, 6, PVector2(150, 88), 0);
+    grid->UpdateState();
+    EXPECT_EQ(grid->GetSelectionMode(), MS_SINGLE);
+    EXPECT_EQ(Enabled(0), t.game->CanBuild(SmallIndigoPlant) != 0);
+    EXPECT_FALSE(Enabled(20)) << "a City Hall for one doubloon";
+    grid->SetSelected(0, 1);
+    grid->UpdateState();
+    EXPECT_TRUE(Highlighted(0));
+
+    t.game->builtThisTurn = 1;
+    grid->UpdateState();
+    EXPECT_EQ(grid->GetSelectionMode(), MS_NONE);
+    EXPECT_TRUE(Enabled(20));
+    EXPECT_FALSE(Highlighted(0));
+}
+
+TEST_F(ItemCellTest, PurchaseCellsBeyondTheirTableDrawNothingAndKeepTheControlsTip)
+{
+    Grid(IK_PURCHASE, 4, 6, PVector2(120, 80), 0);
+    Cell(23).SetToolTipText("Own");
+    PString text;
+    PString title;
+    EXPECT_EQ(Cell(23).GetToolTip(PVector2(0, 0), text, title), 1);
+    EXPECT_EQ(text.Str(), "Own");
+    const Lines sprites = Draw();
+    for (const std::string& line : sprites)
+    {
+        EXPECT_LT(std::stoi(line.substr(line.find(' ') + 1)), 100 + 4 * 120);
+    }
+    EXPECT_EQ(Cell(16).MenuBuildingType(), t.game->boardLayout[16]);
+    EXPECT_EQ(Cell(16).GetToolTip(PVector2(0, 0), text, title),
+              t.game->boardLayout[16] == Harbour ? 1 : 0);
+
+    Grid(IK_PURCHASE_CHOICE, 4, 8, PVector2(120, 80), 0);
+    EXPECT_EQ(Cell(30).MenuBuildingType(), Statue);
+    EXPECT_EQ(Cell(31).MenuBuildingType(), -1);
+}
+
+TEST_F(ItemCellTest, TipsNameWhatTheCellShows)
+{
+    t.game->plantationOffer[0] = PlantationCorn;
+    Grid(IK_PLANTATION_OFFER, 7, 1, PVector2(40, 40), 0);
+    PString text;
+    PString title;
+    EXPECT_EQ(Cell(0).GetToolTip(PVector2(0, 0), text, title), 1);
+    EXPECT_EQ(text.Str() + "|" + title.Str(), "T:PlantationSlots|T:Plantation.Corn.Tip");
+
+    t.ClearSeat(1);
+    t.GiveBuilding(1, Hacienda);
+    Grid(IK_BUILDINGS, 4, 3, PVector2(82, 70), 1);
+    EXPECT_EQ(Cell(5).GetToolTip(PVector2(120, 220), text, title), 1)
+        << "the building under the point, whichever cell is asked";
+    EXPECT_EQ(text.Str(), "T:Hacienda.Tip");
+
+    Grid(IK_GOODS, 5, 1, PVector2(32, 34), 0);
+    EXPECT_EQ(Cell(3).GetToolTip(PVector2(0, 0), text, title), 1);
+    EXPECT_EQ(text.Str() + "|" + title.Str(), "T:PlayerGoods|T:Tobacco");
+}
+} // namespace

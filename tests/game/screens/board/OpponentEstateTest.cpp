@@ -1,0 +1,139 @@
+#include "game/screens/board/OpponentEstate.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/screens/board/ItemGrid.h"
+#include "tests/support/game/BoardFixture.h"
+
+namespace
+{
+class OpponentEstateTest : public BoardFixture
+{
+protected:
+    void SetUp() override
+    {
+        BoardFixture::SetUp();
+        t.ClearSeat(0);
+        estate = std::make_unique<OpponentEstate>(nullptr, "MainEstate", PRect(32, 31, 675, 241));
+    }
+
+    int Click(const char* grid, int index, uint32_t id = AE_ACTION_PERFORMED)
+    {
+        PActionEvent event(id, nullptr, 0);
+        event.SetSrcName(grid);
+        event.SetSrcExt(static_cast<uint32_t>(index));
+        return estate->ActionPerformed(&event);
+    }
+    Plantation& Tile(int i) { return *ListElementAt(t.Seat(0)->plantations, i); }
+    Building& House(int i) { return *ListElementAt(t.Seat(0)->buildings, i); }
+
+    std::unique_ptr<OpponentEstate> estate;
+};
+
+TEST_F(OpponentEstateTest, TheGridsShowTheMainSeatOrTheSelectedOpponent)
+{
+    auto* const plantations =
+        static_cast<ItemGrid*>(estate->GetDescendant(OpponentEstate::PLANTATION_GRID));
+    auto* const buildings =
+        static_cast<ItemGrid*>(estate->GetDescendant(OpponentEstate::BUILDING_GRID));
+    ASSERT_NE(plantations, nullptr);
+    ASSERT_NE(buildings, nullptr);
+    EXPECT_EQ(RectText(buildings->GetRect()), "315 0 643 210");
+    t.doc.MainPlayer = 2;
+    estate->UpdateState();
+    EXPECT_EQ(plantations->GetSeat(), 2);
+
+    const OpponentEstate opponent(nullptr, OpponentEstate::OPPONENT_PANEL,
+                                  PRect(32, 330, 675, 540));
+    t.doc.SelectedOpponent = 1;
+    EXPECT_EQ(opponent.GetPlayer(), 1);
+}
+
+TEST_F(OpponentEstateTest, WithoutASelectedOpponentThePanelShowsNothingAndIgnoresClicks)
+{
+    t.SetTurn(1, RoleMayor);
+    t.Seat(1)->SetSeatType(SeatLocalHuman);
+    t.ClearSeat(1);
+    t.GivePlantation(1, PlantationCorn, true);
+    estate = std::make_unique<OpponentEstate>(nullptr, OpponentEstate::OPPONENT_PANEL,
+                                              PRect(32, 330, 675, 540));
+    t.doc.SelectedOpponent = -1;
+    rs->sprites.clear();
+    estate->Render();
+    EXPECT_TRUE(Sprites().empty());
+    EXPECT_EQ(Click("Plantations", 0), 1);
+    EXPECT_EQ(ListElementAt(t.Seat(1)->plantations, 0)->occupied, 1);
+}
+
+TEST_F(OpponentEstateTest, MayorClicksMoveColonistsBetweenTownAndTiles)
+{
+    t.SetTurn(0, RoleMayor);
+    t.game->awaitingGoAhead = 0;
+    t.GivePlantation(0, PlantationCorn, false);
+    t.GivePlantation(0, PlantationSugar, true);
+    t.GiveBuilding(0, SmallMarket, 0);
+
+    EXPECT_EQ(Click("Plantations", 0), 1);
+    EXPECT_EQ(Tile(0).occupied, 0) << "no colonist in the town";
+    EXPECT_EQ(Click("Plantations", 1), 1);
+    EXPECT_EQ(Tile(1).occupied, 0);
+    EXPECT_EQ(t.Seat(0)->townColonists, 1);
+    EXPECT_EQ(Click("Buildings", 0), 1);
+    EXPECT_EQ(House(0).colonists, 1);
+    EXPECT_EQ(Click("Buildings", 0), 1);
+    EXPECT_EQ(House(0).colonists, 0) << "a full building gives its colonist back";
+    EXPECT_EQ(Click("Buildings", 5), 1) << "beside the buildings";
+
+    EXPECT_EQ(Click("Buildings", 0, AE_SEL_CHANGED), 0) << "a selection change is no click";
+    EXPECT_EQ(House(0).colonists, 0);
+
+    t.Seat(0)->SetSeatType(SeatRemoteHuman);
+    EXPECT_EQ(Click("Buildings", 0), 1);
+    EXPECT_EQ(House(0).colonists, 0) << "not this computer's turn";
+}
+
+TEST_F(OpponentEstateTest, AGuesthouseClickArmsAMoveThatTheNextFittingTileTakes)
+{
+    t.SetTurn(0, RoleSettler);
+    t.GivePlantation(0, PlantationCorn, false);
+    t.GivePlantation(0, PlantationForest, false);
+    t.GiveBuilding(0, Guesthouse, 1);
+    t.GiveBuilding(0, SmallMarket, 0);
+    ASSERT_EQ(House(0).id, Guesthouse);
+    ASSERT_TRUE(t.game->CanUseGuesthouse(t.Seat(0)));
+
+    EXPECT_EQ(Click("Buildings", 0), 1);
+    EXPECT_TRUE(t.doc.GuesthouseMode);
+    Click("Plantations", 1);
+    EXPECT_TRUE(t.doc.GuesthouseMode) << "a forest takes no colonist";
+    EXPECT_EQ(Tile(1).occupied, 0);
+    Click("Plantations", 0);
+    EXPECT_FALSE(t.doc.GuesthouseMode);
+    EXPECT_EQ(Tile(0).occupied, 1);
+    EXPECT_EQ(House(0).colonists, 0);
+    EXPECT_EQ(t.Seat(0)->townColonists, 0);
+}
+
+TEST_F(OpponentEstateTest, AnArmedMoveWithoutAnOccupiedGuesthouseMovesNothing)
+{
+    t.SetTurn(0, RoleMayor);
+    t.game->awaitingGoAhead = 0;
+    t.GiveBuilding(0, Guesthouse, 0);
+    t.GiveBuilding(0, SmallMarket, 1);
+    t.GiveBuilding(0, Office, 0);
+    t.doc.GuesthouseMode = true;
+
+    Click("Buildings", 1);
+    EXPECT_EQ(House(1).colonists, 0) << "a full building falls through to the mayor's rules";
+    EXPECT_TRUE(t.doc.GuesthouseMode);
+    EXPECT_EQ(t.Seat(0)->townColonists, 1);
+
+    t.Seat(0)->townColonists = 0;
+    Click("Buildings", 2);
+    EXPECT_FALSE(t.doc.GuesthouseMode);
+    EXPECT_EQ(House(2).colonists, 0);
+    EXPECT_EQ(House(0).colonists, 0);
+}
+} // namespace

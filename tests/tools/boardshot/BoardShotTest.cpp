@@ -1,0 +1,194 @@
+// The item grids of every kind drawn with the game's own pictures, fonts and colours on the OpenGL
+// device at 1024 x 768 and written as PNG files for a person to look at: the board's estate and
+// public supplies mid-game, and the purchase menu beside the high-score table and the results.
+// The pictures are "board_cells_*.png" in the folder named by QEL_SHOT_DIR (else the build's).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Core/PArchivePAQ.h"
+#include "Core/PConfig.h"
+#include "Core/PCore.h"
+#include "Core/PRenderSystem.h"
+#include "Core/PVFS.h"
+#include "RenderShot.h"
+#include "game/app/AppHelpers.h"
+#include "game/screens/board/ItemGrid.h"
+#include "tests/support/game/AITestGame.h"
+#include "tests/support/game/AppTestSupport.h"
+
+namespace
+{
+const PRGBA Backdrop(0.16f, 0.22f, 0.20f, 1.0f);
+
+class BoardShotTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::string bin = QEL_DATA_BIN;
+        if (!std::filesystem::exists(bin + "/Selvan.paq"))
+        {
+            GTEST_SKIP() << "the game's archives are not built";
+        }
+        PCore::Shutdown();
+        renderer = std::make_unique<rendershot::HeadlessRenderer>(1024, 768);
+        PCore& core = PCore::GetInstance();
+        core.SetRenderSystem(&renderer->System());
+        for (const char* pack : {"/Preload.paq", "/Selvan.paq"})
+        {
+            core.GetVFSMgr()->AddArchive(new PArchivePAQ((bin + pack).c_str()));
+        }
+        core.GetConfig()->Load("QelLib.cfg", 1);
+        PControl::mLangMgr.Destroy();
+        PControl::mLangMgr.SetCurrentLang(PControl::mLangMgr.AddLangFile("lang_en.txt"));
+        LoadNamedColors(*core.GetConfig(), core.GetRenderHelper());
+        game = std::make_unique<AITestGame>(4);
+        MidGame();
+    }
+    void TearDown() override
+    {
+        screen.reset();
+        game.reset();
+        PControl::mLangMgr.Destroy();
+        renderer.reset();
+        PCore::Shutdown();
+    }
+
+    // Seat 0, a local human, in the captain phase with a full estate and goods to ship.
+    void MidGame()
+    {
+        AITestGame& t = *game;
+        t.Seat(0)->SetSeatType(SeatLocalHuman);
+        t.ClearSeat(0);
+        for (const int type : {PlantationCorn, PlantationIndigo, PlantationSugar, PlantationCoffee,
+                               PlantationQuarry, PlantationForest})
+        {
+            t.GivePlantation(0, type, type != PlantationForest && type != PlantationSugar);
+        }
+        t.GiveBuilding(0, SmallIndigoPlant, 1);
+        t.GiveBuilding(0, Hacienda, 1);
+        t.GiveBuilding(0, Harbour, 0);
+        t.GiveBuilding(0, LargeIndigoPlant, 3);
+        t.GiveBuilding(0, GuildHall, 1);
+        t.Seat(0)->townColonists = 2;
+        t.Seat(0)->goods[GoodCorn] = 3;
+        t.Seat(0)->goods[GoodIndigo] = 2;
+        t.Seat(0)->goods[GoodCoffee] = 1;
+        t.SetTurn(0, RoleCaptain);
+        t.game->shippedThisTurn = 0;
+        t.game->ships[0].Load(GoodSugar, 2);
+        t.game->ships[1].Clear();
+        t.game->ships[2].Load(GoodTobacco, 6);
+        t.game->tradingHouse[0] = GoodCoffee;
+        t.game->tradingHouse[1] = GoodCorn;
+        const int32_t offer[OFFER_SLOTS] = {PlantationCorn,
+                                            PlantationQuarry,
+                                            PlantationCoffee,
+                                            PlantationSugar,
+                                            PlantationIndigo,
+                                            -1,
+                                            -1};
+        std::copy(offer, offer + OFFER_SLOTS, t.game->plantationOffer);
+        t.doc.MainPlayer = 0;
+        t.doc.GamePlayer = 0;
+        t.doc.SetSelectedGood(0, GoodIndigo);
+    }
+
+    ItemGrid* Grid(const char* name, float x, float y, int columns, int rows, const PVector2& cell,
+                   ItemKind kind)
+    {
+        return new ItemGrid(screen.get(), name, PVector2(x, y), columns, rows, cell, kind, 0,
+                            MS_NONE, false);
+    }
+
+    // Draws the screen twice (the estate fades in over the first frames) and writes the picture.
+    rendershot::Picture Shoot(const std::string& name)
+    {
+        PRenderSystem& system = renderer->System();
+        screen->OnLoop(5000.0f);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            system.Clear(Backdrop);
+            system.BeginScene();
+            screen->Render();
+            system.EndScene();
+            screen->OnLoop(5000.0f);
+        }
+        rendershot::Picture picture = renderer->Read();
+        const char* const folder = std::getenv("QEL_SHOT_DIR");
+        const std::string path =
+            std::string(folder != nullptr ? folder : QEL_SHOT_DEFAULT_DIR) + "/" + name;
+        std::string error;
+        EXPECT_TRUE(rendershot::WritePng(picture, path, error)) << error;
+        return picture;
+    }
+
+    // Share of the rectangle's pixels that differ from the backdrop.
+    static double Covered(const rendershot::Picture& picture, int x1, int y1, int x2, int y2)
+    {
+        const uint32_t backdrop = 0xff000000u | 0x29u << 16 | 0x38u << 8 | 0x33u;
+        int differ = 0;
+        for (int y = y1; y < y2; ++y)
+        {
+            for (int x = x1; x < x2; ++x)
+            {
+                const uint32_t p = picture.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+                differ += (p & 0xf0f0f0u) != (backdrop & 0xf0f0f0u) ? 1 : 0;
+            }
+        }
+        return static_cast<double>(differ) / ((x2 - x1) * (y2 - y1));
+    }
+
+    std::unique_ptr<rendershot::HeadlessRenderer> renderer;
+    std::unique_ptr<AITestGame> game;
+    std::unique_ptr<PControl> screen =
+        std::make_unique<PControl>(nullptr, "BoardShot", PRect(0, 0, 1024, 768));
+    UserFolder user;
+    BareApp app;
+};
+
+TEST_F(BoardShotTest, TheBoardsGridsDrawTheEstateAndThePublicSupplies)
+{
+    Grid("Plantations", 32, 31, 4, 3, PVector2(70, 70), IK_PLANTATIONS);
+    Grid("Buildings", 347, 31, 4, 3, PVector2(82, 70), IK_BUILDINGS);
+    Grid("Meridel", 32, 260, 3, 1, PVector2(20, 40), IK_TOWN);
+    Grid("Goods", 120, 260, 5, 1, PVector2(32, 34), IK_GOODS);
+    Grid("RandomPlantations", 700, 31, 7, 1, PVector2(40, 40), IK_PLANTATION_OFFER);
+    Grid("Ship1", 700, 100, 4, 1, PVector2(30, 32), IK_SHIP);
+    Grid("Ship2", 700, 140, 5, 1, PVector2(30, 32), IK_SHIP);
+    Grid("Ship3", 700, 180, 6, 1, PVector2(30, 32), IK_SHIP);
+    Grid("Wharf", 700, 230, 1, 1, PVector2(30, 32), IK_WHARF);
+    Grid("SmallWharf", 760, 230, 5, 1, PVector2(30, 32), IK_SMALL_WHARF);
+    Grid("TradingHouse", 700, 280, 4, 1, PVector2(30, 32), IK_TRADING_HOUSE);
+    Grid("TradingPost", 860, 280, 1, 1, PVector2(30, 32), IK_TRADING_POST);
+    const rendershot::Picture picture = Shoot("board_cells_board.png");
+    EXPECT_GT(Covered(picture, 32, 31, 312, 171), 0.5) << "the plantations";
+    EXPECT_GT(Covered(picture, 347, 31, 675, 101), 0.5) << "the first row of buildings";
+    EXPECT_GT(Covered(picture, 700, 31, 900, 71), 0.5) << "the plantation offer";
+}
+
+TEST_F(BoardShotTest, ThePurchaseMenuTheHighScoresAndTheResultsDrawTheirRows)
+{
+    game->SetTurn(0, RoleBuilder);
+    game->Seat(0)->doubloons = 5;
+    game->doc.HighScores.Insert("Ann", 52, 1, 4, 0);
+    game->doc.HighScores.Insert("Bob", 47, 2, 4, 0);
+    game->doc.HighScorePlayers = 4;
+    Grid("Buildings", 40, 20, 4, 6, PVector2(150, 88), IK_PURCHASE);
+    Grid("Scores", 680, 20, 1, 10, PVector2(275, 29), IK_HIGH_SCORES);
+    const rendershot::Picture picture = Shoot("board_cells_menus.png");
+    EXPECT_GT(Covered(picture, 40, 20, 640, 108), 0.5) << "the first row of the menu";
+    EXPECT_GT(Covered(picture, 680, 20, 955, 49), 0.02) << "the best score";
+
+    screen = std::make_unique<PControl>(nullptr, "BoardShot", PRect(0, 0, 1024, 768));
+    game->game->gameOver = 1;
+    game->game->ComputeFinalScores();
+    Grid("Results", 20, 200, 5, 1, PVector2(113, 346), IK_RESULTS);
+    const rendershot::Picture results = Shoot("board_cells_results.png");
+    EXPECT_GT(Covered(results, 20, 200, 472, 546), 0.01) << "the four columns";
+}
+} // namespace
