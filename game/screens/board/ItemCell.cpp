@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "Core/PConfig.h"
 #include "Core/PCore.h"
 #include "Core/PFont.h"
 #include "Core/PRenderHelper.h"
+#include "Core/PRenderSystem.h"
 #include "game/app/AppHelpers.h"
 #include "game/app/Doc.h"
 #include "game/app/HighScores.h"
@@ -73,6 +75,39 @@ void Text(const char* text, const PVector2& p, const PRGBA& colour, uint32_t hor
         fonts->DrawTextA(text, static_cast<int32_t>(p.x), static_cast<int32_t>(p.y), colour, 0,
                          horizontal, vertical, 1.0f, 1.0f);
     }
+}
+
+// The high-score row: the name from the left, the score and the place right-aligned.
+constexpr float HIGH_SCORE_NAME_X = 10.0f;
+constexpr float HIGH_SCORE_SCORE_X = 225.0f;
+constexpr float HIGH_SCORE_PLACE_X = 270.0f;
+// Space kept between a name and its score.
+constexpr float HIGH_SCORE_NAME_GAP = 8.0f;
+constexpr const char* ELLIPSIS = "...";
+
+// The width of the text in the current font, in virtual units.
+float TextWidth(const PFontObjMgr& fonts, const char* text)
+{
+    const RECT box = fonts.GetBoundingRect(text);
+    const PRenderSystem* const renderSystem = PCore::GetInstance().GetRenderSystem();
+    const float scale = renderSystem != nullptr ? renderSystem->GetScale().x : 1.0f;
+    return static_cast<float>(box.right - box.left) / (scale > 0.0f ? scale : 1.0f);
+}
+
+// The name as it fits the room in the current font: a long one is cut and ends in an ellipsis, so
+// that it never runs into its score. Names are single-byte text.
+CString FittedName(const PFontObjMgr& fonts, const char* name, float room)
+{
+    if (TextWidth(fonts, name) <= room)
+    {
+        return CString(name);
+    }
+    std::string cut(name);
+    while (!cut.empty() && TextWidth(fonts, (cut + ELLIPSIS).c_str()) > room)
+    {
+        cut.pop_back();
+    }
+    return CString((cut + ELLIPSIS).c_str());
 }
 
 void SetFont(const char* face, uint32_t size, uint32_t style)
@@ -595,10 +630,15 @@ void ItemCell::RenderHighScore(const PVector2& p)
         }
     }
     SetFont(CaptionFontFace, TABLE_FONT_SIZE, 0);
-    Text(entry != nullptr ? entry : "", p + PVector2(10, 0), HighScoreColour, ALIGN_LEFT,
-         ALIGN_TOP);
-    Text(score, p + PVector2(225, 0), HighScoreColour, ALIGN_RIGHT, ALIGN_TOP);
-    Text(place, p + PVector2(270, 0), HighScoreColour, ALIGN_RIGHT, ALIGN_TOP);
+    PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr();
+    const CString shown = entry == nullptr || fonts == nullptr
+                              ? CString(entry != nullptr ? entry : "")
+                              : FittedName(*fonts, entry,
+                                           HIGH_SCORE_SCORE_X - HIGH_SCORE_NAME_X -
+                                               TextWidth(*fonts, score) - HIGH_SCORE_NAME_GAP);
+    Text(shown, p + PVector2(HIGH_SCORE_NAME_X, 0), HighScoreColour, ALIGN_LEFT, ALIGN_TOP);
+    Text(score, p + PVector2(HIGH_SCORE_SCORE_X, 0), HighScoreColour, ALIGN_RIGHT, ALIGN_TOP);
+    Text(place, p + PVector2(HIGH_SCORE_PLACE_X, 0), HighScoreColour, ALIGN_RIGHT, ALIGN_TOP);
 }
 
 void ItemCell::UpdateState()

@@ -4,7 +4,6 @@
 // whole run of the program.
 #pragma once
 
-#include "Core/PMatrixCtrl.h"
 #include "Core/PWindow.h"
 
 class PActionEvent;
@@ -24,15 +23,8 @@ public:
     static constexpr const char* BACKGROUND = "menu_main/menu_glowne_tlo.png";
     static constexpr const char* SCRIPT = "lua/HighScoresView.lua";
     static constexpr const char* GRID = "Scores";
-};
-
-// The list of the high-score view: ten rows of 275 x 29 from (0, 139), each drawing the entry of
-// its index from the list the document's edition and player count choose.
-class HighScoreGrid : public PMatrixCtrl
-{
-public:
-    explicit HighScoreGrid(PControl* parent);
-
+    // The list: ten rows of 275 x 29 from (0, 139), each drawing the entry of its index from the
+    // list the document's edition and player count choose.
     static constexpr uint32_t ROWS = 10;
     static constexpr float ROW_WIDTH = 275.0f;
     static constexpr float ROW_HEIGHT = 29.0f;

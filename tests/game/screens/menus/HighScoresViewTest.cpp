@@ -1,5 +1,7 @@
 #include "game/screens/menus/HighScoresView.h"
 
+#include "Core/PMatrixCtrl.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
