@@ -90,6 +90,7 @@ TEST_F(MenuScriptsTest, EachScreenHasItsControlsInsideItsWindowAndClearOfTheProg
             ASSERT_NE(control, nullptr) << name;
             const PRect rect = control->GetAbsoluteRect(control->GetRect());
             EXPECT_GT(rect.GetWidth(), 0.0f) << name;
+            EXPECT_GT(rect.GetHeight(), 0.0f) << name;
             EXPECT_TRUE(Inside(rect, script.rect)) << name << ": " << RectText(rect);
             for (const PRect& other : placed)
             {

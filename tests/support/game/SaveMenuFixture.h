@@ -50,12 +50,12 @@ protected:
         Script("MenuLoad", {"GameLoad", "Back"}, "");
         Script("MenuGameLoad", {"Load", "Back"}, "");
         Script("MenuGameSave", {"Save", "Delete", "Back"},
-               "AddEdit('MenuGameSave', 'Name', 96, 310, 300, 30)\n");
+               "AddEdit('MenuGameSave', 'Name', 96, 310, 396, 340)\n");
         std::string labels;
         for (const char* label : {"Resolution", "Quality", "AI", "MusicMin", "MusicMax"})
         {
             labels +=
-                std::string("AddStaticText('MenuOptions', '") + label + "', 10, 400, 200, 20)\n";
+                std::string("AddStaticText('MenuOptions', '") + label + "', 10, 400, 210, 420)\n";
         }
         Script("MenuOptions", {"ResolutionArrow", "QualityArrow", "AIArrow", "Back"}, labels);
         Script("MenuGameOptions", {"Back"}, "");

@@ -1,6 +1,6 @@
 -- Loading a saved game from the main menu. The program draws the list of saves (at 8, 142, twelve
 -- rows of 28) and its scroll bar itself; the script adds the title and the two buttons beside it.
-AddStaticText("MenuLoad", "Title", 8, 100, 300, 36)
+AddStaticText("MenuLoad", "Title", 8, 92, 308, 124)
 SetTextKey("MenuLoad", "Title", "GameLoad")
 SetFont("MenuLoad", "Title", "Tahoma", 24, 1, nil)
 SetFontColor("MenuLoad", "Title", 0.95, 0.84, 0.48, 1)

@@ -5,7 +5,7 @@
 local screen = "MenuOptions"
 
 local function Label(name, key, x, y, w, h, size, align)
-    AddStaticText(screen, name, x, y, w, h)
+    AddStaticText(screen, name, x, y, x + w, y + h)
     SetTextKey(screen, name, key)
     SetFont(screen, name, "Tahoma", size, 1, nil)
     SetFontColor(screen, name, 0.96, 0.91, 0.76, 1)
@@ -18,19 +18,21 @@ local lows = { "Volume.Min", "Volume.Min", "Delay.Min" }
 local highs = { "Volume.Max", "Volume.Max", "Delay.Max" }
 for i = 1, 3 do
     local name = sliders[i]
-    Label(name .. "Label", name, 10, tops[i] - 24, 310, 20, 18, 0)
-    Label(name .. "Min", lows[i], 10, tops[i] + 22, 150, 14, 13, 0)
-    Label(name .. "Max", highs[i], 170, tops[i] + 22, 150, 14, 13, 1)
+    -- The slider's track: the program's slider lies over it.
+    AddStatic(screen, name .. "Track", 15, tops[i] - 5, "gui/edit_bk.png", "")
+    Label(name .. "Label", name, 10, tops[i] - 24, 310, 18, 17, 0)
+    Label(name .. "Min", lows[i], 15, tops[i] + 25, 145, 12, 12, 0)
+    Label(name .. "Max", highs[i], 170, tops[i] + 25, 145, 12, 12, 1)
 end
 
 local rows = { "Resolution", "Quality", "AI" }
 for i = 1, 3 do
     local name = rows[i]
-    local top = 350 + (i - 1) * 64
-    Label(name .. "Label", name, 10, top, 310, 22, 18, 0)
-    Label(name, name, 10, top + 26, 250, 30, 20, 0)
+    local top = 338 + (i - 1) * 50
+    Label(name .. "Label", name, 10, top, 250, 20, 16, 0)
+    Label(name, name, 10, top + 20, 250, 24, 20, 0)
     SetToolTipText(screen, name, name .. ".Tip")
-    AddButton(screen, name .. "Arrow", 270, top + 26, "gui/arrow_00.png", "gui/arrow_01.png",
+    AddButton(screen, name .. "Arrow", 276, top + 8, "gui/arrow_00.png", "gui/arrow_01.png",
               "gui/arrow_02.png", "gui/arrow_03.png", "gui/arrow_mask.png")
     SetToolTipText(screen, name .. "Arrow", name .. ".Tip")
     SetMousePressedSound(screen, name .. "Arrow", "sound/click.wav")

@@ -3,7 +3,7 @@
 local screen = "MenuGameOptions"
 
 local function Label(name, key, x, y, w, h, size, align)
-    AddStaticText(screen, name, x, y, w, h)
+    AddStaticText(screen, name, x, y, x + w, y + h)
     SetTextKey(screen, name, key)
     SetFont(screen, name, "Tahoma", size, 1, nil)
     SetFontColor(screen, name, 0.96, 0.91, 0.76, 1)
@@ -16,9 +16,11 @@ local lows = { "Volume.Min", "Volume.Min", "Delay.Min" }
 local highs = { "Volume.Max", "Volume.Max", "Delay.Max" }
 for i = 1, 3 do
     local name = sliders[i]
-    Label(name .. "Label", name, 110, tops[i] - 28, 304, 22, 18, 0)
-    Label(name .. "Min", lows[i], 110, tops[i] + 24, 150, 16, 14, 0)
-    Label(name .. "Max", highs[i], 264, tops[i] + 24, 150, 16, 14, 1)
+    -- The slider's track: the program's slider lies over it.
+    AddStatic(screen, name .. "Track", 112, tops[i] - 5, "gui/edit_bk.png", "")
+    Label(name .. "Label", name, 110, tops[i] - 30, 304, 22, 18, 0)
+    Label(name .. "Min", lows[i], 110, tops[i] + 27, 150, 16, 14, 0)
+    Label(name .. "Max", highs[i], 264, tops[i] + 27, 150, 16, 14, 1)
 end
 
 AddButton(screen, "Back", 191, 380, "gui/button_small_00.png", "gui/button_small_01.png",

@@ -1,6 +1,6 @@
 -- Saving the running game: the window is 522 x 454; the program draws the list (at 96, 40, eight
 -- rows of 29) and its scroll bar; the script adds the name field under it and three buttons.
-AddStaticText("MenuGameSave", "NameLabel", 96, 282, 334, 24)
+AddStaticText("MenuGameSave", "NameLabel", 96, 282, 430, 306)
 SetTextKey("MenuGameSave", "NameLabel", "SaveName")
 SetFont("MenuGameSave", "NameLabel", "Tahoma", 16, 1, nil)
 SetFontColor("MenuGameSave", "NameLabel", 0.96, 0.91, 0.76, 1)
