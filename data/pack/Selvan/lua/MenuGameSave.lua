@@ -8,7 +8,7 @@ SetTextAlign("MenuGameSave", "NameLabel", 0, 2)
 
 AddEditbox("MenuGameSave", "Name", 96, 310, "gui/edit_bk.png", "gui/edit_bk_mask.png")
 SetFont("MenuGameSave", "Name", "Tahoma", 18, 0, nil)
-SetFontColor("MenuGameSave", "Name", 0.96, 0.91, 0.76, 1)
+SetFontColor("MenuGameSave", "Name", 0.23, 0.14, 0.06, 1)
 SetTextAlign("MenuGameSave", "Name", 0, 2)
 SetTextOffset("MenuGameSave", "Name", 8, 0)
 SetKeyPressedSound("MenuGameSave", "Name", "sound/click.wav")
