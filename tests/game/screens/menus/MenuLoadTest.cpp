@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -58,6 +59,29 @@ TEST_F(MenuLoadTest, ThirteenSavesScrollByOneRowAndOnlyASelectedRowLoads)
     EXPECT_FALSE(LoadEnabled(menu));
     menu.GetGrid()->SetSelected(12, 1);
     EXPECT_TRUE(LoadEnabled(menu));
+}
+
+TEST_F(MenuLoadTest, AThousandSavesScrollToTheLastRowAndLoadFromThere)
+{
+    Save("save0999");
+    std::filesystem::create_directories(SavePathOf(""));
+    for (int i = 0; i < 999; ++i)
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "save%04d", i);
+        WriteBytes(SavePathOf(name), "not a game");
+    }
+    GetScreenLinks().board2D = OpenBoard;
+    MenuLoad& menu = Open();
+    PScroll* const scroll = menu.GetGrid()->GetScroll();
+    EXPECT_EQ(scroll->GetRangeMax(), 1000 - 12);
+    scroll->SetPos(scroll->GetRangeMax());
+    menu.GetGrid()->OnLoop(0.0f);
+    EXPECT_EQ(menu.GetGrid()->GetStartElement(), 988u);
+    menu.GetGrid()->SetSelected(999, 1);
+    EXPECT_TRUE(LoadEnabled(menu));
+    Act("GameLoad");
+    EXPECT_EQ(RootWindows(), (std::vector<std::string>{BOARD_2D_NAME}));
 }
 
 TEST_F(MenuLoadTest, LoadingTheSelectedSaveOpensTheBoardInTheMenusPlace)
