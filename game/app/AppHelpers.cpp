@@ -183,14 +183,16 @@ PMessageBox* ShowMessageBox(const char* name, const char* textKey, bool yesNo,
                                  : new PMessageBox(root, name, MESSAGE_BOX_POSITION, background);
     box->CreateWnd(MESSAGE_BOX_SCRIPT);
     box->Opaque(0);
+    // The answers the box does not offer are deleted: taken out of the list alone they would
+    // outlive the box.
     if (yesNo)
     {
-        box->RemoveDescendantByName("OK");
+        delete box->GetDescendant("OK");
     }
     else
     {
-        box->RemoveDescendantByName("Yes");
-        box->RemoveDescendantByName("No");
+        delete box->GetDescendant("Yes");
+        delete box->GetDescendant("No");
     }
     PControl* const text = box->GetDescendant("Text");
     if (text != nullptr)
