@@ -9,6 +9,7 @@
 #include "Core/PException.h"
 #include "game/app/GameApp.h"
 #include "game/screens/menus/Intro.h"
+#include "game/screens/menus/ScreenLinks.h"
 #include "mfc/MfcException.h"
 #include "win32/Win32Shell.h"
 
@@ -53,6 +54,7 @@ int main()
     try
     {
         GameApp app(PROGRAM_TITLE);
+        RegisterSaveAndOptionMenus();
         app.SetFirstScreen([](PControl* parent) -> PWindow* { return new Intro(parent); });
         app.Go();
         PControl::mLangMgr.Destroy();

@@ -32,7 +32,7 @@ const char* const FIXED_KEYS[] = {
     // message boxes
     "Quit", "SessionLost", "CannotCreateServer", "CannotConnectToServer", "NoServerAvailable",
     "AbandonGame", "LoadError", "AlreadyExists", "SaveError", "DeleteGame", "DeleteError",
-    "KeepChanges",
+    "KeepChanges", "SaveNameInvalid", "SaveDamaged", "ModeRefused",
     // plantations and goods
     "Plantation.Corn", "Plantation.Indigo", "Plantation.Sugar", "Plantation.Tobacco",
     "Plantation.Coffee", "Quarry", "Forest", "Plantation.Corn.Tip", "Plantation.Indigo.Tip",
@@ -56,7 +56,8 @@ const char* const FIXED_KEYS[] = {
     // building menu and options
     "Privilege", "Music.Tip", "SFX.Tip", "Delay.Tip", "Resolution.800", "Resolution.1024",
     "Resolution.1152", "Resolution.1280", "Quality.Lo", "Quality.Hi", "No", "Yes", "Apply",
-    "Apply.Tip", "Back", "Back.Tip",
+    "Apply.Tip", "Back", "Back.Tip", "Volume.Min", "Volume.Max", "Delay.Min", "Delay.Max",
+    "SaveName", "Load", "Save", "Delete", "GameLoad",
     // tutorial pages
     "Tutorial.Rules.Summary.Text", "Tutorial.Rules.Gameboard.Text", "Tutorial.Rules.Contents.Text",
     "Tutorial.Rules.Turns.Text", "Tutorial.Rules.RoundEnd.Text", "Tutorial.Rules.Standard.Text",

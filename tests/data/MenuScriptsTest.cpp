@@ -1,0 +1,105 @@
+// The layout scripts of the saved-game and options screens, run through the real binding from the
+// packed archives: each creates the controls the program looks up, inside its window and clear of
+// what the program draws there itself (the list of saves with its scroll bar, the sliders).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Core/PArchivePAQ.h"
+#include "Core/PWindow.h"
+#include "data/ArtPacks.h"
+#include "support/WidgetFixture.h"
+
+namespace
+{
+struct ScreenScript
+{
+    const char* window;
+    PRect rect;                        // where the program puts the window
+    std::vector<const char*> controls; // what the program looks up
+    std::vector<PRect> drawnByProgram; // relative to the window
+};
+
+const ScreenScript SCRIPTS[] = {
+    {"MenuLoad",
+     PRect(0, 0, 1024, 768),
+     {"Back", "GameLoad"},
+     {PRect(8, 142, 303, 478), PRect(285, 132, 303, 477)}},
+    {"MenuGameLoad",
+     PRect(251, 157, 773, 611),
+     {"Back", "Load"},
+     {PRect(96, 40, 430, 340), PRect(444, 39, 460, 333)}},
+    {"MenuGameSave",
+     PRect(251, 157, 773, 611),
+     {"Back", "Save", "Delete", "Name"},
+     {PRect(96, 40, 430, 272), PRect(444, 35, 460, 268)}},
+    {"MenuOptions",
+     PRect(0, 0, 1024, 768),
+     {"ResolutionArrow", "QualityArrow", "AIArrow", "Back", "Resolution", "Quality", "AI",
+      "MusicMin", "MusicMax", "SFXMin", "SFXMax", "DelayMin", "DelayMax"},
+     {PRect(10, 174, 320, 194), PRect(10, 235, 320, 255), PRect(10, 294, 320, 314)}},
+    {"MenuGameOptions",
+     PRect(251, 157, 773, 611),
+     {"Back", "MusicMin", "MusicMax", "SFXMin", "SFXMax", "DelayMin", "DelayMax"},
+     {PRect(110, 97, 414, 117), PRect(110, 186, 414, 206), PRect(110, 274, 414, 294)}},
+};
+
+bool Inside(const PRect& inner, const PRect& outer)
+{
+    return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 &&
+           inner.y2 <= outer.y2;
+}
+
+bool Apart(const PRect& a, const PRect& b)
+{
+    return a.x2 <= b.x1 || b.x2 <= a.x1 || a.y2 <= b.y1 || b.y2 <= a.y1;
+}
+
+class MenuScriptsTest : public WidgetFixture
+{
+protected:
+    void SetUp() override
+    {
+        WidgetFixture::SetUp();
+        for (const char* pack : {"/Preload.paq", "/Selvan.paq"})
+        {
+            PCore::GetInstance().GetVFSMgr()->AddArchive(
+                new PArchivePAQ((artpacks::BinFolder() + pack).c_str()));
+        }
+    }
+};
+
+TEST_F(MenuScriptsTest, EachScreenHasItsControlsInsideItsWindowAndClearOfTheProgramsOwn)
+{
+    for (const ScreenScript& script : SCRIPTS)
+    {
+        SCOPED_TRACE(script.window);
+        auto* const window = new PWindow(root.get(), script.window, script.rect, nullptr);
+        window->CreateWnd((std::string("lua/") + script.window + ".lua").c_str());
+        std::vector<PRect> placed;
+        for (const PRect& own : script.drawnByProgram)
+        {
+            placed.push_back(
+                window->GetAbsoluteRect(PRect(own.x1 + script.rect.x1, own.y1 + script.rect.y1,
+                                              own.x2 + script.rect.x1, own.y2 + script.rect.y1)));
+        }
+        for (const char* name : script.controls)
+        {
+            const PControl* const control = window->GetDescendant(name);
+            ASSERT_NE(control, nullptr) << name;
+            const PRect rect = control->GetAbsoluteRect(control->GetRect());
+            EXPECT_GT(rect.GetWidth(), 0.0f) << name;
+            EXPECT_GT(rect.GetHeight(), 0.0f) << name;
+            EXPECT_TRUE(Inside(rect, script.rect)) << name << ": " << RectText(rect);
+            for (const PRect& other : placed)
+            {
+                EXPECT_TRUE(Apart(rect, other))
+                    << name << " " << RectText(rect) << " overlaps " << RectText(other);
+            }
+            placed.push_back(rect);
+        }
+        delete window;
+    }
+}
+} // namespace

@@ -1,0 +1,203 @@
+#include "game/screens/menus/MenuSaveList.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/rules/Game.h"
+#include "tests/support/game/SaveMenuFixture.h"
+
+namespace
+{
+PWindow* OpenBoard2D(PControl* parent)
+{
+    return new PWindow(parent, BOARD_2D_NAME, PVector2::ZERO, nullptr);
+}
+
+PWindow* OpenBoard3D(PControl* parent)
+{
+    return new PWindow(parent, BOARD_3D_NAME, PVector2::ZERO, nullptr);
+}
+
+PWindow* OpenGameMenu(PControl* parent)
+{
+    return new PWindow(parent, IN_GAME_MENU_NAME, PVector2::ZERO, nullptr);
+}
+
+class MenuSaveListTest : public SaveMenuFixture
+{
+protected:
+    void SetUp() override
+    {
+        SaveMenuFixture::SetUp();
+        GetScreenLinks().board2D = OpenBoard2D;
+        GetScreenLinks().board3D = OpenBoard3D;
+        GetScreenLinks().inGameMenu = OpenGameMenu;
+    }
+
+    // The save window over a board and the in-game menu, as the in-game menu opens it.
+    MenuGameSave& OpenSave()
+    {
+        OpenBoard2D(root.get());
+        OpenGameMenu(root.get());
+        return *new MenuGameSave(root.get());
+    }
+    void Type(MenuGameSave& menu, const char* name) { menu.GetDescendant("Name")->SetText(name); }
+    bool Enabled(PWindow& menu, const char* control)
+    {
+        menu.UpdateState();
+        return (menu.GetDescendant(control)->GetState() & PCS_DISABLED) == 0;
+    }
+};
+
+TEST_F(MenuSaveListTest, SavingUnderANewNameWritesItAndReturnsToTheGame)
+{
+    MenuGameSave& menu = OpenSave();
+    EXPECT_STREQ(menu.GetName(), "MenuGameSave");
+    EXPECT_EQ(menu.GetRect().x1, 251.0f);
+    EXPECT_EQ(menu.GetRect().y1, 157.0f);
+    EXPECT_EQ(menu.GetGrid()->GetRows(), 8u);
+    EXPECT_FALSE(Enabled(menu, "Save"));
+    Type(menu, "evening");
+    EXPECT_TRUE(Enabled(menu, "Save"));
+    EXPECT_EQ(Act("Save"), 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(SavePathOf("evening")));
+    EXPECT_EQ(RootWindows(), (std::vector<std::string>{BOARD_2D_NAME}));
+}
+
+TEST_F(MenuSaveListTest, AnExistingNameIsOverwrittenOnlyAfterYes)
+{
+    Save("taken");
+    const std::string before = ReadBytes(SavePathOf("taken"));
+    t.Seat(0)->name = "Changed";
+    MenuGameSave& menu = OpenSave();
+    Type(menu, "taken");
+    EXPECT_EQ(Act("Save"), 1);
+    ASSERT_NE(Box("AlreadyExists"), nullptr);
+    EXPECT_EQ(Answer("AlreadyExists", "No"), 0);
+    EXPECT_EQ(ReadBytes(SavePathOf("taken")), before);
+    EXPECT_EQ(RootWindows().back(), "MenuGameSave");
+    EXPECT_EQ(Answer("AlreadyExists", "Yes"), 1);
+    EXPECT_NE(ReadBytes(SavePathOf("taken")), before);
+    EXPECT_EQ(RootWindows(), (std::vector<std::string>{BOARD_2D_NAME}));
+}
+
+TEST_F(MenuSaveListTest, ANameThatLeavesTheFolderIsRefusedWithANote)
+{
+    MenuGameSave& menu = OpenSave();
+    for (const char* name : {"../escape", "a/b", "NUL", "c:x"})
+    {
+        Type(menu, name);
+        EXPECT_EQ(Act("Save"), 1) << name;
+        EXPECT_NE(Box("SaveNameInvalid"), nullptr) << name;
+        delete Box("SaveNameInvalid");
+    }
+    EXPECT_EQ(RootWindows().back(), "MenuGameSave");
+    EXPECT_FALSE(std::filesystem::exists(user / "escape"));
+    EXPECT_TRUE(std::filesystem::is_empty(user / "save"));
+}
+
+TEST_F(MenuSaveListTest, AFailedSaveSaysSoReturnsToTheGameAndKeepsTheOldSave)
+{
+    Save("kept");
+    const std::string before = ReadBytes(SavePathOf("kept"));
+    std::filesystem::create_directories(user / "save/.saving-kept");
+    MenuGameSave& menu = OpenSave();
+    Type(menu, "kept");
+    Act("Save");
+    Answer("AlreadyExists", "Yes");
+    EXPECT_NE(Box("SaveError"), nullptr);
+    EXPECT_EQ(ReadBytes(SavePathOf("kept")), before);
+    EXPECT_EQ(RootWindows(), (std::vector<std::string>{BOARD_2D_NAME}));
+}
+
+TEST_F(MenuSaveListTest, SelectingASaveCopiesItsNameAndEnablesDelete)
+{
+    Save("alpha");
+    Save("Beta");
+    MenuGameSave& menu = OpenSave();
+    EXPECT_FALSE(Enabled(menu, "Delete"));
+    menu.GetGrid()->SetSelected(1, 1);
+    Frame();
+    EXPECT_STREQ(menu.GetDescendant("Name")->GetText(), "Beta");
+    EXPECT_TRUE(Enabled(menu, "Delete"));
+}
+
+TEST_F(MenuSaveListTest, DeletingAsksFirstKeepsTheRowAndFailsTheSecondTime)
+{
+    Save("doomed");
+    MenuGameSave& menu = OpenSave();
+    menu.GetGrid()->SetSelected(0, 1);
+    EXPECT_EQ(Act("Delete"), 1);
+    ASSERT_NE(Box("DeleteGame"), nullptr);
+    Answer("DeleteGame", "No");
+    EXPECT_TRUE(std::filesystem::exists(SavePathOf("doomed")));
+    Answer("DeleteGame", "Yes");
+    EXPECT_FALSE(std::filesystem::exists(SavePathOf("doomed")));
+    EXPECT_EQ(menu.GetGrid()->GetSelectedIndex(), PMatrixCtrl::NO_INDEX);
+    EXPECT_STREQ(menu.GetDescendant("Name")->GetText(), "");
+    EXPECT_STREQ(menu.GetNames().Get(0), "doomed");
+    EXPECT_EQ(Box("DeleteError"), nullptr);
+
+    menu.GetGrid()->SetSelected(0, 1);
+    EXPECT_EQ(Act("Delete"), 1);
+    EXPECT_NE(Box("DeleteError"), nullptr);
+    EXPECT_EQ(RootWindows().back(), "MenuGameSave");
+}
+
+TEST_F(MenuSaveListTest, BackAndEscapeReturnToTheInGameMenu)
+{
+    OpenBoard2D(root.get());
+    new MenuGameSave(root.get());
+    EXPECT_EQ(Act("Back"), 1);
+    EXPECT_EQ(RootWindows(), (std::vector<std::string>{BOARD_2D_NAME, IN_GAME_MENU_NAME}));
+
+    delete root->GetDescendant(IN_GAME_MENU_NAME);
+    auto* const load = new MenuGameLoad(root.get());
+    PKeyEvent escape(KE_KEY_PRESSED, MenuSaveList::KEY_ESCAPE, 0, 0);
+    load->KeyPressed(&escape);
+    EXPECT_EQ(RootWindows(), (std::vector<std::string>{BOARD_2D_NAME, IN_GAME_MENU_NAME}));
+}
+
+// Loading over a game asks first and reopens the kind of board that was open.
+TEST_F(MenuSaveListTest, LoadingDuringAGameReopensTheSameBoard)
+{
+    t.Seat(0)->name = "Marker";
+    Save("saved");
+    for (const char* board : {BOARD_2D_NAME, BOARD_3D_NAME})
+    {
+        new PWindow(root.get(), board, PVector2::ZERO, nullptr);
+        auto* const menu = new MenuGameLoad(root.get());
+        EXPECT_EQ(menu->GetGrid()->GetRows(), 10u);
+        EXPECT_EQ(Act("Load"), 1) << "nothing selected";
+        EXPECT_EQ(Box("AbandonDlg"), nullptr);
+        menu->GetGrid()->SetSelected(0, 1);
+        GetDoc()->GetGame()->GetPlayer(0)->name = "Changed";
+        EXPECT_EQ(Act("Load"), 1);
+        ASSERT_NE(Box("AbandonDlg"), nullptr);
+        delete Box("AbandonDlg");
+        Answer("AbandonDlg", "No");
+        EXPECT_STREQ(GetDoc()->GetGame()->GetPlayer(0)->name, "Changed");
+        Answer("AbandonDlg", "Yes");
+        EXPECT_STREQ(GetDoc()->GetGame()->GetPlayer(0)->name, "Marker");
+        EXPECT_EQ(RootWindows(), (std::vector<std::string>{board})) << board;
+        delete root->GetDescendant(board);
+    }
+}
+
+TEST_F(MenuSaveListTest, ADamagedSaveDuringAGameSaysSoAndTheGameGoesOn)
+{
+    WriteBytes(SavePathOf("junk"), "junk");
+    new PWindow(root.get(), BOARD_2D_NAME, PVector2::ZERO, nullptr);
+    auto* const menu = new MenuGameLoad(root.get());
+    menu->GetGrid()->SetSelected(0, 1);
+    Game* const before = GetDoc()->GetGame();
+    Answer("AbandonDlg", "Yes");
+    EXPECT_EQ(GetDoc()->GetGame(), before);
+    EXPECT_NE(Box("LoadError"), nullptr);
+    EXPECT_TRUE(menu->GetNames().IsDamaged(0));
+    EXPECT_EQ(RootWindows(), (std::vector<std::string>{BOARD_2D_NAME, "MenuGameLoad"}));
+}
+} // namespace
