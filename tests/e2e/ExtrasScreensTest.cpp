@@ -83,19 +83,23 @@ TEST(ExtrasScreensTest, HighScoresAndCreditsOpenFromTheMenuShowTheirContentAndLe
     const auto menu = [](const Screenshot& s) { return ShowsButton(s, MENU_EXIT); };
     ASSERT_TRUE(menu(WaitForScreen(server, START_LIMIT_MS, menu))) << "no main menu";
 
-    ASSERT_TRUE(server.Click(MENU_HISCORES.clickX, MENU_HISCORES.clickY));
     const Screenshot scores =
-        WaitForScreen(server, SCREEN_LIMIT_MS,
-                      [](const Screenshot& s)
-                      { return ShowsButton(s, SCORES_BACK) && !ShowsButton(s, MENU_EXIT); });
+        ClickUntil(server, MENU_HISCORES.clickX, MENU_HISCORES.clickY, SCREEN_LIMIT_MS,
+                   [](const Screenshot& s)
+                   { return ShowsButton(s, SCORES_BACK) && !ShowsButton(s, MENU_EXIT); });
     ASSERT_TRUE(ShowsButton(scores, SCORES_BACK)) << "no high scores";
     // The first row holds the saved result; the third is empty.
     EXPECT_GT(CountPixels(scores, 0, 139, 275, 168, IsRowText), 50);
     EXPECT_EQ(CountPixels(scores, 0, 197, 275, 226, IsRowText), 0);
-    ASSERT_TRUE(server.Click(SCORES_BACK.clickX, SCORES_BACK.clickY));
-    ASSERT_TRUE(menu(WaitForScreen(server, SCREEN_LIMIT_MS, menu))) << "Back left no menu";
+    ASSERT_TRUE(
+        menu(ClickUntil(server, SCORES_BACK.clickX, SCORES_BACK.clickY, SCREEN_LIMIT_MS, menu)))
+        << "Back left no menu";
 
-    ASSERT_TRUE(server.Click(MENU_CREDITS.clickX, MENU_CREDITS.clickY));
+    ASSERT_TRUE(
+        ShowsButton(ClickUntil(server, MENU_CREDITS.clickX, MENU_CREDITS.clickY, SCREEN_LIMIT_MS,
+                               [](const Screenshot& s) { return ShowsButton(s, CREDITS_CANCEL); }),
+                    CREDITS_CANCEL))
+        << "no credits";
     // The pointer's golden trail goes out of the way of the page.
     ASSERT_EQ(server.Run({"xdotool", "mousemove", "1010", "10"}), 0);
     // The page comes in from the bottom of its frame and its first heading scrolls into view.
@@ -109,8 +113,9 @@ TEST(ExtrasScreensTest, HighScoresAndCreditsOpenFromTheMenuShowTheirContentAndLe
     EXPECT_GT(CountPixels(credits, 212, 50, 812, 716, IsGold), 200) << "the page never came in";
     // Nothing of the page shows outside its frame.
     EXPECT_EQ(CountPixels(credits, 212, 717, 812, 768, IsGold), 0);
-    ASSERT_TRUE(server.Click(CREDITS_CANCEL.clickX, CREDITS_CANCEL.clickY));
-    ASSERT_TRUE(menu(WaitForScreen(server, SCREEN_LIMIT_MS, menu))) << "Cancel left no menu";
+    ASSERT_TRUE(menu(
+        ClickUntil(server, CREDITS_CANCEL.clickX, CREDITS_CANCEL.clickY, SCREEN_LIMIT_MS, menu)))
+        << "Cancel left no menu";
 
     ASSERT_TRUE(server.Click(MENU_EXIT.clickX, MENU_EXIT.clickY));
     EXPECT_EQ(program.WaitForExit(EXIT_LIMIT_MS), 0);

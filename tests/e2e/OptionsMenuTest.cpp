@@ -67,24 +67,21 @@ TEST(OptionsMenuTest, TheGoAheadChoiceIsAppliedAndStoredAndTheLoadScreenReturns)
     WaitForScreen(server, START_LIMIT_MS, MainMenuShows);
     ASSERT_TRUE(program.IsRunning()) << "the program ended before showing its menu";
 
-    ASSERT_TRUE(server.Click(MENU_BUTTON_X, MenuButtonY(OPTIONS_INDEX)));
     const Screenshot options =
-        WaitForScreen(server, SCREEN_LIMIT_MS,
-                      [](const Screenshot& s) { return IsLight(s.At(TRACK_X, TRACK_Y)); });
+        ClickUntil(server, MENU_BUTTON_X, MenuButtonY(OPTIONS_INDEX), SCREEN_LIMIT_MS,
+                   [](const Screenshot& s) { return IsLight(s.At(TRACK_X, TRACK_Y)); });
     ASSERT_TRUE(IsLight(options.At(TRACK_X, TRACK_Y))) << "the options screen did not open";
     ASSERT_TRUE(server.Click(GO_AHEAD_ARROW_X, GO_AHEAD_ARROW_Y));
-    ASSERT_TRUE(server.Click(BACK_X, BACK_Y));
-    ASSERT_TRUE(MainMenuShows(WaitForScreen(server, SCREEN_LIMIT_MS, MainMenuShows)))
+    ASSERT_TRUE(MainMenuShows(ClickUntil(server, BACK_X, BACK_Y, SCREEN_LIMIT_MS, MainMenuShows)))
         << "\"Apply\" did not return to the main menu";
 
-    ASSERT_TRUE(server.Click(MENU_BUTTON_X, MenuButtonY(LOAD_INDEX)));
-    const Screenshot load = WaitForScreen(server, SCREEN_LIMIT_MS,
-                                          [](const Screenshot& s)
-                                          { return IsWood(s.At(LOAD_BACK_X - 90, LOAD_BACK_Y)); });
+    const Screenshot load =
+        ClickUntil(server, MENU_BUTTON_X, MenuButtonY(LOAD_INDEX), SCREEN_LIMIT_MS,
+                   [](const Screenshot& s) { return IsWood(s.At(LOAD_BACK_X - 90, LOAD_BACK_Y)); });
     EXPECT_TRUE(IsWood(load.At(LOAD_BACK_X - 90, LOAD_BACK_Y))) << "the load screen did not open";
     EXPECT_TRUE(std::filesystem::is_directory(user / "selvan/save"));
-    ASSERT_TRUE(server.Click(LOAD_BACK_X, LOAD_BACK_Y));
-    ASSERT_TRUE(MainMenuShows(WaitForScreen(server, SCREEN_LIMIT_MS, MainMenuShows)));
+    ASSERT_TRUE(MainMenuShows(
+        ClickUntil(server, LOAD_BACK_X, LOAD_BACK_Y, SCREEN_LIMIT_MS, MainMenuShows)));
 
     ASSERT_TRUE(server.Click(MENU_BUTTON_X, MenuButtonY(EXIT_INDEX)));
     EXPECT_EQ(program.WaitForExit(SCREEN_LIMIT_MS), 0);

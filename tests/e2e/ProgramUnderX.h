@@ -84,3 +84,27 @@ template <class Test> Screenshot WaitForScreen(const XServer& server, int limitM
     } while (std::chrono::steady_clock::now() < deadline);
     return shot;
 }
+
+// Clicks at (x, y) until a screenshot satisfies the test or limitMs have passed; the last one
+// taken. A program under the sanitizers may show a screen before its window takes input, and a
+// click it never saw is given again after a few seconds.
+template <class Test>
+Screenshot ClickUntil(const XServer& server, int x, int y, int limitMs, const Test& test)
+{
+    constexpr int RETRY_MS = 4000;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    Screenshot shot;
+    do
+    {
+        if (!server.Click(x, y))
+        {
+            break;
+        }
+        shot = WaitForScreen(server, RETRY_MS, test);
+        if (test(shot))
+        {
+            break;
+        }
+    } while (std::chrono::steady_clock::now() < deadline);
+    return shot;
+}
