@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -138,6 +139,13 @@ XServer::XServer(int width, int height)
         {
             continue;
         }
+        const std::string claim = "/tmp/.selvan-e2e-X" + std::to_string(number) + ".lock";
+        m_claim = open(claim.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+        if (m_claim < 0 || flock(m_claim, LOCK_EX | LOCK_NB) != 0 || Exists(socket))
+        {
+            Unclaim();
+            continue;
+        }
         m_display = ":" + std::to_string(number);
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
         m_pid = Spawn({"Xvfb", m_display, "-screen", "0", screen, "-nolisten", "tcp"}, {}, nullptr);
@@ -160,6 +168,7 @@ XServer::XServer(int width, int height)
             waitpid(m_pid, nullptr, 0);
         }
         m_pid = -1;
+        Unclaim();
     }
 }
 
@@ -169,6 +178,16 @@ XServer::~XServer()
     {
         kill(m_pid, SIGTERM);
         waitpid(m_pid, nullptr, 0);
+    }
+    Unclaim();
+}
+
+void XServer::Unclaim()
+{
+    if (m_claim >= 0)
+    {
+        close(m_claim);
+        m_claim = -1;
     }
 }
 

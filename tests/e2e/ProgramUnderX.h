@@ -47,6 +47,11 @@ public:
 private:
     std::string m_display;
     pid_t m_pid = -1;
+    // A lock of ours on the display number, held while the server runs: test programs started
+    // side by side would otherwise pick the same free number, and the one whose server lost would
+    // take the other's for its own.
+    int m_claim = -1;
+    void Unclaim();
 };
 
 // The program, started in the server's display from another working folder.
