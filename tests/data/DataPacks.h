@@ -10,20 +10,20 @@
 
 #include "Core/PArchivePAQ.h"
 #include "Core/PVFS.h"
+#include "tests/data/ArtPacks.h"
 
 namespace datatest
 {
-inline std::string PackPath(const char* archive)
+inline std::string PackPath(const std::string& archive)
 {
-    return std::string(QEL_DATA_BIN) + "/" + archive + ".paq";
+    return artpacks::BinFolder() + "/" + archive + ".paq";
 }
 
 // Every pack of the game; a pack that is missing leaves its archive unopened, so that the checks
 // name the file that is not found.
 inline void MountPacks(PVFSMgr& vfs)
 {
-    for (const char* archive :
-         {"Preload", "Selvan", "Selvan3D", "Tutorial", "Selvan3D-hi", "Selvan3D-lo"})
+    for (const std::string& archive : artpacks::ArchiveNames())
     {
         vfs.AddArchive(new PArchivePAQ(PackPath(archive).c_str()));
     }
