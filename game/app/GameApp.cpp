@@ -19,6 +19,7 @@
 #include "Core/PWindowMgr.h"
 #include "game/app/AppHelpers.h"
 #include "game/rules/Game.h"
+#include "game/screens/tutorial/TutorialController.h"
 #include "win32/Win32Shell.h"
 #include "win32/Win32Sync.h"
 #include "win32/Win32Time.h"
@@ -395,6 +396,7 @@ void GameApp::OnLoopApp(float dt)
         m_tentacle->MoveHead(m_renderHelper->GetMousePos());
     }
     PSwirl::mDuration = SWIRL_DURATION_MS;
+    GetTutorial().OnFrame(dt);
     PumpNetwork();
     if (!m_pacer.Add(dt))
     {
@@ -499,5 +501,5 @@ void GameApp::OnCloseApp()
 
 bool GameApp::HasTutorialStep() const
 {
-    return false;
+    return GetTutorial().HasActiveStep() != 0;
 }

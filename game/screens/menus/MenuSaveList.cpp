@@ -141,11 +141,7 @@ void MenuGameLoad::LoadSelected()
     delete board3D;
     delete this;
     const ScreenLinks& links = GetScreenLinks();
-    const ScreenLinks::Factory board = was2D ? links.board2D : links.board3D;
-    if (board != nullptr)
-    {
-        board(parent);
-    }
+    OpenScreen(was2D ? links.board2D : links.board3D, parent);
 }
 
 MenuGameSave::MenuGameSave(PControl* parent) : MenuSaveList(parent, NAME)

@@ -14,11 +14,17 @@ void ReturnToGameMenu(PWindow* window)
 {
     PControl* const parent = window->GetParent();
     delete window;
-    const ScreenLinks::Factory menu = GetScreenLinks().inGameMenu;
-    if (menu != nullptr)
-    {
-        menu(parent);
-    }
+    OpenScreen(GetScreenLinks().inGameMenu, parent, 0);
+}
+
+PWindow* OpenScreen(ScreenLinks::Factory factory, PControl* parent)
+{
+    return factory != nullptr ? factory(parent) : nullptr;
+}
+
+PWindow* OpenScreen(ScreenLinks::FlagFactory factory, PControl* parent, int flag)
+{
+    return factory != nullptr ? factory(parent, flag) : nullptr;
 }
 
 void RegisterSaveAndOptionMenus()

@@ -1,5 +1,6 @@
-// The screens the saved-game and options menus open that live elsewhere: the 2D board, the 3D
-// screen and the in-game menu. The program registers them once at start-up; a screen not
+// The screens that open one another across the screen groups: the board screens, the new-game
+// set-up, the building menus, the results, the in-game menu and the tutorial. The program
+// registers them once at start-up, so a group needs no other group's headers; a screen not
 // registered is simply not opened. RegisterSaveAndOptionMenus hands the main menu the load and
 // options screens.
 #pragma once
@@ -10,16 +11,28 @@ class PWindow;
 struct ScreenLinks
 {
     using Factory = PWindow* (*)(PControl* parent);
+    // The flag is the screens' release flag (1 from the 3D screen) or the building menu's
+    // choice-mode flag.
+    using FlagFactory = PWindow* (*)(PControl* parent, int flag);
     Factory board2D = nullptr;
     Factory board3D = nullptr;
-    // Opens the in-game menu with the release flag 0.
-    Factory inGameMenu = nullptr;
+    FlagFactory inGameMenu = nullptr;
+    Factory newGame = nullptr;
+    // The purchase window (flag 0) over a board.
+    FlagFactory buildingMenu = nullptr;
+    Factory buildingDraft = nullptr;
+    FlagFactory results = nullptr;
+    Factory tutorialMain = nullptr;
+    Factory tutorialRoles = nullptr;
 };
 
 ScreenLinks& GetScreenLinks();
 // Deletes the window and opens the in-game menu in its place; nothing may touch the window
 // afterwards.
 void ReturnToGameMenu(PWindow* window);
+// Opens a registered screen under the parent; null when none is registered.
+PWindow* OpenScreen(ScreenLinks::Factory factory, PControl* parent);
+PWindow* OpenScreen(ScreenLinks::FlagFactory factory, PControl* parent, int flag);
 
 // Gives the main menu's "GameLoad" and "Options" their screens.
 void RegisterSaveAndOptionMenus();

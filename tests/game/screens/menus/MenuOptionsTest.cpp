@@ -45,7 +45,7 @@ public:
     uint32_t refusedWidth = 0;
 };
 
-PWindow* OpenGameMenu(PControl* parent)
+PWindow* OpenGameMenu(PControl* parent, int /*releaseFlag*/ = 0)
 {
     return new PWindow(parent, "MenuGame", PVector2::ZERO, nullptr);
 }

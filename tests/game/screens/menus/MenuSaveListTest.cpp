@@ -21,7 +21,7 @@ PWindow* OpenBoard3D(PControl* parent)
     return new PWindow(parent, BOARD_3D_NAME, PVector2::ZERO, nullptr);
 }
 
-PWindow* OpenGameMenu(PControl* parent)
+PWindow* OpenGameMenu(PControl* parent, int /*releaseFlag*/ = 0)
 {
     return new PWindow(parent, IN_GAME_MENU_NAME, PVector2::ZERO, nullptr);
 }
