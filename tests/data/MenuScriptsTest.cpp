@@ -1,6 +1,7 @@
-// The layout scripts of the saved-game and options screens, run through the real binding from the
-// packed archives: each creates the controls the program looks up, inside its window and clear of
-// what the program draws there itself (the list of saves with its scroll bar, the sliders).
+// The layout scripts of the saved-game, options, building and results screens, run through the real
+// binding from the packed archives: each creates the controls the program looks up, inside its
+// window and clear of what the program draws there itself (the list of saves with its scroll bar,
+// the sliders, the grids of buildings and results).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,6 +44,15 @@ const ScreenScript SCRIPTS[] = {
      PRect(251, 157, 773, 611),
      {"Back", "MusicMin", "MusicMax", "SFXMin", "SFXMax", "DelayMin", "DelayMax"},
      {PRect(110, 97, 414, 117), PRect(110, 186, 414, 206), PRect(110, 274, 414, 294)}},
+    {"MenuBuilding",
+     PRect(0, 0, 1024, 768),
+     {"OK", "Cancel", "Forest", "Forests", "Doubloons", "Quarries", "Privilege"},
+     {PRect(90, 97, 718, 745)}},
+    {"MenuBuildingEx",
+     PRect(0, 0, 1024, 768),
+     {"OK", "Cancel", "Hint", "ChatButton", "Chat", "Dump"},
+     {PRect(80, 53, 680, 757)}},
+    {"MenuFinish", PRect(122, 123, 902, 593), {"Menu", "Back"}, {PRect(156, 38, 721, 384)}},
 };
 
 bool Inside(const PRect& inner, const PRect& outer)
