@@ -28,7 +28,8 @@ constexpr const char* QUARRIES_TEXT = "Quarries";
 constexpr const char* PRIVILEGE_TEXT = "Privilege";
 constexpr const char* PRIVILEGE_KEY = "Privilege";
 constexpr const char* HINT_TEXT = "Hint";
-constexpr const char* HINT_KEY = "Hint.Builder";
+// The draft has no Pass: its hint asks only for a building.
+constexpr const char* HINT_KEY = "Hint.Draft";
 constexpr const char* CHAT_BUTTON = "ChatButton";
 constexpr const char* CHAT_EDIT = "Chat";
 constexpr const char* CHAT_TEXT = "Dump";

@@ -1,7 +1,9 @@
 // The item grids of every kind drawn with the game's own pictures, fonts and colours on the OpenGL
 // device at 1024 x 768 and written as PNG files for a person to look at: the board's estate and
-// public supplies mid-game, and the purchase menu beside the high-score table and the results.
-// The pictures are "board_cells_*.png" in the folder named by QEL_SHOT_DIR (else the build's).
+// public supplies mid-game, and the purchase menu beside the high-score table and the results;
+// then the building menus and the results window whole, with their scripts.
+// The pictures are "board_cells_*.png" and "board_menu_*.png" in the folder named by QEL_SHOT_DIR
+// (else the build's).
 
 #include <gtest/gtest.h>
 
@@ -14,9 +16,13 @@
 #include "Core/PCore.h"
 #include "Core/PRenderSystem.h"
 #include "Core/PVFS.h"
+#include "Core/PWindowMgr.h"
 #include "RenderShot.h"
 #include "game/app/AppHelpers.h"
 #include "game/screens/board/ItemGrid.h"
+#include "game/screens/board/MenuBuilding.h"
+#include "game/screens/board/MenuFinish.h"
+#include "game/screens/menus/ScreenLinks.h"
 #include "tests/support/game/AITestGame.h"
 #include "tests/support/game/AppTestSupport.h"
 
@@ -190,5 +196,47 @@ TEST_F(BoardShotTest, ThePurchaseMenuTheHighScoresAndTheResultsDrawTheirRows)
     Grid("Results", 20, 200, 5, 1, PVector2(113, 346), IK_RESULTS);
     const rendershot::Picture results = Shoot("board_cells_results.png");
     EXPECT_GT(Covered(results, 20, 200, 472, 546), 0.01) << "the four columns";
+}
+
+TEST_F(BoardShotTest, TheBuildingMenusAndTheResultsWindowShowEveryFigure)
+{
+    AITestGame& t = *game;
+    t.SetTurn(0, RoleBuilder);
+    t.game->roleChooser = 0;
+    t.Seat(0)->doubloons = 6;
+    screen = std::make_unique<PWindowMgr>();
+    auto* const menu = new MenuBuilding(screen.get(), 0);
+    menu->UpdateState();
+    menu->GetGrid()->SetSelected(7, 1);
+    const rendershot::Picture purchase = Shoot("board_menu_purchase.png");
+    EXPECT_GT(Covered(purchase, 90, 97, 718, 745), 0.5) << "the buildings";
+
+    screen = std::make_unique<PWindowMgr>();
+    t.game->SetProductionLayout();
+    for (int32_t position = PRODUCTION_BUILDING_COUNT; position < BOARD_SIZE; ++position)
+    {
+        t.game->boardLayout[position] = -1;
+    }
+    for (const int32_t type : {SmallMarket, Hacienda, Hospice, University, GuildHall})
+    {
+        t.game->DraftBuilding(type, 1);
+    }
+    t.game->actingPlayer = 0;
+    t.game->currentPlayer = t.Seat(0);
+    t.game->started = 0;
+    auto* const draft = new MenuBuildingDraft(screen.get());
+    draft->GetGrid()->SetSelected(9, 1);
+    const rendershot::Picture drafted = Shoot("board_menu_draft.png");
+    EXPECT_GT(Covered(drafted, 80, 53, 680, 757), 0.5) << "the buildings to choose from";
+
+    screen = std::make_unique<PWindowMgr>();
+    t.game->started = 1;
+    t.game->SetStandardLayout();
+    new PWindow(screen.get(), BOARD_2D_NAME, PVector2::ZERO, "bg00.png");
+    t.game->gameOver = 1;
+    t.game->ComputeFinalScores();
+    new MenuFinish(screen.get(), 0);
+    const rendershot::Picture results = Shoot("board_menu_results.png");
+    EXPECT_GT(Covered(results, 278, 161, 843, 507), 0.5) << "the columns";
 }
 } // namespace
