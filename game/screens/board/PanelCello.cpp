@@ -198,13 +198,12 @@ void PanelCello::UpdateRoles(const Game& game, bool viewedTurn)
         {
             card->SetBmpDisabled(image);
         }
-        if (game.phase == r)
-        {
-            card->Check(1);
-            continue;
-        }
-        card->Check(0);
-        card->Enable(game.CanChooseRole(r) && viewedTurn);
+        // The card being played keeps its lit face whoever chose it; choosing it again does
+        // nothing, as the rules refuse a taken card.
+        const bool played = game.phase == r;
+        card->Check(played);
+        card->Highlight(played);
+        card->Enable(played || (game.CanChooseRole(r) && viewedTurn));
     }
 }
 

@@ -30,6 +30,7 @@ const PVector2 MainTownCorner(396, 255);
 const PVector2 MainGoodsCorner(492, 255);
 const PVector2 MainBackgroundCorner(28, 243);
 const PVector2 GoodsMaskPosition(11, 77);
+constexpr float IDLE_PANEL_ALPHA = 0.6f;
 
 constexpr const char* MONEY_SOUND = "sound/money.wav";
 constexpr const char* LOAD_SOUND = "sound/load.wav";
@@ -474,22 +475,19 @@ void OpponentView::Render()
     const int32_t seats = doc != nullptr ? doc->GetGame()->playerCount : 0;
     if (doc != nullptr && helper != nullptr && !doc->SessionLost && seats > 0 && IsVisible())
     {
-        const char* suffix = nullptr;
-        if (GetSeat() == doc->GamePlayer)
+        // A seat neither shown nor selected gets the faded panel, dimmed: the names and counts
+        // are dark ink, which the bare board under the panels would swallow.
+        const bool shown = GetSeat() == doc->GamePlayer;
+        PRGBA colour = PRGBA::WHITE;
+        if (!shown && GetSeat() != doc->SelectedOpponent)
         {
-            suffix = "b_bezbeczek";
+            colour.a = IDLE_PANEL_ALPHA;
         }
-        else if (GetSeat() == doc->SelectedOpponent)
-        {
-            suffix = "a_bezbeczek_desat";
-        }
-        if (suffix != nullptr)
-        {
-            char image[40];
-            std::snprintf(image, sizeof(image), "p_%2.2d%s.png",
-                          ((GetSeat() - doc->MainPlayer) % seats + seats) % seats, suffix);
-            helper->DrawSprite2D(image, GetOrigin(), PRGBA::WHITE, 0);
-        }
+        char image[40];
+        std::snprintf(image, sizeof(image), "p_%2.2d%s.png",
+                      ((GetSeat() - doc->MainPlayer) % seats + seats) % seats,
+                      shown ? "b_bezbeczek" : "a_bezbeczek_desat");
+        helper->DrawSprite2D(image, GetOrigin(), colour, 0);
     }
     PlayerView::Render();
 }

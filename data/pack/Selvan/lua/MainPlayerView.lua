@@ -3,7 +3,7 @@
 -- and fills every text; the script lays out the name, the governor flag, the role icon, the
 -- doubloons and the victory-point chip, and the barrel counts under the barrels.
 local panel = "MainPlayerView"
-local ink = { 0.98, 0.93, 0.78, 1 }
+local ink = { 0.17, 0.11, 0.05, 1 }
 
 AddStaticText(panel, "Name", 12, 4, 178, 34)
 SetFont(panel, "Name", "Tahoma", 20, 1, nil)
@@ -15,17 +15,17 @@ SetToolTipText(panel, "Phase", "PlayerRole")
 
 AddStatic(panel, "DoubloonIcon", 254, 20, "dublon_maly.png", nil)
 SetToolTipText(panel, "DoubloonIcon", "Doubloons")
-AddStaticText(panel, "DoubloonCount", 276, 12, 318, 48)
+AddStaticText(panel, "DoubloonCount", 276, 12, 304, 48)
 SetFont(panel, "DoubloonCount", "Tahoma", 20, 1, nil)
 SetFontColor(panel, "DoubloonCount", ink[1], ink[2], ink[3], ink[4])
 SetTextAlign(panel, "DoubloonCount", 0, 2)
 
-AddStatic(panel, "VPChip", 318, 14, "vp_upper.png", nil)
+AddStatic(panel, "VPChip", 306, 14, "vp_upper.png", nil)
 SetToolTipText(panel, "VPChip", "VPChips")
-AddStaticText(panel, "VPChipCount", 318, 14, 350, 46)
-SetFont(panel, "VPChipCount", "Tahoma", 16, 1, nil)
-SetFontColor(panel, "VPChipCount", 0.15, 0.08, 0.02, 1)
-SetTextAlign(panel, "VPChipCount", 2, 2)
+AddStaticText(panel, "VPChipCount", 340, 12, 368, 48)
+SetFont(panel, "VPChipCount", "Tahoma", 18, 1, nil)
+SetFontColor(panel, "VPChipCount", ink[1], ink[2], ink[3], ink[4])
+SetTextAlign(panel, "VPChipCount", 0, 2)
 
 AddStaticText(panel, "ColonistCount", 430, 12, 462, 48)
 SetFont(panel, "ColonistCount", "Tahoma", 16, 1, nil)

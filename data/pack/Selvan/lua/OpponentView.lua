@@ -4,7 +4,7 @@
 -- doubloons, the victory-point chip with its count and the governor flag, and the barrel counts
 -- under the barrels.
 local panel = "OpponentView"
-local ink = { 0.98, 0.93, 0.78, 1 }
+local ink = { 0.17, 0.11, 0.05, 1 }
 
 AddStaticText(panel, "Name", 8, 3, 142, 25)
 SetFont(panel, "Name", "Tahoma", 16, 1, nil)
@@ -25,14 +25,14 @@ SetFont(panel, "ColonistCount", "Tahoma", 14, 1, nil)
 SetFontColor(panel, "ColonistCount", ink[1], ink[2], ink[3], ink[4])
 SetTextAlign(panel, "ColonistCount", 0, 2)
 
-AddStatic(panel, "VPChip", 92, 50, "vp.png", nil)
+AddStatic(panel, "VPChip", 86, 50, "vp.png", nil)
 SetToolTipText(panel, "VPChip", "VPChips")
-AddStaticText(panel, "VPChipCount", 92, 50, 124, 82)
+AddStaticText(panel, "VPChipCount", 118, 50, 138, 82)
 SetFont(panel, "VPChipCount", "Tahoma", 14, 1, nil)
-SetFontColor(panel, "VPChipCount", 0.15, 0.08, 0.02, 1)
-SetTextAlign(panel, "VPChipCount", 2, 2)
+SetFontColor(panel, "VPChipCount", ink[1], ink[2], ink[3], ink[4])
+SetTextAlign(panel, "VPChipCount", 0, 2)
 
-AddStatic(panel, "Flag", 136, 50, "gouv.png", "gouv_mask.png")
+AddStatic(panel, "Flag", 140, 50, "gouv.png", "gouv_mask.png")
 
 for g = 1, 5 do
     local name = "GoodCount" .. g

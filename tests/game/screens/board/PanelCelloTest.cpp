@@ -132,7 +132,12 @@ TEST_F(PanelCelloTest, ATakenCardShowsItsTakenPictureAndThePlayedRoleIsChecked)
     ASSERT_EQ(t.game->phase, RoleBuilder);
     panel->UpdateState();
     EXPECT_EQ(DisabledImage(RoleBuilder), "f_03c.png");
-    EXPECT_EQ(Card(RoleBuilder).GetState() & PCS_CHECKED, PCS_CHECKED);
+    EXPECT_EQ(Card(RoleBuilder).GetState() & (PCS_CHECKED | PCS_HIGHLIGHTED | PCS_DISABLED),
+              PCS_CHECKED | PCS_HIGHLIGHTED)
+        << "the played card keeps its lit face";
+    const std::vector<int64_t> before = Snapshot(*t.game);
+    Act("RoleBuilder");
+    EXPECT_EQ(Snapshot(*t.game), before) << "a taken card is not chosen again";
     EXPECT_EQ(DisabledImage(RoleSettler), "f_01.png");
     EXPECT_EQ(Card(RoleSettler).GetState() & (PCS_CHECKED | PCS_DISABLED), PCS_DISABLED)
         << "no role is chosen while one is played";

@@ -234,7 +234,8 @@ TEST_F(PlayerViewTest, PanelBackgroundsShowWhoActsAndWhichOpponentIsShown)
     };
     OpponentView view(nullptr, "Opponent1", OpponentRect, 1);
     for (const Case& c : {Case{0, 1, -1, "p_01b_bezbeczek.png 9 550 1"},
-                          Case{2, 0, 1, "p_02a_bezbeczek_desat.png 9 550 1"}, Case{0, 0, 2, ""}})
+                          Case{2, 0, 1, "p_02a_bezbeczek_desat.png 9 550 1"},
+                          Case{0, 0, 2, "p_01a_bezbeczek_desat.png 9 550 0.6"}})
     {
         t.doc.MainPlayer = c.mainPlayer;
         t.doc.GamePlayer = c.gamePlayer;
@@ -242,8 +243,7 @@ TEST_F(PlayerViewTest, PanelBackgroundsShowWhoActsAndWhichOpponentIsShown)
         view.Render();
         const std::vector<std::string> sprites = Sprites();
         ASSERT_FALSE(sprites.empty());
-        const std::string first = sprites.front().rfind("p_0", 0) == 0 ? sprites.front() : "";
-        EXPECT_EQ(first, c.background);
+        EXPECT_EQ(sprites.front(), c.background);
     }
 }
 
