@@ -108,8 +108,25 @@ TEST_F(PlayerViewTest, CountsShowTheSeatsHoldingsAndTheTownCountOnlyBeyondThreeF
     }
 }
 
-TEST_F(PlayerViewTest,
-       VictoryPointsStayHiddenUntilTheOwnerHoldsTheChipTheGameEndsOrTheSeatIsOwnOnline)
+TEST_F(PlayerViewTest, InDebugModeTheNameTellsTheSeatsKind)
+{
+    struct Case
+    {
+        int32_t type;
+        const char* tag;
+    };
+    PControl::DebugMode = true;
+    for (const Case& c :
+         {Case{SeatLocalHuman, " H"}, Case{SeatRemoteHuman, " R"}, Case{SeatAiBeginner, " AI-B"},
+          Case{SeatAiAmateur, " AI-A"}, Case{SeatAiProfessional, " AI-P"}})
+    {
+        t.Seat(0)->SetSeatType(c.type);
+        Main().UpdateState();
+        EXPECT_EQ(TextOf(Main(), "Name"), std::string(t.Seat(0)->name) + c.tag);
+    }
+}
+
+TEST_F(PlayerViewTest, ChipCountsShowToTheHoldingOwnerToOwnSeatsOnlineAndAfterTheGame)
 {
     t.Seat(1)->SetSeatType(SeatLocalHuman);
     t.Seat(1)->vpChips = 4;
