@@ -85,16 +85,16 @@ TEST_F(PanelCelloTest, ThePanelPlacesItsGridsAndFramesAfterTheControlsOfItsScrip
 
     for (const int layout : {0, 1})
     {
-        const PanelCello made(nullptr, layout);
-        for (const char* name :
-             {"RoleSettler", "RoleMayor", "RoleBuilder", "RoleCraftsman", "RoleTrader",
-              "RoleCaptain", "RoleProspector1", "RoleProspector2", "Pass", "BuildingMenu",
-              "WharfGoodQty", "VPChipsQty", "ColonistsEuropeQty", "ColonistsShipQty",
-              "SupplyGoods1", "SupplyGoods2", "SupplyGoods3", "SupplyGoods4", "SupplyGoods5"})
-        {
-            EXPECT_NE(const_cast<PanelCello&>(made).GetDescendant(name), nullptr)
-                << layout << " " << name;
-        }
+        SCOPED_TRACE(layout);
+        PanelCello made(nullptr, layout);
+        ExpectLaidOut(made,
+                      {"RoleSettler", "RoleMayor", "RoleBuilder", "RoleCraftsman", "RoleTrader",
+                       "RoleCaptain", "RoleProspector1", "RoleProspector2", "Pass", "BuildingMenu",
+                       "WharfGoodQty", "VPChipsQty", "ColonistsEuropeQty", "ColonistsShipQty",
+                       "SupplyGoods1", "SupplyGoods2", "SupplyGoods3", "SupplyGoods4",
+                       "SupplyGoods5"},
+                      {"RandomPlantations", "Ship1", "Ship2", "Ship3", "Wharf", "SmallWharf",
+                       "TradingHouse", "TradingPost"});
     }
 }
 

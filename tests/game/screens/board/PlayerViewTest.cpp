@@ -76,13 +76,12 @@ TEST_F(PlayerViewTest, TheMainStripPlacesItsGridsAndFindsEveryControlOfItsScript
     OpponentView opponent(nullptr, "Opponent1", OpponentRect, 1);
     for (PControl* const panel : std::vector<PControl*>{&view, &opponent})
     {
-        for (const char* name :
-             {"Name", "DoubloonCount", "ColonistCount", "VPChipCount", "GoodCount1", "GoodCount2",
-              "GoodCount3", "GoodCount4", "GoodCount5", "Flag", "Phase", "VPChip"})
-        {
-            EXPECT_NE(panel->GetDescendant(name), nullptr)
-                << std::string(panel->GetName()) << " " << name;
-        }
+        SCOPED_TRACE(std::string(panel->GetName()));
+        ExpectLaidOut(*panel,
+                      {"Name", "DoubloonCount", "ColonistCount", "VPChipCount", "GoodCount1",
+                       "GoodCount2", "GoodCount3", "GoodCount4", "GoodCount5", "Flag", "Phase",
+                       "VPChip"},
+                      {"Meridel", "Goods"});
         EXPECT_EQ(panel->GetDescendant("Name")->IsTextWrapped(), 0u);
     }
 }
