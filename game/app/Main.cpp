@@ -11,6 +11,7 @@
 #include "game/screens/board/BoardScreens.h"
 #include "game/screens/menus/Intro.h"
 #include "game/screens/menus/ScreenLinks.h"
+#include "game/screens/newgame/MenuNew.h"
 #include "mfc/MfcException.h"
 #include "win32/Win32Shell.h"
 
@@ -57,6 +58,7 @@ int main()
         GameApp app(PROGRAM_TITLE);
         RegisterSaveAndOptionMenus();
         RegisterBoardScreens();
+        RegisterNewGameScreen();
         app.SetFirstScreen([](PControl* parent) -> PWindow* { return new Intro(parent); });
         app.Go();
         PControl::mLangMgr.Destroy();
