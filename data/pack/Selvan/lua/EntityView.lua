@@ -9,14 +9,14 @@ SetFont(view, "Name", "Tahoma", 14, 1, nil)
 SetFontColor(view, "Name", ink[1], ink[2], ink[3], 1)
 SetTextAlign(view, "Name", 0, 2)
 
-AddStatic(view, "Image", 102, 22, "", "")
+AddStatic(view, "Image", 90, 26, "", "")
 
-AddStaticText(view, "Text", 9, 97, 197, 143)
+AddStaticText(view, "Text", 9, 100, 197, 143)
 SetFont(view, "Text", "Tahoma", 11, 0, nil)
 SetFontColor(view, "Text", ink[1], ink[2], ink[3], 1)
 SetTextAlign(view, "Text", 0, 0)
 
-AddButton(view, "Close", 178, 4, "menu3d_colonists/close_00.png",
+AddButton(view, "Close", 182, 4, "menu3d_colonists/close_00.png",
           "menu3d_colonists/close_01.png", "menu3d_colonists/close_02.png",
           "menu3d_colonists/close_03.png", "menu3d_colonists/close_mask.png")
 SetToolTipText(view, "Close", "Close.Tip")
@@ -27,7 +27,7 @@ local pictures = { "add", "remove", "draw" }
 for i = 1, 3 do
     local name = buttons[i]
     local picture = "menu3d_colonists/" .. pictures[i]
-    AddButton(view, name, 8 + (i - 1) * 32, 67, picture .. "_00.png", picture .. "_01.png",
+    AddButton(view, name, 4 + (i - 1) * 29, 67, picture .. "_00.png", picture .. "_01.png",
               picture .. "_02.png", picture .. "_03.png", "menu3d_colonists/button_mask.png")
     SetToolTipText(view, name, name .. ".Tip")
     SetMousePressedSound(view, name, "sound/click.wav")

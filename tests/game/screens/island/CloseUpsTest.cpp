@@ -68,9 +68,9 @@ protected:
         }
         Mask("menu3d_colonists/tlo_menusik_3d_mask.png", 206, 146);
         Mask("menu3d_colonists/tlo_zamiana_mask.png", 268, 134);
-        std::string entity = "AddStatic('EntityView', 'Image', 102, 22, '', '')\n"
+        std::string entity = "AddStatic('EntityView', 'Image', 90, 26, '', '')\n"
                              "AddStaticText('EntityView', 'Name', 12, 3, 176, 21)\n"
-                             "AddStaticText('EntityView', 'Text', 9, 97, 197, 143)\n";
+                             "AddStaticText('EntityView', 'Text', 9, 100, 197, 143)\n";
         for (const char* button : {"Close", "ColonistAdd", "ColonistRemove", "Activate"})
         {
             entity += std::string("AddButton('EntityView', '") + button +
@@ -157,7 +157,7 @@ TEST_F(CloseUpsTest, TheEntityViewShowsTheTilesPictureNameAndDescription)
         EXPECT_EQ(view.GetDescendant("Text")->GetText().Str(), std::string(c.key) + ".Tip");
         EXPECT_EQ(view.GetDescendant("Activate") != nullptr, c.activate);
     }
-    EXPECT_EQ(RectText(island.entity->GetDescendant("Image")->GetRect()), "114 22 186 94")
+    EXPECT_EQ(RectText(island.entity->GetDescendant("Image")->GetRect()), "102 26 174 98")
         << "a plantation stands centred in the building's width";
 }
 
