@@ -8,6 +8,7 @@
 #include "Core/PCore.h"
 #include "Core/PException.h"
 #include "game/app/GameApp.h"
+#include "game/screens/island/Menu3D.h"
 #include "game/screens/menus/Intro.h"
 #include "game/screens/menus/ScreenLinks.h"
 #include "mfc/MfcException.h"
@@ -55,6 +56,7 @@ int main()
     {
         GameApp app(PROGRAM_TITLE);
         RegisterSaveAndOptionMenus();
+        Register3DScreens();
         app.SetFirstScreen([](PControl* parent) -> PWindow* { return new Intro(parent); });
         app.Go();
         PControl::mLangMgr.Destroy();

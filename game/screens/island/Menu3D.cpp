@@ -11,6 +11,7 @@
 #include "game/app/Doc.h"
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
+#include "game/screens/island/IslandView.h"
 #include "game/screens/menus/MenuMain.h"
 #include "game/screens/menus/ScreenLinks.h"
 #include "game/screens/tutorial/TutorialController.h"
@@ -79,6 +80,7 @@ Menu3D::Menu3D(PControl* parent)
     {
         doc->SelectedIsland = game != nullptr && game->actingPlayer >= 0 ? game->actingPlayer : 0;
     }
+    m_island = new IslandView(this);
     CreateWnd(SCRIPT);
 
     // The panel shows at once as it was left, on this screen or the 2D board.
@@ -204,7 +206,16 @@ void Menu3D::OnLoop(float dt)
         {
             doc->OnFrame(dt);
         }
-        game->ClearPlantationEvents();
+        if (!game->plantationEvents.IsEmpty())
+        {
+            m_island->Rebuild();
+            for (ListIterator<PlantationEvent> it(game->plantationEvents); it.HasCurrent();
+                 it.Next())
+            {
+                m_island->ShowEvent(*it.Current());
+            }
+            game->ClearPlantationEvents();
+        }
         doc->MarkGameSeen();
         return;
     }
@@ -227,7 +238,35 @@ void Menu3D::MousePressed(PMouseEvent* event)
 
 void Menu3D::ShowSeat(int seat)
 {
+    m_island->SwitchIsland();
     GetDoc()->SelectedIsland = seat;
+}
+
+IslandView* Menu3D::IslandAt(const PMouseEvent& event)
+{
+    const PControl* const under = GetControlFromPt(PVector2(event.GetX(), event.GetY()));
+    return under == m_island ? m_island : nullptr;
+}
+
+// The buttons and panels light up under the pointer as elsewhere; the island view gets the motion
+// only while the pointer is over it.
+void Menu3D::MouseMoved(PMouseEvent* event)
+{
+    PWindow::MouseMoved(event);
+    IslandView* const island = IslandAt(*event);
+    m_island->SetMouseOver(island != nullptr);
+    if (island != nullptr)
+    {
+        island->MouseMoved(event);
+    }
+}
+
+void Menu3D::MouseDragged(PMouseEvent* event)
+{
+    if (IslandView* const island = IslandAt(*event))
+    {
+        island->MouseDragged(event);
+    }
 }
 
 int Menu3D::ActionPerformed(PActionEvent* event)
@@ -349,4 +388,9 @@ void PlayerTab::Render()
     fonts->DrawTextA(player->name, static_cast<int32_t>(corner.x + TAB_NAME_X),
                      static_cast<int32_t>(corner.y + TAB_NAME_Y),
                      shown ? TabNameColourShown : TabNameColour, 0, 2, 0, 1.0f, 1.0f);
+}
+
+void Register3DScreens()
+{
+    GetScreenLinks().board3D = [](PControl* parent) -> PWindow* { return new Menu3D(parent); };
 }

@@ -11,6 +11,7 @@
 #include "Core/PUtils.h"
 #include "Core/PWindow.h"
 
+class IslandView;
 class PActionEvent;
 class PKeyEvent;
 class PMouseEvent;
@@ -28,6 +29,9 @@ public:
     void MousePressed(PMouseEvent* event) override;
     int ActionPerformed(PActionEvent* event) override;
     void KeyPressed(PKeyEvent* event) override;
+    // Motion over the island moves its camera; elsewhere the island stops edge scrolling.
+    void MouseMoved(PMouseEvent* event) override;
+    void MouseDragged(PMouseEvent* event) override;
 
     // Deletes the screen and opens the 2D board in its place; nothing may touch it afterwards.
     void SwitchTo2D();
@@ -58,9 +62,12 @@ private:
     // Sets the control, when the script made it, to (x, y).
     void Place(const char* name, float x, float y);
     void RefreshHint();
-    // The island shown becomes the seat's.
+    // The island shown becomes the seat's: the view darkens, changes and brightens.
     void ShowSeat(int seat);
+    // The island view when the point lies over it, else null.
+    IslandView* IslandAt(const PMouseEvent& event);
 
+    IslandView* m_island; // a child
     PFader m_leaveFader;
     PFader m_panelFader;
     // x over the panel fader's value, from closed (0) to open (1).
@@ -83,3 +90,6 @@ public:
 private:
     int m_seat;
 };
+
+// Gives the screen links the 3D screen, for the 2D board's switch and the load menus.
+void Register3DScreens();

@@ -7,6 +7,7 @@
 
 #include "Core/PEvent.h"
 #include "game/rules/Game.h"
+#include "game/screens/island/IslandView.h"
 #include "game/screens/menus/ScreenLinks.h"
 #include "game/screens/tutorial/TutorialController.h"
 #include "tests/support/game/SaveMenuFixture.h"
@@ -42,6 +43,8 @@ protected:
         gOpened.clear();
         Image("menu3d/but_gracz00.png", 135, 40);
         Image("menu3d/but_gracz00a.png", 135, 40);
+        // An island without slots: the island view's own tests show what it draws.
+        archive->Put(IslandView::SCENE_FILE, "");
         Script("Menu3D", {"2D", "Back", "CelloSwitch"},
                "AddStaticText('Menu3D', 'Hint', 14, 18, 1010, 42)\n"
                "AddStaticText('Menu3D', 'Log', 606, 702, 884, 766)\n");
@@ -64,6 +67,10 @@ protected:
 
     Menu3D* Open() { return new Menu3D(root.get()); }
     Menu3D* Screen() { return static_cast<Menu3D*>(root->GetDescendant(Menu3D::NAME)); }
+    IslandView& Island()
+    {
+        return *static_cast<IslandView*>(Screen()->GetDescendant(IslandView::NAME));
+    }
 
     // "x y" of the control's corner.
     std::string At(const char* name)
@@ -121,7 +128,8 @@ TEST(Menu3DTabs, TabsShareTheWidthFromTheMarginAndASingleTabStandsAtIt)
 
 TEST_F(Menu3DTest, TheScreenShowsTheActingSeatsIslandUntilItCloses)
 {
-    Open();
+    Register3DScreens();
+    OpenScreen(GetScreenLinks().board3D, root.get());
     EXPECT_EQ(t.doc.SelectedIsland, 2);
     EXPECT_EQ(At("Tab0"), "29 630");
     EXPECT_EQ(At("Tab4"), "861 630");
@@ -245,7 +253,20 @@ TEST_F(Menu3DTest, ATabShowsItsSeatsIslandAndTheShownTabPassesTheClickOn)
     EXPECT_EQ(Click("Tab2"), 0);
     EXPECT_EQ(Click("Tab7"), 0);
     EXPECT_EQ(t.doc.SelectedIsland, 2);
+    EXPECT_EQ(Island().GetFadeState(), -1) << "the island shown does not fade";
     EXPECT_EQ(Click("Tab4"), 1);
     EXPECT_EQ(t.doc.SelectedIsland, 4);
+    EXPECT_EQ(Island().GetFadeState(), 1) << "darkens before it changes";
+}
+
+TEST_F(Menu3DTest, TheIslandScrollsAtTheEdgesOnlyWhileThePointerIsOverIt)
+{
+    Open();
+    PMouseEvent overIsland(ME_MOUSE_MOVED, 500, 300, 0, 0, 0, 0, 0, 0);
+    PMouseEvent overButton(ME_MOUSE_MOVED, 900, 700, 0, 0, 0, 0, 0, 0);
+    Screen()->MouseMoved(&overButton);
+    EXPECT_FALSE(Island().IsMouseOver());
+    Screen()->MouseMoved(&overIsland);
+    EXPECT_TRUE(Island().IsMouseOver());
 }
 } // namespace
