@@ -9,6 +9,7 @@
 #include "Core/PException.h"
 #include "game/app/GameApp.h"
 #include "game/screens/board/BoardScreens.h"
+#include "game/screens/island/Menu3D.h"
 #include "game/screens/menus/Intro.h"
 #include "game/screens/menus/ScreenLinks.h"
 #include "game/screens/newgame/MenuNew.h"
@@ -59,6 +60,7 @@ int main()
         RegisterSaveAndOptionMenus();
         RegisterBoardScreens();
         RegisterNewGameScreen();
+        Register3DScreens();
         app.SetFirstScreen([](PControl* parent) -> PWindow* { return new Intro(parent); });
         app.Go();
         PControl::mLangMgr.Destroy();
