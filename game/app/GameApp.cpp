@@ -108,6 +108,7 @@ GameApp::GameApp(const char* title) : QelLibApp(title)
 {
     gApp = this;
     Doc::SetHost(this);
+    SetTutorial(&m_roleTutorial);
 }
 
 GameApp::~GameApp()

@@ -10,6 +10,7 @@
 #include "game/app/GameApp.h"
 #include "game/screens/menus/Intro.h"
 #include "game/screens/menus/ScreenLinks.h"
+#include "game/screens/tutorial/TutorialScreens.h"
 #include "mfc/MfcException.h"
 #include "win32/Win32Shell.h"
 
@@ -55,6 +56,7 @@ int main()
     {
         GameApp app(PROGRAM_TITLE);
         RegisterSaveAndOptionMenus();
+        RegisterTutorialScreens();
         app.SetFirstScreen([](PControl* parent) -> PWindow* { return new Intro(parent); });
         app.Go();
         PControl::mLangMgr.Destroy();
