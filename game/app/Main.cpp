@@ -13,6 +13,7 @@
 #include "game/screens/menus/Intro.h"
 #include "game/screens/menus/ScreenLinks.h"
 #include "game/screens/newgame/MenuNew.h"
+#include "game/screens/tutorial/TutorialScreens.h"
 #include "mfc/MfcException.h"
 #include "win32/Win32Shell.h"
 
@@ -61,6 +62,7 @@ int main()
         RegisterBoardScreens();
         RegisterNewGameScreen();
         Register3DScreens();
+        RegisterTutorialScreens();
         app.SetFirstScreen([](PControl* parent) -> PWindow* { return new Intro(parent); });
         app.Go();
         PControl::mLangMgr.Destroy();
