@@ -1,6 +1,7 @@
-// The layout scripts of the saved-game and options screens, run through the real binding from the
-// packed archives: each creates the controls the program looks up, inside its window and clear of
-// what the program draws there itself (the list of saves with its scroll bar, the sliders).
+// The layout scripts of the saved-game and options screens and of the island's close-ups, run
+// through the real binding from the packed archives: each creates the controls the program looks
+// up, inside its window and clear of what the program draws there itself (the list of saves with
+// its scroll bar, the sliders, the colonist places and the tile's picture).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,6 +42,14 @@ const ScreenScript SCRIPTS[] = {
      PRect(251, 157, 773, 611),
      {"Back", "MusicMin", "MusicMax", "SFXMin", "SFXMax", "DelayMin", "DelayMax"},
      {PRect(110, 97, 414, 117), PRect(110, 186, 414, 206), PRect(110, 274, 414, 294)}},
+    {"EntityView",
+     PRect(17, 47, 223, 193),
+     {"Name", "Text", "Close", "ColonistAdd", "ColonistRemove", "Activate"},
+     {PRect(26, 22, 89, 64), PRect(90, 26, 186, 98)}},
+    {"ForestView",
+     PRect(428, 317, 696, 451),
+     {"Question", "Plantation", "PlantationArrow", "Forest", "ForestArrow"},
+     {}},
 };
 
 using scriptlayout::Apart;
