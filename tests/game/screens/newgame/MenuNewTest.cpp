@@ -302,6 +302,7 @@ TEST_F(MenuNewTest, TheGameTypeCyclesThroughHostAndJoinBackToLocal)
     EXPECT_EQ(screen->GetFocus(), screen->GetDescendant("Name1"));
     EXPECT_EQ(Text(screen, "Type2"), "") << "free seats wait blank for the joining players";
     EXPECT_TRUE(Enabled(screen, "Start")) << "one seat is enough to host";
+    EXPECT_TRUE(Enabled(screen, "PlayerArrow2")) << "computer seats are chosen before hosting";
 
     host.seats[0].SetSeatType(SeatAiAmateur);
     Press(screen, "GameTypeArrow");
@@ -319,6 +320,7 @@ TEST_F(MenuNewTest, TheGameTypeCyclesThroughHostAndJoinBackToLocal)
     Control(screen, "ServerIP")->SetText("192.168.1.4");
     screen->UpdateState();
     EXPECT_EQ(Text(screen, "Start"), "Join");
+    EXPECT_FALSE(Enabled(screen, "PlayerArrow2"));
     EXPECT_EQ(Press(screen, "PlayerArrow2"), 1);
     EXPECT_EQ(host.seats[1].GetSeatType(), SeatFree) << "no seat arrows when joining";
 
@@ -456,6 +458,7 @@ TEST_F(MenuNewTest, TheLobbyExchangesSeatsAndChatAndTheGuestFollowsTheHostIntoTh
     ASSERT_EQ(host.session.IsHost(), 1);
     EXPECT_TRUE(Control(hostScreen, "Name1")->GetState() & PCS_READONLY);
     EXPECT_FALSE(Enabled(hostScreen, "Start")) << "two seats short of a game";
+    EXPECT_FALSE(Enabled(hostScreen, "PlayerArrow2"));
     Press(hostScreen, "PlayerArrow2");
     EXPECT_EQ(host.seats[1].GetSeatType(), SeatFree) << "seats are fixed once hosted";
 
