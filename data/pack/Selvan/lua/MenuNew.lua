@@ -75,4 +75,6 @@ SetFont(screen, "Dump", "Tahoma", 13, 0, nil)
 SetFontColor(screen, "Dump", 0.96, 0.91, 0.76, 1)
 SetTextAlign(screen, "Dump", 0, 1)
 Edit("Chat", 682, 528)
+-- A chat line may be longer than its box: the text scrolls.
+TextScroll(screen, "Chat", 1)
 Button("ChatButton", "gui/button_small", 842, 566, 16)

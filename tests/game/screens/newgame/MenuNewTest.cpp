@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "Core/PCore.h"
 #include "Core/PEvent.h"
+#include "Core/PFont.h"
 #include "aimatch/HeadlessGame.h"
 #include "game/app/AppHelpers.h"
 #include "game/app/HighScores.h"
@@ -80,7 +82,7 @@ protected:
                      "AddStaticText('MessageBox', 'Text', 24, 22, 500, 122)\n"
                      "AddButton('MessageBox', 'OK', 192, 172, 'b.png', '', '', '', '')\n");
         std::string script;
-        for (const char* text : {"GameType", "Expansion", "ServerIPLabel", "Dump", "Type1", "Type2",
+        for (const char* text : {"GameType", "Expansion", "ServerIPLabel", "Type1", "Type2",
                                  "Type3", "Type4", "Type5", "ServerIPBk"})
         {
             script += std::string("AddStaticText('MenuNew', '") + text + "', 10, 10, 200, 30)\n";
@@ -96,6 +98,8 @@ protected:
             script += std::string("AddButton('MenuNew', '") + button +
                       "', 402, 600, 'b.png', '', '', '', '')\n";
         }
+        // The chat's lines get a box of their own size.
+        script += "AddStaticText('MenuNew', 'Dump', 600, 100, 900, 400)\n";
         archive->Put("lua/MenuNew.lua", script);
     }
 
@@ -449,6 +453,29 @@ TEST_F(MenuNewTest, BackReturnsToTheMainMenuAndRegistrationGivesTheMenuItsButton
     EXPECT_EQ(GetScreenLinks().newGame, MenuMain::GetScreen("GameNew"));
     // Without an application there is no lobby to open.
     EXPECT_EQ(GetScreenLinks().newGame(root.get()), nullptr);
+}
+
+TEST_F(MenuNewTest, TheChatShowsItsNewestLinesAsManyAsItsBoxHolds)
+{
+    MenuNew* const screen = OpenLobby(root.get(), host);
+    for (int i = 0; i < 40; ++i)
+    {
+        host.doc.AddChatLine(("line " + std::to_string(i)).c_str());
+    }
+    screen->UpdateState();
+    PControl* const dump = Control(screen, "Dump");
+    PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr();
+    fonts->SetFont(dump->GetFontDesc());
+    const int room =
+        static_cast<int>(dump->GetRect().GetHeight()) / static_cast<int>(fonts->GetHeight());
+    ASSERT_GT(room, 1);
+    ASSERT_LT(room, MenuNew::CHAT_LINES) << "the box must hold fewer lines than the chat keeps";
+    std::string expected;
+    for (int i = 40 - room; i < 40; ++i)
+    {
+        expected += "line " + std::to_string(i) + "\n";
+    }
+    EXPECT_EQ(Text(screen, "Dump"), expected);
 }
 
 TEST_F(MenuNewTest, TheLobbyExchangesSeatsAndChatAndTheGuestFollowsTheHostIntoTheGame)
