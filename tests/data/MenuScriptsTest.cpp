@@ -1,7 +1,8 @@
-// The layout scripts of the saved-game, options and new-game screens and of the island's
-// close-ups, run through the real binding from the packed archives: each creates the controls the
-// program looks up, inside its window and clear of what the program draws there itself (the list
-// of saves with its scroll bar, the sliders, the colonist places and the tile's picture).
+// The layout scripts of the saved-game, options, new-game, building and results screens and of the
+// island's close-ups, run through the real binding from the packed archives: each creates the
+// controls the program looks up, inside its window and clear of what the program draws there
+// itself (the list of saves with its scroll bar, the sliders, the grids of buildings and results,
+// the colonist places and the tile's picture).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,6 +61,15 @@ const ScreenScript SCRIPTS[] = {
      PRect(428, 317, 696, 451),
      {"Question", "Plantation", "PlantationArrow", "Forest", "ForestArrow"},
      {}},
+    {"MenuBuilding",
+     PRect(0, 0, 1024, 768),
+     {"OK", "Cancel", "Forest", "Forests", "Doubloons", "Quarries", "Privilege"},
+     {PRect(90, 97, 718, 745)}},
+    {"MenuBuildingEx",
+     PRect(0, 0, 1024, 768),
+     {"OK", "Cancel", "Hint", "ChatButton", "Chat", "Dump"},
+     {PRect(80, 53, 680, 757)}},
+    {"MenuFinish", PRect(122, 123, 902, 593), {"Menu", "Back"}, {PRect(156, 38, 721, 384)}},
 };
 
 using scriptlayout::Apart;
