@@ -1,6 +1,7 @@
-// The layout scripts of the saved-game and options screens, run through the real binding from the
-// packed archives: each creates the controls the program looks up, inside its window and clear of
-// what the program draws there itself (the list of saves with its scroll bar, the sliders).
+// The layout scripts of the saved-game, options and in-game menu screens, run through the real
+// binding from the packed archives: each creates the controls the program looks up, inside its
+// window and clear of what the program draws there itself (the list of saves with its scroll bar,
+// the sliders).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,6 +44,10 @@ const ScreenScript SCRIPTS[] = {
      PRect(251, 157, 773, 611),
      {"Back", "MusicMin", "MusicMax", "SFXMin", "SFXMax", "DelayMin", "DelayMax"},
      {PRect(110, 97, 414, 117), PRect(110, 186, 414, 206), PRect(110, 274, 414, 294)}},
+    {"MenuGame",
+     PRect(251, 157, 773, 611),
+     {"Back", "GameLoad", "GameSave", "Options", "GameEnd"},
+     {}},
 };
 
 bool Inside(const PRect& inner, const PRect& outer)
