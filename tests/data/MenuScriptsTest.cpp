@@ -1,8 +1,8 @@
-// The layout scripts of the saved-game, options, new-game, building and results screens and of the
-// island's close-ups, run through the real binding from the packed archives: each creates the
-// controls the program looks up, inside its window and clear of what the program draws there
-// itself (the list of saves with its scroll bar, the sliders, the grids of buildings and results,
-// the colonist places and the tile's picture).
+// The layout scripts of the saved-game, options, in-game menu, new-game, building and results
+// screens and of the island's close-ups, run through the real binding from the packed archives:
+// each creates the controls the program looks up, inside its window and clear of what the program
+// draws there itself (the list of saves with its scroll bar, the sliders, the grids of buildings
+// and results, the colonist places and the tile's picture).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,6 +70,10 @@ const ScreenScript SCRIPTS[] = {
      {"OK", "Cancel", "Hint", "ChatButton", "Chat", "Dump"},
      {PRect(80, 53, 680, 757)}},
     {"MenuFinish", PRect(122, 123, 902, 593), {"Menu", "Back"}, {PRect(156, 38, 721, 384)}},
+    {"MenuGame",
+     PRect(251, 157, 773, 611),
+     {"Back", "GameLoad", "GameSave", "Options", "GameEnd"},
+     {}},
 };
 
 using scriptlayout::Apart;
