@@ -5,17 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "Core/PArchivePAQ.h"
-#include "Core/PConfig.h"
-#include "Core/PCore.h"
 #include "Core/PRenderSystem.h"
-#include "Core/PVFS.h"
-#include "RenderShot.h"
-#include "game/app/AppHelpers.h"
+#include "ShotFixture.h"
 #include "game/screens/board/ItemGrid.h"
 #include "tests/support/game/AITestGame.h"
 #include "tests/support/game/AppTestSupport.h"
@@ -24,28 +18,15 @@ namespace
 {
 const PRGBA Backdrop(0.16f, 0.22f, 0.20f, 1.0f);
 
-class BoardShotTest : public testing::Test
+class BoardShotTest : public ShotFixture
 {
 protected:
     void SetUp() override
     {
-        const std::string bin = QEL_DATA_BIN;
-        if (!std::filesystem::exists(bin + "/Selvan.paq"))
+        if (!Start({"Preload.paq", "Selvan.paq"}))
         {
             GTEST_SKIP() << "the game's archives are not built";
         }
-        PCore::Shutdown();
-        renderer = std::make_unique<rendershot::HeadlessRenderer>(1024, 768);
-        PCore& core = PCore::GetInstance();
-        core.SetRenderSystem(&renderer->System());
-        for (const char* pack : {"/Preload.paq", "/Selvan.paq"})
-        {
-            core.GetVFSMgr()->AddArchive(new PArchivePAQ((bin + pack).c_str()));
-        }
-        core.GetConfig()->Load("QelLib.cfg", 1);
-        PControl::mLangMgr.Destroy();
-        PControl::mLangMgr.SetCurrentLang(PControl::mLangMgr.AddLangFile("lang_en.txt"));
-        LoadNamedColors(*core.GetConfig(), core.GetRenderHelper());
         game = std::make_unique<AITestGame>(4);
         MidGame();
     }
@@ -53,9 +34,7 @@ protected:
     {
         screen.reset();
         game.reset();
-        PControl::mLangMgr.Destroy();
-        renderer.reset();
-        PCore::Shutdown();
+        Stop();
     }
 
     // Seat 0, a local human, in the captain phase with a full estate and goods to ship.
@@ -118,13 +97,7 @@ protected:
             system.EndScene();
             screen->OnLoop(5000.0f);
         }
-        rendershot::Picture picture = renderer->Read();
-        const char* const folder = std::getenv("QEL_SHOT_DIR");
-        const std::string path =
-            std::string(folder != nullptr ? folder : QEL_SHOT_DEFAULT_DIR) + "/" + name;
-        std::string error;
-        EXPECT_TRUE(rendershot::WritePng(picture, path, error)) << error;
-        return picture;
+        return Write(name);
     }
 
     // Share of the rectangle's pixels that differ from the backdrop.
@@ -143,7 +116,6 @@ protected:
         return static_cast<double>(differ) / ((x2 - x1) * (y2 - y1));
     }
 
-    std::unique_ptr<rendershot::HeadlessRenderer> renderer;
     std::unique_ptr<AITestGame> game;
     std::unique_ptr<PControl> screen =
         std::make_unique<PControl>(nullptr, "BoardShot", PRect(0, 0, 1024, 768));
