@@ -110,6 +110,7 @@ GameApp::GameApp(const char* title) : QelLibApp(title)
     gApp = this;
     Doc::SetHost(this);
     ArmStateDumpRequest();
+    SetTutorial(&m_roleTutorial);
 }
 
 GameApp::~GameApp()

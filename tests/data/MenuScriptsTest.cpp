@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Core/PArchivePAQ.h"
 #include "Core/PWindow.h"
-#include "data/ArtPacks.h"
-#include "support/WidgetFixture.h"
+#include "data/ScriptLayout.h"
 
 namespace
 {
@@ -54,30 +52,10 @@ const ScreenScript SCRIPTS[] = {
      {}},
 };
 
-bool Inside(const PRect& inner, const PRect& outer)
-{
-    return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 &&
-           inner.y2 <= outer.y2;
-}
+using scriptlayout::Apart;
+using scriptlayout::Inside;
 
-bool Apart(const PRect& a, const PRect& b)
-{
-    return a.x2 <= b.x1 || b.x2 <= a.x1 || a.y2 <= b.y1 || b.y2 <= a.y1;
-}
-
-class MenuScriptsTest : public WidgetFixture
-{
-protected:
-    void SetUp() override
-    {
-        WidgetFixture::SetUp();
-        for (const char* pack : {"/Preload.paq", "/Selvan.paq"})
-        {
-            PCore::GetInstance().GetVFSMgr()->AddArchive(
-                new PArchivePAQ((artpacks::BinFolder() + pack).c_str()));
-        }
-    }
-};
+using MenuScriptsTest = scriptlayout::PackedScripts;
 
 TEST_F(MenuScriptsTest, EachScreenHasItsControlsInsideItsWindowAndClearOfTheProgramsOwn)
 {

@@ -91,7 +91,7 @@ public:
     // Written by the 3D screen from the mouse motion: edge scrolling only while it is set.
     void SetMouseOver(bool over) { m_mouseOver = over; }
     bool IsMouseOver() const { return m_mouseOver; }
-    bool IsFlying() const { return m_flightTime <= 1.0f; }
+    bool IsFlying() const { return m_flightTime < 1.0f; }
     // -1 idle, 1 darkening, 0 brightening; the value runs from 1 (clear) to 0 (black).
     int GetFadeState() const { return m_fadeState; }
     float GetFadeValue() const { return m_fadeValue; }
