@@ -212,35 +212,42 @@ TEST_F(TutorialScreensTest, CellsDrawTheirBuildingAndTheSelectedOneItsFrame)
     for (uint32_t i = 0; i < TutorialBuildings::ENTRY_COUNT; ++i)
     {
         Image(std::string("b_") + TutorialBuildings::EntryKey(i) + "_s.png", 82, 50);
+        Image(std::string("buildings/b_") + TutorialBuildings::EntryKey(i) + "_t.png", 200, 150);
     }
     Image("buildings/building_frame.png", 90, 78);
     Image("buildings/building_big_frame.png", 172, 78);
     TutorialBuildings& page = Open<TutorialBuildings>();
     ItemGrid& grid = *page.GetGrid();
-    auto drawn = [this, &grid]
+    auto drawn = [this, &page]
     {
         rs->sprites.clear();
-        grid.Render();
+        page.Render();
         std::vector<std::string> names;
         for (const RecordedSprite& sprite : rs->sprites)
         {
-            names.push_back(sprite.texture->GetName().Str() + " " +
-                            std::to_string(sprite.dst.left) + " " + std::to_string(sprite.dst.top));
+            const std::string name = sprite.texture->GetName().Str();
+            if (name.rfind("b_", 0) == 0 || name.rfind("buildings/building", 0) == 0)
+            {
+                names.push_back(name + " " + std::to_string(sprite.dst.left) + " " +
+                                std::to_string(sprite.dst.top));
+            }
         }
         return names;
     };
+    // Ten buildings, and the selected one's frame over them all.
     std::vector<std::string> first = drawn();
     ASSERT_EQ(first.size(), 11u);
     EXPECT_EQ(first[0], "b_SmallIndigoPlant_s.png 37 140");
-    EXPECT_EQ(first[1], "buildings/building_frame.png 33 136");
-    EXPECT_EQ(first[2], "b_SmallSugarMill_s.png 119 140");
+    EXPECT_EQ(first[1], "b_SmallSugarMill_s.png 119 140");
+    EXPECT_EQ(first.back(), "buildings/building_frame.png 33 136");
 
     // The last page: two large buildings, the selected one in the wide frame across the grid.
-    for (int page_ = 0; page_ < 4; ++page_)
+    for (int down = 0; down < 4; ++down)
     {
         Act("Down");
     }
     grid.SetSelected(36, 1);
+    page.UpdateState();
     EXPECT_EQ(drawn(), (std::vector<std::string>{"b_Cloister_s.png 37 140", "b_Statue_s.png 37 210",
                                                  "buildings/building_big_frame.png 33 206"}));
     grid.UpdateState();
