@@ -14,6 +14,7 @@
 #include "Core/PWin32App.h"
 #include "Core/PWindowMgr.h"
 #include "game/app/AppHelpers.h"
+#include "game/net/NetHost.h"
 #include "game/rules/Game.h"
 #include "mfc/MfcArchive.h"
 #include "mfc/MfcException.h"
@@ -606,6 +607,11 @@ CString Doc::GetChatText(int count, int first)
 void Doc::AddChatLine(const char* text)
 {
     ChatLines.AddTail(new CString(text));
+    // Lines typed here and lines received alike: a long session never grows the list further.
+    while (ChatLines.GetCount() > NetHost::CHAT_HISTORY_LINES)
+    {
+        delete ChatLines.RemoveHead();
+    }
 }
 
 int Doc::GetSelectedGood(int seat) const

@@ -9,6 +9,7 @@
 #include "Core/PInput.h"
 #include "Core/PWindow.h"
 #include "Core/PWindowMgr.h"
+#include "game/net/NetHost.h"
 #include "game/rules/Game.h"
 #include "support/RecordingFixture.h"
 #include "support/ScriptedInput.h"
@@ -300,6 +301,17 @@ TEST(DocTextTest, ChatLinesAreTheLastOnesOrAWindowOfThem)
     {
         EXPECT_STREQ(doc.GetChatText(c.count, c.first), c.text) << c.count << ", " << c.first;
     }
+}
+
+TEST(DocTextTest, TheChatKeepsItsNewestLinesWhateverAddsThem)
+{
+    Doc doc;
+    for (int i = 0; i < NetHost::CHAT_HISTORY_LINES + 2; ++i)
+    {
+        doc.AddChatLine(std::to_string(i).c_str());
+    }
+    EXPECT_EQ(doc.ChatLines.GetCount(), NetHost::CHAT_HISTORY_LINES);
+    EXPECT_STREQ(*doc.ChatLines.GetHead(), "2");
 }
 
 TEST(DocTextTest, LogTextScrolledPastTheEndShowsTheLastLines)
