@@ -27,6 +27,7 @@
 #include "game/screens/board/OpponentEstate.h"
 #include "game/screens/board/PanelCello.h"
 #include "game/screens/board/PlayerView.h"
+#include "game/screens/board/SelvanBoard.h"
 #include "game/screens/menus/ScreenLinks.h"
 #include "tests/support/game/AITestGame.h"
 #include "tests/support/game/AppTestSupport.h"
@@ -298,10 +299,12 @@ TEST_F(BoardShotTest, TheBuildingMenusAndTheResultsWindowShowEveryFigure)
     screen = std::make_unique<PWindowMgr>();
     t.game->started = 1;
     t.game->SetStandardLayout();
-    new PWindow(screen.get(), BOARD_2D_NAME, PVector2::ZERO, "bg00.png");
+    new SelvanBoard(screen.get());
     t.game->gameOver = 1;
     t.game->ComputeFinalScores();
     new MenuFinish(screen.get(), 0);
+    // The board fades in from black once it has been drawn.
+    Shoot("board_menu_results.png");
     const rendershot::Picture results = Shoot("board_menu_results.png");
     EXPECT_GT(Covered(results, 278, 161, 843, 507), 0.5) << "the columns";
 }
