@@ -88,7 +88,8 @@ public:
 
     static constexpr int START_DELAY_MS = 1000;
     static constexpr const char* PLACED_MARK = "wyb_bud_ozn.png";
-    static constexpr int CHAT_LINES = 35;
+    // The chat lines that fit the column beside the grid at a readable size.
+    static constexpr int CHAT_LINES = 16;
 
 private:
     // A local human is on turn.

@@ -418,6 +418,15 @@ TEST_F(MenuBuildingDraftTest, InANetworkGameEveryPickIsSentAndOnlyTheHostStarts)
     {
         EXPECT_TRUE(draft.GetDescendant(chat)->IsVisible()) << chat;
     }
+    for (int line = 0; line < 20; ++line)
+    {
+        t.doc.AddChatLine(("line " + std::to_string(line)).c_str());
+    }
+    draft.UpdateState();
+    const std::string chat = TextOf(draft, "Dump").Str();
+    EXPECT_NE(chat.find("line 19"), std::string::npos);
+    EXPECT_NE(chat.find("line 4"), std::string::npos);
+    EXPECT_EQ(chat.find("line 3"), std::string::npos);
     ASSERT_TRUE(SelectFirstPickable(draft));
     Act("OK");
     root->OnLoop(10.0f);
