@@ -42,6 +42,9 @@ constexpr const char* LOG_DOWN = "LogDown";
 constexpr const char* CONSOLE_SOUND = "sound/panel.wav";
 constexpr const char* BUILDING_MENU_BUTTON = "BuildingMenu";
 constexpr const char* BUILDING_MENU = "MenuBuilding";
+// The small console: its buttons, and what the tab shows in turn.
+constexpr const char* SMALL_CONSOLE_BUTTONS[] = {LOG_UP, LOG_DOWN, CONSOLE_SWITCH};
+constexpr const char* SMALL_CONSOLE_TABS[] = {LOG, "Dump", "Chat", ConsoleController::TAB_BUTTON};
 
 // The opponents' panels stand side by side under the opponent's estate.
 constexpr float OPPONENT_VIEW_LEFT = 9.0f;
@@ -304,6 +307,22 @@ void SelvanBoard::UpdateState()
     if (PControl* const log = GetDescendant(LOG); log != nullptr)
     {
         log->Show(doc.ConsoleShowsChat == 0 ? 1 : 0);
+    }
+    // The large console lies over the small one: what it covers can neither be seen nor used.
+    const bool largeConsole = GetDescendant(PanelConsole::NAME) != nullptr;
+    for (const char* name : SMALL_CONSOLE_BUTTONS)
+    {
+        if (PControl* const button = GetDescendant(name); button != nullptr)
+        {
+            button->Show(largeConsole ? 0 : 1);
+        }
+    }
+    for (const char* name : SMALL_CONSOLE_TABS)
+    {
+        if (PControl* const control = GetDescendant(name); control != nullptr && largeConsole)
+        {
+            control->Show(0);
+        }
     }
     GetTutorial().OnLoop(this);
 }

@@ -240,8 +240,18 @@ TEST_F(SelvanBoardTest, TheConsoleButtonOpensOneLargeConsoleAndClosesIt)
     SelvanBoard& board = *Open();
     EXPECT_EQ(Act(board, "ConsoleSwitch"), 1);
     ASSERT_NE(board.GetDescendant(PanelConsole::NAME), nullptr);
+    board.UpdateState();
+    for (const char* covered : {"Log", "LogUp", "LogDown", "ConsoleSwitch"})
+    {
+        EXPECT_FALSE(board.GetDescendant(covered)->IsVisible()) << covered << " lies under it";
+    }
     EXPECT_EQ(Act(board, "ConsoleSwitch"), 1);
     EXPECT_EQ(board.GetDescendant(PanelConsole::NAME), nullptr) << "never a second console";
+    board.UpdateState();
+    for (const char* shown : {"Log", "LogUp", "LogDown", "ConsoleSwitch"})
+    {
+        EXPECT_TRUE(board.GetDescendant(shown)->IsVisible()) << shown;
+    }
 }
 
 TEST_F(SelvanBoardTest, ASecondBuildingMenuRequestBringsTheOpenOneForward)
