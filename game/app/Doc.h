@@ -88,6 +88,7 @@ public:
     CString GetLogWindowText(int first, int count, PControl* control);
     // The chat lines from first to first + count; first -1 gives the last count lines.
     CString GetChatText(int count, int first);
+    // Keeps the newest NetHost::CHAT_HISTORY_LINES lines.
     void AddChatLine(const char* text);
     // -1 for a seat outside 0..4.
     int GetSelectedGood(int seat) const;

@@ -18,6 +18,7 @@
 #include "Core/PVFS.h"
 #include "Core/PWindowMgr.h"
 #include "game/app/AppHelpers.h"
+#include "game/app/StateDump.h"
 #include "game/rules/Game.h"
 #include "game/screens/tutorial/TutorialController.h"
 #include "win32/Win32Shell.h"
@@ -108,6 +109,8 @@ GameApp::GameApp(const char* title) : QelLibApp(title)
 {
     gApp = this;
     Doc::SetHost(this);
+    ArmStateDumpRequest();
+    SetTutorial(&m_roleTutorial);
 }
 
 GameApp::~GameApp()
@@ -398,6 +401,8 @@ void GameApp::OnLoopApp(float dt)
     PSwirl::mDuration = SWIRL_DURATION_MS;
     GetTutorial().OnFrame(dt);
     PumpNetwork();
+    PControl* const screen = m_windowMgr->GetFocus();
+    WriteRequestedStateDump(*m_doc.GetGame(), screen != nullptr ? screen->GetName() : PString());
     if (!m_pacer.Add(dt))
     {
         return;

@@ -17,6 +17,7 @@
 #include "game/net/NetPlay.h"
 #include "game/net/NetSession.h"
 #include "game/net/SeatTable.h"
+#include "game/screens/tutorial/RoleTutorial.h"
 #include "mfc/MfcString.h"
 
 class PFilmDeck;
@@ -175,6 +176,8 @@ private:
     bool m_audioPaused = false;
     MovieKeyWatcher m_movieKeys;
     ScreenFactory m_firstScreen = nullptr;
+    // The game screens reach it through GetTutorial.
+    RoleTutorial m_roleTutorial;
 };
 
 GameApp* GetApp();

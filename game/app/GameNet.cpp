@@ -36,8 +36,4 @@ Game* GameApp::GetNetGame()
 void GameApp::AddChatLine(const CString& line)
 {
     m_doc.AddChatLine(line);
-    while (m_doc.ChatLines.GetCount() > CHAT_HISTORY_LINES)
-    {
-        delete m_doc.ChatLines.RemoveHead();
-    }
 }

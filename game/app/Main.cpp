@@ -8,8 +8,13 @@
 #include "Core/PCore.h"
 #include "Core/PException.h"
 #include "game/app/GameApp.h"
+#include "game/screens/board/BoardScreens.h"
+#include "game/screens/island/Menu3D.h"
+#include "game/screens/board/BuildingAndResultScreens.h"
 #include "game/screens/menus/Intro.h"
 #include "game/screens/menus/ScreenLinks.h"
+#include "game/screens/newgame/MenuNew.h"
+#include "game/screens/tutorial/TutorialScreens.h"
 #include "mfc/MfcException.h"
 #include "win32/Win32Shell.h"
 
@@ -55,6 +60,11 @@ int main()
     {
         GameApp app(PROGRAM_TITLE);
         RegisterSaveAndOptionMenus();
+        RegisterBoardScreens();
+        RegisterNewGameScreen();
+        Register3DScreens();
+        RegisterTutorialScreens();
+        RegisterBuildingAndResultScreens();
         app.SetFirstScreen([](PControl* parent) -> PWindow* { return new Intro(parent); });
         app.Go();
         PControl::mLangMgr.Destroy();

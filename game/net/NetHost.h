@@ -13,7 +13,7 @@ public:
     // The document's current game, none while there is none.
     virtual Game* GetNetGame() = 0;
     // Appends a received chat line to the document's chat history, which keeps the last
-    // CHAT_HISTORY_LINES lines.
+    // CHAT_HISTORY_LINES lines of every source.
     virtual void AddChatLine(const CString& line) = 0;
     // The document's session-lost flag; its frame step and the lobby act on it.
     virtual void SetSessionLost() = 0;

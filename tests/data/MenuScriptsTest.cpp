@@ -1,16 +1,15 @@
-// The layout scripts of the saved-game, options and in-game menu screens, run through the real
-// binding from the packed archives: each creates the controls the program looks up, inside its
-// window and clear of what the program draws there itself (the list of saves with its scroll bar,
-// the sliders).
+// The layout scripts of the saved-game, options, in-game menu, new-game, building and results
+// screens and of the island's close-ups, run through the real binding from the packed archives:
+// each creates the controls the program looks up, inside its window and clear of what the program
+// draws there itself (the list of saves with its scroll bar, the sliders, the grids of buildings
+// and results, the colonist places and the tile's picture).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "Core/PArchivePAQ.h"
 #include "Core/PWindow.h"
-#include "data/ArtPacks.h"
-#include "support/WidgetFixture.h"
+#include "data/ScriptLayout.h"
 
 namespace
 {
@@ -44,36 +43,43 @@ const ScreenScript SCRIPTS[] = {
      PRect(251, 157, 773, 611),
      {"Back", "MusicMin", "MusicMax", "SFXMin", "SFXMax", "DelayMin", "DelayMax"},
      {PRect(110, 97, 414, 117), PRect(110, 186, 414, 206), PRect(110, 274, 414, 294)}},
+    // "ServerIPBk" lies under the address box by design.
+    {"MenuNew",
+     PRect(0, 0, 1024, 768),
+     {"GameType",      "GameTypeArrow", "Expansion",    "ExpansionArrow", "Name1",
+      "Name2",         "Name3",         "Name4",        "Name5",          "Type1",
+      "Type2",         "Type3",         "Type4",        "Type5",          "PlayerArrow1",
+      "PlayerArrow2",  "PlayerArrow3",  "PlayerArrow4", "PlayerArrow5",   "ServerIP",
+      "ServerIPLabel", "ServerIPArrow", "Chat",         "ChatButton",     "Dump",
+      "Start",         "Back"},
+     {}},
+    {"EntityView",
+     PRect(17, 47, 223, 193),
+     {"Name", "Text", "Close", "ColonistAdd", "ColonistRemove", "Activate"},
+     {PRect(26, 22, 89, 64), PRect(90, 26, 186, 98)}},
+    {"ForestView",
+     PRect(428, 317, 696, 451),
+     {"Question", "Plantation", "PlantationArrow", "Forest", "ForestArrow"},
+     {}},
+    {"MenuBuilding",
+     PRect(0, 0, 1024, 768),
+     {"OK", "Cancel", "Forest", "Forests", "Doubloons", "Quarries", "Privilege"},
+     {PRect(90, 97, 718, 745)}},
+    {"MenuBuildingEx",
+     PRect(0, 0, 1024, 768),
+     {"OK", "Cancel", "Hint", "ChatButton", "Chat", "Dump"},
+     {PRect(80, 53, 680, 757)}},
+    {"MenuFinish", PRect(122, 123, 902, 593), {"Menu", "Back"}, {PRect(156, 38, 721, 384)}},
     {"MenuGame",
      PRect(251, 157, 773, 611),
      {"Back", "GameLoad", "GameSave", "Options", "GameEnd"},
      {}},
 };
 
-bool Inside(const PRect& inner, const PRect& outer)
-{
-    return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 &&
-           inner.y2 <= outer.y2;
-}
+using scriptlayout::Apart;
+using scriptlayout::Inside;
 
-bool Apart(const PRect& a, const PRect& b)
-{
-    return a.x2 <= b.x1 || b.x2 <= a.x1 || a.y2 <= b.y1 || b.y2 <= a.y1;
-}
-
-class MenuScriptsTest : public WidgetFixture
-{
-protected:
-    void SetUp() override
-    {
-        WidgetFixture::SetUp();
-        for (const char* pack : {"/Preload.paq", "/Selvan.paq"})
-        {
-            PCore::GetInstance().GetVFSMgr()->AddArchive(
-                new PArchivePAQ((artpacks::BinFolder() + pack).c_str()));
-        }
-    }
-};
+using MenuScriptsTest = scriptlayout::PackedScripts;
 
 TEST_F(MenuScriptsTest, EachScreenHasItsControlsInsideItsWindowAndClearOfTheProgramsOwn)
 {

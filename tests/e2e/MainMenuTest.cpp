@@ -63,6 +63,10 @@ TEST(MainMenuTest, TheMenuShowsItsButtonsAndExitEndsTheProgram)
     // Beside the column lies the menu's picture, not the dark grey of an empty screen.
     const Screenshot::Pixel beside = shot.At(100, BUTTON_TOP);
     EXPECT_FALSE(IsGrey(beside) && beside.r < 80) << beside.r << "," << beside.g << "," << beside.b;
+    // Asked from outside, the program says which screen it shows and that no game runs.
+    const auto state = program.DumpState(EXIT_LIMIT_MS);
+    EXPECT_EQ(state.count("screen") != 0 ? state.at("screen") : "", "MenuMain");
+    EXPECT_EQ(state.count("started") != 0 ? state.at("started") : "", "0");
 
     ASSERT_TRUE(server.Click(BUTTON_LEFT + 110, BUTTON_TOP + EXIT_INDEX * BUTTON_STEP + 22));
     EXPECT_EQ(program.WaitForExit(EXIT_LIMIT_MS), 0);

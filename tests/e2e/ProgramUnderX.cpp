@@ -230,11 +230,41 @@ bool XServer::Click(int x, int y) const
 }
 
 Program::Program(const XServer& server, const std::string& path, const std::string& userFolder)
+    : m_dumpPath(userFolder + "/state-dump.txt")
 {
     m_pid = Spawn({path},
                   {"DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                   "XDG_DATA_HOME=" + userFolder},
+                   "XDG_DATA_HOME=" + userFolder, "SELVAN_STATE_DUMP=" + m_dumpPath},
                   "/");
+}
+
+std::map<std::string, std::string> Program::DumpState(int limitMs)
+{
+    std::map<std::string, std::string> state;
+    std::remove(m_dumpPath.c_str());
+    if (!IsRunning() || kill(m_pid, SIGUSR1) != 0)
+    {
+        return state;
+    }
+    for (int waited = 0; waited <= limitMs; waited += POLL_MS)
+    {
+        std::ifstream in(m_dumpPath);
+        if (in)
+        {
+            std::string line;
+            while (std::getline(in, line))
+            {
+                const size_t equals = line.find('=');
+                if (equals != std::string::npos)
+                {
+                    state[line.substr(0, equals)] = line.substr(equals + 1);
+                }
+            }
+            return state;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
+    }
+    return state;
 }
 
 Program::~Program()

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,7 +69,13 @@ public:
     int WaitForExit(int limitMs);
     bool IsRunning();
 
+    // Asks the running program for its state dump and reads it: key to value, empty when none
+    // came within the limit. Ask only once the program shows a screen (it answers the request
+    // from then on).
+    std::map<std::string, std::string> DumpState(int limitMs);
+
 private:
+    std::string m_dumpPath;
     pid_t m_pid = -1;
     int m_status = -1;
 };

@@ -2,8 +2,14 @@
 
 #include "game/app/AppHelpers.h"
 #include "game/app/Doc.h"
+#include "game/app/GameApp.h"
 #include "game/rules/Game.h"
 #include "game/screens/board/ItemCell.h"
+
+namespace
+{
+constexpr const char* ROT_SOUND = "sound/rot.wav";
+} // namespace
 
 ItemGrid::ItemGrid(PControl* parent, const char* name, const PVector2& position, int columns,
                    int rows, const PVector2& cellSize, ItemKind kind, int seat,
@@ -107,7 +113,10 @@ void ItemGrid::MousePressed(PMouseEvent* event)
     {
         return;
     }
-    game->KeepGoods(static_cast<int32_t>(good));
+    if (game->KeepGoods(static_cast<int32_t>(good)))
+    {
+        PlaySample(ROT_SOUND, false);
+    }
     if (!game->MustDiscard(player) && game->CanEndTurn())
     {
         game->EndTurn();

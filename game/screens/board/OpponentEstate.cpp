@@ -6,6 +6,7 @@
 #include "game/app/Doc.h"
 #include "game/rules/Game.h"
 #include "game/screens/board/ItemGrid.h"
+#include "game/screens/tutorial/TutorialController.h"
 
 namespace
 {
@@ -81,6 +82,10 @@ void OpponentEstate::Render()
 // on this computer; one click is one move.
 int OpponentEstate::ActionPerformed(PActionEvent* event)
 {
+    if (GetTutorial().FilterAction(event) != 0)
+    {
+        return 1;
+    }
     const Doc* const doc = GetDoc();
     Player* const player = doc != nullptr ? doc->GetGame()->GetPlayer(GetPlayer()) : nullptr;
     if (!IsLocalTurn(player) || PControl::ActionPerformed(event) != 0)

@@ -36,6 +36,8 @@ void TutorialController::ClearSteps()
 {
     m_steps.clear();
     m_messagePending = 0;
+    // A delay cut short must not count towards the next message's.
+    m_delay.Stop();
 }
 
 int TutorialController::HasActiveStep() const
@@ -107,7 +109,12 @@ int TutorialController::FilterAction(const PActionEvent* event)
 
 void TutorialController::SetStepDone()
 {
-    m_messagePending = 1;
+    // Outside a step there is nothing to complete: a pending message would refuse every action of
+    // a game that runs no tutorial.
+    if (HasActiveStep() != 0)
+    {
+        m_messagePending = 1;
+    }
 }
 
 void TutorialController::OnFrame(float dt)

@@ -41,7 +41,8 @@ public:
     // 1 when the action must be ignored by the screen; 0 lets it run. Using a must-click control
     // lets the action run and makes the next message follow after the delay.
     int FilterAction(const PActionEvent* event);
-    // As if the expected control had been used, for actions that reach the game another way.
+    // As if the expected control had been used, for actions that reach the game another way;
+    // nothing while no step is active.
     void SetStepDone();
     // The delay before the next message advances with the frame time.
     virtual void OnFrame(float dt);

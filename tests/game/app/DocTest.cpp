@@ -9,6 +9,7 @@
 #include "Core/PInput.h"
 #include "Core/PWindow.h"
 #include "Core/PWindowMgr.h"
+#include "game/net/NetHost.h"
 #include "game/rules/Game.h"
 #include "support/RecordingFixture.h"
 #include "support/ScriptedInput.h"
@@ -239,6 +240,37 @@ TEST_F(DocFrameTest, ALoadedGameGetsValidViewSeats)
     EXPECT_EQ(game.GetPlayer(3), nullptr);
 }
 
+TEST_F(DocFrameTest, ASaveKeepsWhetherTheResultsWereEnteredAndOlderSavesStillLoad)
+{
+    t.game->resultsEntered = 1;
+    ASSERT_EQ(t.doc.SaveGame("save/entered.sav"), 1);
+    t.game->resultsEntered = 0;
+    ASSERT_EQ(t.doc.SaveGame("save/open.sav"), 1);
+    const std::string open = ReadBytes(user / "save/open.sav");
+    ASSERT_EQ(open.back(), '\0');
+    // A save from before the flag ends with the log; a finished game among them had its results
+    // entered when it ended.
+    WriteBytes(user / "save/older.sav", open.substr(0, open.size() - 1));
+    t.game->gameOver = 1;
+    ASSERT_EQ(t.doc.SaveGame("save/finished.sav"), 1);
+    const std::string finished = ReadBytes(user / "save/finished.sav");
+    WriteBytes(user / "save/older-finished.sav", finished.substr(0, finished.size() - 1));
+    WriteBytes(user / "save/damaged.sav", open.substr(0, open.size() - 1) + '\x02');
+
+    const std::pair<const char*, int32_t> loads[] = {{"save/entered.sav", 1},
+                                                     {"save/open.sav", 0},
+                                                     {"save/older.sav", 0},
+                                                     {"save/older-finished.sav", 1}};
+    for (const auto& [path, entered] : loads)
+    {
+        ASSERT_EQ(t.doc.LoadGame(path), 1) << path;
+        EXPECT_EQ(t.doc.GetGame()->resultsEntered, entered) << path;
+    }
+    EXPECT_EQ(t.doc.LoadGame("save/damaged.sav"), 0);
+    t.doc.GetGame()->Reset();
+    EXPECT_EQ(t.doc.GetGame()->resultsEntered, 0);
+}
+
 TEST_F(DocFrameTest, SavingMakesTheSavesFolderAndReportsAFailure)
 {
     EXPECT_FALSE(std::filesystem::exists(user / "save"));
@@ -269,6 +301,17 @@ TEST(DocTextTest, ChatLinesAreTheLastOnesOrAWindowOfThem)
     {
         EXPECT_STREQ(doc.GetChatText(c.count, c.first), c.text) << c.count << ", " << c.first;
     }
+}
+
+TEST(DocTextTest, TheChatKeepsItsNewestLinesWhateverAddsThem)
+{
+    Doc doc;
+    for (int i = 0; i < NetHost::CHAT_HISTORY_LINES + 2; ++i)
+    {
+        doc.AddChatLine(std::to_string(i).c_str());
+    }
+    EXPECT_EQ(doc.ChatLines.GetCount(), NetHost::CHAT_HISTORY_LINES);
+    EXPECT_STREQ(*doc.ChatLines.GetHead(), "2");
 }
 
 TEST(DocTextTest, LogTextScrolledPastTheEndShowsTheLastLines)

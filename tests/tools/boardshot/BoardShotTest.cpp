@@ -1,6 +1,7 @@
 // The item grids of every kind drawn with the game's own pictures, fonts and colours on the OpenGL
 // device at 1024 x 768 and written as PNG files for a person to look at: the board's estate and
-// public supplies mid-game, and the purchase menu beside the high-score table and the results.
+// public supplies mid-game, the purchase menu beside the high-score table and the results, and
+// the board's panels (side panel, estates, the main strip and the opponents' panels).
 // The pictures are "board_cells_*.png" in the folder named by QEL_SHOT_DIR (else the build's).
 
 #include <gtest/gtest.h>
@@ -14,9 +15,13 @@
 #include "Core/PCore.h"
 #include "Core/PRenderSystem.h"
 #include "Core/PVFS.h"
+#include "Core/PWindow.h"
 #include "RenderShot.h"
 #include "game/app/AppHelpers.h"
 #include "game/screens/board/ItemGrid.h"
+#include "game/screens/board/OpponentEstate.h"
+#include "game/screens/board/PanelCello.h"
+#include "game/screens/board/PlayerView.h"
 #include "tests/support/game/AITestGame.h"
 #include "tests/support/game/AppTestSupport.h"
 
@@ -105,8 +110,8 @@ protected:
                             MS_NONE, false);
     }
 
-    // Draws the screen twice (the estate fades in over the first frames) and writes the picture.
-    rendershot::Picture Shoot(const std::string& name)
+    // Draws the screen twice (the estate fades in over the first frames).
+    rendershot::Picture Draw()
     {
         PRenderSystem& system = renderer->System();
         screen->OnLoop(5000.0f);
@@ -118,13 +123,36 @@ protected:
             system.EndScene();
             screen->OnLoop(5000.0f);
         }
-        rendershot::Picture picture = renderer->Read();
+        return renderer->Read();
+    }
+
+    // Draws the screen and writes the picture.
+    rendershot::Picture Shoot(const std::string& name)
+    {
+        rendershot::Picture picture = Draw();
         const char* const folder = std::getenv("QEL_SHOT_DIR");
         const std::string path =
             std::string(folder != nullptr ? folder : QEL_SHOT_DEFAULT_DIR) + "/" + name;
         std::string error;
         EXPECT_TRUE(rendershot::WritePng(picture, path, error)) << error;
         return picture;
+    }
+
+    // Share of the rectangle's pixels that differ between the two pictures.
+    static double Changed(const rendershot::Picture& a, const rendershot::Picture& b, int x1,
+                          int y1, int x2, int y2)
+    {
+        int differ = 0;
+        for (int y = y1; y < y2; ++y)
+        {
+            for (int x = x1; x < x2; ++x)
+            {
+                const auto px = static_cast<uint32_t>(x);
+                const auto py = static_cast<uint32_t>(y);
+                differ += (a.At(px, py) & 0xf0f0f0u) != (b.At(px, py) & 0xf0f0f0u) ? 1 : 0;
+            }
+        }
+        return static_cast<double>(differ) / ((x2 - x1) * (y2 - y1));
     }
 
     // Share of the rectangle's pixels that differ from the backdrop.
@@ -190,5 +218,43 @@ TEST_F(BoardShotTest, ThePurchaseMenuTheHighScoresAndTheResultsDrawTheirRows)
     Grid("Results", 20, 200, 5, 1, PVector2(113, 346), IK_RESULTS);
     const rendershot::Picture results = Shoot("board_cells_results.png");
     EXPECT_GT(Covered(results, 20, 200, 472, 546), 0.01) << "the four columns";
+}
+
+TEST_F(BoardShotTest, TheBoardsPanelsShowTheSeatsAndThePublicPartMidGame)
+{
+    AITestGame& t = *game;
+    for (int seat = 1; seat < 4; ++seat)
+    {
+        t.Seat(seat)->goods[seat] = seat + 1;
+        t.Seat(seat)->doubloons = 2 * seat;
+        t.Seat(seat)->townColonists = seat;
+        t.GivePlantation(seat, PlantationCorn, true);
+    }
+    t.Seat(1)->townColonists = 5;
+    t.game->governor = 1;
+    t.game->roleTaker[RoleCaptain] = 0;
+    t.game->roleCards[RoleCaptain] = -1;
+    t.game->roleTaker[RoleTrader] = 2;
+    t.game->roleCards[RoleTrader] = -1;
+    t.game->roleDoubloons[RoleSettler] = 2;
+    t.game->roleDoubloons[RoleProspector1] = 1;
+    t.doc.SelectedOpponent = 2;
+    auto* const board = new PWindow(screen.get(), "SelvanBoard", PVector2::ZERO, "bg00.png");
+    const rendershot::Picture bare = Draw();
+    new PanelCello(board, 0);
+    new OpponentEstate(board, "MainEstate", PRect(32, 31, 675, 241));
+    new OpponentEstate(board, OpponentEstate::OPPONENT_PANEL, PRect(32, 330, 675, 540));
+    new MainPlayerView(board);
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string name = "Opponent" + std::to_string(i + 1);
+        new OpponentView(board, name.c_str(), PRect(180 * i + 9, 550, 180 * (i + 1) + 8, 691),
+                         i + 1);
+    }
+    const rendershot::Picture picture = Shoot("board_panels.png");
+    EXPECT_GT(Changed(bare, picture, 727, 458, 1003, 760), 0.5) << "the role cards";
+    EXPECT_GT(Changed(bare, picture, 28, 243, 672, 301), 0.5) << "the main strip";
+    EXPECT_GT(Changed(bare, picture, 9, 550, 548, 691), 0.5) << "the opponents' panels";
+    EXPECT_GT(Changed(bare, picture, 704, 8, 1016, 128), 0.1) << "the supplies";
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "game/screens/board/ItemGrid.h"
+#include "game/screens/tutorial/TutorialController.h"
 #include "tests/support/game/BoardFixture.h"
 
 namespace
@@ -135,5 +136,23 @@ TEST_F(OpponentEstateTest, AnArmedMoveWithoutAnOccupiedGuesthouseMovesNothing)
     EXPECT_FALSE(t.doc.GuesthouseMode);
     EXPECT_EQ(House(2).colonists, 0);
     EXPECT_EQ(House(0).colonists, 0);
+}
+
+TEST_F(OpponentEstateTest, ATutorialStepLetsOnlyItsOwnControlAct)
+{
+    t.SetTurn(0, RoleMayor);
+    t.game->awaitingGoAhead = 0;
+    t.GivePlantation(0, PlantationCorn, true);
+    TutorialController tutorial;
+    SetTutorial(&tutorial);
+    tutorial.AddStep("RoleMayor", 1);
+    EXPECT_EQ(Click("Plantations", 0), 1);
+    EXPECT_EQ(Tile(0).occupied, 1) << "the step waits for another control";
+    tutorial.ClearSteps();
+    tutorial.AddStep("Plantations", 1);
+    Click("Plantations", 0);
+    EXPECT_EQ(Tile(0).occupied, 0);
+    EXPECT_EQ(tutorial.IsMessagePending(), 1);
+    SetTutorial(nullptr);
 }
 } // namespace

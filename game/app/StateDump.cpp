@@ -1,0 +1,119 @@
+#include "game/app/StateDump.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "game/rules/Game.h"
+
+namespace
+{
+constexpr const char* DUMP_VARIABLE = "SELVAN_STATE_DUMP";
+
+volatile std::sig_atomic_t gDumpRequested = 0;
+
+void OnDumpSignal(int)
+{
+    gDumpRequested = 1;
+}
+
+template <class T> void WriteList(std::ostringstream& out, const T* values, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        out << (i > 0 ? "," : "") << values[i];
+    }
+}
+
+void WriteSeat(std::ostringstream& out, int seat, const Player& player)
+{
+    out << "seat" << seat << ".name=" << static_cast<const char*>(player.name) << '\n';
+    out << "seat" << seat << ".type=" << player.GetSeatType() << '\n';
+    out << "seat" << seat << ".doubloons=" << player.doubloons << '\n';
+    out << "seat" << seat << ".vpChips=" << player.vpChips << '\n';
+    out << "seat" << seat << ".town=" << player.townColonists << '\n';
+    out << "seat" << seat << ".goods=";
+    WriteList(out, player.goods, GOOD_COUNT);
+    out << '\n' << "seat" << seat << ".plantations=";
+    for (int i = 0; i < player.GetPlantationCount(); ++i)
+    {
+        const Plantation* const tile = ListElementAt(player.plantations, i);
+        out << (i > 0 ? "," : "") << tile->type << ':' << tile->occupied;
+    }
+    out << '\n' << "seat" << seat << ".buildings=";
+    for (int i = 0; i < player.GetBuildingCount(); ++i)
+    {
+        const Building* const tile = ListElementAt(player.buildings, i);
+        out << (i > 0 ? "," : "") << tile->id << ':' << tile->colonists;
+    }
+    out << '\n';
+}
+} // namespace
+
+std::string FormatStateDump(const Game& game, const char* screen)
+{
+    std::ostringstream out;
+    out << "screen=" << (screen != nullptr ? screen : "") << '\n';
+    out << "started=" << game.started << '\n';
+    out << "gameOver=" << game.gameOver << '\n';
+    out << "round=" << game.round << '\n';
+    out << "phase=" << game.phase << '\n';
+    out << "governor=" << game.governor << '\n';
+    out << "current=" << ListIndexOf(game.players, game.currentPlayer) << '\n';
+    out << "awaitingGoAhead=" << game.awaitingGoAhead << '\n';
+    out << "vpChipSupply=" << game.vpChipSupply << '\n';
+    out << "colonistSupply=" << game.colonistSupply << '\n';
+    out << "roleCards=";
+    WriteList(out, game.roleCards, ROLE_COUNT);
+    out << '\n' << "plantationOffer=";
+    WriteList(out, game.plantationOffer, OFFER_SLOTS);
+    out << '\n' << "seats=" << game.playerCount << '\n';
+    for (int seat = 0; seat < game.playerCount; ++seat)
+    {
+        const Player* const player = game.GetPlayer(seat);
+        if (player != nullptr)
+        {
+            WriteSeat(out, seat, *player);
+        }
+    }
+    return out.str();
+}
+
+void ArmStateDumpRequest()
+{
+    if (std::getenv(DUMP_VARIABLE) != nullptr)
+    {
+        std::signal(SIGUSR1, OnDumpSignal);
+    }
+}
+
+void WriteRequestedStateDump(const Game& game, const char* screen)
+{
+    if (gDumpRequested == 0)
+    {
+        return;
+    }
+    gDumpRequested = 0;
+    const char* const path = std::getenv(DUMP_VARIABLE);
+    if (path == nullptr)
+    {
+        return;
+    }
+    const std::string text = FormatStateDump(game, screen);
+    const std::string temporary = std::string(path) + ".part";
+    std::FILE* const file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr)
+    {
+        return;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (std::fclose(file) == 0 && written)
+    {
+        std::rename(temporary.c_str(), path);
+    }
+    else
+    {
+        std::remove(temporary.c_str());
+    }
+}

@@ -1,0 +1,18 @@
+// A plain-text picture of the running game for tests that drive the real program from outside:
+// they ask for it (SIGUSR1 while SELVAN_STATE_DUMP names a file) and read seats, phase and round
+// without reaching into the program's memory.
+#pragma once
+
+#include <string>
+
+class Game;
+
+// One "key=value" per line: the screen, the game's flags and counters, then one line per seat.
+std::string FormatStateDump(const Game& game, const char* screen);
+
+// Arms the request: from now on SIGUSR1 asks for a dump. Nothing happens unless the environment
+// variable SELVAN_STATE_DUMP names the file to write.
+void ArmStateDumpRequest();
+// Writes the dump when one was asked for since the last call (a new file in place of the old, so
+// a reader never sees half of one). The main loop calls it once a frame.
+void WriteRequestedStateDump(const Game& game, const char* screen);

@@ -1,0 +1,9 @@
+#include "game/screens/board/BoardScreens.h"
+
+#include "game/screens/board/SelvanBoard.h"
+#include "game/screens/menus/ScreenLinks.h"
+
+void RegisterBoardScreens()
+{
+    GetScreenLinks().board2D = [](PControl* parent) -> PWindow* { return new SelvanBoard(parent); };
+}

@@ -1,0 +1,396 @@
+#include "game/screens/island/Menu3D.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Core/PCore.h"
+#include "Core/PEvent.h"
+#include "Core/PFont.h"
+#include "Core/PRenderHelper.h"
+#include "game/app/AppHelpers.h"
+#include "game/app/Doc.h"
+#include "game/app/GameApp.h"
+#include "game/rules/Game.h"
+#include "game/screens/island/IslandView.h"
+#include "game/screens/menus/MenuMain.h"
+#include "game/screens/menus/ScreenLinks.h"
+#include "game/screens/tutorial/TutorialController.h"
+
+namespace
+{
+constexpr float BUTTON_TOP = 690.0f;
+constexpr float BUTTON_2D_CLOSED = 891.0f;
+constexpr float BUTTON_2D_OPEN = 597.0f;
+constexpr float BUTTON_BACK_CLOSED = 957.0f;
+constexpr float BUTTON_BACK_OPEN = 663.0f;
+constexpr float PANEL_CLOSED = 1024.0f;
+constexpr float PANEL_OPEN = 512.0f;
+constexpr int LOG_LINES = 4;
+constexpr uint32_t KEY_ESCAPE = 1;
+constexpr uint32_t KEY_TAB = 15;
+constexpr const char* PANEL_SOUND = "sound/panel.wav";
+constexpr const char* QUIT_BOX = "QuitDlg";
+
+// The tab plate and the seat's name on it.
+constexpr const char* TAB_PICTURE = "menu3d/but_gracz00.png";
+constexpr const char* TAB_PICTURE_SHOWN = "menu3d/but_gracz00a.png";
+constexpr uint32_t TAB_FONT_SIZE = 20;
+constexpr float TAB_NAME_X = 67.0f;
+constexpr float TAB_NAME_Y = 17.0f;
+const PRGBA TabNameColour(216 / 255.0f, 180 / 255.0f, 84 / 255.0f, 1.0f);
+const PRGBA TabNameColourShown(230 / 255.0f, 220 / 255.0f, 132 / 255.0f, 1.0f);
+
+// A curve that stays at the closed point at value 0 and reaches the open point at value 1, easing
+// in and out.
+PBezier Slide(float closedX, float openX, float y)
+{
+    const PVector3 closed(closedX, y, 0.0f);
+    const PVector3 open(openX, y, 0.0f);
+    return PBezier(closed, closed, open, open);
+}
+
+Game* CurrentGame()
+{
+    const Doc* const doc = GetDoc();
+    return doc != nullptr ? doc->GetGame() : nullptr;
+}
+
+int SeatCount()
+{
+    const Game* const game = CurrentGame();
+    return game != nullptr ? game->playerCount : 0;
+}
+} // namespace
+
+int Menu3D::TabX(int seat, int seats, int width)
+{
+    // One tab (or none) has no gap to share.
+    const int gap = seats > 1 ? (width - 2 * TAB_MARGIN - seats * TAB_WIDTH) / (seats - 1) : 0;
+    return TAB_MARGIN + seat * (gap + TAB_WIDTH);
+}
+
+Menu3D::Menu3D(PControl* parent)
+    : PWindow(parent, NAME, PRect(0, 0, SCREEN_WIDTH, 768), nullptr),
+      m_leaveFader(PANEL_SLIDE_TIME, PFader::FADE_IN),
+      m_panelFader(PANEL_SLIDE_TIME, PFader::FADE_IN)
+{
+    Doc* const doc = GetDoc();
+    const Game* const game = CurrentGame();
+    if (doc != nullptr)
+    {
+        doc->SelectedIsland = game != nullptr && game->actingPlayer >= 0 ? game->actingPlayer : 0;
+    }
+    m_island = new IslandView(this);
+    CreateWnd(SCRIPT);
+
+    // The panel shows at once as it was left, on this screen or the 2D board.
+    const bool open = doc != nullptr && doc->SidePanelOpen;
+    m_panelFader.Set(PANEL_SLIDE_TIME, open ? PFader::FADE_IN : PFader::FADE_OUT);
+    m_panelFader.Reset(open ? PANEL_SLIDE_TIME : 0.0f);
+
+    const int seats = SeatCount();
+    for (int i = 0; i < seats && i < SEAT_LIMIT; ++i)
+    {
+        new PlayerTab(this, i);
+    }
+    Opaque(0);
+    if (GameApp* const app = GetApp())
+    {
+        app->PlayMusic(MUSIC, MUSIC_VOLUME);
+    }
+
+    m_button2DCurve = Slide(BUTTON_2D_CLOSED, BUTTON_2D_OPEN, BUTTON_TOP);
+    m_buttonBackCurve = Slide(BUTTON_BACK_CLOSED, BUTTON_BACK_OPEN, BUTTON_TOP);
+    m_panelCurve = Slide(PANEL_CLOSED, PANEL_OPEN, 0.0f);
+    for (int i = 0; i < SEAT_LIMIT; ++i)
+    {
+        m_tabCurves[i] =
+            Slide(static_cast<float>(TabX(i, seats, SCREEN_WIDTH)),
+                  static_cast<float>(TabX(i, seats, OPEN_PANEL_ROOM)), static_cast<float>(TAB_TOP));
+    }
+    m_leaveFader.Set(LEAVE_TIME, PFader::FADE_IN);
+}
+
+Menu3D::~Menu3D()
+{
+    if (Doc* const doc = GetDoc())
+    {
+        doc->SelectedIsland = -1;
+    }
+}
+
+void Menu3D::Place(const char* name, float x, float y)
+{
+    if (PControl* const control = GetDescendant(name))
+    {
+        control->MoveTo(PVector2(x, y));
+    }
+}
+
+void Menu3D::RefreshHint()
+{
+    PControl* const hint = GetDescendant("Hint");
+    Doc* const doc = GetDoc();
+    if (hint == nullptr || doc == nullptr)
+    {
+        return;
+    }
+    const Game* const game = doc->GetGame();
+    const Player* const player =
+        game->actingPlayer >= 0 ? game->GetPlayer(game->actingPlayer) : nullptr;
+    CString text = player != nullptr ? doc->GetHint(player) : CString();
+    if (!text.IsEmpty() && game->awaitingGoAhead == 0)
+    {
+        text = player->name + ", " + text;
+    }
+    hint->SetText(text);
+}
+
+void Menu3D::UpdateState()
+{
+    PWindow::UpdateState();
+    Doc* const doc = GetDoc();
+    if (doc == nullptr)
+    {
+        return;
+    }
+    RefreshHint();
+    const Game* const game = doc->GetGame();
+    if (PControl* const log = GetDescendant("Log"))
+    {
+        const int lines = static_cast<int>(game->logLines.GetCount());
+        log->SetText(doc->GetLogWindowText(lines - LOG_LINES, LOG_LINES, nullptr));
+        log->Show(doc->ConsoleShowsChat == 0);
+    }
+    doc->SidePanelOpen = m_panelFader.IsActive() == 0 && m_panelFader.GetType() == PFader::FADE_IN;
+
+    const float t = m_panelFader.GetValue();
+    Place("2D", m_button2DCurve.GetPoint(t).x, BUTTON_TOP);
+    Place("Back", m_buttonBackCurve.GetPoint(t).x, BUTTON_TOP);
+    for (int i = 0; i < SEAT_LIMIT; ++i)
+    {
+        char name[8];
+        std::snprintf(name, sizeof(name), "Tab%d", i);
+        Place(name, std::ceil(m_tabCurves[i].GetPoint(t).x + 0.5f), static_cast<float>(TAB_TOP));
+    }
+}
+
+void Menu3D::OnLoop(float dt)
+{
+    m_leaveFader.OnLoop(dt);
+    m_panelFader.OnLoop(dt);
+    PWindow::OnLoop(dt);
+    if (m_leaveFader.GetType() == PFader::FADE_OUT && m_leaveFader.IsActive() == 0)
+    {
+        SwitchTo2D();
+        return;
+    }
+    Doc* const doc = GetDoc();
+    if (doc == nullptr)
+    {
+        return;
+    }
+    PControl* const parent = GetParent();
+    if (doc->SessionLost && parent != nullptr && parent->GetFocus() == this)
+    {
+        doc->OnSessionLost();
+        delete this;
+        new MenuMain(parent);
+        return;
+    }
+    Game* const game = doc->GetGame();
+    if (game->gameOver == 0)
+    {
+        doc->ResultsOpened = false;
+        if (!doc->SessionLost)
+        {
+            doc->OnFrame(dt);
+        }
+        if (!game->plantationEvents.IsEmpty())
+        {
+            m_island->Rebuild();
+            for (ListIterator<PlantationEvent> it(game->plantationEvents); it.HasCurrent();
+                 it.Next())
+            {
+                m_island->ShowEvent(*it.Current());
+            }
+            game->ClearPlantationEvents();
+        }
+        doc->MarkGameSeen();
+        return;
+    }
+    if (!doc->ResultsOpened)
+    {
+        if (DocHost* const host = Doc::GetHost())
+        {
+            host->SendGameState();
+        }
+        OpenScreen(GetScreenLinks().results, parent, 1);
+    }
+    doc->ResultsOpened = true;
+    game->ClearPlantationEvents();
+}
+
+void Menu3D::MousePressed(PMouseEvent* event)
+{
+    PWindow::MousePressed(event);
+}
+
+void Menu3D::ShowSeat(int seat)
+{
+    m_island->SwitchIsland();
+    GetDoc()->SelectedIsland = seat;
+}
+
+IslandView* Menu3D::IslandAt(const PMouseEvent& event)
+{
+    const PControl* const under = GetControlFromPt(PVector2(event.GetX(), event.GetY()));
+    return under == m_island ? m_island : nullptr;
+}
+
+// The buttons and panels light up under the pointer as elsewhere; the island view gets the motion
+// only while the pointer is over it.
+void Menu3D::MouseMoved(PMouseEvent* event)
+{
+    PWindow::MouseMoved(event);
+    IslandView* const island = IslandAt(*event);
+    m_island->SetMouseOver(island != nullptr);
+    if (island != nullptr)
+    {
+        island->MouseMoved(event);
+    }
+}
+
+void Menu3D::MouseDragged(PMouseEvent* event)
+{
+    if (IslandView* const island = IslandAt(*event))
+    {
+        island->MouseDragged(event);
+    }
+}
+
+int Menu3D::ActionPerformed(PActionEvent* event)
+{
+    if (GetTutorial().FilterAction(event) != 0 || PWindow::ActionPerformed(event) != 0)
+    {
+        return 1;
+    }
+    const PString& source = event->GetSrcName();
+    if (source == "2D")
+    {
+        m_leaveFader.Set(LEAVE_TIME, PFader::FADE_OUT);
+        m_leaveFader.Start();
+        return 1;
+    }
+    if (source == "CelloSwitch")
+    {
+        ToggleSidePanel();
+        return 1;
+    }
+    if (source == "Back")
+    {
+        ShowMessageBox(QUIT_BOX, "Quit", true, true, 0);
+        return 1;
+    }
+    if (source == QUIT_BOX && event->GetActionString() == "Yes")
+    {
+        // As on the 2D board: the game ends here before the session closes, so nothing of it
+        // is sent or kept for the next one.
+        CurrentGame()->Reset();
+        if (DocHost* const host = Doc::GetHost())
+        {
+            host->CloseNetwork();
+        }
+        PControl* const parent = GetParent();
+        delete this;
+        new MenuMain(parent);
+        return 1;
+    }
+    int seat = -1;
+    if (std::sscanf(source, "Tab%d", &seat) == 1 && seat >= 0 && seat < SeatCount() &&
+        seat != GetDoc()->SelectedIsland)
+    {
+        ShowSeat(seat);
+        return 1;
+    }
+    return 0;
+}
+
+void Menu3D::KeyPressed(PKeyEvent* event)
+{
+    PWindow::KeyPressed(event);
+    if (GetTutorial().HasActiveStep() != 0)
+    {
+        return;
+    }
+    if (event->GetKey() == KEY_ESCAPE)
+    {
+        OpenScreen(GetScreenLinks().inGameMenu, GetParent(), 1);
+    }
+    else if (event->GetKey() == KEY_TAB && event->IsAltPressed() == 0)
+    {
+        ToggleSidePanel();
+    }
+}
+
+void Menu3D::ToggleSidePanel()
+{
+    PlaySample(PANEL_SOUND, false);
+    Doc* const doc = GetDoc();
+    if (doc != nullptr)
+    {
+        doc->SidePanelOpen = !doc->SidePanelOpen;
+    }
+    if (m_panelFader.IsActive() != 0)
+    {
+        m_panelFader.Switch();
+        return;
+    }
+    m_panelFader.Set(PANEL_SLIDE_TIME, m_panelFader.GetType() == PFader::FADE_IN ? PFader::FADE_OUT
+                                                                                 : PFader::FADE_IN);
+    m_panelFader.Start();
+}
+
+void Menu3D::SwitchTo2D()
+{
+    PControl* const parent = GetParent();
+    delete this;
+    OpenScreen(GetScreenLinks().board2D, parent);
+}
+
+PlayerTab::PlayerTab(PControl* parent, int seat)
+    : PControl(parent, nullptr, PRect::EMPTY), m_seat(seat)
+{
+    char name[8];
+    std::snprintf(name, sizeof(name), "Tab%d", seat);
+    SetName(name);
+    GetRect() = PRect(0, 0, static_cast<float>(Menu3D::TAB_WIDTH), 40);
+}
+
+void PlayerTab::Render()
+{
+    PControl::Render();
+    const Doc* const doc = GetDoc();
+    const bool shown = doc != nullptr && doc->SelectedIsland == m_seat;
+    const PVector2 corner = GetOrigin();
+    PCore& core = PCore::GetInstance();
+    if (PRenderHelper* const helper = core.GetRenderHelper())
+    {
+        helper->DrawSprite2D(shown ? TAB_PICTURE_SHOWN : TAB_PICTURE, corner, PRGBA::WHITE, 0);
+    }
+    const Player* const player = doc != nullptr ? doc->GetGame()->GetPlayer(m_seat) : nullptr;
+    PFontObjMgr* const fonts = core.GetFontObjMgr();
+    if (player == nullptr || fonts == nullptr)
+    {
+        return;
+    }
+    fonts->SetFont(CaptionFontFace, TAB_FONT_SIZE, 0);
+    fonts->DrawTextA(player->name, static_cast<int32_t>(corner.x + TAB_NAME_X),
+                     static_cast<int32_t>(corner.y + TAB_NAME_Y),
+                     shown ? TabNameColourShown : TabNameColour, 0, 2, 0, 1.0f, 1.0f);
+}
+
+void Register3DScreens()
+{
+    GetScreenLinks().board3D = [](PControl* parent) -> PWindow* { return new Menu3D(parent); };
+}

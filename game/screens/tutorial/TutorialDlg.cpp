@@ -1,0 +1,92 @@
+#include "game/screens/tutorial/TutorialDlg.h"
+
+#include "Core/PEvent.h"
+#include "game/app/AppHelpers.h"
+#include "game/app/Doc.h"
+#include "game/rules/Game.h"
+#include "game/screens/menus/ScreenLinks.h"
+#include "game/screens/tutorial/RoleTutorial.h"
+#include "game/screens/tutorial/TutorialRoles.h"
+
+namespace
+{
+constexpr const char* TEXT = "Text";
+constexpr const char* OK_BUTTON = "OK";
+constexpr const char* BACK_BUTTON = "Back";
+
+// The script goes on only when the player can act: on his turn, or when the game waits for his
+// go-ahead after the computer players' moves.
+bool PlayerMayGoOn()
+{
+    const Doc* const doc = GetDoc();
+    if (doc == nullptr)
+    {
+        return false;
+    }
+    const Game* const game = doc->GetGame();
+    return IsLocalTurn(game->GetPlayer(doc->MainPlayer)) || game->awaitingGoAhead != 0;
+}
+} // namespace
+
+PString TutorialDlg::TextKey(const char* role, int messageIndex)
+{
+    PString key;
+    key.Format("Tutorial.Roles.%s.%d", role, messageIndex + 1);
+    return key;
+}
+
+TutorialDlg::TutorialDlg(PControl* parent, const char* role, int messageIndex)
+    : PWindow(parent, NAME, PVector2(LEFT, TOP), BACKGROUND), m_role(role),
+      m_messageIndex(messageIndex)
+{
+    CreateWnd(SCRIPT);
+    Opaque(0);
+    UpdateState();
+}
+
+void TutorialDlg::UpdateState()
+{
+    PWindow::UpdateState();
+    PControl* const text = GetDescendant(TEXT);
+    if (text != nullptr)
+    {
+        text->SetTextKey(TextKey(m_role, m_messageIndex));
+    }
+}
+
+int TutorialDlg::ActionPerformed(PActionEvent* event)
+{
+    if (PWindow::ActionPerformed(event) != 0)
+    {
+        return 1;
+    }
+    const PString source = event->GetSrcName();
+    if (source == OK_BUTTON)
+    {
+        if (!PlayerMayGoOn())
+        {
+            return 0;
+        }
+        RoleTutorial* const tutorial = GetRoleTutorial();
+        delete this;
+        if (tutorial != nullptr)
+        {
+            tutorial->NextStep();
+        }
+        return 1;
+    }
+    if (source == BACK_BUTTON)
+    {
+        PControl* const parent = GetParent();
+        delete this;
+        new TutorialRoles(parent);
+        delete parent->GetDescendant(BOARD_2D_NAME);
+        RoleTutorial* const tutorial = GetRoleTutorial();
+        if (tutorial != nullptr)
+        {
+            tutorial->Leave();
+        }
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,55 @@
+#include "game/screens/tutorial/TutorialMain.h"
+
+#include "Core/PEvent.h"
+#include "game/screens/menus/ExtrasScreens.h"
+#include "game/screens/tutorial/Tutorial3D.h"
+#include "game/screens/tutorial/TutorialBuildings.h"
+#include "game/screens/tutorial/TutorialRoles.h"
+#include "game/screens/tutorial/TutorialRules.h"
+#include "game/screens/tutorial/TutorialScreens.h"
+
+namespace
+{
+struct Page
+{
+    const char* button;
+    ScreenLinks::Factory screen;
+};
+
+const Page PAGES[] = {
+    {"Rules", OpenNew<TutorialRules>},
+    {"Buildings", OpenNew<TutorialBuildings>},
+    {"Roles", OpenNew<TutorialRoles>},
+    {"3D", OpenNew<Tutorial3D>},
+};
+
+constexpr const char* BACK_BUTTON = "Back";
+} // namespace
+
+TutorialMain::TutorialMain(PControl* parent) : PWindow(parent, NAME, PVector2::ZERO, BACKGROUND)
+{
+    CreateWnd(SCRIPT);
+}
+
+int TutorialMain::ActionPerformed(PActionEvent* event)
+{
+    if (PWindow::ActionPerformed(event) != 0)
+    {
+        return 1;
+    }
+    const PString source = event->GetSrcName();
+    if (source == BACK_BUTTON)
+    {
+        BackToMainMenu(this);
+        return 1;
+    }
+    for (const Page& page : PAGES)
+    {
+        if (source == page.button)
+        {
+            SwitchScreen(this, page.screen);
+            return 1;
+        }
+    }
+    return 0;
+}

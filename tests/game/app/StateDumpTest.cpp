@@ -1,0 +1,64 @@
+#include "game/app/StateDump.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "game/rules/Game.h"
+#include "tests/support/game/AITestGame.h"
+
+namespace
+{
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+} // namespace
+
+TEST(StateDumpTest, ListsTheGameAndEverySeat)
+{
+    AITestGame t(3);
+    t.SetTurn(1, RoleSettler);
+    Player& seat = *t.Seat(1);
+    seat.doubloons = 7;
+    seat.goods[GoodSugar] = 2;
+    seat.AddPlantation(PlantationIndigo)->occupied = 1;
+    const std::string dump = FormatStateDump(*t.game, "SelvanBoard");
+    EXPECT_NE(dump.find("screen=SelvanBoard\n"), std::string::npos);
+    EXPECT_NE(dump.find("seats=3\n"), std::string::npos);
+    EXPECT_NE(dump.find("current=1\n"), std::string::npos);
+    EXPECT_NE(dump.find("phase=0\n"), std::string::npos);
+    EXPECT_NE(dump.find("seat1.doubloons=7\n"), std::string::npos);
+    EXPECT_NE(dump.find("seat1.goods=0,0,2,0,0\n"), std::string::npos);
+    EXPECT_NE(dump.find(",1:1\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("seat2.name="), std::string::npos);
+    EXPECT_EQ(dump.find("seat3."), std::string::npos);
+}
+
+TEST(StateDumpTest, WritesTheFileOnlyWhenAskedForAndNamed)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "selvan_state_dump_test.txt";
+    std::filesystem::remove(path);
+    setenv("SELVAN_STATE_DUMP", path.c_str(), 1);
+    ArmStateDumpRequest();
+    AITestGame t(3);
+    WriteRequestedStateDump(*t.game, "MenuMain");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    std::raise(SIGUSR1);
+    WriteRequestedStateDump(*t.game, "MenuMain");
+    EXPECT_EQ(ReadFile(path), FormatStateDump(*t.game, "MenuMain"));
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".part"));
+    std::filesystem::remove(path);
+    WriteRequestedStateDump(*t.game, "MenuMain");
+    EXPECT_FALSE(std::filesystem::exists(path)) << "one request writes one dump";
+    unsetenv("SELVAN_STATE_DUMP");
+    std::signal(SIGUSR1, SIG_DFL);
+}

@@ -1,0 +1,197 @@
+#include "game/screens/board/ConsoleController.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Core/PButton.h"
+#include "Core/PEdit.h"
+#include "Core/PScrollBar.h"
+#include "Core/PSprite.h"
+#include "tests/support/game/ConsoleFixture.h"
+
+namespace
+{
+// A small console as the board has it: a log of 4 lines, a chat of 3, the tab button.
+class ConsoleControllerTest : public ConsoleFixture
+{
+protected:
+    void SetUp() override
+    {
+        ConsoleFixture::SetUp();
+        owner = std::make_unique<PControl>(nullptr, "Owner", PRect(0, 0, 1024, 768));
+        logText = new PControl(owner.get(), "Log", PRect(10, 700, 1010, 760));
+        edit = new PEdit(owner.get(), "Chat", PRect(10, 740, 1010, 760));
+        dump = new PControl(owner.get(), "Dump", PRect(10, 700, 1010, 740));
+        new PButton(owner.get(), "ChatSwitch", PVector2(0, 0), "scroll_log/p_chat_00.png", "", "",
+                    "", "scroll_log/p_chat_00_mask.png");
+        log.Init(logText, 4, nullptr);
+        console.Init(owner.get(), "Chat", "Dump", "ChatSwitch", 3, nullptr);
+    }
+
+    PControl& Tab() { return *owner->GetDescendant("ChatSwitch"); }
+    std::string TabPicture()
+    {
+        return static_cast<PButton&>(Tab()).GetBmpNormal()->GetTextureName().Str();
+    }
+
+    std::unique_ptr<PControl> owner;
+    PControl* logText = nullptr;
+    PControl* edit = nullptr;
+    PControl* dump = nullptr;
+    LogView log;
+    ConsoleController console;
+};
+
+TEST_F(ConsoleControllerTest, TheLogFollowsItsNewestLinesUntilScrolledAwayAndAgainAtItsEnd)
+{
+    AddLog(0, 10);
+    log.Refresh();
+    EXPECT_EQ(Span(logText->GetText()), "L6..L9 (4)");
+
+    log.Scroll(-2);
+    AddLog(10, 1);
+    log.Refresh();
+    EXPECT_EQ(Span(logText->GetText()), "L4..L7 (4)") << "scrolled up, new lines do not move it";
+    EXPECT_FALSE(log.IsFollowing());
+
+    log.Scroll(100);
+    AddLog(11, 1);
+    log.Refresh();
+    EXPECT_EQ(Span(logText->GetText()), "L8..L11 (4)") << "back at the end it follows again";
+    EXPECT_TRUE(log.IsFollowing());
+}
+
+TEST_F(ConsoleControllerTest, ALogShorterThanTheViewShowsWholeWhereverItIsScrolled)
+{
+    AddLog(0, 2);
+    log.Refresh();
+    EXPECT_EQ(Span(logText->GetText()), "L0..L1 (2)");
+    log.Scroll(-1);
+    EXPECT_EQ(log.GetFirstLine(), -2) << "the end of the log wins over its start";
+    log.Refresh();
+    EXPECT_EQ(Span(logText->GetText()), "L0..L1 (2)");
+}
+
+TEST_F(ConsoleControllerTest, TheScrollBarFollowsTheLogAndMovesIt)
+{
+    auto* const bar = new PScroll(owner.get(), "scroll", PRect(567, 5, 595, 455), 1);
+    log.Init(logText, 4, bar);
+    AddLog(0, 10);
+    log.Refresh();
+    EXPECT_EQ(bar->GetRangeMax(), 6);
+    EXPECT_EQ(bar->GetPos(), 6);
+
+    bar->SetPos(2);
+    log.Refresh();
+    EXPECT_EQ(Span(logText->GetText()), "L2..L5 (4)");
+    AddLog(10, 1);
+    log.Refresh();
+    EXPECT_EQ(Span(logText->GetText()), "L2..L5 (4)");
+    EXPECT_EQ(bar->GetRangeMax(), 7);
+
+    log.Scroll(-1);
+    log.Refresh();
+    EXPECT_EQ(bar->GetPos(), 1) << "a scroll call moves the bar";
+}
+
+TEST_F(ConsoleControllerTest, TheChatTabExistsOnlyDuringANetworkSession)
+{
+    t.doc.ConsoleShowsChat = 1;
+    console.UpdateState();
+    EXPECT_EQ(t.doc.ConsoleShowsChat, 0) << "the log tab is forced";
+    EXPECT_FALSE(Tab().IsVisible());
+    EXPECT_FALSE(edit->IsVisible());
+    EXPECT_FALSE(dump->IsVisible());
+
+    host.network = true;
+    console.UpdateState();
+    EXPECT_TRUE(Tab().IsVisible());
+    EXPECT_EQ(TabPicture(), "scroll_log/p_chat_00.png");
+    PActionEvent other = Action("Pass");
+    EXPECT_EQ(console.ActionPerformed(&other), 0);
+    PActionEvent tab = Action("ChatSwitch");
+    EXPECT_EQ(console.ActionPerformed(&tab), 1);
+    EXPECT_EQ(t.doc.ConsoleShowsChat, 1);
+    EXPECT_EQ(owner->GetFocus(), edit) << "typing goes to the chat line";
+    console.UpdateState();
+    EXPECT_TRUE(edit->IsVisible());
+    EXPECT_TRUE(dump->IsVisible());
+    EXPECT_EQ(TabPicture(), "scroll_log/p_log_00.png") << "the tab now leads back to the log";
+    EXPECT_EQ(Tab().GetText().Str(), "ConsoleTab.Log");
+}
+
+TEST_F(ConsoleControllerTest, TheChatShowsExactlyItsLinesAndScrollsBackToFollowing)
+{
+    host.network = true;
+    t.doc.ConsoleShowsChat = 1;
+    AddChat(0, 10);
+    console.UpdateState();
+    EXPECT_EQ(Span(dump->GetText()), "C7..C9 (3)");
+
+    console.Scroll(-1);
+    console.UpdateState();
+    EXPECT_EQ(Span(dump->GetText()), "C6..C8 (3)") << "no more lines than the console has room for";
+    AddChat(10, 1);
+    console.UpdateState();
+    EXPECT_EQ(Span(dump->GetText()), "C6..C8 (3)");
+
+    console.Scroll(1);
+    console.Scroll(1);
+    EXPECT_EQ(console.GetFirstLine(), -1);
+    AddChat(11, 1);
+    console.UpdateState();
+    EXPECT_EQ(Span(dump->GetText()), "C9..C11 (3)");
+}
+
+TEST_F(ConsoleControllerTest, EnterSendsTheTypedLineInTheSendersName)
+{
+    host.network = true;
+    t.SetTurn(0, RoleMayor);
+    PKeyEvent enter(KE_KEY_PRESSED, ConsoleController::KEY_ENTER, 0, 0);
+    console.KeyPressed(&enter);
+    EXPECT_EQ(t.doc.ChatLines.GetCount(), 0) << "an empty line is not sent";
+
+    edit->SetText("hello");
+    PKeyEvent other(KE_KEY_PRESSED, 30, 0, 0);
+    console.KeyPressed(&other);
+    EXPECT_EQ(t.doc.ChatLines.GetCount(), 0);
+    PKeyEvent padEnter(KE_KEY_PRESSED, ConsoleController::KEY_PAD_ENTER, 0, 0);
+    console.KeyPressed(&padEnter);
+    ASSERT_EQ(t.doc.ChatLines.GetCount(), 1);
+    EXPECT_STREQ(*t.doc.ChatLines.GetTail(), "Ann: hello") << "in the own list at once";
+    EXPECT_TRUE(edit->GetText().IsEmpty());
+
+    host.network = false;
+    edit->SetText("again");
+    console.KeyPressed(&enter);
+    EXPECT_EQ(t.doc.ChatLines.GetCount(), 1) << "no chat without a session";
+}
+
+TEST_F(ConsoleControllerTest, TheSenderIsTheActingLocalHumanElseTheNextOneAfterIt)
+{
+    struct Case
+    {
+        int types[3];
+        int acting;
+        int sender;
+    };
+    const Case cases[] = {
+        {{SeatLocalHuman, SeatAiProfessional, SeatLocalHuman}, 2, 2},
+        {{SeatLocalHuman, SeatAiProfessional, SeatLocalHuman}, 1, 2},
+        {{SeatLocalHuman, SeatRemoteHuman, SeatAiProfessional}, 2, 0},
+        {{SeatRemoteHuman, SeatAiProfessional, SeatAiProfessional}, 1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        for (int seat = 0; seat < 3; ++seat)
+        {
+            t.Seat(seat)->SetSeatType(c.types[seat]);
+        }
+        t.SetTurn(c.acting, RoleMayor);
+        const Player* const sender = ConsoleController::GetChatSender();
+        EXPECT_EQ(sender != nullptr ? ListIndexOf(t.game->players, sender) : -1, c.sender)
+            << "acting " << c.acting;
+    }
+}
+} // namespace

@@ -1,0 +1,102 @@
+#include "game/screens/board/PanelConsole.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Core/PButton.h"
+#include "Core/PException.h"
+#include "Core/PScrollBar.h"
+#include "tests/support/game/ConsoleFixture.h"
+
+namespace
+{
+class PanelConsoleTest : public ConsoleFixture
+{
+protected:
+    void SetUp() override
+    {
+        ConsoleFixture::SetUp();
+        archive->Put("lua/PanelConsole.lua",
+                     "AddButton('PanelConsole', 'ChatSwitch', 14, 6, 'scroll_log/p_chat_00.png', "
+                     "'', '', '', 'scroll_log/p_chat_00_mask.png')\n"
+                     "AddButton('PanelConsole', 'ConsoleSwitch', 464, 6, "
+                     "'scroll_log/p_log_00.png', '', '', '', '')\n"
+                     "AddStaticText('PanelConsole', 'Log', 14, 40, 558, 454)\n"
+                     "AddStaticText('PanelConsole', 'Dump', 14, 40, 558, 428)\n"
+                     "AddEdit('PanelConsole', 'Chat', 14, 430, 558, 454)\n");
+        board = std::make_unique<PControl>(nullptr, "SelvanBoard", PRect(0, 0, 1024, 768));
+    }
+
+    PanelConsole* Open()
+    {
+        auto* const panel = new PanelConsole(board.get());
+        panel->UpdateState();
+        return panel;
+    }
+    PControl* Panel() { return board->GetDescendant(PanelConsole::NAME); }
+
+    std::unique_ptr<PControl> board;
+};
+
+TEST_F(PanelConsoleTest, TheScrollBarStandsAtTheEndOfTheLogWithItsThreeButtons)
+{
+    AddLog(0, 40);
+    PanelConsole* const panel = Open();
+    PScroll* const bar = panel->GetScroll();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetName().Str(), "scroll");
+    EXPECT_EQ(RectText(bar->GetAbsoluteRect(bar->GetRect())), "567 312 595 762");
+    ASSERT_NE(bar->GetUpLeft(), nullptr);
+    ASSERT_NE(bar->GetDownRight(), nullptr);
+    ASSERT_NE(bar->GetScroller(), nullptr);
+    EXPECT_EQ(bar->GetDownRight()->GetName().Str(), "downright");
+    EXPECT_EQ(bar->GetRangeMax(), 8);
+    EXPECT_EQ(bar->GetPos(), 8);
+    EXPECT_EQ(Span(panel->GetDescendant("Log")->GetText()), "L8..L39 (32)");
+}
+
+TEST_F(PanelConsoleTest, ThePointerReachesTheBoardBesideThePanelsControls)
+{
+    PanelConsole* const panel = Open();
+    EXPECT_EQ(panel->PtInObject(PVector2(480, 320)), 1) << "over the close button";
+    EXPECT_EQ(panel->PtInObject(PVector2(580, 500)), 1) << "over the scroll bar";
+    EXPECT_EQ(panel->PtInObject(PVector2(800, 500)), 0) << "inside the panel, over nothing";
+}
+
+TEST_F(PanelConsoleTest, TheWheelScrollsTheLogWhicheverTabIsShown)
+{
+    host.network = true;
+    AddLog(0, 40);
+    PanelConsole* const panel = Open();
+    t.doc.ConsoleShowsChat = 1;
+    PMouseEvent wheel(ME_MOUSE_MOVED, 100, 500, 0, 0, 0, 240, 0, 0);
+    panel->MouseMoved(&wheel);
+    EXPECT_EQ(panel->GetLogView().GetFirstLine(), 6);
+    panel->UpdateState();
+    EXPECT_FALSE(panel->GetDescendant("Log")->IsVisible()) << "the chat covers the log";
+    EXPECT_TRUE(panel->GetDescendant("Dump")->IsVisible());
+}
+
+TEST_F(PanelConsoleTest, TheTabSwitchesAndTheCloseButtonRemovesThePanel)
+{
+    host.network = true;
+    PanelConsole* const panel = Open();
+    PActionEvent tab = Action("ChatSwitch");
+    EXPECT_EQ(panel->ActionPerformed(&tab), 1);
+    EXPECT_EQ(t.doc.ConsoleShowsChat, 1);
+    PActionEvent other = Action("Pass");
+    EXPECT_EQ(panel->ActionPerformed(&other), 0);
+
+    PActionEvent close = Action(PanelConsole::SWITCH);
+    EXPECT_EQ(panel->ActionPerformed(&close), 1);
+    EXPECT_EQ(Panel(), nullptr);
+}
+TEST_F(PanelConsoleTest, AScriptWithoutAControlTheConsoleNeedsStopsItsOpening)
+{
+    archive->Put("lua/PanelConsole.lua",
+                 "AddStaticText('PanelConsole', 'Log', 14, 40, 558, 454)\n");
+    EXPECT_THROW(new PanelConsole(board.get()), PException);
+    EXPECT_EQ(Panel(), nullptr);
+}
+} // namespace

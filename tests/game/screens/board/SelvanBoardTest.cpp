@@ -1,0 +1,316 @@
+#include "game/screens/board/SelvanBoard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Core/PAnimation.h"
+#include "Core/PCore.h"
+#include "Core/PWindowMgr.h"
+#include "game/rules/Game.h"
+#include "game/screens/board/PanelConsole.h"
+#include "game/screens/menus/ScreenLinks.h"
+#include "game/screens/tutorial/TutorialController.h"
+#include "tests/support/game/ConsoleFixture.h"
+
+namespace
+{
+std::vector<std::string> gOpened;
+
+PWindow* Opened(PControl* parent, const char* name)
+{
+    gOpened.push_back(name);
+    return new PWindow(parent, name, PVector2::ZERO, nullptr);
+}
+PWindow* OpenResults(PControl* parent, int flag)
+{
+    return Opened(parent, flag == 0 ? "MenuFinish" : "MenuFinish 3D");
+}
+PWindow* OpenGameMenu(PControl* parent, int flag)
+{
+    return Opened(parent, flag == 0 ? "MenuGame" : "MenuGame 3D");
+}
+PWindow* Open3D(PControl* parent)
+{
+    return Opened(parent, "Menu3D");
+}
+
+// An animation that ends by itself, as a swirl does.
+class Ending : public PAnimation
+{
+};
+
+class SelvanBoardTest : public ConsoleFixture
+{
+protected:
+    void SetUp() override
+    {
+        ConsoleFixture::SetUp();
+        gOpened.clear();
+        GetScreenLinks() = ScreenLinks();
+        GetScreenLinks().results = OpenResults;
+        GetScreenLinks().inGameMenu = OpenGameMenu;
+        Image("bg00.png", 1024, 768);
+        Image("b.png", 40, 20);
+        Image("menu_main/menu_glowne_tlo.png", 1024, 768);
+        Image("message_box/tlo_msg_01.png", 524, 230);
+        Image("message_box/tlo_msg_02.png", 524, 230);
+        std::string script = "AddStaticText('SelvanBoard', 'Hint', 30, 302, 684, 326)\n"
+                             "AddStaticText('SelvanBoard', 'Log', 10, 700, 460, 764)\n"
+                             "AddStaticText('SelvanBoard', 'Dump', 10, 700, 460, 746)\n"
+                             "AddEdit('SelvanBoard', 'Chat', 10, 746, 460, 764)\n"
+                             "AddStaticText('SelvanBoard', 'Explain', 0, 0, 10, 10)\n";
+        for (const char* button : {"ChatSwitch", "ConsoleSwitch", "3D", "Back", "LogUp"})
+        {
+            script += std::string("AddButton('SelvanBoard', '") + button +
+                      "', 500, 700, 'scroll_log/p_log_00.png', '', '', '', '')\n";
+        }
+        archive->Put("lua/SelvanBoard.lua", script);
+        archive->Put("lua/PanelConsole.lua",
+                     "AddButton('PanelConsole', 'ChatSwitch', 14, 6, 'b.png', '', '', '', '')\n"
+                     "AddStaticText('PanelConsole', 'Log', 14, 40, 558, 454)\n"
+                     "AddStaticText('PanelConsole', 'Dump', 14, 40, 558, 428)\n"
+                     "AddEdit('PanelConsole', 'Chat', 14, 430, 558, 454)\n");
+        archive->Put("lua/MenuMain.lua", "AddButton('MenuMain', 'Exit', 10, 10, 'b.png', '', '', "
+                                         "'', '')\n");
+        archive->Put("lua/MessageBox.lua",
+                     "AddStaticText('MessageBox', 'Text', 24, 22, 500, 122)\n"
+                     "AddButton('MessageBox', 'OK', 192, 172, 'b.png', '', '', '', '')\n"
+                     "AddButton('MessageBox', 'Yes', 92, 172, 'b.png', '', '', '', '')\n"
+                     "AddButton('MessageBox', 'No', 292, 172, 'b.png', '', '', '', '')\n");
+        t.SetTurn(0, RoleMayor);
+        window.Setup(1024, 768, 32, 1, 0, 0);
+        PCore::GetInstance().SetRenderWindow(&window);
+    }
+    void TearDown() override
+    {
+        PCore::GetInstance().SetRenderWindow(nullptr);
+        PCore::GetInstance().GetAnimationMgr()->Destroy();
+        SetTutorial(nullptr);
+        GetScreenLinks() = ScreenLinks();
+        ConsoleFixture::TearDown();
+    }
+
+    PControl& Root() { return *app.GetWindowMgr(); }
+    SelvanBoard* Open() { return new SelvanBoard(&Root()); }
+    SelvanBoard* Board() { return static_cast<SelvanBoard*>(Root().GetDescendant("SelvanBoard")); }
+    std::vector<std::string> Windows()
+    {
+        std::vector<std::string> names;
+        for (uint32_t i = 0; i < Root().GetDescendantCount(); ++i)
+        {
+            names.push_back(Root().GetDescendants()[i]->GetName().Str());
+        }
+        return names;
+    }
+    int Act(SelvanBoard& board, const char* source, const char* action = nullptr)
+    {
+        PActionEvent event = Action(source, action);
+        return board.ActionPerformed(&event);
+    }
+    std::vector<std::string> Veils()
+    {
+        std::vector<std::string> veils = rs->log.Named("FillRect");
+        rs->log.Clear();
+        return veils;
+    }
+
+    RecordingRenderWindow window;
+};
+
+TEST_F(SelvanBoardTest, TheFirstFrameIsBlackAndTheFadeInStartsAfterIt)
+{
+    SelvanBoard& board = *Open();
+    EXPECT_FALSE(board.GetDescendant("Explain")->IsVisible());
+    rs->log.Clear();
+    board.Render();
+    EXPECT_EQ(Veils(), std::vector<std::string>{"FillRect((0, 0, 1024, 768), (0, 0, 0, 1))"});
+
+    board.OnLoop(100.0f);
+    board.OnLoop(375.0f);
+    board.Render();
+    EXPECT_EQ(Veils(), std::vector<std::string>{"FillRect((0, 0, 1024, 768), (0, 0, 0, 0.5))"})
+        << "the fade counts from the frame after the first drawing";
+
+    board.OnLoop(400.0f);
+    board.Render();
+    EXPECT_TRUE(Veils().empty());
+    board.OnLoop(100.0f);
+    EXPECT_FALSE(board.GetFader().IsActive()) << "a finished fade stays finished";
+}
+
+TEST_F(SelvanBoardTest, TheResultsOpenOnceWhileTheBoardStaysBeneathThem)
+{
+    SelvanBoard& board = *Open();
+    t.game->gameOver = 1;
+    t.game->AddPlantationEvent(0, -1, 0);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        board.OnLoop(40.0f);
+        Root().SetFocus(&board);
+    }
+    EXPECT_EQ(gOpened, std::vector<std::string>{"MenuFinish"});
+    EXPECT_TRUE(t.doc.ResultsOpened);
+    EXPECT_TRUE(t.game->plantationEvents.IsEmpty());
+    EXPECT_EQ(Board(), &board);
+
+    t.game->gameOver = 0;
+    board.OnLoop(40.0f);
+    EXPECT_FALSE(t.doc.ResultsOpened) << "the next game's end opens them again";
+}
+
+TEST_F(SelvanBoardTest, ALostSessionWaitsForTheBoardThenShowsItsNoteOverTheMainMenu)
+{
+    SelvanBoard& board = *Open();
+    OpenGameMenu(&Root(), 0);
+    t.doc.SessionLost = true;
+    const uint32_t counter = t.game->changeCounter;
+    board.OnLoop(40.0f);
+    EXPECT_EQ(Board(), &board) << "the in-game menu is active: the flag waits";
+    EXPECT_EQ(t.game->changeCounter, counter);
+
+    delete Root().GetDescendant("MenuGame");
+    Root().SetFocus(&board);
+    board.OnLoop(40.0f);
+    EXPECT_EQ(Windows(), (std::vector<std::string>{"MenuMain", "SessionLost"}));
+    EXPECT_EQ(Root().GetFocus()->GetName().Str(), "SessionLost");
+    EXPECT_FALSE(t.doc.SessionLost);
+}
+
+TEST_F(SelvanBoardTest, NothingOfTheGameMovesWhileAnAnimationPlays)
+{
+    SelvanBoard& board = *Open();
+    board.UpdateState();
+    const std::string hint = board.GetDescendant("Hint")->GetText().Str();
+    EXPECT_EQ(hint, "Ann, " + std::string(t.doc.GetHint(t.Seat(0))))
+        << "the player's name before the hint";
+    PCore::GetInstance().GetAnimationMgr()->Add(new Ending);
+    t.game->AddPlantationEvent(1, -1, 0);
+    t.SetTurn(1, RoleMayor);
+    board.OnLoop(40.0f);
+    board.UpdateState();
+    EXPECT_FALSE(t.game->plantationEvents.IsEmpty());
+    EXPECT_EQ(board.GetDescendant("Hint")->GetText().Str(), hint);
+}
+
+TEST_F(SelvanBoardTest, PlantationEventsBringTheirSeatIntoViewAndAreThenCleared)
+{
+    SelvanBoard& board = *Open();
+    t.Seat(2)->SetSeatType(SeatLocalHuman);
+    t.game->AddPlantationEvent(1, -1, 2);
+    t.game->AddPlantationEvent(2, 3, -1);
+    board.OnLoop(0.0f);
+    EXPECT_TRUE(t.game->plantationEvents.IsEmpty());
+    EXPECT_EQ(t.doc.GamePlayer, 2);
+    EXPECT_EQ(t.doc.MainPlayer, 2) << "the main panel follows the local human whose estate changed";
+    EXPECT_EQ(t.doc.SelectedOpponent, -1) << "the main seat is no opponent";
+
+    EXPECT_EQ(RectText(board.GetEventTarget(PlantationEvent(2, -1, 2))), "172 31 242 101")
+        << "the main seat's third plantation";
+    EXPECT_EQ(RectText(board.GetEventTarget(PlantationEvent(1, 1, -1))), "429 330 511 400")
+        << "an opponent's second building";
+    EXPECT_TRUE(board.GetEventTarget(PlantationEvent(1, -1, -1)).IsEmpty());
+}
+
+TEST_F(SelvanBoardTest, WithTheLargeConsoleOpenOnlyTheMainSeatsEventsAreShown)
+{
+    SelvanBoard& board = *Open();
+    EXPECT_EQ(Act(board, "ConsoleSwitch"), 1);
+    t.doc.SelectedOpponent = 1;
+    board.RefreshViews(PlantationEvent(2, -1, 0));
+    EXPECT_EQ(t.doc.SelectedOpponent, 1) << "another seat's event is skipped";
+    board.RefreshViews(PlantationEvent(0, -1, 0));
+    EXPECT_EQ(t.doc.SelectedOpponent, -1);
+}
+
+TEST_F(SelvanBoardTest, TheConsoleButtonOpensOneLargeConsoleAndClosesIt)
+{
+    SelvanBoard& board = *Open();
+    EXPECT_EQ(Act(board, "ConsoleSwitch"), 1);
+    ASSERT_NE(board.GetDescendant(PanelConsole::NAME), nullptr);
+    EXPECT_EQ(Act(board, "ConsoleSwitch"), 1);
+    EXPECT_EQ(board.GetDescendant(PanelConsole::NAME), nullptr) << "never a second console";
+}
+
+TEST_F(SelvanBoardTest, ASecondBuildingMenuRequestBringsTheOpenOneForward)
+{
+    SelvanBoard& board = *Open();
+    PWindow* const menu = new PWindow(&Root(), "MenuBuilding", PVector2::ZERO, nullptr);
+    Root().SetFocus(&board);
+    EXPECT_EQ(Act(board, "BuildingMenu"), 1);
+    EXPECT_EQ(Root().GetFocus(), menu);
+    EXPECT_EQ(Windows(), (std::vector<std::string>{"SelvanBoard", "MenuBuilding"}));
+}
+
+TEST_F(SelvanBoardTest, QuittingAsksFirstAndOnlyAYesLeavesForTheMainMenu)
+{
+    SelvanBoard& board = *Open();
+    EXPECT_EQ(Act(board, "Back"), 1);
+    EXPECT_NE(Root().GetDescendant("QuitDlg"), nullptr);
+    delete Root().GetDescendant("QuitDlg");
+    EXPECT_EQ(Act(board, "QuitDlg", "No"), 0);
+    EXPECT_EQ(Board(), &board);
+    EXPECT_EQ(Act(board, "QuitDlg", "Yes"), 1);
+    EXPECT_EQ(Windows(), std::vector<std::string>{"MenuMain"});
+    EXPECT_EQ(t.game->started, 0);
+}
+
+TEST_F(SelvanBoardTest, ThreeDFadesOutBeforeTheSwitchAndOnlyWhenThereIsA3DScreen)
+{
+    SelvanBoard& board = *Open();
+    EXPECT_EQ(Act(board, "3D"), 1);
+    EXPECT_EQ(board.GetFader().GetType(), PFader::FADE_IN) << "no 3D screen in this program";
+
+    GetScreenLinks().board3D = Open3D;
+    EXPECT_EQ(Act(board, "3D"), 1);
+    board.OnLoop(700.0f);
+    EXPECT_EQ(Board(), &board);
+    board.OnLoop(100.0f);
+    EXPECT_EQ(Windows(), std::vector<std::string>{"Menu3D"});
+}
+
+TEST_F(SelvanBoardTest, EscapeOpensTheInGameMenuUnlessATutorialStepWaits)
+{
+    SelvanBoard& board = *Open();
+    TutorialController tutorial;
+    SetTutorial(&tutorial);
+    tutorial.AddStep("RoleMayor", 1);
+    PKeyEvent escape(KE_KEY_PRESSED, SelvanBoard::KEY_ESCAPE, 0, 0);
+    board.KeyPressed(&escape);
+    EXPECT_TRUE(gOpened.empty());
+    tutorial.ClearSteps();
+    board.KeyPressed(&escape);
+    EXPECT_EQ(gOpened, std::vector<std::string>{"MenuGame"});
+}
+
+TEST_F(SelvanBoardTest, TheWheelAndTheLogButtonsScrollTheLogOrTheChat)
+{
+    SelvanBoard& board = *Open();
+    AddLog(0, 40);
+    board.UpdateState();
+    PMouseEvent wheelUp(ME_MOUSE_MOVED, 100, 100, 0, 0, 0, 240, 0, 0);
+    board.MouseMoved(&wheelUp);
+    board.UpdateState();
+    EXPECT_EQ(Span(board.GetDescendant("Log")->GetText()), "L34..L37 (4)");
+    EXPECT_EQ(Act(board, "LogDown"), 1);
+    board.UpdateState();
+    EXPECT_EQ(Span(board.GetDescendant("Log")->GetText()), "L35..L38 (4)");
+
+    host.network = true;
+    t.doc.ConsoleShowsChat = 1;
+    AddChat(0, 10);
+    EXPECT_EQ(Act(board, "LogUp"), 1);
+    board.UpdateState();
+    EXPECT_EQ(Span(board.GetDescendant("Dump")->GetText()), "C6..C8 (3)");
+    EXPECT_FALSE(board.GetDescendant("Log")->IsVisible());
+
+    t.doc.ConsoleShowsChat = 0;
+    EXPECT_EQ(Act(board, "ConsoleSwitch"), 1);
+    board.UpdateState();
+    board.MouseMoved(&wheelUp);
+    const auto* const console = static_cast<PanelConsole*>(board.GetDescendant(PanelConsole::NAME));
+    EXPECT_EQ(const_cast<PanelConsole*>(console)->GetLogView().GetFirstLine(), 6)
+        << "the large console's log scrolls";
+}
+} // namespace

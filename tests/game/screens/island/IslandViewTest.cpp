@@ -1,0 +1,304 @@
+#include "game/screens/island/IslandView.h"
+
+#include <gtest/gtest.h>
+
+#include "Core/PMesh.h"
+#include "game/rules/Game.h"
+#include "tests/support/game/IslandFixture.h"
+
+namespace
+{
+using Mesh = std::vector<std::string>;
+
+// The screen point of the pane's centre, where the camera looks.
+constexpr float CENTRE_X = 512.0f;
+constexpr float CENTRE_Y = 341.0f;
+
+class IslandViewTest : public IslandFixture
+{
+protected:
+    void Press(float x, float y, uint32_t button)
+    {
+        Pointer().x = static_cast<int32_t>(x);
+        Pointer().y = static_cast<int32_t>(y);
+        PMouseEvent event(ME_MOUSE_PRESSED, x, y, 0, 0, 0, 0, button, 0);
+        view->MousePressed(&event);
+    }
+    void Move(float x, float y, float wheel = 0.0f)
+    {
+        PMouseEvent event(ME_MOUSE_MOVED, x, y, 0, 0, 0, wheel, 0, 0);
+        view->MouseMoved(&event);
+    }
+    void Drag(float dx, float dy, uint32_t button)
+    {
+        PMouseEvent event(ME_MOUSE_DRAGGED, 500, 300, 0, dx, dy, 0, button, 0);
+        view->MouseDragged(&event);
+    }
+    PVector3 LookAt() { return view->GetPane()->GetLookAt(); }
+};
+
+TEST_F(IslandViewTest, SlotsShowTheViewedSeatsTilesInListOrderAndTheFirstOnesOnly)
+{
+    for (int32_t type : {PlantationCoffee, PlantationQuarry, PlantationForest, PlantationCorn})
+    {
+        t.GivePlantation(0, type);
+    }
+    t.GiveBuilding(0, SmallMarket);
+    t.GiveBuilding(0, GuildHall);
+    t.GiveBuilding(0, Hacienda);
+    t.GiveBuilding(0, Residence);
+    t.GiveBuilding(0, Fortress);
+    t.GiveBuilding(0, Office);
+    t.GivePlantation(1, PlantationSugar);
+    Open();
+
+    EXPECT_EQ((Mesh{"coffee_plant", "quary_plant", "las"}), Shown(PSS_PLANTATION_SLOT));
+    // Small and large buildings are counted apart; the third small one has no slot left.
+    EXPECT_EQ((Mesh{"small_market", "hacjenda"}), Shown(PSS_BUILDING_SLOT));
+    EXPECT_EQ((Mesh{"guild_hall", "residence"}), Shown(PSS_BIG_BUILDING_SLOT));
+    EXPECT_EQ(t.Seat(0)->pane, view->GetPane());
+    const std::vector<PEntity*> fields = Slots(PSS_PLANTATION_SLOT);
+    EXPECT_EQ(ListElementAt(t.Seat(0)->plantations, 1), view->GetSlotTile(fields[1]));
+
+    // Another seat: its one plantation, every other slot empty and holding nothing.
+    t.doc.SelectedIsland = 1;
+    view->Render();
+    EXPECT_EQ((Mesh{"sugar_plant", "-", "-"}), Shown(PSS_PLANTATION_SLOT));
+    EXPECT_EQ((Mesh{"-", "-"}), Shown(PSS_BIG_BUILDING_SLOT));
+    EXPECT_EQ(nullptr, fields[1]->mUserData);
+    EXPECT_EQ(t.Seat(1)->pane, view->GetPane());
+    EXPECT_EQ(1, IslandView::LastShownSeat);
+}
+
+TEST_F(IslandViewTest, SlotsFollowTilesReplacedUnderThemBeforeAnythingReadsThem)
+{
+    t.GivePlantation(0, PlantationCorn);
+    t.GiveBuilding(0, Hacienda);
+    Open();
+    const std::vector<PEntity*> fields = Slots(PSS_PLANTATION_SLOT);
+
+    // The seat's tiles are freed and made anew, as a load or a network update does, with no
+    // frame in between.
+    t.ClearSeat(0);
+    Plantation* const indigo = t.GivePlantation(0, PlantationIndigo);
+    Building* const hacienda = t.GiveBuilding(0, Hacienda);
+    EXPECT_EQ(indigo, view->GetSlotTile(fields[0]));
+    EXPECT_EQ("indigo_plant", fields[0]->GetMesh()->GetName().Str());
+    EXPECT_EQ(hacienda, view->GetSlotTile(view->FindBuildingSlot(Hacienda)));
+
+    // A whole new game object: the pane and the tiles come from its players.
+    Game* const copy = t.game->Clone();
+    t.doc.SetGame(copy);
+    EXPECT_EQ(ListElementAt(copy->GetPlayer(0)->plantations, 0), view->GetSlotTile(fields[0]));
+    EXPECT_EQ(copy->GetPlayer(0)->pane, view->GetPane());
+    t.doc.SetGame(t.game);
+    delete copy;
+    EXPECT_EQ(indigo, view->GetSlotTile(fields[0]));
+    EXPECT_EQ(t.Seat(0)->pane, view->GetPane());
+}
+
+TEST_F(IslandViewTest, CameraStopsAtItsZoomPitchAndPanLimits)
+{
+    Open();
+    PPane& pane = *view->GetPane();
+    Move(500, 300, 1200.0f * 5);
+    EXPECT_FLOAT_EQ(IslandView::ZOOM_MAX, pane.GetScale());
+    Move(500, 300, -1200.0f * 5);
+    EXPECT_FLOAT_EQ(IslandView::ZOOM_MIN, pane.GetScale());
+    Move(500, 300, 1200.0f * 0.5f);
+    EXPECT_FLOAT_EQ(IslandView::ZOOM_MIN + 0.5f, pane.GetScale());
+
+    Drag(0, 400, 0);
+    EXPECT_FLOAT_EQ(IslandView::PITCH_MAX, pane.GetRotateX());
+    Drag(0, -400, 0);
+    EXPECT_FLOAT_EQ(IslandView::PITCH_MIN, pane.GetRotateX());
+    Drag(0, 8, 0);
+    EXPECT_FLOAT_EQ(IslandView::PITCH_MIN + 0.2f, pane.GetRotateX());
+
+    for (const float d : {5000.0f, -5000.0f})
+    {
+        Drag(d, d, 2);
+        EXPECT_LE(std::abs(LookAt().x), IslandView::PAN_LIMIT);
+        EXPECT_LE(std::abs(LookAt().z), IslandView::PAN_LIMIT);
+        EXPECT_FLOAT_EQ(IslandView::PAN_LIMIT,
+                        std::max(std::abs(LookAt().x), std::abs(LookAt().z)));
+    }
+}
+
+TEST_F(IslandViewTest, EdgeScrollingStopsAtTheLimitAndWaitsForPanelPointerAndFlight)
+{
+    Open();
+    const PVector3 start = LookAt();
+    Move(1, 300);
+    t.doc.SidePanelOpen = true;
+    view->OnLoop(1000);
+    EXPECT_FLOAT_EQ(start.x, LookAt().x);
+    t.doc.SidePanelOpen = false;
+    view->SetMouseOver(false);
+    view->OnLoop(1000);
+    EXPECT_FLOAT_EQ(start.x, LookAt().x);
+
+    view->SetMouseOver(true);
+    view->OnLoop(500);
+    EXPECT_NEAR(5.0f, (LookAt() - start).length(), 0.01f);
+    view->OnLoop(60000);
+    EXPECT_FLOAT_EQ(IslandView::PAN_LIMIT, std::max(std::abs(LookAt().x), std::abs(LookAt().z)));
+
+    // A flight holds the edge scrolling back until it lands.
+    Move(500, 300);
+    Slots(PSS_PLANTATION_SLOT)[1]->SetPos(PVector3(-30, 0, 20));
+    view->FlyTo(Slots(PSS_PLANTATION_SLOT)[1]);
+    Move(500, 766);
+    view->OnLoop(1000);
+    EXPECT_TRUE(view->IsFlying());
+    view->OnLoop(1000);
+    EXPECT_NEAR(0.0f, (LookAt() - PVector3(-30, 0, 20)).length(), 0.01f);
+    view->OnLoop(1);
+    EXPECT_FALSE(view->IsFlying());
+}
+
+TEST_F(IslandViewTest, FlightEasesAlongTheStraightLineInTwoSeconds)
+{
+    Open();
+    const PVector3 from = LookAt();
+    const PVector3 to(-30, 0, 20);
+    PEntity* const slot = Slots(PSS_PLANTATION_SLOT)[1];
+    view->FlyTo(slot);
+    view->OnLoop(1000);
+    // Halfway in time is halfway along the line: the curve is symmetric.
+    EXPECT_NEAR(0.0f, (LookAt() - (from + to) * 0.5f).length(), 0.01f);
+    view->OnLoop(200);
+    const float early = (LookAt() - from).length();
+    EXPECT_GT(early, 0.5f * (to - from).length());
+    EXPECT_LT(early, (to - from).length());
+}
+
+TEST_F(IslandViewTest, PressPicksASlotRightPressAlsoFliesAndAMissKeepsThePick)
+{
+    t.GivePlantation(0, PlantationCorn);
+    t.GivePlantation(0, PlantationSugar);
+    Open();
+    PEntity* const centre = Slots(PSS_PLANTATION_SLOT)[0];
+
+    Press(CENTRE_X, CENTRE_Y, 0);
+    EXPECT_EQ(centre, view->GetPicked());
+    EXPECT_FALSE(view->IsFlying());
+    view->UpdateState();
+    EXPECT_EQ(1, view->GetFrame(IslandView::FRAME_PLANTATION)->IsVisible());
+    EXPECT_EQ(0, view->GetFrame(IslandView::FRAME_BUILDING)->IsVisible());
+
+    Press(5, 20, 0);
+    EXPECT_EQ(centre, view->GetPicked());
+
+    Press(CENTRE_X, CENTRE_Y, 1);
+    EXPECT_TRUE(view->IsFlying());
+
+    // An empty slot has no mesh and cannot be picked.
+    view->SwitchIsland();
+    t.doc.SelectedIsland = 1;
+    EXPECT_EQ(nullptr, view->GetPicked());
+    view->OnLoop(1001);
+    view->Render();
+    Press(CENTRE_X, CENTRE_Y, 0);
+    EXPECT_EQ(nullptr, view->GetPicked());
+}
+
+TEST_F(IslandViewTest, HaciendaFrameMarksAWorkingHaciendaOfTheCurrentPlayerUnlessPicked)
+{
+    t.GiveBuilding(0, Hacienda, 1);
+    t.SetTurn(0, RoleSettler);
+    Open();
+    ASSERT_EQ(1, t.game->CanUseHacienda());
+    view->UpdateState();
+    SelectionFrame* const frame = view->GetFrame(IslandView::FRAME_HACIENDA);
+    EXPECT_EQ(1, frame->IsVisible());
+    EXPECT_EQ(view->FindBuildingSlot(Hacienda)->GetPos().x, frame->GetPos().x);
+
+    // Another seat's island, and another seat's turn, show none.
+    t.SetTurn(1, RoleSettler);
+    view->UpdateState();
+    EXPECT_EQ(0, frame->IsVisible());
+    t.SetTurn(0, RoleSettler);
+    t.game->haciendaUsed = 1;
+    view->UpdateState();
+    EXPECT_EQ(0, frame->IsVisible());
+}
+
+TEST_F(IslandViewTest, SwitchDarkensRebuildsWhileBlackAndBrightensOverTheMoveDelay)
+{
+    t.GivePlantation(0, PlantationCorn);
+    t.GivePlantation(1, PlantationCoffee);
+    Open();
+    view->Render();
+    view->SwitchIsland();
+    t.doc.SelectedIsland = 1;
+
+    view->OnLoop(500);
+    view->Render();
+    EXPECT_EQ(1, view->GetFadeState());
+    EXPECT_FLOAT_EQ(0.5f, view->GetFadeValue());
+    EXPECT_EQ((Mesh{"corn_plant", "-", "-"}), Shown(PSS_PLANTATION_SLOT));
+    EXPECT_EQ(1u, rs->log.Count("FillRect"));
+
+    view->OnLoop(600);
+    EXPECT_EQ(0, view->GetFadeState());
+    EXPECT_FLOAT_EQ(0.0f, view->GetFadeValue());
+    view->Render();
+    EXPECT_EQ((Mesh{"coffee_plant", "-", "-"}), Shown(PSS_PLANTATION_SLOT));
+
+    view->OnLoop(999);
+    EXPECT_EQ(0, view->GetFadeState());
+    view->OnLoop(1);
+    EXPECT_EQ(-1, view->GetFadeState());
+    rs->log.Clear();
+    view->Render();
+    EXPECT_EQ(0u, rs->log.Count("FillRect"));
+}
+
+TEST_F(IslandViewTest, LeavingTakesEverythingTheViewAddedOutOfTheScene)
+{
+    t.GivePlantation(0, PlantationCorn);
+    uint32_t open = 0;
+    for (int visit = 0; visit < 10; ++visit)
+    {
+        Open();
+        view->ShowEvent(PlantationEvent(0, -1, 0));
+        ASSERT_EQ(1u, Clouds().size());
+        if (visit == 0)
+        {
+            open = Scene().GetItemsQty();
+        }
+        EXPECT_EQ(open, Scene().GetItemsQty());
+        delete view;
+        EXPECT_EQ(0u, Scene().GetItemsQty());
+    }
+    // The scene's frame step finds nothing left to animate.
+    Scene().OnLoop(10.0f);
+    EXPECT_EQ(0u, Scene().GetItemsQty());
+}
+
+TEST_F(IslandViewTest, SelectionFrameLiesFlatAroundItsPositionWithoutDepth)
+{
+    SelectionFrame frame("pentagram_building_big.png", PVector2(50, 20));
+    frame.SetPos(PVector3(10, 2, -5));
+    rs->log.Clear();
+    frame.Render(PRM_TEXTURED);
+    ASSERT_EQ(1u, rs->imDraws.size());
+    const std::vector<RecordedVertex>& drawn = rs->imDraws[0].vertices;
+    ASSERT_EQ(6u, drawn.size());
+    const PVector3 expected[6] = {{-15, 2, 5}, {35, 2, 5},   {35, 2, -15},
+                                  {-15, 2, 5}, {35, 2, -15}, {-15, 2, -15}};
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_FLOAT_EQ(expected[i].x, drawn[i].position.x) << i;
+        EXPECT_FLOAT_EQ(expected[i].z, drawn[i].position.z) << i;
+    }
+    EXPECT_EQ(0u, rs->GetRenderFlag(PRS_DEPTHTEST));
+    EXPECT_EQ(1u, rs->GetRenderFlag(PRS_LIGHTING));
+
+    frame.SetVisible(0);
+    rs->imDraws.clear();
+    frame.Render(PRM_TEXTURED);
+    EXPECT_TRUE(rs->imDraws.empty());
+}
+} // namespace

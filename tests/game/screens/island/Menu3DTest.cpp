@@ -1,0 +1,272 @@
+#include "game/screens/island/Menu3D.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Core/PEvent.h"
+#include "game/rules/Game.h"
+#include "game/screens/island/IslandView.h"
+#include "game/screens/menus/ScreenLinks.h"
+#include "game/screens/tutorial/TutorialController.h"
+#include "tests/support/game/SaveMenuFixture.h"
+
+namespace
+{
+// What the screens opened through the links were asked for, in order.
+std::vector<std::string> gOpened;
+
+PWindow* OpenNamed(PControl* parent, const std::string& name)
+{
+    gOpened.push_back(name);
+    return new PWindow(parent, name.c_str(), PRect(0, 0, 10, 10), nullptr);
+}
+
+// The host remembers whether the game was still running when the session closed.
+class QuitHost : public RecordingHost
+{
+public:
+    void CloseNetwork() override
+    {
+        calls.push_back(GetDoc()->GetGame()->started != 0 ? "close, game running"
+                                                          : "close, game reset");
+    }
+};
+
+class Menu3DTest : public SaveMenuFixture
+{
+protected:
+    void SetUp() override
+    {
+        SaveMenuFixture::SetUp();
+        gOpened.clear();
+        Image("menu3d/but_gracz00.png", 135, 40);
+        Image("menu3d/but_gracz00a.png", 135, 40);
+        // An island without slots: the island view's own tests show what it draws.
+        archive->Put(IslandView::SCENE_FILE, "");
+        Script("Menu3D", {"2D", "Back", "CelloSwitch"},
+               "AddStaticText('Menu3D', 'Hint', 14, 18, 1010, 42)\n"
+               "AddStaticText('Menu3D', 'Log', 606, 702, 884, 766)\n");
+        ScreenLinks& links = GetScreenLinks();
+        links.board2D = [](PControl* parent) { return OpenNamed(parent, "SelvanBoard"); };
+        links.results = [](PControl* parent, int flag)
+        { return OpenNamed(parent, "MenuFinish " + std::to_string(flag)); };
+        links.inGameMenu = [](PControl* parent, int flag)
+        { return OpenNamed(parent, "MenuGame " + std::to_string(flag)); };
+        t.game->actingPlayer = 2;
+        t.doc.SidePanelOpen = false;
+        t.doc.SessionLost = false;
+        t.doc.ResultsOpened = false;
+    }
+    void TearDown() override
+    {
+        SetTutorial(nullptr);
+        SaveMenuFixture::TearDown();
+    }
+
+    Menu3D* Open() { return new Menu3D(root.get()); }
+    Menu3D* Screen() { return static_cast<Menu3D*>(root->GetDescendant(Menu3D::NAME)); }
+    IslandView& Island()
+    {
+        return *static_cast<IslandView*>(Screen()->GetDescendant(IslandView::NAME));
+    }
+
+    // "x y" of the control's corner.
+    std::string At(const char* name)
+    {
+        Screen()->UpdateState();
+        const PControl* const control = Screen()->GetDescendant(name);
+        if (control == nullptr)
+        {
+            return "none";
+        }
+        const PVector2 corner = control->GetOrigin();
+        return std::to_string(static_cast<int>(corner.x)) + " " +
+               std::to_string(static_cast<int>(corner.y));
+    }
+
+    void Press(uint32_t key, uint32_t modifiers = 0)
+    {
+        PKeyEvent event(KE_KEY_PRESSED, key, modifiers, 0);
+        Screen()->KeyPressed(&event);
+    }
+    int Click(const char* source, const char* answer = nullptr)
+    {
+        PActionEvent event(AE_ACTION_PERFORMED, answer, 0);
+        event.SetSrcName(source);
+        return Screen()->ActionPerformed(&event);
+    }
+};
+
+TEST(Menu3DTabs, TabsShareTheWidthFromTheMarginAndASingleTabStandsAtIt)
+{
+    struct Case
+    {
+        int seats;
+        int width;
+        std::vector<int> lefts;
+    };
+    const Case cases[] = {
+        {3, 1024, {28, 444, 860}},
+        {5, 748, {28, 167, 306, 445, 584}},
+        {4, 1024, {28, 305, 582, 859}},
+        {1, 1024, {28}},
+        {1, 748, {28}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<int> lefts;
+        for (int seat = 0; seat < c.seats; ++seat)
+        {
+            lefts.push_back(Menu3D::TabX(seat, c.seats, c.width));
+        }
+        EXPECT_EQ(lefts, c.lefts) << c.seats << " seats over " << c.width;
+    }
+    EXPECT_EQ(Menu3D::TabX(0, 0, 1024), 28) << "no seats at all";
+}
+
+TEST_F(Menu3DTest, TheScreenShowsTheActingSeatsIslandUntilItCloses)
+{
+    Register3DScreens();
+    OpenScreen(GetScreenLinks().board3D, root.get());
+    EXPECT_EQ(t.doc.SelectedIsland, 2);
+    EXPECT_EQ(At("Tab0"), "29 630");
+    EXPECT_EQ(At("Tab4"), "861 630");
+    EXPECT_EQ(At("Tab5"), "none");
+    delete Screen();
+    EXPECT_EQ(t.doc.SelectedIsland, -1);
+
+    t.game->actingPlayer = -1;
+    Open();
+    EXPECT_EQ(t.doc.SelectedIsland, 0) << "no seat acts";
+}
+
+TEST_F(Menu3DTest, ThePanelOpensAsItWasLeftAndSlidesBackFromWhereItStands)
+{
+    t.doc.SidePanelOpen = true;
+    Open();
+    EXPECT_EQ(At("2D"), "597 690");
+    EXPECT_EQ(At("Back"), "663 690");
+    EXPECT_EQ(At("Tab4"), "585 630");
+    EXPECT_TRUE(t.doc.SidePanelOpen);
+
+    Press(15);
+    Screen()->OnLoop(250.0f);
+    EXPECT_FALSE(t.doc.SidePanelOpen) << "neither open nor closed while it slides";
+    const std::string quarter = At("2D");
+    Screen()->OnLoop(250.0f);
+    Press(15);
+    Screen()->OnLoop(250.0f);
+    EXPECT_EQ(At("2D"), quarter) << "turned back half way";
+    Screen()->OnLoop(300.0f);
+    EXPECT_EQ(At("2D"), "597 690");
+    EXPECT_TRUE(t.doc.SidePanelOpen);
+
+    Press(15, PMOD_ALT);
+    Screen()->OnLoop(1000.0f);
+    EXPECT_TRUE(t.doc.SidePanelOpen) << "Alt+Tab belongs to the system";
+    EXPECT_EQ(Click("CelloSwitch"), 1);
+    Screen()->OnLoop(1000.0f);
+    EXPECT_EQ(At("2D"), "891 690");
+    EXPECT_EQ(At("Back"), "957 690");
+    EXPECT_FALSE(t.doc.SidePanelOpen);
+}
+
+TEST_F(Menu3DTest, TheSwitchTo2DWaitsForItsFade)
+{
+    Open();
+    EXPECT_EQ(Click("2D"), 1);
+    Screen()->OnLoop(700.0f);
+    EXPECT_TRUE(gOpened.empty());
+    Screen()->OnLoop(100.0f);
+    EXPECT_EQ(gOpened, std::vector<std::string>{"SelvanBoard"});
+    EXPECT_EQ(Screen(), nullptr);
+}
+
+TEST_F(Menu3DTest, QuittingEndsTheGameBeforeTheSessionCloses)
+{
+    QuitHost host;
+    Open();
+    EXPECT_EQ(Click("Back"), 1);
+    EXPECT_NE(Box("QuitDlg"), nullptr);
+    EXPECT_EQ(Click("QuitDlg", "No"), 0);
+    ASSERT_NE(Screen(), nullptr);
+    EXPECT_EQ(Click("QuitDlg", "Yes"), 1);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"close, game reset"});
+    EXPECT_EQ(RootWindows(), std::vector<std::string>{"MenuMain"});
+}
+
+TEST_F(Menu3DTest, TheResultsOpenOnceAfterTheGameEnds)
+{
+    RecordingHost host;
+    Open();
+    t.game->gameOver = 1;
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        Screen()->OnLoop(16.0f);
+    }
+    EXPECT_EQ(gOpened, std::vector<std::string>{"MenuFinish 1"});
+    EXPECT_EQ(host.calls, std::vector<std::string>{"send"});
+    EXPECT_TRUE(t.doc.ResultsOpened);
+    ASSERT_NE(Screen(), nullptr) << "the screen stays under the results";
+
+    t.game->gameOver = 0;
+    Screen()->OnLoop(16.0f);
+    EXPECT_FALSE(t.doc.ResultsOpened);
+}
+
+TEST_F(Menu3DTest, ALostSessionLeavesForTheMainMenuOnlyWhileTheScreenHasTheFocus)
+{
+    Open();
+    PWindow* const over = OpenNamed(root.get(), "MenuGame");
+    root->SetFocus(over);
+    t.doc.SessionLost = true;
+    Screen()->OnLoop(16.0f);
+    ASSERT_NE(Screen(), nullptr) << "waits under the in-game menu";
+    delete over;
+    root->SetFocus(Screen());
+    Screen()->OnLoop(16.0f);
+    EXPECT_EQ(RootWindows(), std::vector<std::string>{"MenuMain"});
+}
+
+TEST_F(Menu3DTest, KeysOpenTheGameMenuAndAreIgnoredDuringATutorialStep)
+{
+    TutorialController tutorial;
+    tutorial.AddStep("Pass", 1);
+    SetTutorial(&tutorial);
+    Open();
+    Press(1);
+    Press(15);
+    Screen()->OnLoop(1000.0f);
+    EXPECT_TRUE(gOpened.empty());
+    EXPECT_FALSE(t.doc.SidePanelOpen);
+
+    tutorial.ClearSteps();
+    Press(1);
+    EXPECT_EQ(gOpened, std::vector<std::string>{"MenuGame 1"});
+}
+
+TEST_F(Menu3DTest, ATabShowsItsSeatsIslandAndTheShownTabPassesTheClickOn)
+{
+    Open();
+    EXPECT_EQ(Click("Tab2"), 0);
+    EXPECT_EQ(Click("Tab7"), 0);
+    EXPECT_EQ(t.doc.SelectedIsland, 2);
+    EXPECT_EQ(Island().GetFadeState(), -1) << "the island shown does not fade";
+    EXPECT_EQ(Click("Tab4"), 1);
+    EXPECT_EQ(t.doc.SelectedIsland, 4);
+    EXPECT_EQ(Island().GetFadeState(), 1) << "darkens before it changes";
+}
+
+TEST_F(Menu3DTest, TheIslandScrollsAtTheEdgesOnlyWhileThePointerIsOverIt)
+{
+    Open();
+    PMouseEvent overIsland(ME_MOUSE_MOVED, 500, 300, 0, 0, 0, 0, 0, 0);
+    PMouseEvent overButton(ME_MOUSE_MOVED, 900, 700, 0, 0, 0, 0, 0, 0);
+    Screen()->MouseMoved(&overButton);
+    EXPECT_FALSE(Island().IsMouseOver());
+    Screen()->MouseMoved(&overIsland);
+    EXPECT_TRUE(Island().IsMouseOver());
+}
+} // namespace

@@ -1,0 +1,637 @@
+#include "game/screens/newgame/MenuNew.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Core/PCore.h"
+#include "Core/PEvent.h"
+#include "Core/PFont.h"
+#include "aimatch/HeadlessGame.h"
+#include "game/app/AppHelpers.h"
+#include "game/app/HighScores.h"
+#include "game/net/NetHost.h"
+#include "game/net/NetPlay.h"
+#include "game/net/NetSession.h"
+#include "game/net/SeatTable.h"
+#include "game/rules/Game.h"
+#include "game/screens/menus/MenuMain.h"
+#include "game/screens/menus/ScreenLinks.h"
+#include "tests/support/game/AppTestSupport.h"
+#include "tests/support/game/MenuFixture.h"
+
+namespace
+{
+// One computer of a lobby: its document, seat table, session and network play, bound as the
+// application binds its own.
+class Peer final : public NetHost
+{
+public:
+    Peer() : play(session, *this, seats) {}
+
+    Game* GetNetGame() override { return doc.GetGame(); }
+    void AddChatLine(const CString& line) override { doc.AddChatLine(line); }
+    void SetSessionLost() override { doc.SessionLost = true; }
+    void SetMainPlayer(int32_t seat) override { doc.MainPlayer = seat; }
+    void SaveOptions() override { doc.SaveHighScores(); }
+
+    Doc doc;
+    SeatTable seats;
+    // Declared last: the play binds the session's callbacks and unbinds them first.
+    NetSession session;
+    NetPlay play;
+};
+
+PWindow* OpenBoard(PControl* parent)
+{
+    return new PWindow(parent, BOARD_2D_NAME, PVector2::ZERO, nullptr);
+}
+
+PWindow* OpenDraft(PControl* parent)
+{
+    return new PWindow(parent, "MenuBuildingEx", PVector2::ZERO, nullptr);
+}
+
+class MenuNewTest : public MenuFixture
+{
+protected:
+    void SetUp() override
+    {
+        MenuFixture::SetUp();
+        *GetOptions() = GameOptions();
+        GetScreenLinks() = ScreenLinks();
+        std::vector<std::string> keys = {"Player", "SessionLost", "CannotCreateServer",
+                                         "CannotConnectToServer", "NoServerAvailable"};
+        for (int i = 1; i <= NAME_KEY_COUNT; ++i)
+        {
+            char key[16];
+            std::snprintf(key, sizeof key, "Name%2.2d", i);
+            keys.push_back(key);
+        }
+        UseKeyLanguage(keys);
+        Image("message_box/tlo_msg_01.png", 524, 230);
+        Image("message_box/tlo_msg_02.png", 524, 230);
+        archive->Put("lua/MessageBox.lua",
+                     "AddStaticText('MessageBox', 'Text', 24, 22, 500, 122)\n"
+                     "AddButton('MessageBox', 'OK', 192, 172, 'b.png', '', '', '', '')\n");
+        std::string script;
+        for (const char* text : {"GameType", "Expansion", "ServerIPLabel", "Type1", "Type2",
+                                 "Type3", "Type4", "Type5", "ServerIPBk"})
+        {
+            script += std::string("AddStaticText('MenuNew', '") + text + "', 10, 10, 200, 30)\n";
+        }
+        for (const char* edit : {"Name1", "Name2", "Name3", "Name4", "Name5", "ServerIP", "Chat"})
+        {
+            script += std::string("AddEdit('MenuNew', '") + edit + "', 10, 40, 300, 70)\n";
+        }
+        for (const char* button :
+             {"GameTypeArrow", "ExpansionArrow", "PlayerArrow1", "PlayerArrow2", "PlayerArrow3",
+              "PlayerArrow4", "PlayerArrow5", "ServerIPArrow", "ChatButton", "Start", "Back"})
+        {
+            script += std::string("AddButton('MenuNew', '") + button +
+                      "', 402, 600, 'b.png', '', '', '', '')\n";
+        }
+        // The chat's lines get a box of their own size.
+        script += "AddStaticText('MenuNew', 'Dump', 600, 100, 900, 400)\n";
+        archive->Put("lua/MenuNew.lua", script);
+    }
+
+    void TearDown() override
+    {
+        GetScreenLinks() = ScreenLinks();
+        MenuMain::SetScreen("GameNew", nullptr);
+        *GetOptions() = GameOptions();
+        MenuFixture::TearDown();
+    }
+
+    // The action of a control of the screen, as the control posts it.
+    static int Press(PControl* screen, const char* source, uint32_t id = AE_ACTION_PERFORMED)
+    {
+        PActionEvent event(id, nullptr, 0);
+        event.SetSrcName(source);
+        return screen->ActionPerformed(&event);
+    }
+
+    static PControl* Control(PControl* screen, const char* name)
+    {
+        PControl* const control = screen->GetDescendant(name);
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+
+    static std::string Text(PControl* screen, const char* name)
+    {
+        return Control(screen, name)->GetText().Str();
+    }
+
+    static bool Shown(PControl* screen, const char* name)
+    {
+        return Control(screen, name)->IsVisible() != 0;
+    }
+
+    static bool Enabled(PControl* screen, const char* name)
+    {
+        return (Control(screen, name)->GetState() & PCS_DISABLED) == 0;
+    }
+
+    static std::vector<int32_t> Types(const SeatTable& seats)
+    {
+        std::vector<int32_t> types;
+        for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+        {
+            types.push_back(seats[seat].GetSeatType());
+        }
+        return types;
+    }
+
+    // The message box of that name over the application's root, or null.
+    PControl* Box(const char* name) { return app.GetWindowMgr()->GetDescendant(name); }
+
+    MenuNew* OpenLobby(PControl* parent, Peer& peer)
+    {
+        auto* const screen = new MenuNew(parent, peer.play, peer.doc);
+        screen->UpdateState();
+        return screen;
+    }
+
+    // Pumps both sessions and runs a frame of both roots until done holds; done().
+    bool RunUntil(const std::function<bool()>& done, int milliseconds = 8000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (!done() && std::chrono::steady_clock::now() < end)
+        {
+            host.session.Pump();
+            guest.session.Pump();
+            for (PControl* const parent :
+                 {static_cast<PControl*>(root.get()), static_cast<PControl*>(guestRoot.get())})
+            {
+                parent->OnLoop(40.0f);
+                if (PControl* const lobby = parent->GetDescendant(MenuNew::NAME))
+                {
+                    lobby->UpdateState();
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    // The host's lobby, hosted on a port the system chooses.
+    MenuNew* HostLobby()
+    {
+        MenuNew* const screen = OpenLobby(root.get(), host);
+        Press(screen, "GameTypeArrow");
+        host.session.SetHostPort(0);
+        Press(screen, "Start");
+        screen->UpdateState();
+        return screen;
+    }
+
+    // The joining player's lobby, looking for the host at its port on this computer.
+    MenuNew* JoinLobby(const char* name)
+    {
+        GetOptions()->playerNames[0] = name;
+        MenuNew* const screen = OpenLobby(guestRoot.get(), guest);
+        Press(screen, "GameTypeArrow");
+        Press(screen, "GameTypeArrow");
+        Control(screen, "ServerIP")
+            ->SetText(("127.0.0.1:" + std::to_string(host.session.GetListenPort())).c_str());
+        screen->UpdateState();
+        Press(screen, "Start");
+        return screen;
+    }
+
+    // Whether the guest sits in the host's table and sees the host's table, with its own seat
+    // there as the local human.
+    bool GuestSeated()
+    {
+        const DPNID id = guest.session.GetLocalPlayerId();
+        for (int seat = 0; id != 0 && seat < SeatTable::SEAT_COUNT; ++seat)
+        {
+            if (static_cast<DPNID>(host.seats[seat].seatId) == id)
+            {
+                return static_cast<DPNID>(guest.seats[seat].seatId) == id &&
+                       guest.seats[seat].GetSeatType() == SeatLocalHuman;
+            }
+        }
+        return false;
+    }
+
+    UserFolder user;
+    BareApp app;
+    Peer host;
+    Peer guest;
+    std::unique_ptr<PWindowMgr> guestRoot = std::make_unique<PWindowMgr>();
+};
+
+TEST_F(MenuNewTest, TheDefaultSetUpIsALocalHumanAndTwoProfessionalComputers)
+{
+    MenuNew* const screen = OpenLobby(root.get(), host);
+    EXPECT_EQ(Types(host.seats), (std::vector<int32_t>{0, 3, 3, -1, -1}));
+    EXPECT_STREQ(host.seats[0].name, "T:Player 1");
+    EXPECT_EQ(std::string(host.seats[1].name).rfind("T:Name", 0), 0u);
+    EXPECT_STRNE(host.seats[1].name, host.seats[2].name);
+    EXPECT_STREQ(host.seats[3].name, "");
+    for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+    {
+        EXPECT_EQ(host.seats[seat].seatId, seat + 1);
+        EXPECT_EQ(host.seats[seat].gameIndex, -1);
+    }
+    EXPECT_EQ(Text(screen, "Name1"), "T:Player 1");
+    EXPECT_EQ(Text(screen, "Type2"), "AI.Professional");
+    EXPECT_EQ(Text(screen, "Type4"), "Player.None");
+    EXPECT_EQ(Text(screen, "GameType"), "Net.Local");
+    EXPECT_EQ(Control(screen, "GameType")->GetToolTipText().Str(), "Net.Local.Tip");
+    EXPECT_EQ(Text(screen, "Start"), "Start");
+    EXPECT_TRUE(Enabled(screen, "Start"));
+    EXPECT_TRUE(Shown(screen, "Expansion"));
+    EXPECT_FALSE(Shown(screen, "ServerIP"));
+    EXPECT_FALSE(Shown(screen, "Chat"));
+    EXPECT_FALSE(Shown(screen, "Dump"));
+}
+
+TEST_F(MenuNewTest, AStoredNameIsTheLocalHumansNameAndTheAddressIsTheStoredOne)
+{
+    GetOptions()->playerNames[0] = "Ana";
+    GetOptions()->serverAddress = "10.0.0.7";
+    MenuNew* const screen = OpenLobby(root.get(), host);
+    EXPECT_STREQ(host.seats[0].name, "Ana");
+    EXPECT_EQ(Text(screen, "ServerIP"), "10.0.0.7");
+}
+
+TEST_F(MenuNewTest, ASeatArrowCyclesFreeHumanTheThreeComputersAndFreeAgain)
+{
+    GetOptions()->playerNames[3] = "Dora";
+    MenuNew* const screen = OpenLobby(root.get(), host);
+    const struct
+    {
+        int32_t type;
+        const char* name; // null: a default computer name
+    } steps[] = {{SeatLocalHuman, "Dora"}, {SeatAiBeginner, nullptr},
+                 {SeatAiAmateur, nullptr}, {SeatAiProfessional, nullptr},
+                 {SeatFree, ""},           {SeatLocalHuman, "Dora"}};
+    for (const auto& step : steps)
+    {
+        EXPECT_EQ(Press(screen, "PlayerArrow4"), 1);
+        EXPECT_EQ(host.seats[3].GetSeatType(), step.type);
+        if (step.name != nullptr)
+        {
+            EXPECT_STREQ(host.seats[3].name, step.name) << step.type;
+        }
+        else
+        {
+            EXPECT_EQ(std::string(host.seats[3].name).rfind("T:Name", 0), 0u) << step.type;
+        }
+    }
+    EXPECT_EQ(screen->GetFocus(), screen->GetDescendant("Name4"));
+    // A human without a stored name is "Player" and the seat's number.
+    Press(screen, "PlayerArrow5");
+    EXPECT_STREQ(host.seats[4].name, "T:Player 5");
+}
+
+TEST_F(MenuNewTest, TheGameTypeCyclesThroughHostAndJoinBackToLocal)
+{
+    MenuNew* const screen = OpenLobby(root.get(), host);
+    Press(screen, "GameTypeArrow");
+    screen->UpdateState();
+    EXPECT_EQ(screen->GetGameType(), MenuNew::GameHost);
+    EXPECT_EQ(Types(host.seats), (std::vector<int32_t>{0, -1, -1, -1, -1}));
+    EXPECT_EQ(screen->GetFocus(), screen->GetDescendant("Name1"));
+    EXPECT_EQ(Text(screen, "Type2"), "") << "free seats wait blank for the joining players";
+    EXPECT_TRUE(Enabled(screen, "Start")) << "one seat is enough to host";
+    EXPECT_TRUE(Enabled(screen, "PlayerArrow2")) << "computer seats are chosen before hosting";
+
+    host.seats[0].SetSeatType(SeatAiAmateur);
+    Press(screen, "GameTypeArrow");
+    Control(screen, "ServerIP")->SetText("");
+    screen->UpdateState();
+    EXPECT_EQ(screen->GetGameType(), MenuNew::GameJoin);
+    EXPECT_EQ(host.seats[0].GetSeatType(), SeatLocalHuman);
+    EXPECT_FALSE(Shown(screen, "Expansion"));
+    EXPECT_FALSE(Shown(screen, "ExpansionArrow"));
+    EXPECT_TRUE(Shown(screen, "ServerIP"));
+    EXPECT_TRUE(Shown(screen, "ServerIPLabel"));
+    EXPECT_EQ(Text(screen, "ServerIPLabel"), "ServerIPLabel");
+    EXPECT_FALSE(Enabled(screen, "ServerIPArrow"));
+    EXPECT_EQ(Text(screen, "Start"), "FindHost");
+    Control(screen, "ServerIP")->SetText("192.168.1.4");
+    screen->UpdateState();
+    EXPECT_EQ(Text(screen, "Start"), "Join");
+    EXPECT_FALSE(Enabled(screen, "PlayerArrow2"));
+    EXPECT_EQ(Press(screen, "PlayerArrow2"), 1);
+    EXPECT_EQ(host.seats[1].GetSeatType(), SeatFree) << "no seat arrows when joining";
+
+    Press(screen, "GameTypeArrow");
+    EXPECT_EQ(screen->GetGameType(), MenuNew::GameLocal);
+    EXPECT_EQ(Types(host.seats), (std::vector<int32_t>{0, 1, 1, -1, -1}));
+    EXPECT_STRNE(host.seats[1].name, host.seats[2].name);
+}
+
+TEST_F(MenuNewTest, StartNeedsThreeSeatsInALocalGameAndNamesTheDraft)
+{
+    MenuNew* const screen = OpenLobby(root.get(), host);
+    const struct
+    {
+        const char* press;
+        const char* key;
+        bool enabled;
+    } steps[] = {{"PlayerArrow3", "Start", false}, // the third seat is freed
+                 {"PlayerArrow3", "Start", true},  // a human again
+                 {"ExpansionArrow", "Choose", true},
+                 {"ExpansionArrow", "Start", true},
+                 {"ExpansionArrow", "Start", true}};
+    for (const auto& step : steps)
+    {
+        Press(screen, step.press);
+        screen->UpdateState();
+        EXPECT_EQ(Text(screen, "Start"), step.key) << step.press;
+        EXPECT_EQ(Enabled(screen, "Start"), step.enabled) << step.press;
+        EXPECT_EQ(Control(screen, "Start")->GetToolTipText().Str(), std::string(step.key) + ".Tip");
+    }
+    EXPECT_EQ(screen->GetEditionChoice(), MenuNew::EditionStandardChoice);
+}
+
+TEST_F(MenuNewTest, ATypedNameBecomesTheSeatsName)
+{
+    MenuNew* const screen = OpenLobby(root.get(), host);
+    Control(screen, "Name1")->SetText("Bruno");
+    EXPECT_EQ(Press(screen, "Name1", AE_TEXT_CHANGED), 1);
+    EXPECT_STREQ(host.seats[0].name, "Bruno");
+    EXPECT_EQ(Press(screen, "Chat", AE_TEXT_CHANGED), 0);
+    EXPECT_EQ(Press(screen, "Nothing"), 0);
+}
+
+TEST_F(MenuNewTest, StartingALocalGameSeatsEveryTakenSeatOnceInAShuffledOrder)
+{
+    std::set<int> firstSeats;
+    for (const uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u})
+    {
+        const SeededTicks ticks(seed);
+        MenuNew* const screen = OpenLobby(root.get(), host);
+        Press(screen, "PlayerArrow3"); // seat 3 free
+        Press(screen, "PlayerArrow4"); // seat 4 a human
+        Press(screen, "PlayerArrow5");
+        Press(screen, "PlayerArrow5"); // seat 5 a beginner
+        EXPECT_EQ(screen->CountSeats(), 4);
+        host.doc.MainPlayer = 3;
+        EXPECT_EQ(screen->StartLocalGame(), 1);
+        const Game& game = *host.doc.GetGame();
+        ASSERT_EQ(game.playerCount, 4);
+        EXPECT_EQ(host.seats[2].gameIndex, -1);
+        std::set<int32_t> indexes;
+        for (int seat : {0, 1, 3, 4})
+        {
+            const Player& record = host.seats[seat];
+            indexes.insert(record.gameIndex);
+            const Player* const player = game.GetPlayer(record.gameIndex);
+            ASSERT_NE(player, nullptr);
+            EXPECT_EQ(player->seatId, seat + 1);
+            EXPECT_STREQ(player->name, record.name);
+            EXPECT_EQ(player->GetSeatType(), record.GetSeatType());
+        }
+        EXPECT_EQ(indexes, (std::set<int32_t>{0, 1, 2, 3}));
+        const int firstHuman = std::min(host.seats[0].gameIndex, host.seats[3].gameIndex);
+        EXPECT_EQ(host.doc.MainPlayer, firstHuman);
+        firstSeats.insert(game.GetPlayer(0)->seatId);
+        delete screen;
+    }
+    EXPECT_GT(firstSeats.size(), 1u) << "the first player is not always the first seat";
+}
+
+TEST_F(MenuNewTest, StartOpensTheBoardOrTheDraftAndKeepsTheHumansNames)
+{
+    GetScreenLinks().board2D = OpenBoard;
+    GetScreenLinks().buildingDraft = OpenDraft;
+    for (const int edition :
+         {MenuNew::EditionStandardChoice, MenuNew::EditionDraft, MenuNew::EditionRandom})
+    {
+        SCOPED_TRACE(edition);
+        MenuNew* const screen = OpenLobby(root.get(), host);
+        for (int i = 0; i < edition; ++i)
+        {
+            Press(screen, "ExpansionArrow");
+        }
+        Control(screen, "Name1")->SetText("Ines");
+        Press(screen, "Name1", AE_TEXT_CHANGED);
+        EXPECT_EQ(Press(screen, "Start"), 1);
+        const Game& game = *host.doc.GetGame();
+        EXPECT_EQ(game.playerCount, 3);
+        if (edition == MenuNew::EditionDraft)
+        {
+            EXPECT_EQ(RootWindows(), (std::vector<std::string>{"MenuBuildingEx"}));
+            EXPECT_EQ(game.draftLayout, 1);
+            EXPECT_EQ(game.started, 0);
+        }
+        else
+        {
+            EXPECT_EQ(RootWindows(), (std::vector<std::string>{BOARD_2D_NAME}));
+            EXPECT_EQ(game.started, 1);
+            EXPECT_EQ(game.edition,
+                      edition == MenuNew::EditionRandom ? EditionExpansion : EditionStandard);
+        }
+        EXPECT_STREQ(GetOptions()->playerNames[0], "Ines");
+        EXPECT_STREQ(GetOptions()->playerNames[1], "") << "computer names are not kept";
+        delete root->GetDescendants()[0];
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(user / Doc::HIGH_SCORE_FILE));
+}
+
+TEST_F(MenuNewTest, BackReturnsToTheMainMenuAndRegistrationGivesTheMenuItsButton)
+{
+    MenuNew* const screen = OpenLobby(root.get(), host);
+    EXPECT_EQ(Press(screen, "Back"), 1);
+    EXPECT_EQ(RootWindows(), (std::vector<std::string>{"MenuMain"}));
+    RegisterNewGameScreen();
+    EXPECT_NE(MenuMain::GetScreen("GameNew"), nullptr);
+    EXPECT_EQ(GetScreenLinks().newGame, MenuMain::GetScreen("GameNew"));
+    // Without an application there is no lobby to open.
+    EXPECT_EQ(GetScreenLinks().newGame(root.get()), nullptr);
+}
+
+TEST_F(MenuNewTest, TheChatShowsItsNewestLinesAsManyAsItsBoxHolds)
+{
+    MenuNew* const screen = OpenLobby(root.get(), host);
+    for (int i = 0; i < 40; ++i)
+    {
+        host.doc.AddChatLine(("line " + std::to_string(i)).c_str());
+    }
+    screen->UpdateState();
+    PControl* const dump = Control(screen, "Dump");
+    PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr();
+    fonts->SetFont(dump->GetFontDesc());
+    const int room =
+        static_cast<int>(dump->GetRect().GetHeight()) / static_cast<int>(fonts->GetHeight());
+    ASSERT_GT(room, 1);
+    ASSERT_LT(room, MenuNew::CHAT_LINES) << "the box must hold fewer lines than the chat keeps";
+    std::string expected;
+    for (int i = 40 - room; i < 40; ++i)
+    {
+        expected += "line " + std::to_string(i) + "\n";
+    }
+    EXPECT_EQ(Text(screen, "Dump"), expected);
+}
+
+TEST_F(MenuNewTest, TheLobbyExchangesSeatsAndChatAndTheGuestFollowsTheHostIntoTheGame)
+{
+    GetScreenLinks().board2D = OpenBoard;
+    MenuNew* const hostScreen = HostLobby();
+    ASSERT_EQ(host.session.IsHost(), 1);
+    EXPECT_TRUE(Control(hostScreen, "Name1")->GetState() & PCS_READONLY);
+    EXPECT_FALSE(Enabled(hostScreen, "Start")) << "two seats short of a game";
+    EXPECT_FALSE(Enabled(hostScreen, "PlayerArrow2"));
+    Press(hostScreen, "PlayerArrow2");
+    EXPECT_EQ(host.seats[1].GetSeatType(), SeatFree) << "seats are fixed once hosted";
+
+    MenuNew* const guestScreen = JoinLobby("Gus");
+    ASSERT_TRUE(RunUntil([&] { return GuestSeated(); }));
+    EXPECT_EQ(host.seats[1].GetSeatType(), SeatRemoteHuman);
+    EXPECT_STREQ(host.seats[1].name, "Gus");
+    EXPECT_EQ(guest.seats[0].GetSeatType(), SeatRemoteHuman) << "the host's human";
+    EXPECT_STREQ(guest.seats[0].name, "T:Player 1");
+    EXPECT_TRUE(guestScreen->IsJoining());
+    EXPECT_TRUE(Shown(guestScreen, "Chat"));
+    EXPECT_TRUE(Control(guestScreen, "ServerIP")->GetState() & PCS_READONLY);
+    EXPECT_FALSE(Enabled(guestScreen, "Start"));
+
+    // A chat line goes both ways, each side adding its own line itself.
+    Control(guestScreen, "Chat")->SetText("hello");
+    PKeyEvent enter(KE_KEY_PRESSED, MenuNew::KEY_ENTER, 0, 0);
+    guestScreen->KeyPressed(&enter);
+    EXPECT_EQ(Text(guestScreen, "Chat"), "");
+    ASSERT_TRUE(RunUntil([&] { return host.doc.ChatLines.GetCount() == 1; }));
+    EXPECT_STREQ(*host.doc.ChatLines.GetHead(), "Gus: hello");
+    EXPECT_EQ(Text(hostScreen, "Dump"), "Gus: hello\n");
+    Control(hostScreen, "Chat")->SetText("hi");
+    PKeyEvent numpadEnter(KE_KEY_PRESSED, MenuNew::KEY_NUMPAD_ENTER, 0, 0);
+    hostScreen->KeyPressed(&numpadEnter);
+    ASSERT_TRUE(RunUntil([&] { return guest.doc.ChatLines.GetCount() == 2; }));
+    EXPECT_STREQ(*guest.doc.ChatLines.GetTail(), "T:Player 1: hi");
+    // "Send" sends the typed line as Enter does.
+    Control(guestScreen, "Chat")->SetText("bye");
+    EXPECT_EQ(Press(guestScreen, "ChatButton"), 1);
+    EXPECT_EQ(guestScreen->GetFocus(), guestScreen->GetDescendant("Chat"));
+    ASSERT_TRUE(RunUntil([&] { return host.doc.ChatLines.GetCount() == 3; }));
+    EXPECT_STREQ(*host.doc.ChatLines.GetTail(), "Gus: bye");
+
+    // A computer seat fills the table; the host starts and the guest follows onto its board.
+    host.seats[2].SetSeatType(SeatAiBeginner);
+    host.seats[2].name = "Cal";
+    hostScreen->UpdateState();
+    ASSERT_TRUE(Enabled(hostScreen, "Start"));
+    EXPECT_EQ(Press(hostScreen, "Start"), 1);
+    EXPECT_EQ(RootWindows(), (std::vector<std::string>{BOARD_2D_NAME}));
+    ASSERT_TRUE(RunUntil([&] { return guestRoot->GetDescendant(BOARD_2D_NAME) != nullptr; }));
+    EXPECT_EQ(guestRoot->GetDescendant(MenuNew::NAME), nullptr);
+    const Game& game = *guest.doc.GetGame();
+    EXPECT_EQ(game.started, 1);
+    ASSERT_EQ(game.playerCount, 3);
+    const int32_t mine = guest.seats[1].gameIndex;
+    EXPECT_EQ(guest.doc.MainPlayer, mine);
+    for (int32_t i = 0; i < game.playerCount; ++i)
+    {
+        EXPECT_EQ(game.GetPlayer(i)->GetSeatType(), i == mine ? SeatLocalHuman : SeatRemoteHuman)
+            << i;
+    }
+    EXPECT_EQ(host.doc.GetGame()->GetPlayer(mine)->GetSeatType(), SeatRemoteHuman);
+}
+
+TEST_F(MenuNewTest, AGuestThatHostsNoneIsToldSoAndMayTryAgain)
+{
+    // An address where nothing listens, and no address at all.
+    for (const char* address : {"127.0.0.1:9", ""})
+    {
+        SCOPED_TRACE(address);
+        MenuNew* const screen = OpenLobby(guestRoot.get(), guest);
+        Press(screen, "GameTypeArrow");
+        Press(screen, "GameTypeArrow");
+        Control(screen, "ServerIP")->SetText(address);
+        screen->UpdateState();
+        Press(screen, "Start");
+        ASSERT_TRUE(RunUntil([&] { return Box("NoServerAvailable") != nullptr; }));
+        EXPECT_EQ(guest.session.IsActive(), 0);
+        EXPECT_EQ(guest.session.IsEnumPending(), 0);
+        EXPECT_EQ(guest.play.status.noHostFound, 0);
+        EXPECT_FALSE(screen->IsJoining());
+        screen->UpdateState();
+        EXPECT_TRUE(Enabled(screen, "Start"));
+        EXPECT_FALSE(Control(screen, "Name1")->GetState() & PCS_READONLY);
+        EXPECT_STREQ(GetOptions()->serverAddress, address);
+        delete Box("NoServerAvailable");
+        delete screen;
+    }
+}
+
+TEST_F(MenuNewTest, AGuestTheHostRefusesCannotConnect)
+{
+    MenuNew* const hostScreen = OpenLobby(root.get(), host);
+    Press(hostScreen, "GameTypeArrow");
+    for (int seat = 1; seat < SeatTable::SEAT_COUNT; ++seat)
+    {
+        host.seats[seat].SetSeatType(SeatAiBeginner);
+    }
+    host.session.SetHostPort(0);
+    Press(hostScreen, "Start");
+    ASSERT_EQ(host.session.IsHost(), 1);
+    MenuNew* const guestScreen = JoinLobby("Gus");
+    ASSERT_TRUE(RunUntil([&] { return Box("CannotConnectToServer") != nullptr; }));
+    EXPECT_EQ(guest.session.IsActive(), 0);
+    EXPECT_EQ(guest.play.status.connectFailed, 0);
+    EXPECT_FALSE(guestScreen->IsJoining());
+    EXPECT_EQ(guestScreen->GetHostNameCount(), 0);
+    guestScreen->UpdateState();
+    EXPECT_EQ(Text(guestScreen, "ServerIP"),
+              "127.0.0.1:" + std::to_string(host.session.GetListenPort()))
+        << "the typed address, not the found game's name";
+    EXPECT_EQ(Text(guestScreen, "Start"), "Join");
+}
+
+TEST_F(MenuNewTest, AGuestWhoseHostLeavesKeepsOnlyItsOwnSeat)
+{
+    HostLobby();
+    MenuNew* const guestScreen = JoinLobby("Gus");
+    ASSERT_TRUE(RunUntil([&] { return GuestSeated(); }));
+    GetOptions()->serverAddress = "stored.example";
+    host.play.CloseNetwork();
+    ASSERT_TRUE(RunUntil([&] { return Box("SessionLost") != nullptr; }));
+    EXPECT_FALSE(guest.doc.SessionLost);
+    EXPECT_EQ(guest.session.IsActive(), 0);
+    EXPECT_FALSE(guestScreen->IsJoining());
+    EXPECT_EQ(Types(guest.seats), (std::vector<int32_t>{0, -1, -1, -1, -1}));
+    EXPECT_STREQ(guest.seats[0].name, "Gus");
+    for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+    {
+        EXPECT_EQ(guest.seats[seat].seatId, 0);
+    }
+    EXPECT_EQ(Text(guestScreen, "ServerIP"), "stored.example");
+}
+
+TEST_F(MenuNewTest, AChatLineIsSentOnlyWithTextAndASeatOfThisComputer)
+{
+    MenuNew* const hostScreen = HostLobby();
+    MenuNew* const guestScreen = JoinLobby("Gus");
+    ASSERT_TRUE(RunUntil([&] { return GuestSeated(); }));
+    PKeyEvent enter(KE_KEY_PRESSED, MenuNew::KEY_ENTER, 0, 0);
+    guestScreen->KeyPressed(&enter);
+    EXPECT_EQ(guest.doc.ChatLines.GetCount(), 0) << "an empty line";
+    // The guest's own seat is gone from its table: nobody here could have written the line.
+    guest.seats.FindSeatByNetworkId(guest.session.GetLocalPlayerId())->seatId = 0;
+    Control(guestScreen, "Chat")->SetText("ghost");
+    guestScreen->KeyPressed(&enter);
+    EXPECT_EQ(guest.doc.ChatLines.GetCount(), 0);
+    EXPECT_EQ(Text(guestScreen, "Chat"), "ghost");
+    // The host without a local human has no sender either.
+    host.seats[0].SetSeatType(SeatAiAmateur);
+    Control(hostScreen, "Chat")->SetText("ghost");
+    hostScreen->KeyPressed(&enter);
+    EXPECT_EQ(host.doc.ChatLines.GetCount(), 0);
+    RunUntil([] { return false; }, 200);
+    EXPECT_EQ(guest.doc.ChatLines.GetCount(), 0) << "nothing was sent";
+}
+} // namespace
