@@ -164,6 +164,29 @@ void TutorialBuildings::PageUp()
     }
 }
 
+void TutorialBuildings::Render()
+{
+    PWindow::Render();
+    // Drawn with its cell, the frame would lie under the cells drawn after it.
+    PRenderHelper* const helper = PCore::GetInstance().GetRenderHelper();
+    if (helper == nullptr || (GetState() & PCS_HIDDEN) != 0)
+    {
+        return;
+    }
+    const uint32_t start = m_grid->GetStartElement();
+    for (uint32_t k = 0; k < m_grid->GetDescendantCount(); ++k)
+    {
+        const PControl* const cell = m_grid->GetDescendants()[k];
+        if ((cell->GetState() & PCS_HIGHLIGHTED) == 0 || start + k >= ENTRY_COUNT)
+        {
+            continue;
+        }
+        const PRect rect = m_grid->GetAbsoluteCellRect(k);
+        helper->DrawSprite2D(start + k < FIRST_LARGE_ENTRY ? FRAME : BIG_FRAME,
+                             PVector2(rect.x1, rect.y1) - FRAME_OFFSET, PRGBA::WHITE, 0);
+    }
+}
+
 void TutorialBuildings::RenderCell(PCellInfo* cell)
 {
     const uint32_t k = cell->index;
@@ -190,11 +213,6 @@ void TutorialBuildings::RenderCell(PCellInfo* cell)
         fonts->DrawTextA(GetLocalizedText(key), static_cast<int32_t>(at.x),
                          static_cast<int32_t>(at.y), IslandBuildingText, 0, PFONT_HALIGN_LEFT,
                          PFONT_VALIGN_TOP, 1.0f, 1.0f);
-    }
-    if ((cell->control->GetState() & PCS_HIGHLIGHTED) != 0 && helper != nullptr)
-    {
-        helper->DrawSprite2D(k < FIRST_LARGE_ENTRY ? FRAME : BIG_FRAME, topLeft - FRAME_OFFSET,
-                             PRGBA::WHITE, 0);
     }
 }
 

@@ -18,6 +18,8 @@ public:
     explicit TutorialBuildings(PControl* parent);
 
     void UpdateState() override;
+    // The page, then the selected building's frame over the cells around it.
+    void Render() override;
     int ActionPerformed(PActionEvent* event) override;
     void RenderCell(PCellInfo* cell) override;
     void UpdateCell(PCellInfo* cell) override;

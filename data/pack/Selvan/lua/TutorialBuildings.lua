@@ -32,7 +32,7 @@ for i = 1, 2 do
     SetTextAlign("TutorialBuildings", values[i], 0, 2)
 end
 
-AddStaticText("TutorialBuildings", "Text", 300, 320, 980, 600)
+AddStaticText("TutorialBuildings", "Text", 300, 320, 960, 600)
 SetFont("TutorialBuildings", "Text", "Tahoma", 22, 0, nil)
 SetFontColor("TutorialBuildings", "Text", 1, 0.95, 0.68, 1)
 SetTextAlign("TutorialBuildings", "Text", 0, 0)

@@ -299,4 +299,144 @@ TEST_F(RoleTutorialTest, EveryRoleIsPlayedFromItsPreparedGameToItsEnd)
         delete Root().GetDescendant(TutorialRoles::NAME);
     }
 }
+
+TEST_F(RoleTutorialTest, AnUnreadableSaveShowsAMessageAndKeepsTheChooserAndTheGame)
+{
+    saves->Put("roles/save/Trader", "not a saved game");
+    const Game* const before = GetDoc()->GetGame();
+    Choose("Trader");
+    EXPECT_EQ(RootWindows(),
+              (std::vector<std::string>{TutorialRoles::NAME, TutorialRoles::LOAD_ERROR}));
+    EXPECT_EQ(GetDoc()->GetGame(), before);
+    EXPECT_EQ(tutorial.IsRunning(), 0);
+    EXPECT_EQ(tutorial.GetStepCount(), 0);
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        Frame();
+    }
+    EXPECT_EQ(Dialog(), nullptr);
+    EXPECT_EQ(tutorial.IsMessagePending(), 0);
+}
+
+TEST_F(RoleTutorialTest, TheChooserStartsNothingButTheSevenRoles)
+{
+    const Game* const before = GetDoc()->GetGame();
+    new TutorialRoles(&Root());
+    for (const char* source : {"RoleSettler", "settler", "Prospector1", "", "../save/x", "Text"})
+    {
+        EXPECT_EQ(Act(source), 0) << source;
+    }
+    EXPECT_EQ(RootWindows(), (std::vector<std::string>{TutorialRoles::NAME}));
+    EXPECT_EQ(GetDoc()->GetGame(), before);
+    EXPECT_EQ(tutorial.IsRunning(), 0);
+}
+
+TEST_F(RoleTutorialTest, OkWaitsWhileComputerPlayersMoveUnlessTheGameWaitsForTheGoAhead)
+{
+    Choose("Settler");
+    AnswerMessage();
+    Act("RoleSettler");
+    AnswerMessage();
+    Act("RandomPlantations");
+    for (int frame = 0; frame < MAX_FRAMES && Dialog() == nullptr; ++frame)
+    {
+        Frame();
+    }
+    ASSERT_NE(Dialog(), nullptr);
+    // The computer players move while the message shows.
+    Game& game = *GetDoc()->GetGame();
+    const Player* const human = game.GetPlayer(GetDoc()->MainPlayer);
+    for (int frame = 0; frame < MAX_FRAMES && IsLocalTurn(human); ++frame)
+    {
+        Frame();
+    }
+    ASSERT_FALSE(IsLocalTurn(human));
+    EXPECT_EQ(Act("OK"), 0);
+    EXPECT_NE(Dialog(), nullptr);
+    game.awaitingGoAhead = 1;
+    EXPECT_EQ(Act("OK"), 1);
+    EXPECT_EQ(RootWindows(), (std::vector<std::string>{TutorialRoles::NAME}));
+}
+
+TEST_F(RoleTutorialTest, BackInTheMessageWindowForgetsTheWholeScript)
+{
+    Choose("Mayor");
+    AnswerMessage();
+    Act("RoleMayor");
+    for (int frame = 0; frame < MAX_FRAMES && Dialog() == nullptr; ++frame)
+    {
+        Frame();
+    }
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_EQ(tutorial.GetStepIndex(), 1);
+    EXPECT_EQ(Act("Back"), 1);
+    EXPECT_EQ(RootWindows(), (std::vector<std::string>{TutorialRoles::NAME}));
+    EXPECT_STREQ(tutorial.GetRoleName(), "");
+    EXPECT_EQ(tutorial.GetStepIndex(), 0);
+    EXPECT_EQ(tutorial.GetStepCount(), 0);
+    EXPECT_EQ(tutorial.HasActiveStep(), 0);
+    EXPECT_EQ(tutorial.IsMessagePending(), 0);
+    EXPECT_EQ(tutorial.IsRunning(), 0);
+
+    // A normal game afterwards knows nothing of it.
+    ASSERT_EQ(GetDoc()->StartGame(EditionStandard), 1);
+    StandInBoard& board = *static_cast<StandInBoard*>(OpenStandInBoard(&Root()));
+    tutorial.SetStepDone();
+    for (const char* source : {"Back", "3D", "RoleBuilder"})
+    {
+        Act(source);
+    }
+    EXPECT_EQ(board.refused, std::vector<std::string>{});
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        Frame();
+    }
+    EXPECT_EQ(Dialog(), nullptr);
+}
+
+TEST_F(RoleTutorialTest, LeavingTheTutorialsGameAnyOtherWayEndsItsScript)
+{
+    struct Case
+    {
+        const char* how;
+        void (*leave)(PControl& root);
+    };
+    const Case cases[] = {
+        {"the board closed for the main menu",
+         [](PControl& root)
+         {
+             delete root.GetDescendant(BOARD_2D_NAME);
+             new PWindow(&root, "MenuMain", PRect(0, 0, 1024, 768), nullptr);
+         }},
+        {"another game loaded onto the board",
+         [](PControl&)
+         {
+             ASSERT_EQ(GetDoc()->SaveGame("save/other"), 1);
+             ASSERT_EQ(GetDoc()->LoadGame("save/other"), 1);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        Choose("Captain");
+        AnswerMessage();
+        // The step is done and the next message is awaited when the player leaves.
+        Act("RoleCaptain");
+        ASSERT_EQ(tutorial.IsMessagePending(), 1);
+        c.leave(Root());
+        Frame();
+        EXPECT_EQ(tutorial.IsRunning(), 0);
+        EXPECT_EQ(tutorial.IsMessagePending(), 0);
+        EXPECT_EQ(tutorial.GetStepCount(), 0);
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            Frame();
+        }
+        EXPECT_EQ(Dialog(), nullptr);
+        while (Root().GetDescendantCount() > 0)
+        {
+            delete Root().GetDescendants()[0];
+        }
+    }
+}
 } // namespace
