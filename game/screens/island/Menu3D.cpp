@@ -78,7 +78,7 @@ int Menu3D::TabX(int seat, int seats, int width)
 }
 
 Menu3D::Menu3D(PControl* parent)
-    : PWindow(parent, NAME, PRect(0, 0, SCREEN_WIDTH, 768), nullptr),
+    : PWindow(parent, NAME, PRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT), nullptr),
       m_leaveFader(PANEL_SLIDE_TIME, PFader::FADE_IN),
       m_panelFader(PANEL_SLIDE_TIME, PFader::FADE_IN)
 {
@@ -256,11 +256,6 @@ void Menu3D::OnLoop(float dt)
     }
     doc->ResultsOpened = true;
     game->ClearPlantationEvents();
-}
-
-void Menu3D::MousePressed(PMouseEvent* event)
-{
-    PWindow::MousePressed(event);
 }
 
 void Menu3D::ShowSeat(int seat)

@@ -28,7 +28,6 @@ public:
 
     void UpdateState() override;
     void OnLoop(float dt) override;
-    void MousePressed(PMouseEvent* event) override;
     int ActionPerformed(PActionEvent* event) override;
     void KeyPressed(PKeyEvent* event) override;
     // Motion over the island moves its camera; elsewhere the island stops edge scrolling.
@@ -58,6 +57,7 @@ public:
     static constexpr int TAB_MARGIN = 28;
     static constexpr int TAB_TOP = 630;
     static constexpr int SCREEN_WIDTH = 1024;
+    static constexpr int SCREEN_HEIGHT = 768;
     static constexpr int OPEN_PANEL_ROOM = 748;
 
 private:
