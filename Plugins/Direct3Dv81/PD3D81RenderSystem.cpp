@@ -281,6 +281,11 @@ void PD3D81RenderSystem::ChangeMode(PRenderWindow* window, uint32_t width, uint3
     }
 
     InvalidateResources();
+    // What is bound keeps its device object alive after the owner's release: the immediate-mode
+    // renderer's buffer stays the stream source after its last batch, and the reset refuses to
+    // run while a default-pool buffer or texture lives.
+    m_device->SetStreamSource(0, nullptr, 0);
+    m_device->SetTexture(0, nullptr);
     m_presentParams.BackBufferWidth = width;
     m_presentParams.BackBufferHeight = height;
     m_presentParams.Windowed = windowed;

@@ -85,11 +85,24 @@ bool ShiftHeld()
            (keyboard->KeyDown(PInput::KEY_LSHIFT) || keyboard->KeyDown(PInput::KEY_RSHIFT));
 }
 
+// After the log a save holds one byte: whether the game's results were entered into the high
+// scores. Saves written before that byte existed end with the log; a finished game among them had
+// its results entered, since the results window opens on the frame the game ends, before any save.
 void ReadGame(Game& game, CFile& file)
 {
     CArchive ar(&file, CArchive::load, ARCHIVE_BUFFER_BYTES);
     game.Serialize(ar);
     game.SerializeLog(ar);
+    BYTE entered = 0;
+    if (ar.Read(&entered, 1) == 0)
+    {
+        entered = game.gameOver != 0 ? 1 : 0;
+    }
+    else if (entered > 1)
+    {
+        throw CArchiveException(CArchiveException::genericException);
+    }
+    game.resultsEntered = entered;
     ar.Close();
 }
 
@@ -464,6 +477,7 @@ int Doc::SaveGame(const char* path)
         CArchive ar(&file, CArchive::store, ARCHIVE_BUFFER_BYTES);
         m_game->Serialize(ar);
         m_game->SerializeLog(ar);
+        ar << static_cast<BYTE>(m_game->resultsEntered != 0 ? 1 : 0);
         ar.Close();
         file.Close();
         return 1;

@@ -10,6 +10,7 @@
 #include "game/app/GameApp.h"
 #include "game/screens/board/BoardScreens.h"
 #include "game/screens/island/Menu3D.h"
+#include "game/screens/board/BuildingAndResultScreens.h"
 #include "game/screens/menus/Intro.h"
 #include "game/screens/menus/ScreenLinks.h"
 #include "game/screens/newgame/MenuNew.h"
@@ -63,6 +64,7 @@ int main()
         RegisterNewGameScreen();
         Register3DScreens();
         RegisterTutorialScreens();
+        RegisterBuildingAndResultScreens();
         app.SetFirstScreen([](PControl* parent) -> PWindow* { return new Intro(parent); });
         app.Go();
         PControl::mLangMgr.Destroy();

@@ -75,6 +75,7 @@ void Game::Reset()
     pendingEntries.RemoveAll();
     ListDeleteAll(logHistory);
     syncSequence = 0;
+    resultsEntered = 0;
 }
 
 int Game::AddPlayer(Player* player)

@@ -245,6 +245,10 @@ public:
     CList<LogEntry*, LogEntry*> pendingEntries;                 // entries of logHistory, not owned
     CList<PlantationEvent*, PlantationEvent*> plantationEvents; // owned
     int32_t syncSequence;
+    // This finished game's results are in this computer's high scores. Saved games keep it beside
+    // the record; game states sent between computers leave it out, as every computer enters the
+    // results into its own table.
+    int32_t resultsEntered;
 
 private:
     bool IsActingSeatValid() const { return actingPlayer >= 0 && actingPlayer < playerCount; }

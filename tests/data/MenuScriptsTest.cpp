@@ -1,7 +1,8 @@
-// The layout scripts of the saved-game and options screens and of the island's close-ups, run
-// through the real binding from the packed archives: each creates the controls the program looks
-// up, inside its window and clear of what the program draws there itself (the list of saves with
-// its scroll bar, the sliders, the colonist places and the tile's picture).
+// The layout scripts of the saved-game, options, in-game menu, new-game, building and results
+// screens and of the island's close-ups, run through the real binding from the packed archives:
+// each creates the controls the program looks up, inside its window and clear of what the program
+// draws there itself (the list of saves with its scroll bar, the sliders, the grids of buildings
+// and results, the colonist places and the tile's picture).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -42,6 +43,16 @@ const ScreenScript SCRIPTS[] = {
      PRect(251, 157, 773, 611),
      {"Back", "MusicMin", "MusicMax", "SFXMin", "SFXMax", "DelayMin", "DelayMax"},
      {PRect(110, 97, 414, 117), PRect(110, 186, 414, 206), PRect(110, 274, 414, 294)}},
+    // "ServerIPBk" lies under the address box by design.
+    {"MenuNew",
+     PRect(0, 0, 1024, 768),
+     {"GameType",      "GameTypeArrow", "Expansion",    "ExpansionArrow", "Name1",
+      "Name2",         "Name3",         "Name4",        "Name5",          "Type1",
+      "Type2",         "Type3",         "Type4",        "Type5",          "PlayerArrow1",
+      "PlayerArrow2",  "PlayerArrow3",  "PlayerArrow4", "PlayerArrow5",   "ServerIP",
+      "ServerIPLabel", "ServerIPArrow", "Chat",         "ChatButton",     "Dump",
+      "Start",         "Back"},
+     {}},
     {"EntityView",
      PRect(17, 47, 223, 193),
      {"Name", "Text", "Close", "ColonistAdd", "ColonistRemove", "Activate"},
@@ -49,6 +60,19 @@ const ScreenScript SCRIPTS[] = {
     {"ForestView",
      PRect(428, 317, 696, 451),
      {"Question", "Plantation", "PlantationArrow", "Forest", "ForestArrow"},
+     {}},
+    {"MenuBuilding",
+     PRect(0, 0, 1024, 768),
+     {"OK", "Cancel", "Forest", "Forests", "Doubloons", "Quarries", "Privilege"},
+     {PRect(90, 97, 718, 745)}},
+    {"MenuBuildingEx",
+     PRect(0, 0, 1024, 768),
+     {"OK", "Cancel", "Hint", "ChatButton", "Chat", "Dump"},
+     {PRect(80, 53, 680, 757)}},
+    {"MenuFinish", PRect(122, 123, 902, 593), {"Menu", "Back"}, {PRect(156, 38, 721, 384)}},
+    {"MenuGame",
+     PRect(251, 157, 773, 611),
+     {"Back", "GameLoad", "GameSave", "Options", "GameEnd"},
      {}},
     {"TutorialMain", PRect(0, 0, 1024, 768), {"Rules", "Buildings", "Roles", "3D", "Back"}, {}},
     {"TutorialRoles",

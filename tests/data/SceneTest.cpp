@@ -3,6 +3,7 @@
 // texture of both detail sets readable by the image loader.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -102,6 +103,46 @@ TEST_F(Island, EverySlotMeshStandsOnItsBaseWithinItsFrameAndHasItsMaterial)
     }
 }
 
+// Half the side of a slot's square on the ground, scaled with the slot.
+float HalfSide(PSceneItem& slot, float side)
+{
+    return side * 0.5f * slot.GetScale().x;
+}
+
+bool Overlap(PSceneItem& a, float aSide, PSceneItem& b, float bSide)
+{
+    const PVector3 apart = a.GetPos() - b.GetPos();
+    const float reach = HalfSide(a, aSide) + HalfSide(b, bSide);
+    return std::abs(apart.x) < reach && std::abs(apart.z) < reach;
+}
+
+// Twelve city spaces hold six large buildings at most. The large slots stand clear of one
+// another, and the k-th (from 1) may share ground only with small slots that an estate of k large
+// buildings cannot fill, those from 12 - 2k on (counted from 0).
+void ExpectLargeSlotsFitEveryEstate(PSceneMgr& scene)
+{
+    // The widest large building's footprint, and a small building's room.
+    constexpr float LARGE_SIDE = 25.0f;
+    constexpr float SMALL_SIDE = SLOT_SIDE * 0.7f;
+    PArraySTL<PSceneItem*> large;
+    PArraySTL<PSceneItem*> small;
+    ASSERT_EQ(scene.Query(PSS_BIG_BUILDING_SLOT, large), 6u);
+    ASSERT_EQ(scene.Query(PSS_BUILDING_SLOT, small), 12u);
+    for (uint32_t k = 0; k < large.GetSize(); ++k)
+    {
+        for (uint32_t j = k + 1; j < large.GetSize(); ++j)
+        {
+            EXPECT_FALSE(Overlap(*large[k], LARGE_SIDE, *large[j], LARGE_SIDE)) << k << ", " << j;
+        }
+        const uint32_t smallInUse = 12 - 2 * (k + 1);
+        for (uint32_t i = 0; i < smallInUse; ++i)
+        {
+            EXPECT_FALSE(Overlap(*large[k], LARGE_SIDE, *small[i], SMALL_SIDE))
+                << "large slot " << k << " covers small slot " << i;
+        }
+    }
+}
+
 TEST_F(Island, SceneHoldsTheSlotsInFillOrderTheSeaAndLights)
 {
     PSceneMgr& scene = *core().GetSceneMgr();
@@ -112,8 +153,7 @@ TEST_F(Island, SceneHoldsTheSlotsInFillOrderTheSeaAndLights)
         uint32_t count;
         float spacing; // the least distance between two slots of the kind
     } kinds[] = {{PSS_PLANTATION_SLOT, 12, SLOT_SIDE * 0.7f},
-                 {PSS_BUILDING_SLOT, 12, SLOT_SIDE * 0.7f},
-                 {PSS_BIG_BUILDING_SLOT, 3, LARGE_SLOT_SIDE * 0.55f}};
+                 {PSS_BUILDING_SLOT, 12, SLOT_SIDE * 0.7f}};
     for (const auto& kind : kinds)
     {
         PArraySTL<PSceneItem*> slots;
@@ -128,6 +168,7 @@ TEST_F(Island, SceneHoldsTheSlotsInFillOrderTheSeaAndLights)
             }
         }
     }
+    ExpectLargeSlotsFitEveryEstate(scene);
     int water = 0;
     int lights = 0;
     int ground = 0;

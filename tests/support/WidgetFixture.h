@@ -34,7 +34,7 @@ public:
     using PIMouseDevice::PIMouseDevice;
 
     void Update() override {}
-    void Flush() override {}
+    void Flush() override { ++flushes; }
     int ButtonPressed(uint32_t) override { return 0; }
     int ButtonReleased(uint32_t) override { return 0; }
     int ButtonDown(uint32_t button) override { return button < 3 && down[button] ? 1 : 0; }
@@ -55,6 +55,7 @@ public:
     int32_t dx = 0;
     int32_t dy = 0;
     bool down[3] = {};
+    int flushes = 0;
 };
 
 class FakeInput : public PInput

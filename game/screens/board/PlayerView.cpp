@@ -36,7 +36,6 @@ constexpr const char* MONEY_SOUND = "sound/money.wav";
 constexpr const char* LOAD_SOUND = "sound/load.wav";
 
 constexpr uint32_t DEBUG_FONT_SIZE = 16;
-constexpr uint32_t DEBUG_FONT_BOLD = 1;
 const char* const DebugGoodNames[GOOD_COUNT] = {"Corn", "Indigo", "Sugar", "Tobacco", "Coffee"};
 
 bool LeftButtonDown()
@@ -70,11 +69,6 @@ const char* SeatTypeTag(int32_t type)
     default:
         return " AI";
     }
-}
-
-void PlayOnce(const char* sample)
-{
-    PlaySample(sample, false);
 }
 } // namespace
 
@@ -246,7 +240,7 @@ void PlayerView::Render()
                   good >= 0 && good < GOOD_COUNT ? DebugGoodNames[good] : "None",
                   static_cast<int>(m_goods->GetSelectedIndex()));
     const PRect rect = m_goods->GetAbsoluteRect(m_goods->GetRect());
-    fonts->SetFont("Tahoma", DEBUG_FONT_SIZE, DEBUG_FONT_BOLD);
+    fonts->SetFont("Tahoma", DEBUG_FONT_SIZE, PFONT_BOLD);
     fonts->DrawTextA(text, static_cast<int32_t>(rect.x1 + 5), static_cast<int32_t>(rect.y1 - 15),
                      PRGBA::WHITE, 0, 0, 0, 1.0f, 1.0f);
 }
@@ -379,7 +373,7 @@ void PlayerView::ClickTraderGood(Game& game, Player& player, int g)
     }
     if (player.doubloons > before)
     {
-        PlayOnce(MONEY_SOUND);
+        PlaySample(MONEY_SOUND, false);
     }
     GetDoc()->ResetAiDelay();
 }
@@ -394,7 +388,7 @@ void PlayerView::ClickCaptainGood(Game& game, int g)
     {
         return;
     }
-    PlayOnce(LOAD_SOUND);
+    PlaySample(LOAD_SOUND, false);
     GetDoc()->ResetAiDelay();
 }
 

@@ -1,5 +1,6 @@
 #include "game/screens/menus/ScreenLinks.h"
 
+#include "game/screens/menus/MenuGame.h"
 #include "game/screens/menus/MenuLoad.h"
 #include "game/screens/menus/MenuMain.h"
 #include "game/screens/menus/MenuOptions.h"
@@ -33,4 +34,6 @@ void RegisterSaveAndOptionMenus()
                         [](PControl* parent) -> PWindow* { return new MenuLoad(parent); });
     MenuMain::SetScreen("Options",
                         [](PControl* parent) -> PWindow* { return new MenuOptions(parent); });
+    GetScreenLinks().inGameMenu = [](PControl* parent, int releaseFlag) -> PWindow*
+    { return new MenuGame(parent, releaseFlag); };
 }

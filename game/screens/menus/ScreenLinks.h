@@ -34,7 +34,7 @@ void ReturnToGameMenu(PWindow* window);
 PWindow* OpenScreen(ScreenLinks::Factory factory, PControl* parent);
 PWindow* OpenScreen(ScreenLinks::FlagFactory factory, PControl* parent, int flag);
 
-// Gives the main menu's "GameLoad" and "Options" their screens.
+// Gives the main menu's "GameLoad" and "Options" their screens, and the boards their in-game menu.
 void RegisterSaveAndOptionMenus();
 
 // The names the board screens carry among the root's windows.

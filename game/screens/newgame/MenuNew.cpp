@@ -248,6 +248,11 @@ void MenuNew::UpdateState()
         {
             name->SetText(blank ? "" : static_cast<const char*>(record.name));
         }
+        // The seats are chosen before a session, and by the host alone.
+        if (PControl* const arrow = GetDescendant(ControlName("PlayerArrow", seat)))
+        {
+            arrow->Enable(!active && m_gameType != GameJoin ? 1 : 0);
+        }
         if (PControl* const type = GetDescendant(ControlName("Type", seat)))
         {
             if (blank)
@@ -285,6 +290,7 @@ void MenuNew::UpdateState()
         label->SetTextKey(hostKnown ? "ServersFoundLabel" : "ServerIPLabel");
     }
 
+    ShowIf(GetDescendant("ChatBk"), active);
     ShowIf(GetDescendant("ChatButton"), active);
     ShowIf(GetDescendant("Chat"), active);
     if (PControl* const dump = GetDescendant("Dump"))

@@ -240,6 +240,37 @@ TEST_F(DocFrameTest, ALoadedGameGetsValidViewSeats)
     EXPECT_EQ(game.GetPlayer(3), nullptr);
 }
 
+TEST_F(DocFrameTest, ASaveKeepsWhetherTheResultsWereEnteredAndOlderSavesStillLoad)
+{
+    t.game->resultsEntered = 1;
+    ASSERT_EQ(t.doc.SaveGame("save/entered.sav"), 1);
+    t.game->resultsEntered = 0;
+    ASSERT_EQ(t.doc.SaveGame("save/open.sav"), 1);
+    const std::string open = ReadBytes(user / "save/open.sav");
+    ASSERT_EQ(open.back(), '\0');
+    // A save from before the flag ends with the log; a finished game among them had its results
+    // entered when it ended.
+    WriteBytes(user / "save/older.sav", open.substr(0, open.size() - 1));
+    t.game->gameOver = 1;
+    ASSERT_EQ(t.doc.SaveGame("save/finished.sav"), 1);
+    const std::string finished = ReadBytes(user / "save/finished.sav");
+    WriteBytes(user / "save/older-finished.sav", finished.substr(0, finished.size() - 1));
+    WriteBytes(user / "save/damaged.sav", open.substr(0, open.size() - 1) + '\x02');
+
+    const std::pair<const char*, int32_t> loads[] = {{"save/entered.sav", 1},
+                                                     {"save/open.sav", 0},
+                                                     {"save/older.sav", 0},
+                                                     {"save/older-finished.sav", 1}};
+    for (const auto& [path, entered] : loads)
+    {
+        ASSERT_EQ(t.doc.LoadGame(path), 1) << path;
+        EXPECT_EQ(t.doc.GetGame()->resultsEntered, entered) << path;
+    }
+    EXPECT_EQ(t.doc.LoadGame("save/damaged.sav"), 0);
+    t.doc.GetGame()->Reset();
+    EXPECT_EQ(t.doc.GetGame()->resultsEntered, 0);
+}
+
 TEST_F(DocFrameTest, SavingMakesTheSavesFolderAndReportsAFailure)
 {
     EXPECT_FALSE(std::filesystem::exists(user / "save"));

@@ -9,6 +9,25 @@
 #include "Core/PWindowMgr.h"
 #include "support/WidgetFixture.h"
 
+// Hands the action of the named control to the root's active window; its answer.
+inline int ActOn(PControl& root, const char* source)
+{
+    PActionEvent event(AE_ACTION_PERFORMED, nullptr, 0);
+    event.SetSrcName(source);
+    return root.ActionPerformed(&event);
+}
+
+// The names of the root's windows, oldest first.
+inline std::vector<std::string> WindowNames(PControl& root)
+{
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < root.GetDescendantCount(); ++i)
+    {
+        names.push_back(std::string(root.GetDescendants()[i]->GetName()));
+    }
+    return names;
+}
+
 class MenuFixture : public WidgetFixture
 {
 protected:
@@ -31,22 +50,9 @@ protected:
     }
 
     // Hands the action of the named control to the active window; its answer.
-    int Act(const char* source)
-    {
-        PActionEvent event(AE_ACTION_PERFORMED, nullptr, 0);
-        event.SetSrcName(source);
-        return root->ActionPerformed(&event);
-    }
+    int Act(const char* source) { return ActOn(*root, source); }
 
-    std::vector<std::string> RootWindows()
-    {
-        std::vector<std::string> names;
-        for (uint32_t i = 0; i < root->GetDescendantCount(); ++i)
-        {
-            names.push_back(std::string(root->GetDescendants()[i]->GetName()));
-        }
-        return names;
-    }
+    std::vector<std::string> RootWindows() { return WindowNames(*root); }
 
     // The calls after which a whole frame was presented, counted from 1.
     template <class Call> std::vector<int> PresentedAfter(int calls, const Call& call)

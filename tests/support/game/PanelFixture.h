@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Core/PEvent.h"
@@ -109,6 +110,38 @@ protected:
     {
         PMouseEvent event(ME_MOUSE_PRESSED, x, y, 0, 0, 0, 0, 0, 0);
         target.MousePressed(&event);
+    }
+
+    // Each named child of the panel has a size, lies inside the panel and overlaps neither the
+    // other named children nor the children the program places itself.
+    static void ExpectLaidOut(PControl& panel, const std::vector<const char*>& scripted,
+                              const std::vector<const char*>& programs)
+    {
+        const PRect outer = panel.GetAbsoluteRect(panel.GetRect());
+        std::vector<std::pair<std::string, PRect>> placed;
+        for (const char* name : programs)
+        {
+            PControl* const control = panel.GetDescendant(name);
+            ASSERT_NE(control, nullptr) << name;
+            placed.emplace_back(name, control->GetAbsoluteRect(control->GetRect()));
+        }
+        for (const char* name : scripted)
+        {
+            PControl* const control = panel.GetDescendant(name);
+            ASSERT_NE(control, nullptr) << name;
+            const PRect r = control->GetAbsoluteRect(control->GetRect());
+            EXPECT_GT(r.GetWidth(), 0.0f) << name;
+            EXPECT_GT(r.GetHeight(), 0.0f) << name;
+            EXPECT_TRUE(r.x1 >= outer.x1 && r.y1 >= outer.y1 && r.x2 <= outer.x2 &&
+                        r.y2 <= outer.y2)
+                << name << " " << RectText(r);
+            for (const auto& [other, o] : placed)
+            {
+                EXPECT_TRUE(r.x2 <= o.x1 || o.x2 <= r.x1 || r.y2 <= o.y1 || o.y2 <= r.y1)
+                    << name << " " << RectText(r) << " overlaps " << other << " " << RectText(o);
+            }
+            placed.emplace_back(name, r);
+        }
     }
 
     // The text of the named child of the control.

@@ -35,7 +35,7 @@ SetTextAlign(panel, "ColonistCount", 0, 2)
 for g = 1, 5 do
     local name = "GoodCount" .. g
     local left = 464 + (g - 1) * 32
-    AddStaticText(panel, name, left, 45, left + 32, 59)
+    AddStaticText(panel, name, left, 47, left + 32, 59)
     SetFont(panel, name, "Tahoma", 12, 1, nil)
     SetFontColor(panel, name, ink[1], ink[2], ink[3], ink[4])
     SetTextAlign(panel, name, 2, 2)

@@ -1,33 +1,37 @@
 -- The 3D game screen, 1024 x 768. The program puts the island view (0, 13 - 1024, 670), the seat
--- tabs (y 630), the shown seat's panel (0, 686 - 600, 750) and the side panel, and slides "2D"
--- and "Back" along y 690 with the panel. The script lays out the hint line over the island, the
--- log and chat console right of the seat's panel, and the panel switch.
+-- tabs (y 630), the shown seat's panel (0, 686 - 600, 750) and the side panel, whose visible part
+-- covers x 692 - 1024 when open, and slides "2D" and "Back" along y 690 with the panel. The script
+-- lays out the bar under the island, the hint and the console over the island's top (clear of the
+-- open panel and of the close-up at 17, 47 - 223, 193) and the panel switch.
 local screen = "Menu3D"
 local light = { 0.96, 0.91, 0.76 }
 
-AddStaticText(screen, "Hint", 14, 18, 1010, 42)
-SetFont(screen, "Hint", "Tahoma", 16, 1, nil)
-SetFontColor(screen, "Hint", 1, 0.95, 0.72, 1)
-SetTextAlign(screen, "Hint", 0, 2)
+AddStatic(screen, "Bar", 0, 670, "menu3d/dolny_pasek.png", "")
+AddStatic(screen, "ConsoleBack", 232, 18, "menu3d/console_bk.png", "")
 
-AddStaticText(screen, "Log", 606, 702, 884, 766)
-SetFont(screen, "Log", "Tahoma", 12, 0, nil)
+AddStaticText(screen, "Hint", 244, 24, 580, 66)
+SetFont(screen, "Hint", "Tahoma", 15, 1, nil)
+SetFontColor(screen, "Hint", 1, 0.88, 0.55, 1)
+SetTextAlign(screen, "Hint", 0, 0)
+
+AddStaticText(screen, "Log", 244, 70, 676, 146)
+SetFont(screen, "Log", "Tahoma", 13, 0, nil)
 SetFontColor(screen, "Log", light[1], light[2], light[3], 1)
 SetTextAlign(screen, "Log", 0, 0)
 
-AddStaticText(screen, "Dump", 606, 702, 884, 742)
-SetFont(screen, "Dump", "Tahoma", 12, 0, nil)
+AddStaticText(screen, "Dump", 244, 70, 676, 120)
+SetFont(screen, "Dump", "Tahoma", 13, 0, nil)
 SetFontColor(screen, "Dump", light[1], light[2], light[3], 1)
 SetTextAlign(screen, "Dump", 0, 0)
 
-AddEdit(screen, "Chat", 606, 744, 884, 766)
-SetFont(screen, "Chat", "Tahoma", 12, 0, nil)
+AddEdit(screen, "Chat", 244, 122, 676, 146)
+SetFont(screen, "Chat", "Tahoma", 13, 0, nil)
 SetFontColor(screen, "Chat", 1, 1, 1, 1)
 SetTextAlign(screen, "Chat", 0, 2)
 SetTextOffset(screen, "Chat", 4, 0)
 SetKeyPressedSound(screen, "Chat", "sound/click.wav")
 
-AddButton(screen, "ChatSwitch", 606, 672, "scroll_log/p_chat_00.png", "scroll_log/p_chat_01.png",
+AddButton(screen, "ChatSwitch", 588, 24, "scroll_log/p_chat_00.png", "scroll_log/p_chat_01.png",
           "scroll_log/p_chat_02.png", "", "scroll_log/p_chat_00_mask.png")
 SetTextKey(screen, "ChatSwitch", "ChatSwitch")
 SetToolTipText(screen, "ChatSwitch", "ChatSwitch.Tip")

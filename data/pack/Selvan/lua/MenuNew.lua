@@ -1,7 +1,8 @@
--- The new-game set-up and the network lobby. On a window at the left: the game type and the
+-- The new-game set-up and the network lobby. On a panel at the left: the game type and the
 -- edition with their arrows, the five seats (name box, kind and arrow), the host's address for
 -- joining, and "Start" and "Back". At the right the chat of a network lobby: its lines over the
--- box where a line is typed. The program shows, hides and relabels the controls by their names.
+-- box where a line is typed. The program shows, hides and relabels the controls by their names;
+-- the chat's panel is shown and hidden with its lines ("ChatBk").
 local screen = "MenuNew"
 
 local function Text(name, x, y, w, h, size, align)
@@ -39,37 +40,41 @@ local function Button(name, picture, x, y, size)
     SetMousePressedSound(screen, name, "sound/click.wav")
 end
 
-AddStatic(screen, "SetupBk", 20, 128, "gui/window.png", "")
+-- The set-up panel runs off the left edge over the background's own panel; the chat has its own.
+AddStatic(screen, "SetupBk", -20, 118, "menu_new/setup_bk.png", "")
+AddStatic(screen, "ChatBk", 662, 118, "menu_new/chat_bk.png", "")
 
-Text("GameType", 40, 145, 250, 30, 17, 0)
-Arrow("GameTypeArrow", 295, 145, "GameTypeArrow.Tip")
-Text("Expansion", 335, 145, 235, 30, 17, 0)
-Arrow("ExpansionArrow", 575, 145, "ExpansionArrow.Tip")
+Text("GameType", 30, 140, 265, 30, 17, 0)
+Arrow("GameTypeArrow", 300, 140, "GameTypeArrow.Tip")
+Text("Expansion", 350, 140, 245, 30, 17, 0)
+Arrow("ExpansionArrow", 600, 140, "ExpansionArrow.Tip")
 
 for i = 1, 5 do
-    local top = 195 + (i - 1) * 46
-    Edit("Name" .. i, 40, top)
-    Text("Type" .. i, 350, top, 220, 30, 17, 0)
-    Arrow("PlayerArrow" .. i, 575, top, "PlayerArrow.Tip")
+    local top = 192 + (i - 1) * 46
+    Edit("Name" .. i, 30, top)
+    Text("Type" .. i, 345, top, 250, 30, 17, 0)
+    Arrow("PlayerArrow" .. i, 600, top, "PlayerArrow.Tip")
 end
 
-Text("ServerIPLabel", 40, 424, 300, 22, 16, 0)
+Text("ServerIPLabel", 30, 424, 300, 22, 16, 0)
 SetTextKey(screen, "ServerIPLabel", "ServerIPLabel")
-AddStatic(screen, "ServerIPBk", 40, 450, "gui/edit_bk.png", "")
-AddEdit(screen, "ServerIP", 40, 450, 340, 480)
+AddStatic(screen, "ServerIPBk", 30, 450, "gui/edit_bk.png", "")
+AddEdit(screen, "ServerIP", 30, 450, 330, 480)
 SetFont(screen, "ServerIP", "Tahoma", 17, 0, nil)
 SetFontColor(screen, "ServerIP", 0.23, 0.14, 0.06, 1)
 SetTextAlign(screen, "ServerIP", 0, 2)
 SetTextOffset(screen, "ServerIP", 8, 0)
 SetKeyPressedSound(screen, "ServerIP", "sound/click.wav")
-Arrow("ServerIPArrow", 350, 450, "ServerIPArrow.Tip")
+Arrow("ServerIPArrow", 340, 450, "ServerIPArrow.Tip")
 
-Button("Start", "gui/button", 80, 520, 22)
-Button("Back", "gui/button", 320, 520, 22)
+Button("Start", "gui/button", 90, 524, 22)
+Button("Back", "gui/button", 350, 524, 22)
 
-AddStaticText(screen, "Dump", 650, 140, 1004, 556)
+AddStaticText(screen, "Dump", 682, 138, 996, 520)
 SetFont(screen, "Dump", "Tahoma", 13, 0, nil)
 SetFontColor(screen, "Dump", 0.96, 0.91, 0.76, 1)
 SetTextAlign(screen, "Dump", 0, 1)
-Edit("Chat", 650, 562)
-Button("ChatButton", "gui/button_small", 862, 598, 16)
+Edit("Chat", 682, 528)
+-- A chat line may be longer than its box: the text scrolls.
+TextScroll(screen, "Chat", 1)
+Button("ChatButton", "gui/button_small", 842, 566, 16)

@@ -6,7 +6,7 @@
 local panel = "OpponentView"
 local ink = { 0.17, 0.11, 0.05, 1 }
 
-AddStaticText(panel, "Name", 8, 3, 142, 25)
+AddStaticText(panel, "Name", 8, 2, 142, 24)
 SetFont(panel, "Name", "Tahoma", 16, 1, nil)
 SetTextAlign(panel, "Name", 0, 2)
 
@@ -15,12 +15,12 @@ SetToolTipText(panel, "Phase", "PlayerRole")
 
 AddStatic(panel, "DoubloonIcon", 10, 26, "dublon_maly.png", nil)
 SetToolTipText(panel, "DoubloonIcon", "Doubloons")
-AddStaticText(panel, "DoubloonCount", 34, 25, 80, 47)
+AddStaticText(panel, "DoubloonCount", 34, 24, 80, 46)
 SetFont(panel, "DoubloonCount", "Tahoma", 16, 1, nil)
 SetFontColor(panel, "DoubloonCount", ink[1], ink[2], ink[3], ink[4])
 SetTextAlign(panel, "DoubloonCount", 0, 2)
 
-AddStaticText(panel, "ColonistCount", 68, 54, 88, 78)
+AddStaticText(panel, "ColonistCount", 68, 54, 86, 78)
 SetFont(panel, "ColonistCount", "Tahoma", 14, 1, nil)
 SetFontColor(panel, "ColonistCount", ink[1], ink[2], ink[3], ink[4])
 SetTextAlign(panel, "ColonistCount", 0, 2)

@@ -85,16 +85,16 @@ TEST_F(PanelCelloTest, ThePanelPlacesItsGridsAndFramesAfterTheControlsOfItsScrip
 
     for (const int layout : {0, 1})
     {
-        const PanelCello made(nullptr, layout);
-        for (const char* name :
-             {"RoleSettler", "RoleMayor", "RoleBuilder", "RoleCraftsman", "RoleTrader",
-              "RoleCaptain", "RoleProspector1", "RoleProspector2", "Pass", "BuildingMenu",
-              "WharfGoodQty", "VPChipsQty", "ColonistsEuropeQty", "ColonistsShipQty",
-              "SupplyGoods1", "SupplyGoods2", "SupplyGoods3", "SupplyGoods4", "SupplyGoods5"})
-        {
-            EXPECT_NE(const_cast<PanelCello&>(made).GetDescendant(name), nullptr)
-                << layout << " " << name;
-        }
+        SCOPED_TRACE(layout);
+        PanelCello made(nullptr, layout);
+        ExpectLaidOut(made,
+                      {"RoleSettler", "RoleMayor", "RoleBuilder", "RoleCraftsman", "RoleTrader",
+                       "RoleCaptain", "RoleProspector1", "RoleProspector2", "Pass", "BuildingMenu",
+                       "WharfGoodQty", "VPChipsQty", "ColonistsEuropeQty", "ColonistsShipQty",
+                       "SupplyGoods1", "SupplyGoods2", "SupplyGoods3", "SupplyGoods4",
+                       "SupplyGoods5"},
+                      {"RandomPlantations", "Ship1", "Ship2", "Ship3", "Wharf", "SmallWharf",
+                       "TradingHouse", "TradingPost"});
     }
 }
 
@@ -322,7 +322,27 @@ TEST_F(PanelCelloTest, TheBuildingMenuOpensOverTheRootAndATutorialStepFiltersOth
     tutorial.AddStep("RoleSettler", 1);
     EXPECT_EQ(Act("RoleMayor"), 1);
     EXPECT_EQ(t.game->phase, -1);
+    panel->UpdateState();
+    EXPECT_EQ(Card(RoleSettler).GetState() & PCS_HIGHLIGHTED, PCS_HIGHLIGHTED)
+        << "the step's card is lit";
+    EXPECT_EQ(Card(RoleMayor).GetState() & PCS_HIGHLIGHTED, 0u);
     SetTutorial(nullptr);
+}
+
+TEST_F(PanelCelloTest, TheThreeDLayoutDrawsItsOwnBackgroundUnlessHidden)
+{
+    PanelCello layout3D(nullptr, 1);
+    rs->sprites.clear();
+    layout3D.Render();
+    EXPECT_EQ(Sprites().front(), "menu3d/interface_3d_prawe_tlo.png 512 0 1");
+    layout3D.Show(0);
+    layout3D.Render();
+    EXPECT_TRUE(Sprites().empty());
+    panel->Render();
+    for (const std::string& sprite : Sprites())
+    {
+        EXPECT_EQ(sprite.rfind("menu3d/", 0), std::string::npos) << "the 2D layout: " << sprite;
+    }
 }
 } // namespace
 

@@ -76,13 +76,12 @@ TEST_F(PlayerViewTest, TheMainStripPlacesItsGridsAndFindsEveryControlOfItsScript
     OpponentView opponent(nullptr, "Opponent1", OpponentRect, 1);
     for (PControl* const panel : std::vector<PControl*>{&view, &opponent})
     {
-        for (const char* name :
-             {"Name", "DoubloonCount", "ColonistCount", "VPChipCount", "GoodCount1", "GoodCount2",
-              "GoodCount3", "GoodCount4", "GoodCount5", "Flag", "Phase", "VPChip"})
-        {
-            EXPECT_NE(panel->GetDescendant(name), nullptr)
-                << std::string(panel->GetName()) << " " << name;
-        }
+        SCOPED_TRACE(std::string(panel->GetName()));
+        ExpectLaidOut(*panel,
+                      {"Name", "DoubloonCount", "ColonistCount", "VPChipCount", "GoodCount1",
+                       "GoodCount2", "GoodCount3", "GoodCount4", "GoodCount5", "Flag", "Phase",
+                       "VPChip"},
+                      {"Meridel", "Goods"});
         EXPECT_EQ(panel->GetDescendant("Name")->IsTextWrapped(), 0u);
     }
 }
@@ -108,8 +107,25 @@ TEST_F(PlayerViewTest, CountsShowTheSeatsHoldingsAndTheTownCountOnlyBeyondThreeF
     }
 }
 
-TEST_F(PlayerViewTest,
-       VictoryPointsStayHiddenUntilTheOwnerHoldsTheChipTheGameEndsOrTheSeatIsOwnOnline)
+TEST_F(PlayerViewTest, InDebugModeTheNameTellsTheSeatsKind)
+{
+    struct Case
+    {
+        int32_t type;
+        const char* tag;
+    };
+    PControl::DebugMode = true;
+    for (const Case& c :
+         {Case{SeatLocalHuman, " H"}, Case{SeatRemoteHuman, " R"}, Case{SeatAiBeginner, " AI-B"},
+          Case{SeatAiAmateur, " AI-A"}, Case{SeatAiProfessional, " AI-P"}})
+    {
+        t.Seat(0)->SetSeatType(c.type);
+        Main().UpdateState();
+        EXPECT_EQ(TextOf(Main(), "Name"), std::string(t.Seat(0)->name) + c.tag);
+    }
+}
+
+TEST_F(PlayerViewTest, ChipCountsShowToTheHoldingOwnerToOwnSeatsOnlineAndAfterTheGame)
 {
     t.Seat(1)->SetSeatType(SeatLocalHuman);
     t.Seat(1)->vpChips = 4;

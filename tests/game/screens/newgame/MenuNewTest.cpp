@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "Core/PCore.h"
 #include "Core/PEvent.h"
+#include "Core/PFont.h"
 #include "aimatch/HeadlessGame.h"
 #include "game/app/AppHelpers.h"
 #include "game/app/HighScores.h"
@@ -80,7 +82,7 @@ protected:
                      "AddStaticText('MessageBox', 'Text', 24, 22, 500, 122)\n"
                      "AddButton('MessageBox', 'OK', 192, 172, 'b.png', '', '', '', '')\n");
         std::string script;
-        for (const char* text : {"GameType", "Expansion", "ServerIPLabel", "Dump", "Type1", "Type2",
+        for (const char* text : {"GameType", "Expansion", "ServerIPLabel", "Type1", "Type2",
                                  "Type3", "Type4", "Type5", "ServerIPBk"})
         {
             script += std::string("AddStaticText('MenuNew', '") + text + "', 10, 10, 200, 30)\n";
@@ -96,6 +98,8 @@ protected:
             script += std::string("AddButton('MenuNew', '") + button +
                       "', 402, 600, 'b.png', '', '', '', '')\n";
         }
+        // The chat's lines get a box of their own size.
+        script += "AddStaticText('MenuNew', 'Dump', 600, 100, 900, 400)\n";
         archive->Put("lua/MenuNew.lua", script);
     }
 
@@ -302,6 +306,7 @@ TEST_F(MenuNewTest, TheGameTypeCyclesThroughHostAndJoinBackToLocal)
     EXPECT_EQ(screen->GetFocus(), screen->GetDescendant("Name1"));
     EXPECT_EQ(Text(screen, "Type2"), "") << "free seats wait blank for the joining players";
     EXPECT_TRUE(Enabled(screen, "Start")) << "one seat is enough to host";
+    EXPECT_TRUE(Enabled(screen, "PlayerArrow2")) << "computer seats are chosen before hosting";
 
     host.seats[0].SetSeatType(SeatAiAmateur);
     Press(screen, "GameTypeArrow");
@@ -319,6 +324,7 @@ TEST_F(MenuNewTest, TheGameTypeCyclesThroughHostAndJoinBackToLocal)
     Control(screen, "ServerIP")->SetText("192.168.1.4");
     screen->UpdateState();
     EXPECT_EQ(Text(screen, "Start"), "Join");
+    EXPECT_FALSE(Enabled(screen, "PlayerArrow2"));
     EXPECT_EQ(Press(screen, "PlayerArrow2"), 1);
     EXPECT_EQ(host.seats[1].GetSeatType(), SeatFree) << "no seat arrows when joining";
 
@@ -449,6 +455,29 @@ TEST_F(MenuNewTest, BackReturnsToTheMainMenuAndRegistrationGivesTheMenuItsButton
     EXPECT_EQ(GetScreenLinks().newGame(root.get()), nullptr);
 }
 
+TEST_F(MenuNewTest, TheChatShowsItsNewestLinesAsManyAsItsBoxHolds)
+{
+    MenuNew* const screen = OpenLobby(root.get(), host);
+    for (int i = 0; i < 40; ++i)
+    {
+        host.doc.AddChatLine(("line " + std::to_string(i)).c_str());
+    }
+    screen->UpdateState();
+    PControl* const dump = Control(screen, "Dump");
+    PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr();
+    fonts->SetFont(dump->GetFontDesc());
+    const int room =
+        static_cast<int>(dump->GetRect().GetHeight()) / static_cast<int>(fonts->GetHeight());
+    ASSERT_GT(room, 1);
+    ASSERT_LT(room, MenuNew::CHAT_LINES) << "the box must hold fewer lines than the chat keeps";
+    std::string expected;
+    for (int i = 40 - room; i < 40; ++i)
+    {
+        expected += "line " + std::to_string(i) + "\n";
+    }
+    EXPECT_EQ(Text(screen, "Dump"), expected);
+}
+
 TEST_F(MenuNewTest, TheLobbyExchangesSeatsAndChatAndTheGuestFollowsTheHostIntoTheGame)
 {
     GetScreenLinks().board2D = OpenBoard;
@@ -456,6 +485,7 @@ TEST_F(MenuNewTest, TheLobbyExchangesSeatsAndChatAndTheGuestFollowsTheHostIntoTh
     ASSERT_EQ(host.session.IsHost(), 1);
     EXPECT_TRUE(Control(hostScreen, "Name1")->GetState() & PCS_READONLY);
     EXPECT_FALSE(Enabled(hostScreen, "Start")) << "two seats short of a game";
+    EXPECT_FALSE(Enabled(hostScreen, "PlayerArrow2"));
     Press(hostScreen, "PlayerArrow2");
     EXPECT_EQ(host.seats[1].GetSeatType(), SeatFree) << "seats are fixed once hosted";
 

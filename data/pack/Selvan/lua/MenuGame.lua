@@ -1,0 +1,19 @@
+-- The in-game menu: the window is 522 x 454; a column of five wide buttons in its middle. The
+-- program looks the buttons up by these names; the texts and tool tips are language keys.
+local screen = "MenuGame"
+local buttons = { "Back", "GameLoad", "GameSave", "Options", "GameEnd" }
+local tips = { "BackToGame.Tip", "GameLoad.Tip", "GameSave.Tip", "Options.Tip", "GameEnd.Tip" }
+local top = 81
+local step = 62
+for i = 1, 5 do
+    local name = buttons[i]
+    AddButton(screen, name, 151, top + (i - 1) * step, "gui/button_00.png", "gui/button_01.png",
+              "gui/button_02.png", "gui/button_03.png", "gui/button_mask.png")
+    SetTextKey(screen, name, name)
+    SetToolTipText(screen, name, tips[i])
+    SetFont(screen, name, "Tahoma", 22, 1, nil)
+    SetFontColor(screen, name, 0.95, 0.84, 0.48, 1)
+    SetFontColorDisabled(screen, name, 0.75, 0.72, 0.68, 1)
+    SetTextAlign(screen, name, 2, 2)
+    SetMousePressedSound(screen, name, "sound/panel.wav")
+end

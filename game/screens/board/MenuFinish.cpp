@@ -1,0 +1,129 @@
+#include "game/screens/board/MenuFinish.h"
+
+#include "Core/PCore.h"
+#include "Core/PEvent.h"
+#include "Core/PInput.h"
+#include "Core/PRenderSystem.h"
+#include "Core/PTexture.h"
+#include "game/app/Doc.h"
+#include "game/app/HighScores.h"
+#include "game/rules/Game.h"
+#include "game/screens/board/BoardSounds.h"
+#include "game/screens/board/ItemGrid.h"
+#include "game/screens/menus/MenuMain.h"
+#include "game/screens/menus/ScreenLinks.h"
+
+namespace
+{
+constexpr const char* MENU_BUTTON = "Menu";
+constexpr const char* BACK_BUTTON = "Back";
+
+const PVector2 WINDOW_POSITION(122, 123);
+const PVector2 GRID_POSITION(156, 38);
+const PVector2 CELL_SIZE(113, 346);
+constexpr int COLUMNS = 5;
+constexpr int ROWS = 1;
+constexpr int LOW_QUALITY = 0;
+
+Game* CurrentGame()
+{
+    Doc* const doc = GetDoc();
+    return doc != nullptr ? doc->GetGame() : nullptr;
+}
+
+void ReleaseTextures()
+{
+    PRenderSystem* const renderer = PCore::GetInstance().GetRenderSystem();
+    PTextureMgr* const textures = renderer != nullptr ? renderer->GetTextureMgr() : nullptr;
+    if (textures != nullptr)
+    {
+        textures->Destroy();
+    }
+}
+
+// In a network game a local player who has not won hears the unhappy sound; a local game always
+// ends happily.
+const char* ResultSample(const Game& game, const Doc& doc)
+{
+    const DocHost* const host = Doc::GetHost();
+    const bool network = host != nullptr && host->IsNetworkActive();
+    return network && !game.IsLeader(doc.MainPlayer) ? MenuFinish::UNHAPPY_SAMPLE
+                                                     : MenuFinish::HAPPY_SAMPLE;
+}
+} // namespace
+
+MenuFinish::MenuFinish(PControl* parent, int releaseFlag)
+    : PWindow(parent, NAME, WINDOW_POSITION, BACKGROUND)
+{
+    const GameOptions* const options = GetOptions();
+    if (releaseFlag != 0 && options != nullptr && options->quality == LOW_QUALITY)
+    {
+        ReleaseTextures();
+    }
+    m_grid = new ItemGrid(this, GRID_NAME, GRID_POSITION, COLUMNS, ROWS, CELL_SIZE, IK_RESULTS, 0,
+                          MS_NONE, false);
+    CreateWnd(SCRIPT);
+    Opaque(0);
+    Doc* const doc = GetDoc();
+    const Game* const game = CurrentGame();
+    if (doc == nullptr || game == nullptr)
+    {
+        return;
+    }
+    m_sound = PlayBoardSample(ResultSample(*game, *doc));
+    EnterHighScores();
+}
+
+MenuFinish::~MenuFinish()
+{
+    m_sound.Stop(SOUND_FADE_MS);
+}
+
+void MenuFinish::EnterHighScores()
+{
+    Doc* const doc = GetDoc();
+    Game* const game = doc->GetGame();
+    // A finished game shown again, after "Back" and a load or on a second results window, is
+    // already in the table.
+    if (game->resultsEntered != 0)
+    {
+        return;
+    }
+    for (ListIterator<Player> it(game->players); it.HasCurrent(); it.Next())
+    {
+        const Player& player = *it.Current();
+        doc->HighScores.Insert(player.name, player.totalVP, player.place, game->playerCount,
+                               game->edition);
+    }
+    game->resultsEntered = 1;
+    doc->SaveHighScores();
+}
+
+int MenuFinish::ActionPerformed(PActionEvent* event)
+{
+    const PString source = event->GetSrcName();
+    PControl* const parent = GetParent();
+    if (source == MENU_BUTTON)
+    {
+        PControl* board = parent->GetDescendant(BOARD_2D_NAME);
+        if (board == nullptr)
+        {
+            board = parent->GetDescendant(BOARD_3D_NAME);
+        }
+        delete board;
+        delete this;
+        new MenuMain(parent);
+        return 1;
+    }
+    if (source == BACK_BUTTON)
+    {
+        PInput* const input = PCore::GetInstance().GetInput();
+        if (input != nullptr)
+        {
+            input->FlushAll();
+        }
+        delete this;
+        return 1;
+    }
+    return 0;
+}

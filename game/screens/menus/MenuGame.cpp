@@ -1,0 +1,135 @@
+#include "game/screens/menus/MenuGame.h"
+
+#include "Core/PCore.h"
+#include "Core/PEvent.h"
+#include "Core/PInput.h"
+#include "Core/PRenderSystem.h"
+#include "Core/PTexture.h"
+#include "game/app/Doc.h"
+#include "game/app/HighScores.h"
+#include "game/screens/menus/MenuMain.h"
+#include "game/screens/menus/MenuOptions.h"
+#include "game/screens/menus/MenuSaveList.h"
+#include "game/screens/menus/ScreenLinks.h"
+
+namespace
+{
+constexpr const char* BACK_BUTTON = "Back";
+constexpr const char* LOAD_BUTTON = "GameLoad";
+constexpr const char* SAVE_BUTTON = "GameSave";
+constexpr const char* OPTIONS_BUTTON = "Options";
+constexpr const char* END_BUTTON = "GameEnd";
+
+const PVector2 MENU_POSITION(251, 157);
+
+// The menu's background, once the textures are released when the flag asks for it at the low
+// quality, which keeps little in video memory: what the 3D screen loaded goes before the menu
+// loads its own, and each texture loads again on its next use.
+const char* BackgroundAfterRelease(int releaseFlag)
+{
+    PRenderSystem* const system =
+        PCore::singleton != nullptr ? PCore::singleton->GetRenderSystem() : nullptr;
+    if (releaseFlag != 0 && GetOptions()->quality == 0 && system != nullptr &&
+        system->GetTextureMgr() != nullptr)
+    {
+        system->GetTextureMgr()->Destroy();
+    }
+    return MenuGame::BACKGROUND;
+}
+
+bool NetworkActive()
+{
+    const DocHost* const host = Doc::GetHost();
+    return host != nullptr && host->IsNetworkActive();
+}
+
+void EnableControl(PControl& window, const char* name, bool enabled)
+{
+    PControl* const control = window.GetDescendant(name);
+    if (control != nullptr)
+    {
+        control->Enable(enabled ? 1 : 0);
+    }
+}
+} // namespace
+
+MenuGame::MenuGame(PControl* parent, int releaseFlag)
+    : PWindow(parent, NAME, MENU_POSITION, BackgroundAfterRelease(releaseFlag))
+{
+    Opaque(0);
+    CreateWnd(SCRIPT);
+}
+
+void MenuGame::UpdateState()
+{
+    PWindow::UpdateState();
+    const bool alone = !NetworkActive();
+    EnableControl(*this, LOAD_BUTTON, alone);
+    EnableControl(*this, SAVE_BUTTON, alone);
+}
+
+int MenuGame::ActionPerformed(PActionEvent* event)
+{
+    const PString source = event->GetSrcName();
+    if (source == BACK_BUTTON)
+    {
+        PInput* const input = PCore::singleton != nullptr ? PCore::singleton->GetInput() : nullptr;
+        if (input != nullptr)
+        {
+            input->FlushAll();
+        }
+        delete this;
+        return 1;
+    }
+    if (source == LOAD_BUTTON)
+    {
+        SwitchTo<MenuGameLoad>();
+        return 1;
+    }
+    if (source == SAVE_BUTTON)
+    {
+        SwitchTo<MenuGameSave>();
+        return 1;
+    }
+    if (source == OPTIONS_BUTTON)
+    {
+        SwitchTo<MenuGameOptions>();
+        return 1;
+    }
+    if (source == END_BUTTON)
+    {
+        EndGame();
+        return 1;
+    }
+    return 0;
+}
+
+void MenuGame::KeyPressed(PKeyEvent* event)
+{
+    if (event->GetKey() == KEY_ESCAPE)
+    {
+        delete this;
+        return;
+    }
+    PWindow::KeyPressed(event);
+}
+
+template <class Screen> void MenuGame::SwitchTo()
+{
+    PControl* const parent = GetParent();
+    delete this;
+    new Screen(parent);
+}
+
+void MenuGame::EndGame()
+{
+    PControl* const parent = GetParent();
+    PControl* board = parent->GetDescendant(BOARD_2D_NAME);
+    if (board == nullptr)
+    {
+        board = parent->GetDescendant(BOARD_3D_NAME);
+    }
+    delete board;
+    delete this;
+    new MenuMain(parent);
+}

@@ -1,0 +1,71 @@
+// What the screen pictures share: the renderer plug-in on the OpenGL device at 1024 x 768, the
+// game's archives from the build, its configuration, English texts and named colours, and the PNG
+// written into the folder named by QEL_SHOT_DIR (else the build's).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "Core/PArchivePAQ.h"
+#include "Core/PConfig.h"
+#include "Core/PControl.h"
+#include "Core/PCore.h"
+#include "Core/PVFS.h"
+#include "RenderShot.h"
+#include "game/app/AppHelpers.h"
+
+class ShotFixture : public testing::Test
+{
+protected:
+    // False, with the test skipped, when the archives are not built.
+    bool Start(std::initializer_list<const char*> packs)
+    {
+        const std::string bin = QEL_DATA_BIN;
+        for (const char* pack : packs)
+        {
+            if (!std::filesystem::exists(bin + "/" + pack))
+            {
+                return false;
+            }
+        }
+        PCore::Shutdown();
+        renderer = std::make_unique<rendershot::HeadlessRenderer>(1024, 768);
+        PCore& core = PCore::GetInstance();
+        core.SetRenderSystem(&renderer->System());
+        for (const char* pack : packs)
+        {
+            core.GetVFSMgr()->AddArchive(new PArchivePAQ((bin + "/" + pack).c_str()));
+        }
+        core.GetConfig()->Load("QelLib.cfg", 1);
+        PControl::mLangMgr.Destroy();
+        PControl::mLangMgr.SetCurrentLang(PControl::mLangMgr.AddLangFile("lang_en.txt"));
+        LoadNamedColors(*core.GetConfig(), core.GetRenderHelper());
+        return true;
+    }
+    // After the test's own screens and game are gone.
+    void Stop()
+    {
+        PControl::mLangMgr.Destroy();
+        renderer.reset();
+        PCore::Shutdown();
+    }
+
+    // Reads the back buffer and writes it under the name.
+    rendershot::Picture Write(const std::string& name)
+    {
+        rendershot::Picture picture = renderer->Read();
+        const char* const folder = std::getenv("QEL_SHOT_DIR");
+        const std::string path =
+            std::string(folder != nullptr ? folder : QEL_SHOT_DEFAULT_DIR) + "/" + name;
+        std::string error;
+        EXPECT_TRUE(rendershot::WritePng(picture, path, error)) << error;
+        return picture;
+    }
+
+    std::unique_ptr<rendershot::HeadlessRenderer> renderer;
+};
