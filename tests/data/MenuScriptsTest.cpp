@@ -80,6 +80,26 @@ const ScreenScript SCRIPTS[] = {
      PRect(251, 157, 773, 611),
      {"Back", "GameLoad", "GameSave", "Options", "GameEnd"},
      {}},
+    {"TutorialMain", PRect(0, 0, 1024, 768), {"Rules", "Buildings", "Roles", "3D", "Back"}, {}},
+    {"TutorialRoles",
+     PRect(0, 0, 1024, 768),
+     {"Settler", "Mayor", "Builder", "Craftsman", "Trader", "Captain", "Prospector", "Back"},
+     {}},
+    {"TutorialDlg", PRect(164, 242, 664, 502), {"Text", "OK", "Back"}, {}},
+    // The scroll bar lies on "ScrollBk", its background: only the text's clipper must stay clear.
+    {"TutorialRules",
+     PRect(0, 0, 1024, 768),
+     {"Gameboard", "Contents", "Turns", "RoundEnd", "Standard", "Expansion", "Back", "ScrollBk"},
+     {PRect(426, 206, 938, 690)}},
+    {"TutorialBuildings",
+     PRect(0, 0, 1024, 768),
+     {"Up", "Down", "Image", "Name", "Text", "DoubloonQty", "VPChipQty", "Back"},
+     {PRect(37, 140, 201, 490)}},
+    // "Text" shares the picture's place: it shows only while no picture does.
+    {"Tutorial3D",
+     PRect(0, 0, 1024, 768),
+     {"Panel", "Colonists", "Camera", "Image", "TextLeft", "TextRight", "Back"},
+     {}},
 };
 
 using scriptlayout::Apart;
