@@ -219,7 +219,9 @@ const char* IslandView::BuildingMesh(int32_t id)
 void IslandView::Rebuild()
 {
     const Doc* const doc = GetDoc();
+    const SlotFill before = PickedFill();
     FillSlots(doc != nullptr ? doc->SelectedIsland : -1);
+    DropStalePick(before);
 }
 
 void IslandView::FillSlots(int seat)
@@ -358,8 +360,7 @@ void IslandView::RefreshSlots()
     {
         return;
     }
-    PEntity* const picked = AsSlotEntity(m_picked);
-    const void* const pickedTile = picked != nullptr ? picked->mUserData : nullptr;
+    const SlotFill before = PickedFill();
     Game* const game = CurrentGame();
     if (game != nullptr && game->GetPlayer(m_filledSeat) != nullptr)
     {
@@ -369,8 +370,31 @@ void IslandView::RefreshSlots()
     {
         ClearSlots();
     }
-    // The pop-up was built for a tile that is no longer where it was.
-    if (picked != nullptr && picked->mUserData != pickedTile)
+    DropStalePick(before);
+}
+
+IslandView::SlotFill IslandView::PickedFill() const
+{
+    if (m_picked != nullptr)
+    {
+        for (const SlotFill& fill : m_fills)
+        {
+            if (fill.slot == m_picked)
+            {
+                return fill;
+            }
+        }
+    }
+    return SlotFill{};
+}
+
+// The close-up was built for one tile: its name and picture are that tile's. A new tile on the
+// slot, even one made at the old one's address, is another close-up's to show.
+void IslandView::DropStalePick(const SlotFill& before)
+{
+    const SlotFill after = PickedFill();
+    if (after.slot != before.slot || after.tile != before.tile ||
+        after.building != before.building || after.kind != before.kind)
     {
         CloseEntityView(true);
     }
@@ -639,6 +663,24 @@ void IslandView::OnLoop(float dt)
             pane->MoveInX(-step);
         }
     }
+    UpdateForestQuestion();
+}
+
+// The question stands while the shown seat is the current player's, played at this computer, and
+// the game waits for the answer. Answered or settled otherwise, it goes.
+void IslandView::UpdateForestQuestion()
+{
+    const Game* const game = CurrentGame();
+    const bool due =
+        game != nullptr && game->forestChoicePending != 0 && IsLocalTurn(GetViewedPlayer());
+    if (due && m_forestView == nullptr)
+    {
+        OpenForestView();
+    }
+    else if (!due && m_forestView != nullptr)
+    {
+        CloseForestView();
+    }
 }
 
 void IslandView::MousePressed(PMouseEvent* event)
@@ -651,20 +693,30 @@ void IslandView::MousePressed(PMouseEvent* event)
     RefreshSlots();
     PCore& core = PCore::GetInstance();
     const PVector2 point = core.GetRenderHelper()->GetMousePos();
-    const PKeptView kept;
-    if (!kept.IsKept())
+    bool hit = false;
     {
-        return;
+        const PKeptView kept;
+        if (!kept.IsKept())
+        {
+            return;
+        }
+        pane->Activate();
+        PSceneMgr* const scene = core.GetSceneMgr();
+        if (PSceneItem* const item = scene->Pick(point); item != nullptr)
+        {
+            m_picked = item;
+            hit = true;
+        }
+        if (m_picked != nullptr && event->GetButton() == BUTTON_RIGHT &&
+            scene->Pick(point) == m_picked)
+        {
+            FlyTo(m_picked);
+        }
     }
-    pane->Activate();
-    PSceneMgr* const scene = core.GetSceneMgr();
-    if (PSceneItem* const hit = scene->Pick(point); hit != nullptr)
+    // A miss keeps the pick and its close-up.
+    if (hit)
     {
-        m_picked = hit;
-    }
-    if (m_picked != nullptr && event->GetButton() == BUTTON_RIGHT && scene->Pick(point) == m_picked)
-    {
-        FlyTo(m_picked);
+        OpenEntityView();
     }
 }
 
@@ -742,6 +794,24 @@ void IslandView::FlyTo(PSceneItem* item)
     const PVector3 d = m_flight[3] - m_flight[0];
     m_flight[1] = m_flight[0] + d * FLIGHT_EASE;
     m_flight[2] = m_flight[3] - d * FLIGHT_EASE;
+}
+
+void IslandView::OpenEntityView()
+{
+    CloseEntityView(false);
+    const Tile* const tile = GetSlotTile(m_picked);
+    if (tile == nullptr)
+    {
+        return;
+    }
+    m_entityView = new EntityView(GetParent(), this, m_picked, PVector2(POPUP_CENTRE, POPUP_CENTRE),
+                                  tile->IsBuilding() != 0);
+}
+
+void IslandView::OpenForestView()
+{
+    CloseForestView();
+    m_forestView = new ForestView(GetParent(), this);
 }
 
 void IslandView::CloseEntityView(bool clearPick)

@@ -2,11 +2,13 @@
 // meshes of the shown seat's plantations and buildings on the scene's slots, lets the player
 // orbit, zoom and pan the seat's own camera, picks a slot and opens its close-up, frames the
 // picked slot and the buildings that can act now, flies the camera to a slot, darkens and
-// brightens when another island is chosen, and shows the build and plant effects.
+// brightens when another island is chosen, and shows the build and plant effects. It opens the
+// close-up of a picked tile and the forest question when it is due, and it alone deletes them.
 //
 // Each slot entity carries the tile it shows in its user data. A game can be replaced under the
 // view (a load, a network update): every entry point first checks that the tiles the slots hold
-// are still the shown player's, and refills the slots before anything reads them.
+// are still the shown player's, and refills the slots before anything reads them; a close-up whose
+// slot no longer holds the tile it was opened for is closed then.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "Core/PString.h"
 #include "Core/PVector.h"
 #include "Core/PWindow3D.h"
+#include "game/screens/island/CloseUps.h"
 
 class PEntity;
 class PlantationEvent;
@@ -45,7 +48,7 @@ private:
     PVector2 m_size;
 };
 
-class IslandView : public PWindow3D
+class IslandView : public PWindow3D, public CloseUpHost
 {
 public:
     // Built by the 3D screen before its script runs.
@@ -70,9 +73,14 @@ public:
     void SwitchIsland();
     // Starts a camera flight to the item.
     void FlyTo(PSceneItem* item);
+    // The close-up of the picked slot's tile, in place of the one open; none for a slot without
+    // a tile.
+    void OpenEntityView();
+    // The forest question, in place of the one open.
+    void OpenForestView();
     // Delete the pop-ups (the entity view keeps the pick unless asked to drop it).
-    void CloseEntityView(bool clearPick);
-    void CloseForestView();
+    void CloseEntityView(bool clearPick) override;
+    void CloseForestView() override;
     // The first building or large-building slot that shows a building of that id; null if none.
     PSceneItem* FindBuildingSlot(int32_t id);
 
@@ -86,8 +94,8 @@ public:
     // first; null for an empty slot or an item that is no slot.
     Tile* GetSlotTile(PSceneItem* slot);
     PSceneItem* GetPicked() const { return m_picked; }
-    PControl* GetEntityView() const { return m_entityView; }
-    PControl* GetForestView() const { return m_forestView; }
+    EntityView* GetEntityView() const { return m_entityView; }
+    ForestView* GetForestView() const { return m_forestView; }
     // Written by the 3D screen from the mouse motion: edge scrolling only while it is set.
     void SetMouseOver(bool over) { m_mouseOver = over; }
     bool IsMouseOver() const { return m_mouseOver; }
@@ -139,10 +147,17 @@ private:
 
     // Refills the slots of the seat they show when the game no longer holds their tiles there.
     void RefreshSlots();
+    // What the picked slot holds; all empty without a pick or for a slot that holds nothing.
+    SlotFill PickedFill() const;
+    // After a refill: the close-up and the pick go when the picked slot no longer holds the tile
+    // it held before.
+    void DropStalePick(const SlotFill& before);
     bool SlotsMatchGame() const;
     void FillSlots(int seat);
     void ClearSlots();
     void UpdateFrames();
+    // Opens the forest question when it is due and closes it when it no longer is.
+    void UpdateForestQuestion();
     // A frame over the building of that id when it stands and is not the pick.
     void ShowFrameOver(int which, int32_t id);
     void ClampLookAt();
@@ -153,9 +168,11 @@ private:
     void Celebrate(PSceneItem* slot, const char* textureKey, const char* sound);
     void RenderDebugText();
 
-    PSceneItem* m_picked = nullptr;        // a slot entity of the scene, not owned
-    PControl* m_entityView = nullptr;      // a child of the parent
-    PControl* m_forestView = nullptr;      // a child of the parent
+    PSceneItem* m_picked = nullptr; // a slot entity of the scene, not owned
+    // Children of the parent, made after this view: the parent deletes its children in order,
+    // so this view's destructor still finds them alive.
+    EntityView* m_entityView = nullptr;
+    ForestView* m_forestView = nullptr;
     SelectionFrame* m_frames[FRAME_COUNT]; // owned by the scene
     PVector3 m_flight[4];
     float m_flightTime = 1.0f;

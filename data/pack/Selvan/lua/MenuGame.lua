@@ -1,9 +1,10 @@
--- The in-game menu: the window is 522 x 454; a column of five wide buttons in its middle. The
+-- The in-game menu: the window is 522 x 454; a column of five wide buttons inside the inset
+-- panel of its background (89..469, 33..348), which it shares with the saved-game lists. The
 -- program looks the buttons up by these names; the texts and tool tips are language keys.
 local screen = "MenuGame"
 local buttons = { "Back", "GameLoad", "GameSave", "Options", "GameEnd" }
 local tips = { "BackToGame.Tip", "GameLoad.Tip", "GameSave.Tip", "Options.Tip", "GameEnd.Tip" }
-local top = 81
+local top = 46
 local step = 62
 for i = 1, 5 do
     local name = buttons[i]

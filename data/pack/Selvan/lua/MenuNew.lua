@@ -40,8 +40,8 @@ local function Button(name, picture, x, y, size)
     SetMousePressedSound(screen, name, "sound/click.wav")
 end
 
--- The set-up panel runs off the left edge over the background's own panel; the chat has its own.
-AddStatic(screen, "SetupBk", -20, 118, "menu_new/setup_bk.png", "")
+-- The set-up panel lies over the background's own panel, whole on the screen; the chat has its own.
+AddStatic(screen, "SetupBk", 10, 118, "menu_new/setup_bk.png", "")
 AddStatic(screen, "ChatBk", 662, 118, "menu_new/chat_bk.png", "")
 
 Text("GameType", 30, 140, 265, 30, 17, 0)

@@ -4,11 +4,13 @@
 
 #include "Core/PMesh.h"
 #include "game/rules/Game.h"
+#include "support/PngWriter.h"
 #include "tests/support/game/IslandFixture.h"
 
 namespace
 {
 using Mesh = std::vector<std::string>;
+using Names = std::vector<std::string>;
 
 // The screen point of the pane's centre, where the camera looks.
 constexpr float CENTRE_X = 512.0f;
@@ -17,6 +19,39 @@ constexpr float CENTRE_Y = 341.0f;
 class IslandViewTest : public IslandFixture
 {
 protected:
+    void SetUp() override
+    {
+        IslandFixture::SetUp();
+        // The close-ups with their hit masks and the buttons that close and answer them.
+        Image("b.png", 20, 20);
+        Mask("menu3d_colonists/tlo_menusik_3d_mask.png", 206, 146);
+        Mask("menu3d_colonists/tlo_zamiana_mask.png", 268, 134);
+        archive->Put("lua/EntityView.lua",
+                     "AddButton('EntityView', 'Close', 182, 4, 'b.png', '', '', '', '')\n");
+        archive->Put("lua/ForestView.lua",
+                     "AddButton('ForestView', 'ForestArrow', 163, 94, 'b.png', '', '', '', '')\n");
+    }
+    void Mask(const std::string& name, uint32_t width, uint32_t height)
+    {
+        archive->Put(name,
+                     testpng::Mask(std::vector<std::string>(height, std::string(width, '#'))));
+    }
+    // The names of the 3D screen's children: the view and the close-ups open over it.
+    Names OnScreen()
+    {
+        Names out;
+        for (uint32_t i = 0; i < screen->GetDescendantCount(); ++i)
+        {
+            out.push_back(screen->GetDescendants()[i]->GetName().Str());
+        }
+        return out;
+    }
+    static int Act(PControl& control, const char* source)
+    {
+        PActionEvent event(AE_ACTION_PERFORMED, nullptr, 0);
+        event.SetSrcName(source);
+        return control.ActionPerformed(&event);
+    }
     void Press(float x, float y, uint32_t button)
     {
         Pointer().x = static_cast<int32_t>(x);
@@ -300,5 +335,162 @@ TEST_F(IslandViewTest, SelectionFrameLiesFlatAroundItsPositionWithoutDepth)
     rs->imDraws.clear();
     frame.Render(PRM_TEXTURED);
     EXPECT_TRUE(rs->imDraws.empty());
+}
+
+TEST_F(IslandViewTest, PickOpensTheTilesCloseUpOverTheScreenAndASecondPickReplacesIt)
+{
+    t.SetTurn(0, RoleSettler);
+    Plantation* const corn = t.GivePlantation(0, PlantationCorn);
+    Building* const guesthouse = t.GiveBuilding(0, Guesthouse, 1);
+    ASSERT_EQ(1, t.game->CanUseGuesthouse(t.Seat(0)));
+    Open();
+
+    Press(CENTRE_X, CENTRE_Y, 0);
+    ASSERT_NE(nullptr, view->GetEntityView());
+    EXPECT_EQ(corn, view->GetEntityView()->GetPlantation());
+    EXPECT_EQ(screen, view->GetEntityView()->GetParent());
+    EXPECT_EQ(RectText(view->GetEntityView()->GetRect()), "17 47 223 193");
+
+    // The camera looks at the Guesthouse's slot, which now lies under the centre.
+    PEntity* const house = Slots(PSS_BUILDING_SLOT)[0];
+    view->GetPane()->LookAt(house->GetPos());
+    Press(CENTRE_X, CENTRE_Y, 0);
+    EXPECT_EQ(house, view->GetPicked());
+    ASSERT_NE(nullptr, view->GetEntityView());
+    EXPECT_EQ(guesthouse, view->GetEntityView()->GetBuilding());
+    EXPECT_EQ((Names{"Island", "EntityView"}), OnScreen());
+    EXPECT_FALSE(t.doc.GuesthouseMode) << "showing the Guesthouse lifts no guest";
+
+    Press(5, 20, 0);
+    EXPECT_EQ(house, view->GetPicked()) << "a miss keeps the pick and its close-up";
+    EXPECT_EQ((Names{"Island", "EntityView"}), OnScreen());
+
+    EXPECT_EQ(1, Act(*view->GetEntityView(), "Close"));
+    EXPECT_EQ(nullptr, view->GetEntityView());
+    EXPECT_EQ(nullptr, view->GetPicked());
+    EXPECT_EQ((Names{"Island"}), OnScreen());
+}
+
+TEST_F(IslandViewTest, LeavingOrSwitchingIslandsDeletesTheCloseUps)
+{
+    t.SetTurn(0, RoleSettler);
+    t.GiveBuilding(0, ForestHouse, 1);
+    t.GivePlantation(0, PlantationCorn);
+    t.game->forestChoicePending = 1;
+    const auto openBoth = [&]
+    {
+        Open();
+        Press(CENTRE_X, CENTRE_Y, 0);
+        view->OnLoop(10);
+        ASSERT_EQ((Names{"Island", "EntityView", "ForestView"}), OnScreen());
+    };
+
+    openBoth();
+    view->SwitchIsland();
+    t.doc.SelectedIsland = 1;
+    view->OnLoop(10);
+    EXPECT_EQ((Names{"Island"}), OnScreen());
+    EXPECT_EQ(nullptr, view->GetPicked());
+    delete view;
+    t.doc.SelectedIsland = 0;
+
+    openBoth();
+    delete view;
+    EXPECT_EQ(Names{}, OnScreen());
+
+    // The whole screen at once: the view, its first child, takes the close-ups along.
+    openBoth();
+    delete screen;
+    screen = nullptr;
+}
+
+TEST_F(IslandViewTest, ACloseUpGoesWhenItsSlotNoLongerHoldsItsTile)
+{
+    t.GivePlantation(0, PlantationCorn);
+    Open();
+    Press(CENTRE_X, CENTRE_Y, 0);
+    ASSERT_NE(nullptr, view->GetEntityView());
+
+    // An ordinary move: the new plantation takes the next slot and the close-up stays.
+    t.GivePlantation(0, PlantationSugar);
+    view->UpdateState();
+    EXPECT_NE(nullptr, view->GetEntityView());
+
+    // A loaded or received game, refilled by the 3D screen's rebuild before anything else looks.
+    Game* const copy = t.game->Clone();
+    t.doc.SetGame(copy);
+    view->Rebuild();
+    EXPECT_EQ(nullptr, view->GetEntityView());
+    EXPECT_EQ(nullptr, view->GetPicked());
+    t.doc.SetGame(t.game);
+    delete copy;
+
+    // The seat's tiles made anew in place (another kind, perhaps at the old address), seen by
+    // the next frame step.
+    view->UpdateState();
+    Press(CENTRE_X, CENTRE_Y, 0);
+    ASSERT_NE(nullptr, view->GetEntityView());
+    t.ClearSeat(0);
+    t.GivePlantation(0, PlantationIndigo);
+    view->OnLoop(10);
+    EXPECT_EQ(nullptr, view->GetEntityView());
+    EXPECT_EQ(nullptr, view->GetPicked());
+}
+
+TEST_F(IslandViewTest, TheForestQuestionOpensOnlyWhileTheShownLocalCurrentPlayerOwesIt)
+{
+    t.GiveBuilding(0, ForestHouse, 1);
+    t.GivePlantation(0, PlantationIndigo);
+    struct Case
+    {
+        const char* what;
+        bool pending;
+        int32_t seatType;
+        int shown;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"due", true, SeatLocalHuman, 0, true},
+        {"no choice pending", false, SeatLocalHuman, 0, false},
+        {"another seat's island shown", true, SeatLocalHuman, 1, false},
+        {"a computer seat", true, SeatAiAmateur, 0, false},
+        {"a seat played on another computer", true, SeatRemoteHuman, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        t.SetTurn(0, RoleSettler);
+        t.Seat(0)->SetSeatType(c.seatType);
+        t.game->forestChoicePending = c.pending ? 1 : 0;
+        t.doc.SelectedIsland = c.shown;
+        Open();
+        view->OnLoop(10);
+        EXPECT_EQ(c.opens, view->GetForestView() != nullptr);
+        delete view;
+    }
+
+    t.Seat(0)->SetSeatType(SeatLocalHuman);
+    t.doc.SelectedIsland = 0;
+    t.game->forestChoicePending = 1;
+    Open();
+    view->OnLoop(10);
+    ASSERT_NE(nullptr, view->GetForestView());
+    view->GetForestView()->SetName("Asked");
+    view->OnLoop(10);
+    EXPECT_EQ((Names{"Island", "Asked"}), OnScreen()) << "one question, kept open";
+
+    EXPECT_EQ(1, Act(*view->GetForestView(), "ForestArrow"));
+    EXPECT_EQ(nullptr, view->GetForestView());
+    EXPECT_EQ(PlantationForest, ListElementAt(t.Seat(0)->plantations, 0)->type);
+    view->OnLoop(10);
+    EXPECT_EQ((Names{"Island"}), OnScreen()) << "answered";
+
+    // Settled elsewhere (a received game): the question goes.
+    t.game->forestChoicePending = 1;
+    view->OnLoop(10);
+    ASSERT_NE(nullptr, view->GetForestView());
+    t.game->forestChoicePending = 0;
+    view->OnLoop(10);
+    EXPECT_EQ((Names{"Island"}), OnScreen());
 }
 } // namespace
