@@ -62,7 +62,10 @@ const char* const FIXED_KEYS[] = {
     "Tutorial.Rules.Summary.Text", "Tutorial.Rules.Gameboard.Text", "Tutorial.Rules.Contents.Text",
     "Tutorial.Rules.Turns.Text", "Tutorial.Rules.RoundEnd.Text", "Tutorial.Rules.Standard.Text",
     "Tutorial.Rules.Expansion.Text", "Tutorial.3D.Panel.Text", "Tutorial.3D.Colonists.Text",
-    "Tutorial.3D.Camera.Text"};
+    "Tutorial.3D.Camera.Text", "Tutorial.3D.Text", "Tutorial.Roles.Choose", "Tutorials", "Rules",
+    "Buildings", "Roles", "3D", "Gameboard", "Contents", "Turns", "RoundEnd", "Panel", "Colonists",
+    "Camera", "Up.Tip", "Down.Tip", "OK", "Settler", "Mayor", "Builder", "Craftsman", "Trader",
+    "Captain", "Prospector"};
 
 // The role tutorial's messages: role name and number of messages.
 const struct

@@ -1,8 +1,9 @@
 // The layout scripts of the saved-game, options, in-game menu, new-game, building and results
-// screens and of the island's close-ups, run through the real binding from the packed archives:
-// each creates the controls the program looks up, inside its window and clear of what the program
-// draws there itself (the list of saves with its scroll bar, the sliders, the grids of buildings
-// and results, the colonist places and the tile's picture).
+// screens, of the island's close-ups and of the 3D screen's seat strip, run through the real
+// binding from the packed archives: each creates the controls the program looks up, inside its
+// window and clear of what the program draws there itself (the list of saves with its scroll bar,
+// the sliders, the grids of buildings and results, the colonist places and the tile's picture,
+// the town and the goods).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,6 +62,11 @@ const ScreenScript SCRIPTS[] = {
      PRect(428, 317, 696, 451),
      {"Question", "Plantation", "PlantationArrow", "Forest", "ForestArrow"},
      {}},
+    {"Player3DView",
+     PRect(0, 686, 600, 750),
+     {"Name", "Flag", "Phase", "DoubloonCount", "VPChip", "VPChipCount", "ColonistCount",
+      "GoodCount1", "GoodCount2", "GoodCount3", "GoodCount4", "GoodCount5"},
+     {PRect(328, 16, 388, 56), PRect(425, 17, 585, 51)}},
     {"MenuBuilding",
      PRect(0, 0, 1024, 768),
      {"OK", "Cancel", "Forest", "Forests", "Doubloons", "Quarries", "Privilege"},
@@ -73,6 +79,26 @@ const ScreenScript SCRIPTS[] = {
     {"MenuGame",
      PRect(251, 157, 773, 611),
      {"Back", "GameLoad", "GameSave", "Options", "GameEnd"},
+     {}},
+    {"TutorialMain", PRect(0, 0, 1024, 768), {"Rules", "Buildings", "Roles", "3D", "Back"}, {}},
+    {"TutorialRoles",
+     PRect(0, 0, 1024, 768),
+     {"Settler", "Mayor", "Builder", "Craftsman", "Trader", "Captain", "Prospector", "Back"},
+     {}},
+    {"TutorialDlg", PRect(164, 242, 664, 502), {"Text", "OK", "Back"}, {}},
+    // The scroll bar lies on "ScrollBk", its background: only the text's clipper must stay clear.
+    {"TutorialRules",
+     PRect(0, 0, 1024, 768),
+     {"Gameboard", "Contents", "Turns", "RoundEnd", "Standard", "Expansion", "Back", "ScrollBk"},
+     {PRect(426, 206, 938, 690)}},
+    {"TutorialBuildings",
+     PRect(0, 0, 1024, 768),
+     {"Up", "Down", "Image", "Name", "Text", "DoubloonQty", "VPChipQty", "Back"},
+     {PRect(37, 140, 201, 490)}},
+    // "Text" shares the picture's place: it shows only while no picture does.
+    {"Tutorial3D",
+     PRect(0, 0, 1024, 768),
+     {"Panel", "Colonists", "Camera", "Image", "TextLeft", "TextRight", "Back"},
      {}},
 };
 

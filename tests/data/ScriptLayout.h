@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         WidgetFixture::SetUp();
-        for (const char* pack : {"/Preload.paq", "/Selvan.paq"})
+        for (const char* pack : {"/Preload.paq", "/Selvan.paq", "/Tutorial.paq"})
         {
             PCore::GetInstance().GetVFSMgr()->AddArchive(
                 new PArchivePAQ((artpacks::BinFolder() + pack).c_str()));

@@ -28,7 +28,8 @@ constexpr const char* QUARRIES_TEXT = "Quarries";
 constexpr const char* PRIVILEGE_TEXT = "Privilege";
 constexpr const char* PRIVILEGE_KEY = "Privilege";
 constexpr const char* HINT_TEXT = "Hint";
-constexpr const char* HINT_KEY = "Hint.Builder";
+// The draft has no Pass: its hint asks only for a building.
+constexpr const char* HINT_KEY = "Hint.Draft";
 constexpr const char* CHAT_BUTTON = "ChatButton";
 constexpr const char* CHAT_EDIT = "Chat";
 constexpr const char* CHAT_TEXT = "Dump";
@@ -64,7 +65,7 @@ Game* CurrentGame()
     return doc != nullptr ? doc->GetGame() : nullptr;
 }
 
-void SetNumber(PControl& window, const char* name, const char* text)
+void SetChildText(PControl& window, const char* name, const char* text)
 {
     PControl* const control = window.GetDescendant(name);
     if (control != nullptr)
@@ -198,15 +199,16 @@ void MenuBuilding::ShowCounters(const Game& game)
     {
         for (const char* name : {DOUBLOONS_TEXT, QUARRIES_TEXT, FORESTS_TEXT})
         {
-            SetNumber(*this, name, "");
+            SetChildText(*this, name, "");
         }
     }
     else
     {
-        SetNumber(*this, DOUBLOONS_TEXT, Number(buyer->doubloons));
-        SetNumber(*this, QUARRIES_TEXT, Number(buyer->CountOccupiedPlantations(PlantationQuarry)));
-        SetNumber(*this, FORESTS_TEXT,
-                  Number(buyer->CountPlantations(PlantationForest) / FORESTS_PER_QUARRY));
+        SetChildText(*this, DOUBLOONS_TEXT, Number(buyer->doubloons));
+        SetChildText(*this, QUARRIES_TEXT,
+                     Number(buyer->CountOccupiedPlantations(PlantationQuarry)));
+        SetChildText(*this, FORESTS_TEXT,
+                     Number(buyer->CountPlantations(PlantationForest) / FORESTS_PER_QUARRY));
     }
     int privilege = 0;
     if (game.phase == RoleBuilder && buyer != nullptr)
@@ -215,7 +217,7 @@ void MenuBuilding::ShowCounters(const Game& game)
     }
     PString text;
     text.Format("%s: %d", static_cast<const char*>(GetLocalizedText(PRIVILEGE_KEY)), privilege);
-    SetNumber(*this, PRIVILEGE_TEXT, text);
+    SetChildText(*this, PRIVILEGE_TEXT, text);
 }
 
 int MenuBuilding::ActionPerformed(PActionEvent* event)
@@ -330,7 +332,7 @@ void MenuBuildingDraft::UpdateState()
         hint += ", ";
         hint += static_cast<const char*>(GetLocalizedText(HINT_KEY));
     }
-    SetNumber(*this, HINT_TEXT, hint);
+    SetChildText(*this, HINT_TEXT, hint);
     const bool network = IsNetworkActive();
     for (const char* name : {CHAT_BUTTON, CHAT_EDIT, CHAT_TEXT})
     {
@@ -343,7 +345,7 @@ void MenuBuildingDraft::UpdateState()
     Doc* const doc = GetDoc();
     if (network && doc != nullptr)
     {
-        SetNumber(*this, CHAT_TEXT, doc->GetChatText(CHAT_LINES, -1));
+        SetChildText(*this, CHAT_TEXT, doc->GetChatText(CHAT_LINES, -1));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "game/screens/board/SelvanBoard.h"
 
 #include <cstdio>
+#include <string>
 
 #include "Core/PAnimation.h"
 #include "Core/PCore.h"
@@ -13,7 +14,9 @@
 #include "game/rules/Game.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/board/OpponentEstate.h"
+#include "game/screens/board/PanelCello.h"
 #include "game/screens/board/PanelConsole.h"
+#include "game/screens/board/PlayerView.h"
 #include "game/screens/menus/MenuMain.h"
 #include "game/screens/menus/ScreenLinks.h"
 #include "game/screens/tutorial/TutorialController.h"
@@ -39,22 +42,54 @@ constexpr const char* LOG_DOWN = "LogDown";
 constexpr const char* CONSOLE_SOUND = "sound/panel.wav";
 constexpr const char* BUILDING_MENU_BUTTON = "BuildingMenu";
 constexpr const char* BUILDING_MENU = "MenuBuilding";
+// The small console: its buttons, and what the tab shows in turn.
+constexpr const char* SMALL_CONSOLE_BUTTONS[] = {LOG_UP, LOG_DOWN, CONSOLE_SWITCH};
+constexpr const char* SMALL_CONSOLE_TABS[] = {LOG, "Dump", "Chat", ConsoleController::TAB_BUTTON};
+
+// The opponents' panels stand side by side under the opponent's estate.
+constexpr float OPPONENT_VIEW_LEFT = 9.0f;
+constexpr float OPPONENT_VIEW_STEP = 180.0f;
+constexpr float OPPONENT_VIEW_TOP = 550.0f;
+constexpr float OPPONENT_VIEW_BOTTOM = 691.0f;
 
 Game& CurrentGame()
 {
     return *GetDoc()->GetGame();
 }
 
+// "Opponent1" for the first opponent.
+std::string OpponentViewName(int i)
+{
+    char name[24];
+    std::snprintf(name, sizeof(name), SelvanBoard::OPPONENT_VIEW_FORMAT, i + 1);
+    return name;
+}
+
+PRect OpponentViewRect(int i)
+{
+    const float left = OPPONENT_VIEW_STEP * static_cast<float>(i) + OPPONENT_VIEW_LEFT;
+    return PRect(left, OPPONENT_VIEW_TOP, left + OPPONENT_VIEW_STEP - 1.0f, OPPONENT_VIEW_BOTTOM);
+}
+
 } // namespace
 
 SelvanBoard::SelvanBoard(PControl* parent) : PWindow(parent, NAME, PVector2::ZERO, BACKGROUND)
 {
+    new PanelCello(this, 0);
     CreateWnd(SCRIPT);
     RequiredChild(*this, HINT);
     m_log.Init(&RequiredChild(*this, LOG), LOG_LINES, nullptr);
     m_console.Init(this, "Chat", "Dump", ConsoleController::TAB_BUTTON, CHAT_LINES, nullptr);
     new OpponentEstate(this, MAIN_ESTATE, MAIN_ESTATE_RECT);
     new OpponentEstate(this, OPPONENT_ESTATE, OPPONENT_ESTATE_RECT);
+    new MainPlayerView(this);
+    const Doc& doc = *GetDoc();
+    const int seats = CurrentGame().playerCount;
+    for (int i = 0; i + 1 < seats; ++i)
+    {
+        new OpponentView(this, OpponentViewName(i).c_str(), OpponentViewRect(i),
+                         (doc.MainPlayer + i + 1) % seats);
+    }
     // Without a 3D screen in the program the board is the only view.
     if (PControl* const button3D = GetDescendant(BUTTON_3D); button3D != nullptr)
     {
@@ -225,9 +260,22 @@ PRect SelvanBoard::GetEventTarget(const PlantationEvent& event)
 void SelvanBoard::AssignPlayerViews()
 {
     Doc& doc = *GetDoc();
+    if (auto* const main = dynamic_cast<PlayerView*>(GetDescendant(MainPlayerView::NAME)))
+    {
+        main->SetPlayer(doc.MainPlayer);
+    }
     if (doc.SelectedOpponent == doc.MainPlayer)
     {
         doc.SelectedOpponent = -1;
+    }
+    const int seats = CurrentGame().playerCount;
+    for (int i = 0; i + 1 < seats; ++i)
+    {
+        auto* const view = dynamic_cast<PlayerView*>(GetDescendant(OpponentViewName(i).c_str()));
+        if (view != nullptr)
+        {
+            view->SetPlayer((doc.MainPlayer + i + 1) % seats);
+        }
     }
     UpdateState();
 }
@@ -259,6 +307,22 @@ void SelvanBoard::UpdateState()
     if (PControl* const log = GetDescendant(LOG); log != nullptr)
     {
         log->Show(doc.ConsoleShowsChat == 0 ? 1 : 0);
+    }
+    // The large console lies over the small one: what it covers can neither be seen nor used.
+    const bool largeConsole = GetDescendant(PanelConsole::NAME) != nullptr;
+    for (const char* name : SMALL_CONSOLE_BUTTONS)
+    {
+        if (PControl* const button = GetDescendant(name); button != nullptr)
+        {
+            button->Show(largeConsole ? 0 : 1);
+        }
+    }
+    for (const char* name : SMALL_CONSOLE_TABS)
+    {
+        if (PControl* const control = GetDescendant(name); control != nullptr && largeConsole)
+        {
+            control->Show(0);
+        }
     }
     GetTutorial().OnLoop(this);
 }

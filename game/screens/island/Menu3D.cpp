@@ -11,6 +11,8 @@
 #include "game/app/Doc.h"
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
+#include "game/screens/board/ItemGrid.h"
+#include "game/screens/board/PanelCello.h"
 #include "game/screens/island/IslandView.h"
 #include "game/screens/menus/MenuMain.h"
 #include "game/screens/menus/ScreenLinks.h"
@@ -30,6 +32,12 @@ constexpr uint32_t KEY_ESCAPE = 1;
 constexpr uint32_t KEY_TAB = 15;
 constexpr const char* PANEL_SOUND = "sound/panel.wav";
 constexpr const char* QUIT_BOX = "QuitDlg";
+constexpr int CHAT_LINES = 3;
+
+// The shown seat's strip and where its town and goods stand, in the virtual screen.
+const PRect PlayerStrip(0, 686, 600, 750);
+const PVector2 PlayerTownCorner(328, 702);
+const PVector2 PlayerGoodsCorner(425, 703);
 
 // The tab plate and the seat's name on it.
 constexpr const char* TAB_PICTURE = "menu3d/but_gracz00.png";
@@ -70,7 +78,7 @@ int Menu3D::TabX(int seat, int seats, int width)
 }
 
 Menu3D::Menu3D(PControl* parent)
-    : PWindow(parent, NAME, PRect(0, 0, SCREEN_WIDTH, 768), nullptr),
+    : PWindow(parent, NAME, PRect(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT), nullptr),
       m_leaveFader(PANEL_SLIDE_TIME, PFader::FADE_IN),
       m_panelFader(PANEL_SLIDE_TIME, PFader::FADE_IN)
 {
@@ -82,16 +90,29 @@ Menu3D::Menu3D(PControl* parent)
     }
     m_island = new IslandView(this);
     CreateWnd(SCRIPT);
+    new Player3DView(this);
+    m_sidePanel = new PanelCello(this, 1);
+    m_sidePanel->Show(1);
 
     // The panel shows at once as it was left, on this screen or the 2D board.
     const bool open = doc != nullptr && doc->SidePanelOpen;
     m_panelFader.Set(PANEL_SLIDE_TIME, open ? PFader::FADE_IN : PFader::FADE_OUT);
     m_panelFader.Reset(open ? PANEL_SLIDE_TIME : 0.0f);
 
+    m_console.Init(this, "Chat", "Dump", ConsoleController::TAB_BUTTON, CHAT_LINES, nullptr);
     const int seats = SeatCount();
     for (int i = 0; i < seats && i < SEAT_LIMIT; ++i)
     {
         new PlayerTab(this, i);
+    }
+    // The buttons that slide with the panel stay above it when it is open.
+    for (const char* name : {"2D", "Back"})
+    {
+        if (PControl* const button = GetDescendant(name))
+        {
+            RemoveDescendant(button);
+            AddDescendant(button);
+        }
     }
     Opaque(0);
     if (GameApp* const app = GetApp())
@@ -156,22 +177,28 @@ void Menu3D::UpdateState()
     }
     RefreshHint();
     const Game* const game = doc->GetGame();
-    if (PControl* const log = GetDescendant("Log"))
+    PControl* const log = GetDescendant("Log");
+    if (log != nullptr)
     {
         const int lines = static_cast<int>(game->logLines.GetCount());
         log->SetText(doc->GetLogWindowText(lines - LOG_LINES, LOG_LINES, nullptr));
-        log->Show(doc->ConsoleShowsChat == 0);
     }
     doc->SidePanelOpen = m_panelFader.IsActive() == 0 && m_panelFader.GetType() == PFader::FADE_IN;
 
     const float t = m_panelFader.GetValue();
     Place("2D", m_button2DCurve.GetPoint(t).x, BUTTON_TOP);
     Place("Back", m_buttonBackCurve.GetPoint(t).x, BUTTON_TOP);
+    m_sidePanel->MoveTo(PVector2(m_panelCurve.GetPoint(t).x, 0.0f));
     for (int i = 0; i < SEAT_LIMIT; ++i)
     {
         char name[8];
         std::snprintf(name, sizeof(name), "Tab%d", i);
         Place(name, std::ceil(m_tabCurves[i].GetPoint(t).x + 0.5f), static_cast<float>(TAB_TOP));
+    }
+    m_console.UpdateState();
+    if (log != nullptr)
+    {
+        log->Show(doc->ConsoleShowsChat == 0);
     }
 }
 
@@ -229,11 +256,6 @@ void Menu3D::OnLoop(float dt)
     }
     doc->ResultsOpened = true;
     game->ClearPlantationEvents();
-}
-
-void Menu3D::MousePressed(PMouseEvent* event)
-{
-    PWindow::MousePressed(event);
 }
 
 void Menu3D::ShowSeat(int seat)
@@ -313,7 +335,7 @@ int Menu3D::ActionPerformed(PActionEvent* event)
         ShowSeat(seat);
         return 1;
     }
-    return 0;
+    return m_console.ActionPerformed(event);
 }
 
 void Menu3D::KeyPressed(PKeyEvent* event)
@@ -331,6 +353,7 @@ void Menu3D::KeyPressed(PKeyEvent* event)
     {
         ToggleSidePanel();
     }
+    m_console.KeyPressed(event);
 }
 
 void Menu3D::ToggleSidePanel()
@@ -356,6 +379,28 @@ void Menu3D::SwitchTo2D()
     PControl* const parent = GetParent();
     delete this;
     OpenScreen(GetScreenLinks().board2D, parent);
+}
+
+Player3DView::Player3DView(PControl* parent)
+    : PlayerView(parent, NAME, PlayerStrip, GetDoc() != nullptr ? GetDoc()->SelectedIsland : 0)
+{
+    CreateWnd("lua/Player3DView.lua");
+    GetTownGrid()->MoveTo(PlayerTownCorner);
+    GetGoodsGrid()->MoveTo(PlayerGoodsCorner);
+    if (PControl* const name = GetDescendant("Name"))
+    {
+        name->TextWrapped(0);
+    }
+}
+
+void Player3DView::UpdateState()
+{
+    PlayerView::UpdateState();
+    if (const Doc* const doc = GetDoc())
+    {
+        // Both grids follow; a goods grid given another seat drops its selection.
+        SetPlayer(doc->SelectedIsland);
+    }
 }
 
 PlayerTab::PlayerTab(PControl* parent, int seat)

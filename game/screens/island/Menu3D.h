@@ -10,6 +10,8 @@
 #include "Core/PBezier.h"
 #include "Core/PUtils.h"
 #include "Core/PWindow.h"
+#include "game/screens/board/ConsoleController.h"
+#include "game/screens/board/PlayerView.h"
 
 class IslandView;
 class PActionEvent;
@@ -26,7 +28,6 @@ public:
 
     void UpdateState() override;
     void OnLoop(float dt) override;
-    void MousePressed(PMouseEvent* event) override;
     int ActionPerformed(PActionEvent* event) override;
     void KeyPressed(PKeyEvent* event) override;
     // Motion over the island moves its camera; elsewhere the island stops edge scrolling.
@@ -56,6 +57,7 @@ public:
     static constexpr int TAB_MARGIN = 28;
     static constexpr int TAB_TOP = 630;
     static constexpr int SCREEN_WIDTH = 1024;
+    static constexpr int SCREEN_HEIGHT = 768;
     static constexpr int OPEN_PANEL_ROOM = 748;
 
 private:
@@ -67,7 +69,8 @@ private:
     // The island view when the point lies over it, else null.
     IslandView* IslandAt(const PMouseEvent& event);
 
-    IslandView* m_island; // a child
+    PControl* m_sidePanel; // a child
+    IslandView* m_island;  // a child
     PFader m_leaveFader;
     PFader m_panelFader;
     // x over the panel fader's value, from closed (0) to open (1).
@@ -75,6 +78,19 @@ private:
     PBezier m_buttonBackCurve;
     PBezier m_panelCurve;
     PBezier m_tabCurves[SEAT_LIMIT];
+    ConsoleController m_console;
+};
+
+// The shown island's seat in a compact strip under the island.
+class Player3DView : public PlayerView
+{
+public:
+    explicit Player3DView(PControl* parent);
+
+    // Follows the island shown.
+    void UpdateState() override;
+
+    static constexpr const char* NAME = "Player";
 };
 
 // The tab that shows one seat's island: its name on a dark plate, lit for the island shown.

@@ -30,6 +30,11 @@ constexpr int EDITION_COUNT = 3;
 
 // The next seat type after the most skilled computer is a free seat again.
 constexpr int32_t LAST_CYCLED_TYPE = SeatAiProfessional;
+// A game needs three seats; a host opens its lobby with one of its own.
+constexpr int MIN_GAME_SEATS = 3;
+constexpr int MIN_HOST_SEATS = 1;
+// The host arrow steps through the found games once there is a choice.
+constexpr int MIN_HOST_CHOICE = 2;
 // How many times the first entry of the seat order is swapped with another.
 constexpr int SHUFFLE_SWAPS = 5;
 
@@ -274,7 +279,7 @@ void MenuNew::UpdateState()
     ShowIf(GetDescendant("ServerIPArrow"), join);
     if (PControl* const arrow = GetDescendant("ServerIPArrow"))
     {
-        arrow->Enable(m_hostNames.GetCount() >= 2 ? 1 : 0);
+        arrow->Enable(m_hostNames.GetCount() >= MIN_HOST_CHOICE ? 1 : 0);
     }
     if (PControl* const address = GetDescendant("ServerIP"))
     {
@@ -301,7 +306,7 @@ void MenuNew::UpdateState()
 
     const bool draftFirst = m_edition == EditionDraft && (m_gameType == GameLocal || active);
     const char* key = draftFirst ? "Choose" : "Start";
-    bool enabled = CountSeats() >= 3;
+    bool enabled = CountSeats() >= MIN_GAME_SEATS;
     if (join)
     {
         key = !m_serverAddress.IsEmpty() || hostKnown ? "Join" : "FindHost";
@@ -309,7 +314,7 @@ void MenuNew::UpdateState()
     }
     else if (m_gameType == GameHost && !active)
     {
-        enabled = CountSeats() >= 1;
+        enabled = CountSeats() >= MIN_HOST_SEATS;
     }
     if (PControl* const start = GetDescendant("Start"))
     {
@@ -382,7 +387,7 @@ int MenuNew::ActionPerformed(PActionEvent* event)
         }
         return 1;
     }
-    if (source == "ServerIPArrow" && m_hostNames.GetCount() >= 2)
+    if (source == "ServerIPArrow" && m_hostNames.GetCount() >= MIN_HOST_CHOICE)
     {
         m_selectedHost = (m_selectedHost + 1) % static_cast<int>(m_hostNames.GetCount());
         if (PControl* const address = GetDescendant("ServerIP"))

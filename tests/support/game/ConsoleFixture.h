@@ -1,21 +1,38 @@
-// The consoles over the board fixture: the tab pictures and masks, a recording document host
-// (its network flag opens the chat tab), and helpers that fill the game log and the chat.
+// The consoles and the board over the panels' fixture: the board's and the large console's real
+// layout scripts with their pictures and masks, a recording document host (its network flag
+// opens the chat tab), and helpers that fill the game log and the chat.
 #pragma once
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Core/PEvent.h"
-#include "support/PngWriter.h"
-#include "tests/support/game/BoardFixture.h"
+#include "tests/support/game/PanelFixture.h"
 
-class ConsoleFixture : public BoardFixture
+class ConsoleFixture : public PanelFixture
 {
 protected:
     void SetUp() override
     {
-        BoardFixture::SetUp();
+        PanelFixture::SetUp();
+        for (const char* script : {"SelvanBoard", "PanelConsole"})
+        {
+            std::ifstream file(std::string(QEL_SELVAN_SCRIPTS) + "/" + script + ".lua");
+            std::ostringstream text;
+            text << file.rdbuf();
+            archive->Put(std::string("lua/") + script + ".lua", text.str());
+        }
+        for (const char* arrow : {"gui/arrow_", "gui/arrow_up_"})
+        {
+            for (int state = 0; state <= 3; ++state)
+            {
+                Image(arrow + Numbered("%2.2d.png", state), 30, 30);
+            }
+        }
+        Mask("gui/arrow_mask.png", 30, 30);
         for (const char* tab : {"p_log", "p_chat"})
         {
             for (const char* state : {"_00", "_01", "_02"})
@@ -37,13 +54,6 @@ protected:
         t.Seat(0)->name = "Ann";
         // The tests count the log from its first line.
         ListDeleteAll(t.game->logLines);
-    }
-
-    // A hit mask set everywhere.
-    void Mask(const std::string& name, uint32_t width, uint32_t height)
-    {
-        archive->Put(name,
-                     testpng::Mask(std::vector<std::string>(height, std::string(width, '#'))));
     }
 
     // Log lines "L<first>" .. "L<first + count - 1>".

@@ -84,7 +84,7 @@ protected:
         Script("MenuBuildingEx", {"OK", "Cancel", "ChatButton"}, {"Hint", "Dump", "Chat"});
         Script("MenuFinish", {"Menu", "Back"}, {});
         Script("MenuMain", {"GameNew", "Exit"}, {});
-        UseKeyLanguage({"Privilege", "Hint.Builder"});
+        UseKeyLanguage({"Privilege", "Hint.Draft"});
     }
     void TearDown() override
     {

@@ -1,8 +1,10 @@
 // The item grids of every kind drawn with the game's own pictures, fonts and colours on the OpenGL
 // device at 1024 x 768 and written as PNG files for a person to look at: the board's estate and
-// public supplies mid-game, the purchase menu beside the high-score table and the results, and
-// the board's panels (side panel, estates, the main strip and the opponents' panels).
-// The pictures are "board_cells_*.png" in the folder named by QEL_SHOT_DIR (else the build's).
+// public supplies mid-game, the purchase menu beside the high-score table and the results, the
+// board's panels (side panel, estates, the main strip and the opponents' panels), and the building
+// menus and the results window whole, with their scripts.
+// The pictures are "board_cells_*.png", "board_panels.png" and "board_menu_*.png" in the folder
+// named by QEL_SHOT_DIR (else the build's).
 
 #include <gtest/gtest.h>
 
@@ -16,12 +18,17 @@
 #include "Core/PRenderSystem.h"
 #include "Core/PVFS.h"
 #include "Core/PWindow.h"
+#include "Core/PWindowMgr.h"
 #include "RenderShot.h"
 #include "game/app/AppHelpers.h"
 #include "game/screens/board/ItemGrid.h"
+#include "game/screens/board/MenuBuilding.h"
+#include "game/screens/board/MenuFinish.h"
 #include "game/screens/board/OpponentEstate.h"
 #include "game/screens/board/PanelCello.h"
 #include "game/screens/board/PlayerView.h"
+#include "game/screens/board/SelvanBoard.h"
+#include "game/screens/menus/ScreenLinks.h"
 #include "tests/support/game/AITestGame.h"
 #include "tests/support/game/AppTestSupport.h"
 
@@ -256,5 +263,49 @@ TEST_F(BoardShotTest, TheBoardsPanelsShowTheSeatsAndThePublicPartMidGame)
     EXPECT_GT(Changed(bare, picture, 28, 243, 672, 301), 0.5) << "the main strip";
     EXPECT_GT(Changed(bare, picture, 9, 550, 548, 691), 0.5) << "the opponents' panels";
     EXPECT_GT(Changed(bare, picture, 704, 8, 1016, 128), 0.1) << "the supplies";
+}
+
+TEST_F(BoardShotTest, TheBuildingMenusAndTheResultsWindowShowEveryFigure)
+{
+    AITestGame& t = *game;
+    t.SetTurn(0, RoleBuilder);
+    t.game->roleChooser = 0;
+    t.Seat(0)->doubloons = 6;
+    screen = std::make_unique<PWindowMgr>();
+    auto* const menu = new MenuBuilding(screen.get(), 0);
+    menu->UpdateState();
+    menu->GetGrid()->SetSelected(7, 1);
+    const rendershot::Picture purchase = Shoot("board_menu_purchase.png");
+    EXPECT_GT(Covered(purchase, 90, 97, 718, 745), 0.5) << "the buildings";
+
+    screen = std::make_unique<PWindowMgr>();
+    t.game->SetProductionLayout();
+    for (int32_t position = PRODUCTION_BUILDING_COUNT; position < BOARD_SIZE; ++position)
+    {
+        t.game->boardLayout[position] = -1;
+    }
+    for (const int32_t type : {SmallMarket, Hacienda, Hospice, University, GuildHall})
+    {
+        t.game->DraftBuilding(type, 1);
+    }
+    t.game->actingPlayer = 0;
+    t.game->currentPlayer = t.Seat(0);
+    t.game->started = 0;
+    auto* const draft = new MenuBuildingDraft(screen.get());
+    draft->GetGrid()->SetSelected(9, 1);
+    const rendershot::Picture drafted = Shoot("board_menu_draft.png");
+    EXPECT_GT(Covered(drafted, 80, 53, 680, 757), 0.5) << "the buildings to choose from";
+
+    screen = std::make_unique<PWindowMgr>();
+    t.game->started = 1;
+    t.game->SetStandardLayout();
+    new SelvanBoard(screen.get());
+    t.game->gameOver = 1;
+    t.game->ComputeFinalScores();
+    new MenuFinish(screen.get(), 0);
+    // The board fades in from black once it has been drawn.
+    Shoot("board_menu_results.png");
+    const rendershot::Picture results = Shoot("board_menu_results.png");
+    EXPECT_GT(Covered(results, 278, 161, 843, 507), 0.5) << "the columns";
 }
 } // namespace

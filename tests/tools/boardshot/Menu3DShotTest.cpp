@@ -16,6 +16,7 @@
 #include "Core/PMeshMgr.h"
 #include "Core/PRenderHelper.h"
 #include "Core/PRenderSystem.h"
+#include "Core/PScene.h"
 #include "Core/PView.h"
 #include "Core/PWindowMgr.h"
 #include "ShotFixture.h"
@@ -45,8 +46,10 @@ protected:
             GTEST_SKIP() << "the game's archives are not built";
         }
         PCore& core = PCore::GetInstance();
-        // The program's GUI view, which the island view's pane returns to after each frame.
+        // As the application starts them: the GUI's view, which the island view's pane returns
+        // to after each frame, and the scene lit through the render system.
         core.GetRenderHelper()->SetDefaultView(new PView(0, 0, 1024, 768));
+        core.GetSceneMgr()->SetRenderSystem(&renderer->System());
         core.GetMeshMgr()->LoadMeshes("mesh.defs");
         core.GetMaterialMgr()->Load("materials.dat");
         game = std::make_unique<AITestGame>(4);
@@ -57,6 +60,7 @@ protected:
     {
         root.reset();
         game.reset();
+        PCore::GetInstance().GetSceneMgr()->SetRenderSystem(nullptr);
         Stop();
     }
 

@@ -28,7 +28,7 @@ SetKeyPressedSound("PanelConsole", "Chat", "sound/click.wav")
 
 local texts = { "Log", "Dump", "Chat" }
 for i = 1, 3 do
-    SetFont("PanelConsole", texts[i], "Tahoma", 11, nil, nil)
+    SetFont("PanelConsole", texts[i], "Tahoma", 12, nil, nil)
     SetFontColor("PanelConsole", texts[i], 0.95, 0.91, 0.8, 1)
     SetTextAlign("PanelConsole", texts[i], 0, 0)
     SetTextOffset("PanelConsole", texts[i], 4, 0)

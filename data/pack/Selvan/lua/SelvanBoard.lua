@@ -44,6 +44,9 @@ for i = 1, 4 do
               "scroll_log/p_log_02.png", "", "scroll_log/p_log_00_mask.png")
     SetTextKey(board, name, name)
     SetToolTipText(board, name, name .. ".Tip")
+    if name == "Back" then
+        SetToolTipText(board, name, "LeaveGame.Tip")
+    end
     SetFont(board, name, "Tahoma", 13, 1, nil)
     SetFontColor(board, name, 0.95, 0.84, 0.48, 1)
     SetFontColorDisabled(board, name, 0.6, 0.55, 0.5, 1)

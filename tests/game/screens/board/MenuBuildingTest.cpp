@@ -306,7 +306,7 @@ TEST_F(MenuBuildingDraftTest, HumanAndComputerPicksFillTheBoardAndTheGameStartsA
     Seat({SeatLocalHuman, SeatAiProfessional, SeatAiProfessional});
     MenuBuildingDraft& draft = OpenDraft();
     EXPECT_STREQ(draft.GetName(), "MenuBuildingEx");
-    EXPECT_STREQ(TextOf(draft, "Hint"), "A, T:Hint.Builder");
+    EXPECT_STREQ(TextOf(draft, "Hint"), "A, T:Hint.Draft");
     EXPECT_FALSE(draft.GetDescendant("Chat")->IsVisible());
     int humanPicks = 0;
     for (int turn = 0; turn < 40 && !t.game->IsLayoutComplete(); ++turn)
@@ -414,6 +414,10 @@ TEST_F(MenuBuildingDraftTest, InANetworkGameEveryPickIsSentAndOnlyTheHostStarts)
     host.network = true;
     Seat({SeatLocalHuman, SeatAiProfessional, SeatRemoteHuman});
     MenuBuildingDraft& draft = OpenDraft();
+    for (const char* chat : {"Chat", "Dump", "ChatButton"})
+    {
+        EXPECT_TRUE(draft.GetDescendant(chat)->IsVisible()) << chat;
+    }
     ASSERT_TRUE(SelectFirstPickable(draft));
     Act("OK");
     root->OnLoop(10.0f);

@@ -17,14 +17,6 @@ protected:
     void SetUp() override
     {
         ConsoleFixture::SetUp();
-        archive->Put("lua/PanelConsole.lua",
-                     "AddButton('PanelConsole', 'ChatSwitch', 14, 6, 'scroll_log/p_chat_00.png', "
-                     "'', '', '', 'scroll_log/p_chat_00_mask.png')\n"
-                     "AddButton('PanelConsole', 'ConsoleSwitch', 464, 6, "
-                     "'scroll_log/p_log_00.png', '', '', '', '')\n"
-                     "AddStaticText('PanelConsole', 'Log', 14, 40, 558, 454)\n"
-                     "AddStaticText('PanelConsole', 'Dump', 14, 40, 558, 428)\n"
-                     "AddEdit('PanelConsole', 'Chat', 14, 430, 558, 454)\n");
         board = std::make_unique<PControl>(nullptr, "SelvanBoard", PRect(0, 0, 1024, 768));
     }
 

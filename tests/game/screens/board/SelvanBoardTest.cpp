@@ -10,6 +10,7 @@
 #include "Core/PWindowMgr.h"
 #include "game/rules/Game.h"
 #include "game/screens/board/PanelConsole.h"
+#include "game/screens/board/PlayerView.h"
 #include "game/screens/menus/ScreenLinks.h"
 #include "game/screens/tutorial/TutorialController.h"
 #include "tests/support/game/ConsoleFixture.h"
@@ -56,22 +57,6 @@ protected:
         Image("menu_main/menu_glowne_tlo.png", 1024, 768);
         Image("message_box/tlo_msg_01.png", 524, 230);
         Image("message_box/tlo_msg_02.png", 524, 230);
-        std::string script = "AddStaticText('SelvanBoard', 'Hint', 30, 302, 684, 326)\n"
-                             "AddStaticText('SelvanBoard', 'Log', 10, 700, 460, 764)\n"
-                             "AddStaticText('SelvanBoard', 'Dump', 10, 700, 460, 746)\n"
-                             "AddEdit('SelvanBoard', 'Chat', 10, 746, 460, 764)\n"
-                             "AddStaticText('SelvanBoard', 'Explain', 0, 0, 10, 10)\n";
-        for (const char* button : {"ChatSwitch", "ConsoleSwitch", "3D", "Back", "LogUp"})
-        {
-            script += std::string("AddButton('SelvanBoard', '") + button +
-                      "', 500, 700, 'scroll_log/p_log_00.png', '', '', '', '')\n";
-        }
-        archive->Put("lua/SelvanBoard.lua", script);
-        archive->Put("lua/PanelConsole.lua",
-                     "AddButton('PanelConsole', 'ChatSwitch', 14, 6, 'b.png', '', '', '', '')\n"
-                     "AddStaticText('PanelConsole', 'Log', 14, 40, 558, 454)\n"
-                     "AddStaticText('PanelConsole', 'Dump', 14, 40, 558, 428)\n"
-                     "AddEdit('PanelConsole', 'Chat', 14, 430, 558, 454)\n");
         archive->Put("lua/MenuMain.lua", "AddButton('MenuMain', 'Exit', 10, 10, 'b.png', '', '', "
                                          "'', '')\n");
         archive->Put("lua/MessageBox.lua",
@@ -104,7 +89,7 @@ protected:
         }
         return names;
     }
-    int Act(SelvanBoard& board, const char* source, const char* action = nullptr)
+    static int Act(SelvanBoard& board, const char* source, const char* action = nullptr)
     {
         PActionEvent event = Action(source, action);
         return board.ActionPerformed(&event);
@@ -122,7 +107,6 @@ protected:
 TEST_F(SelvanBoardTest, TheFirstFrameIsBlackAndTheFadeInStartsAfterIt)
 {
     SelvanBoard& board = *Open();
-    EXPECT_FALSE(board.GetDescendant("Explain")->IsVisible());
     rs->log.Clear();
     board.Render();
     EXPECT_EQ(Veils(), std::vector<std::string>{"FillRect((0, 0, 1024, 768), (0, 0, 0, 1))"});
@@ -138,6 +122,33 @@ TEST_F(SelvanBoardTest, TheFirstFrameIsBlackAndTheFadeInStartsAfterIt)
     EXPECT_TRUE(Veils().empty());
     board.OnLoop(100.0f);
     EXPECT_FALSE(board.GetFader().IsActive()) << "a finished fade stays finished";
+}
+
+TEST_F(SelvanBoardTest, TheOpponentPanelsShowTheSeatsAfterTheMainSeatInTurn)
+{
+    t.doc.MainPlayer = 1;
+    SelvanBoard& board = *Open();
+    auto seats = [&board]
+    {
+        std::string shown;
+        for (const char* name : {"Main", "Opponent1", "Opponent2", "Opponent3"})
+        {
+            const auto* const view = dynamic_cast<PlayerView*>(board.GetDescendant(name));
+            shown +=
+                std::string(name) + " " + (view ? std::to_string(view->GetSeat()) : "-") + ", ";
+        }
+        return shown;
+    };
+    EXPECT_EQ(seats(), "Main 1, Opponent1 2, Opponent2 0, Opponent3 -, ");
+    const PControl* const second = board.GetDescendant("Opponent2");
+    EXPECT_EQ(RectText(second->GetAbsoluteRect(second->GetRect())), "189 550 368 691");
+    EXPECT_EQ(board.GetDescendants()[0]->GetName().Str(), "PanelCello") << "under every control";
+
+    t.doc.MainPlayer = 2;
+    t.doc.SelectedOpponent = 2;
+    board.AssignPlayerViews();
+    EXPECT_EQ(seats(), "Main 2, Opponent1 0, Opponent2 1, Opponent3 -, ");
+    EXPECT_EQ(t.doc.SelectedOpponent, -1);
 }
 
 TEST_F(SelvanBoardTest, TheResultsOpenOnceWhileTheBoardStaysBeneathThem)
@@ -229,8 +240,18 @@ TEST_F(SelvanBoardTest, TheConsoleButtonOpensOneLargeConsoleAndClosesIt)
     SelvanBoard& board = *Open();
     EXPECT_EQ(Act(board, "ConsoleSwitch"), 1);
     ASSERT_NE(board.GetDescendant(PanelConsole::NAME), nullptr);
+    board.UpdateState();
+    for (const char* covered : {"Log", "LogUp", "LogDown", "ConsoleSwitch"})
+    {
+        EXPECT_FALSE(board.GetDescendant(covered)->IsVisible()) << covered << " lies under it";
+    }
     EXPECT_EQ(Act(board, "ConsoleSwitch"), 1);
     EXPECT_EQ(board.GetDescendant(PanelConsole::NAME), nullptr) << "never a second console";
+    board.UpdateState();
+    for (const char* shown : {"Log", "LogUp", "LogDown", "ConsoleSwitch"})
+    {
+        EXPECT_TRUE(board.GetDescendant(shown)->IsVisible()) << shown;
+    }
 }
 
 TEST_F(SelvanBoardTest, ASecondBuildingMenuRequestBringsTheOpenOneForward)

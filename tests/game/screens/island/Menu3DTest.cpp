@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Core/PEvent.h"
+#include "Core/PWindowMgr.h"
 #include "game/rules/Game.h"
+#include "game/screens/board/ItemGrid.h"
+#include "game/screens/board/PanelCello.h"
 #include "game/screens/island/IslandView.h"
 #include "game/screens/menus/ScreenLinks.h"
 #include "game/screens/tutorial/TutorialController.h"
-#include "tests/support/game/SaveMenuFixture.h"
+#include "tests/support/game/ConsoleFixture.h"
+#include "tests/support/game/PanelFixture.h"
 
 namespace
 {
@@ -34,42 +40,98 @@ public:
     }
 };
 
-class Menu3DTest : public SaveMenuFixture
+// The pictures of the side panel and the seat panels, as their own tests name them.
+struct PanelData : PanelFixture
+{
+    using PanelFixture::PanelPictures;
+};
+
+class Menu3DTest : public ConsoleFixture
 {
 protected:
     void SetUp() override
     {
-        SaveMenuFixture::SetUp();
+        ConsoleFixture::SetUp();
         gOpened.clear();
-        Image("menu3d/but_gracz00.png", 135, 40);
-        Image("menu3d/but_gracz00a.png", 135, 40);
+        for (const char* script : {"PanelCello3D", "Player3DView"})
+        {
+            std::ifstream file(std::string(QEL_SELVAN_SCRIPTS) + "/" + script + ".lua");
+            std::ostringstream text;
+            text << file.rdbuf();
+            archive->Put(std::string("lua/") + script + ".lua", text.str());
+        }
+        for (const std::string& name : PanelData::PanelPictures())
+        {
+            Image(name, 32, 32);
+        }
+        for (const char* picture :
+             {"menu3d/but_gracz00.png", "menu3d/but_gracz00a.png", "menu3d/gracz_tlo.png",
+              "menu3d/interface_3d_prawe_tlo.png", "dublon_maly.png", "fazy_frame.png",
+              "plant_frame.png", "b.png", "menu_main/menu_glowne_tlo.png",
+              "message_box/tlo_msg_01.png", "message_box/tlo_msg_02.png"})
+        {
+            Image(picture, 64, 32);
+        }
+        for (const char* mask : {"gouv_mask.png", "gui/button_small_mask.png", "goods_mask.png",
+                                 "f_card_mask.png", "menu3d/interface_3d_prawe_tlo_mask.png"})
+        {
+            Mask(mask, 32, 32);
+        }
         // An island without slots: the island view's own tests show what it draws.
         archive->Put(IslandView::SCENE_FILE, "");
-        Script("Menu3D", {"2D", "Back", "CelloSwitch"},
-               "AddStaticText('Menu3D', 'Hint', 14, 18, 1010, 42)\n"
-               "AddStaticText('Menu3D', 'Log', 606, 702, 884, 766)\n");
+        std::string script = "AddStaticText('Menu3D', 'Hint', 244, 24, 580, 66)\n"
+                             "AddStaticText('Menu3D', 'Log', 244, 70, 676, 146)\n"
+                             "AddStaticText('Menu3D', 'Dump', 244, 70, 676, 120)\n"
+                             "AddEdit('Menu3D', 'Chat', 244, 122, 676, 146)\n"
+                             "AddButton('Menu3D', 'ChatSwitch', 588, 24, 'b.png', '', '', '', "
+                             "'')\n";
+        for (const char* button : {"2D", "Back", "CelloSwitch"})
+        {
+            script += std::string("AddButton('Menu3D', '") + button +
+                      "', 891, 690, 'b.png', '', '', '', '')\n";
+        }
+        archive->Put("lua/Menu3D.lua", script);
+        archive->Put("lua/MenuMain.lua", "AddButton('MenuMain', 'Exit', 10, 10, 'b.png', '', '', "
+                                         "'', '')\n");
+        archive->Put("lua/MessageBox.lua",
+                     "AddStaticText('MessageBox', 'Text', 24, 22, 500, 122)\n"
+                     "AddButton('MessageBox', 'Yes', 92, 172, 'b.png', '', '', '', '')\n"
+                     "AddButton('MessageBox', 'No', 292, 172, 'b.png', '', '', '', '')\n");
         ScreenLinks& links = GetScreenLinks();
+        links = ScreenLinks();
         links.board2D = [](PControl* parent) { return OpenNamed(parent, "SelvanBoard"); };
         links.results = [](PControl* parent, int flag)
         { return OpenNamed(parent, "MenuFinish " + std::to_string(flag)); };
         links.inGameMenu = [](PControl* parent, int flag)
         { return OpenNamed(parent, "MenuGame " + std::to_string(flag)); };
-        t.game->actingPlayer = 2;
+        t.SetTurn(2, RoleMayor);
         t.doc.SidePanelOpen = false;
         t.doc.SessionLost = false;
         t.doc.ResultsOpened = false;
+        IslandView::LastShownSeat = -1;
     }
     void TearDown() override
     {
         SetTutorial(nullptr);
-        SaveMenuFixture::TearDown();
+        GetScreenLinks() = ScreenLinks();
+        ConsoleFixture::TearDown();
     }
 
-    Menu3D* Open() { return new Menu3D(root.get()); }
-    Menu3D* Screen() { return static_cast<Menu3D*>(root->GetDescendant(Menu3D::NAME)); }
+    PControl& Root() { return *app.GetWindowMgr(); }
+    Menu3D* Open() { return new Menu3D(&Root()); }
+    Menu3D* Screen() { return static_cast<Menu3D*>(Root().GetDescendant(Menu3D::NAME)); }
     IslandView& Island()
     {
         return *static_cast<IslandView*>(Screen()->GetDescendant(IslandView::NAME));
+    }
+    std::vector<std::string> Windows()
+    {
+        std::vector<std::string> names;
+        for (uint32_t i = 0; i < Root().GetDescendantCount(); ++i)
+        {
+            names.push_back(Root().GetDescendants()[i]->GetName().Str());
+        }
+        return names;
     }
 
     // "x y" of the control's corner.
@@ -129,11 +191,11 @@ TEST(Menu3DTabs, TabsShareTheWidthFromTheMarginAndASingleTabStandsAtIt)
 TEST_F(Menu3DTest, TheScreenShowsTheActingSeatsIslandUntilItCloses)
 {
     Register3DScreens();
-    OpenScreen(GetScreenLinks().board3D, root.get());
+    OpenScreen(GetScreenLinks().board3D, &Root());
     EXPECT_EQ(t.doc.SelectedIsland, 2);
     EXPECT_EQ(At("Tab0"), "29 630");
-    EXPECT_EQ(At("Tab4"), "861 630");
-    EXPECT_EQ(At("Tab5"), "none");
+    EXPECT_EQ(At("Tab2"), "861 630");
+    EXPECT_EQ(At("Tab3"), "none");
     delete Screen();
     EXPECT_EQ(t.doc.SelectedIsland, -1);
 
@@ -148,7 +210,8 @@ TEST_F(Menu3DTest, ThePanelOpensAsItWasLeftAndSlidesBackFromWhereItStands)
     Open();
     EXPECT_EQ(At("2D"), "597 690");
     EXPECT_EQ(At("Back"), "663 690");
-    EXPECT_EQ(At("Tab4"), "585 630");
+    EXPECT_EQ(At("Tab2"), "585 630");
+    EXPECT_EQ(At(PanelCello::NAME), "512 0");
     EXPECT_TRUE(t.doc.SidePanelOpen);
 
     Press(15);
@@ -170,6 +233,7 @@ TEST_F(Menu3DTest, ThePanelOpensAsItWasLeftAndSlidesBackFromWhereItStands)
     Screen()->OnLoop(1000.0f);
     EXPECT_EQ(At("2D"), "891 690");
     EXPECT_EQ(At("Back"), "957 690");
+    EXPECT_EQ(At(PanelCello::NAME), "1024 0");
     EXPECT_FALSE(t.doc.SidePanelOpen);
 }
 
@@ -189,12 +253,12 @@ TEST_F(Menu3DTest, QuittingEndsTheGameBeforeTheSessionCloses)
     QuitHost host;
     Open();
     EXPECT_EQ(Click("Back"), 1);
-    EXPECT_NE(Box("QuitDlg"), nullptr);
+    EXPECT_NE(Root().GetDescendant("QuitDlg"), nullptr);
     EXPECT_EQ(Click("QuitDlg", "No"), 0);
     ASSERT_NE(Screen(), nullptr);
     EXPECT_EQ(Click("QuitDlg", "Yes"), 1);
     EXPECT_EQ(host.calls, std::vector<std::string>{"close, game reset"});
-    EXPECT_EQ(RootWindows(), std::vector<std::string>{"MenuMain"});
+    EXPECT_EQ(Windows(), std::vector<std::string>{"MenuMain"});
 }
 
 TEST_F(Menu3DTest, TheResultsOpenOnceAfterTheGameEnds)
@@ -219,15 +283,15 @@ TEST_F(Menu3DTest, TheResultsOpenOnceAfterTheGameEnds)
 TEST_F(Menu3DTest, ALostSessionLeavesForTheMainMenuOnlyWhileTheScreenHasTheFocus)
 {
     Open();
-    PWindow* const over = OpenNamed(root.get(), "MenuGame");
-    root->SetFocus(over);
+    PWindow* const over = OpenNamed(&Root(), "MenuGame");
+    Root().SetFocus(over);
     t.doc.SessionLost = true;
     Screen()->OnLoop(16.0f);
     ASSERT_NE(Screen(), nullptr) << "waits under the in-game menu";
     delete over;
-    root->SetFocus(Screen());
+    Root().SetFocus(Screen());
     Screen()->OnLoop(16.0f);
-    EXPECT_EQ(RootWindows(), std::vector<std::string>{"MenuMain"});
+    EXPECT_EQ(Windows(), std::vector<std::string>{"MenuMain"});
 }
 
 TEST_F(Menu3DTest, KeysOpenTheGameMenuAndAreIgnoredDuringATutorialStep)
@@ -254,8 +318,8 @@ TEST_F(Menu3DTest, ATabShowsItsSeatsIslandAndTheShownTabPassesTheClickOn)
     EXPECT_EQ(Click("Tab7"), 0);
     EXPECT_EQ(t.doc.SelectedIsland, 2);
     EXPECT_EQ(Island().GetFadeState(), -1) << "the island shown does not fade";
-    EXPECT_EQ(Click("Tab4"), 1);
-    EXPECT_EQ(t.doc.SelectedIsland, 4);
+    EXPECT_EQ(Click("Tab1"), 1);
+    EXPECT_EQ(t.doc.SelectedIsland, 1);
     EXPECT_EQ(Island().GetFadeState(), 1) << "darkens before it changes";
 }
 
@@ -270,3 +334,19 @@ TEST_F(Menu3DTest, TheIslandScrollsAtTheEdgesOnlyWhileThePointerIsOverIt)
     EXPECT_TRUE(Island().IsMouseOver());
 }
 } // namespace
+
+TEST_F(Menu3DTest, TheSeatsStripFollowsTheIslandShown)
+{
+    Open();
+    auto* const strip = static_cast<PlayerView*>(Screen()->GetDescendant(Player3DView::NAME));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(RectText(strip->GetRect()), "0 686 600 750");
+    EXPECT_EQ(RectText(strip->GetTownGrid()->GetAbsoluteRect(strip->GetTownGrid()->GetRect())),
+              "328 702 388 742");
+    EXPECT_EQ(strip->GetGoodsGrid()->GetOrigin().x, 425.0f);
+    EXPECT_EQ(strip->GetSeat(), 2);
+    Click("Tab1");
+    Screen()->UpdateState();
+    EXPECT_EQ(strip->GetSeat(), 1);
+    EXPECT_EQ(strip->GetGoodsGrid()->GetSeat(), 1);
+}

@@ -1,0 +1,352 @@
+// A whole stretch of a game as a person plays it with the mouse: from the main menu a new game of
+// one human and three computer seats, at least three whole rounds played by clicks on the board
+// (role cards, the plantation offer, goods, ships, tiles and "Pass"), a screenshot after each
+// round kept as a file, then the game saved from the in-game menu and left for the main menu.
+// What the test needs of the game it reads from the program's state dump.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/ProgramUnderX.h"
+#include "game/app/HighScores.h"
+#include "support/TestFiles.h"
+
+namespace
+{
+using State = std::map<std::string, std::string>;
+
+constexpr int SCREEN_WIDTH = 1024;
+constexpr int SCREEN_HEIGHT = 768;
+constexpr int START_LIMIT_MS = 60000;
+constexpr int SCREEN_LIMIT_MS = 15000;
+constexpr int PLAY_LIMIT_MS = 240000;
+constexpr int ROUNDS = 3;
+constexpr int STEP_PAUSE_MS = 250;
+constexpr int HUMAN_TURN_ATTEMPTS = 3;
+
+struct Point
+{
+    int x;
+    int y;
+};
+
+// lua/MenuMain.lua: "New game" heads the column; "Exit" is last.
+constexpr Point MENU_NEW = {512, 290};
+constexpr Point MENU_EXIT = {512, 662};
+// lua/MenuNew.lua: the fourth seat's type arrow, and "Start".
+constexpr Point SEAT4_ARROW = {615, 345};
+constexpr Point START = {200, 546};
+// lua/PanelCello.lua, the panel at (512, 0): the role cards in role order, "Pass", the offer.
+constexpr Point ROLE_CARDS[8] = {{767, 508}, {865, 508}, {963, 508}, {767, 609},
+                                 {865, 609}, {963, 609}, {816, 710}, {914, 710}};
+constexpr Point PASS = {942, 29};
+constexpr Point OFFER_FIRST = {752, 426};
+constexpr int OFFER_STEP = 40;
+// The cargo ships' first places, the Wharf and the Small Wharf's first place.
+constexpr Point SHIPS[] = {{818, 163}, {809, 213}, {790, 263}, {738, 313}, {878, 313}};
+// The main seat's goods (MainPlayerView) and the main estate's tiles.
+constexpr Point GOODS_FIRST = {508, 272};
+constexpr int GOODS_STEP = 32;
+constexpr Point PLANTATION_FIRST = {67, 66};
+constexpr int PLANTATION_STEP = 70;
+constexpr Point BUILDING_FIRST = {388, 66};
+constexpr int BUILDING_STEP_X = 82;
+constexpr int BUILDING_STEP_Y = 70;
+// The board's "Back", the quit question's "Yes" (the message box at 250, 250).
+constexpr Point BOARD_BACK = {641, 748};
+constexpr Point QUIT_YES = {412, 439};
+// The in-game menu at (251, 157): "Save game"; the save window: the name field and "Save".
+constexpr Point GAME_SAVE = {512, 384};
+constexpr Point SAVE_NAME = {497, 482};
+constexpr Point SAVE = {352, 564};
+
+// The order in which the human takes the cards: those that ask least of the mouse first.
+constexpr int ROLE_PREFERENCE[] = {6, 7, 4, 2, 3, 0, 1, 5};
+constexpr int NO_ROLE = -1;
+
+std::string Value(const State& state, const std::string& key)
+{
+    const auto it = state.find(key);
+    return it != state.end() ? it->second : "";
+}
+
+int Number(const State& state, const std::string& key)
+{
+    return std::atoi(Value(state, key).c_str());
+}
+
+std::vector<int> Numbers(const State& state, const std::string& key)
+{
+    std::vector<int> values;
+    std::istringstream in(Value(state, key));
+    std::string item;
+    while (std::getline(in, item, ','))
+    {
+        values.push_back(std::atoi(item.c_str()));
+    }
+    return values;
+}
+
+// The seat of the game that this computer's human plays, -1 when none.
+int HumanSeat(const State& state)
+{
+    for (int seat = 0; seat < Number(state, "seats"); ++seat)
+    {
+        if (Value(state, "seat" + std::to_string(seat) + ".type") == "0")
+        {
+            return seat;
+        }
+    }
+    return -1;
+}
+
+// What tells one step of the game from the next.
+std::string Progress(const State& state)
+{
+    return Value(state, "round") + "/" + Value(state, "phase") + "/" + Value(state, "current") +
+           "/" + Value(state, "awaitingGoAhead") + "/" + Value(state, "seat0.goods") + "/" +
+           Value(state, "plantationOffer") + "/" + Value(state, "roleCards");
+}
+
+// A screenshot as a binary PPM file.
+bool WritePpm(const Screenshot& shot, const std::filesystem::path& path)
+{
+    std::FILE* const file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+    {
+        return false;
+    }
+    std::fprintf(file, "P6\n%d %d\n255\n", shot.width, shot.height);
+    const bool written = std::fwrite(shot.rgb.data(), 1, shot.rgb.size(), file) == shot.rgb.size();
+    return std::fclose(file) == 0 && written;
+}
+
+class BoardGame
+{
+public:
+    BoardGame(const XServer& server, Program& program) : m_server(server), m_program(program) {}
+
+    State Dump() { return m_program.DumpState(SCREEN_LIMIT_MS); }
+
+    void Click(const Point& p) { m_server.Click(p.x, p.y); }
+
+    void Pause(int ms = STEP_PAUSE_MS)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+
+    // Waits until the dump names the screen; the last dump.
+    State WaitForScreen(const std::string& screen)
+    {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(SCREEN_LIMIT_MS);
+        State state;
+        do
+        {
+            state = Dump();
+            if (Value(state, "screen") == screen)
+            {
+                break;
+            }
+            Pause();
+        } while (std::chrono::steady_clock::now() < deadline);
+        return state;
+    }
+
+    // The human's clicks for the step the game is in; attempt counts the tries at this step, so
+    // that a step the first clicks did not end gets the wider set of clicks.
+    void PlayHumanStep(const State& state, int attempt)
+    {
+        const int phase = Number(state, "phase");
+        if (phase == NO_ROLE)
+        {
+            const std::vector<int> cards = Numbers(state, "roleCards");
+            for (const int role : ROLE_PREFERENCE)
+            {
+                if (role < static_cast<int>(cards.size()) && cards[role] != NO_ROLE)
+                {
+                    Click(ROLE_CARDS[role]);
+                    return;
+                }
+            }
+            return;
+        }
+        if (phase == 0)
+        {
+            const std::vector<int> offer = Numbers(state, "plantationOffer");
+            for (size_t slot = 0; slot < offer.size(); ++slot)
+            {
+                if (offer[slot] != NO_ROLE)
+                {
+                    Click({OFFER_FIRST.x + OFFER_STEP * static_cast<int>(slot), OFFER_FIRST.y});
+                    Pause();
+                    break;
+                }
+            }
+        }
+        if (attempt > 0)
+        {
+            ClickEverythingOfTheSeat();
+        }
+        Click(PASS);
+    }
+
+    // Goods, each followed by every ship and wharf (selling, shipping, storing, the extra good),
+    // and every tile of the estate (placing colonists).
+    void ClickEverythingOfTheSeat()
+    {
+        for (int good = 0; good < 5; ++good)
+        {
+            Click({GOODS_FIRST.x + GOODS_STEP * good, GOODS_FIRST.y});
+            Pause(100);
+            for (const Point& ship : SHIPS)
+            {
+                Click(ship);
+                Pause(100);
+            }
+        }
+        for (int tile = 0; tile < 12; ++tile)
+        {
+            const int column = tile % 4;
+            const int row = tile / 4;
+            Click({PLANTATION_FIRST.x + PLANTATION_STEP * column,
+                   PLANTATION_FIRST.y + PLANTATION_STEP * row});
+            Click({BUILDING_FIRST.x + BUILDING_STEP_X * column,
+                   BUILDING_FIRST.y + BUILDING_STEP_Y * row});
+        }
+    }
+
+private:
+    const XServer& m_server;
+    Program& m_program;
+};
+
+std::filesystem::path ArtifactFolder()
+{
+    const char* const configured = std::getenv("QEL_E2E_ARTIFACTS");
+    const std::filesystem::path folder = configured != nullptr
+                                             ? std::filesystem::path(configured)
+                                             : std::filesystem::path(QEL_E2E_ARTIFACTS);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+TEST(BoardGameTest, OneHumanAgainstThreeComputersPlaysThreeRoundsByClicksThenSavesAndLeaves)
+{
+    XServer server(SCREEN_WIDTH, SCREEN_HEIGHT);
+    ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+    TempFolder user;
+    std::filesystem::create_directories(user / "selvan");
+    {
+        // Quick computer moves, and no waiting for the go-ahead after them.
+        GameOptions& options = *GetOptions();
+        const GameOptions kept = options;
+        options.aiDelay = 100;
+        options.requireGo = 0;
+        HighScoreTable scores;
+        ASSERT_EQ(scores.Save((user / "selvan/hiscores.sff").c_str()), 1);
+        options = kept;
+    }
+    Program program(server, QEL_SELVAN, user.Path());
+    BoardGame game(server, program);
+    ASSERT_TRUE(WaitForScreen(server, START_LIMIT_MS,
+                              [](const Screenshot& s) { return s.width == SCREEN_WIDTH; })
+                    .width == SCREEN_WIDTH);
+    ASSERT_EQ(Value(game.WaitForScreen("MenuMain"), "screen"), "MenuMain") << "no main menu";
+
+    game.Click(MENU_NEW);
+    ASSERT_EQ(Value(game.WaitForScreen("MenuNew"), "screen"), "MenuNew") << "no new-game screen";
+    // The fourth seat: free, then a human, then a computer.
+    game.Click(SEAT4_ARROW);
+    game.Pause();
+    game.Click(SEAT4_ARROW);
+    game.Pause();
+    game.Click(START);
+    State state = game.WaitForScreen("SelvanBoard");
+    ASSERT_EQ(Value(state, "screen"), "SelvanBoard") << "the game did not start on the board";
+    ASSERT_EQ(Number(state, "seats"), 4);
+    const int human = HumanSeat(state);
+    ASSERT_GE(human, 0) << "no human seat";
+    for (int seat = 0; seat < 4; ++seat)
+    {
+        if (seat != human)
+        {
+            const int type = Number(state, "seat" + std::to_string(seat) + ".type");
+            EXPECT_TRUE(type >= 1 && type <= 3) << "seat " << seat << " is no computer: " << type;
+        }
+    }
+
+    const std::filesystem::path artifacts = ArtifactFolder();
+    const int firstRound = Number(state, "round");
+    int shotRound = firstRound;
+    int humanSteps = 0;
+    std::string lastProgress;
+    int attempts = 0;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(PLAY_LIMIT_MS);
+    while (Number(state, "round") < firstRound + ROUNDS && Value(state, "gameOver") != "1" &&
+           std::chrono::steady_clock::now() < deadline)
+    {
+        const std::string progress = Progress(state);
+        attempts = progress == lastProgress ? attempts + 1 : 0;
+        lastProgress = progress;
+        if (Value(state, "awaitingGoAhead") == "1")
+        {
+            game.Click(PASS);
+        }
+        else if (Number(state, "current") == human && Value(state, "screen") == "SelvanBoard")
+        {
+            game.PlayHumanStep(state, attempts % HUMAN_TURN_ATTEMPTS);
+            ++humanSteps;
+        }
+        game.Pause();
+        state = game.Dump();
+        ASSERT_FALSE(state.empty()) << "the program stopped answering";
+        // A round ended: the board as it stands, kept as a file.
+        if (Number(state, "round") > shotRound)
+        {
+            shotRound = Number(state, "round");
+            const Screenshot shot = server.Shoot();
+            EXPECT_TRUE(WritePpm(
+                shot,
+                artifacts / ("board_round" + std::to_string(shotRound - firstRound) + ".ppm")));
+        }
+    }
+    ASSERT_GE(Number(state, "round"), firstRound + ROUNDS)
+        << "rounds played: " << Number(state, "round") - firstRound;
+    EXPECT_GT(humanSteps, 0);
+    const std::string seatKey = "seat" + std::to_string(human);
+    EXPECT_FALSE(Value(state, seatKey + ".plantations").empty())
+        << "the human's estate is in the dump";
+
+    // Saved from the in-game menu under a typed name.
+    ASSERT_EQ(server.Run({"xdotool", "key", "Escape"}), 0);
+    ASSERT_EQ(Value(game.WaitForScreen("MenuGame"), "screen"), "MenuGame") << "no in-game menu";
+    game.Click(GAME_SAVE);
+    ASSERT_EQ(Value(game.WaitForScreen("MenuGameSave"), "screen"), "MenuGameSave");
+    game.Click(SAVE_NAME);
+    ASSERT_EQ(server.Run({"xdotool", "type", "rounds"}), 0);
+    game.Pause();
+    game.Click(SAVE);
+    game.Pause(1000);
+    EXPECT_TRUE(std::filesystem::is_regular_file(user / "selvan/save/rounds"))
+        << "the save was not written";
+
+    // Leaving the game asks first, then the main menu ends the program.
+    ASSERT_EQ(Value(game.WaitForScreen("SelvanBoard"), "screen"), "SelvanBoard");
+    game.Click(BOARD_BACK);
+    game.Pause(1000);
+    game.Click(QUIT_YES);
+    ASSERT_EQ(Value(game.WaitForScreen("MenuMain"), "screen"), "MenuMain") << "no main menu";
+    game.Click(MENU_EXIT);
+    EXPECT_EQ(program.WaitForExit(SCREEN_LIMIT_MS), 0);
+}
+} // namespace
