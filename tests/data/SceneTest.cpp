@@ -42,6 +42,8 @@ bool IsLarge(int type)
 // Footprints fit the selection frames the view lays round a slot: 20 units, 50 for large ones.
 constexpr float SLOT_SIDE = 20.0f;
 constexpr float LARGE_SLOT_SIDE = 50.0f;
+// The frames' drawing priority: items of a lower one are drawn before them.
+constexpr int32_t FRAME_PRIORITY = 46;
 
 class Island : public ::testing::Test
 {
@@ -93,7 +95,7 @@ TEST_F(Island, EverySlotMeshStandsOnItsBaseWithinItsFrameAndHasItsMaterial)
         ExpectStandsOnItsPivot(mesh, IsLarge(type) ? LARGE_SLOT_SIDE : SLOT_SIDE, name);
         names.emplace_back(name);
     }
-    names.emplace_back("island");
+    names.emplace_back("isle");
     for (const std::string& name : names)
     {
         PMesh* const mesh = meshes.Find(name.c_str());
@@ -180,7 +182,13 @@ TEST_F(Island, SceneHoldsTheSlotsInFillOrderTheSeaAndLights)
         if (auto* const entity = dynamic_cast<PEntity*>(items[i]))
         {
             EXPECT_NE(entity->GetMesh(), nullptr) << static_cast<const char*>(entity->GetName());
-            ground += entity->GetMesh() == core().GetMeshMgr()->Find("island") ? 1 : 0;
+            if (entity->GetMesh() == core().GetMeshMgr()->Find("isle"))
+            {
+                ++ground;
+                // The selection frames lie flat on the ground without depth: drawn after the
+                // ground, before the crops and buildings.
+                EXPECT_LT(entity->GetPriority(), FRAME_PRIORITY);
+            }
         }
     }
     EXPECT_EQ(ground, 1) << "the island's ground is not shown";

@@ -1,6 +1,6 @@
 // A running game as a person plays it: a new game started from the main menu opens the 2D board,
-// its "3D" button switches to the islands in 3D, and the 3D screen's "2D" button switches back,
-// the game going on across both switches.
+// its "3D" button switches to the islands in 3D, a click on a tile opens its close-up, and the 3D
+// screen's "2D" button switches back, the game going on across both switches.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,6 +25,10 @@ constexpr int NEW_GAME_X = 512, NEW_GAME_Y = 290;
 constexpr int START_X = 200, START_Y = 546;
 constexpr int BOARD_3D_X = 641, BOARD_3D_Y = 714;
 constexpr int SCREEN_2D_X = 921, SCREEN_2D_Y = 710;
+// Every seat starts with one plantation on the first plantation slot, which the opening camera
+// shows here; its close-up opens at the top left, over the sky.
+constexpr int FIRST_FIELD_X = 300, FIRST_FIELD_Y = 520;
+constexpr int CLOSE_UP_X = 200, CLOSE_UP_Y = 180;
 
 std::string ScreenOf(Program& program)
 {
@@ -76,6 +80,15 @@ TEST(Board3DTest, ARunningGameSwitchesToTheIslandsIn3DAndBack)
     const Screenshot shot = server.Shoot();
     const Screenshot::Pixel sky = shot.At(900, 100);
     EXPECT_GT(sky.b, sky.r) << sky.r << "," << sky.g << "," << sky.b;
+
+    // A click on the field opens its close-up: warm parchment where the sky was.
+    const auto showsCloseUp = [](const Screenshot& s)
+    {
+        const Screenshot::Pixel p = s.At(CLOSE_UP_X, CLOSE_UP_Y);
+        return p.r > p.b + 30;
+    };
+    EXPECT_TRUE(showsCloseUp(
+        ClickUntil(server, FIRST_FIELD_X, FIRST_FIELD_Y, SWITCH_LIMIT_MS, showsCloseUp)));
 
     ASSERT_TRUE(ClickInto(server, program, SCREEN_2D_X, SCREEN_2D_Y, "SelvanBoard"));
     const std::map<std::string, std::string> back = program.DumpState(EXIT_LIMIT_MS);

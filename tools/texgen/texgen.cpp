@@ -4,7 +4,7 @@
 //   texgen sky SIZE FOLDER           the six sky box faces FOLDER/sky01.jpg .. sky06.jpg
 //   texgen water SIZE FRAMES FOLDER  the water's frames FOLDER/water01.png ..., a looping ripple
 //   texgen ground SIZE FILE          the ground painted over the island's terrain (PNG)
-//   texgen terrain CELLS FILE        the mesh tool's description of the terrain mesh "island"
+//   texgen terrain CELLS FILE        the mesh tool's description of the terrain mesh "isle"
 //                                    and of the entity that shows it
 //   texgen surface KIND SIZE FILE    a light grey surface that materials tint (PNG): "panel"
 //                                    (plaster between timber edges), "stone" (courses of blocks)
@@ -339,12 +339,14 @@ void MakeTerrain(uint32_t cells, const std::string& path)
     }
     std::ofstream out(path, std::ios::binary);
     // The mesh tool reads a keyword and all its numbers from one line.
+    // "isle" is the name the engine draws before every other entity: the selection frames that
+    // lie on the ground are drawn next, and the crops and buildings over them.
     out << "# Written by texgen: the island's ground, textured with its painted ground.\n"
-        << "mesh island meshes/island.bin ground\n"
+        << "mesh isle meshes/isle.bin ground\n"
         << "  terrain " << -ISLAND_EXTENT << ' ' << -ISLAND_EXTENT << ' ' << ISLAND_EXTENT << ' '
         << ISLAND_EXTENT << ' ' << cells << ' ' << cells << heights << '\n';
     char entity[64];
-    std::snprintf(entity, sizeof entity, "entity island 0 %.3f 0\n",
+    std::snprintf(entity, sizeof entity, "entity isle 0 %.3f 0\n",
                   static_cast<double>((lowest + highest) / 2));
     out << entity;
     if (!out)

@@ -685,12 +685,13 @@ void IslandView::UpdateForestQuestion()
 
 void IslandView::MousePressed(PMouseEvent* event)
 {
+    // A game replaced since the last frame takes its panes along: the refill gives the new one.
+    RefreshSlots();
     PPane* const pane = GetPane();
     if (pane == nullptr)
     {
         return;
     }
-    RefreshSlots();
     PCore& core = PCore::GetInstance();
     const PVector2 point = core.GetRenderHelper()->GetMousePos();
     bool hit = false;

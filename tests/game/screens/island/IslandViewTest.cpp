@@ -425,11 +425,14 @@ TEST_F(IslandViewTest, ACloseUpGoesWhenItsSlotNoLongerHoldsItsTile)
     t.doc.SetGame(t.game);
     delete copy;
 
+    // A press before the next frame: it aims through the pane of the game now shown, not the
+    // freed one's.
+    Press(CENTRE_X, CENTRE_Y, 0);
+    EXPECT_EQ(t.Seat(0)->pane, view->GetPane());
+    ASSERT_NE(nullptr, view->GetEntityView());
+
     // The seat's tiles made anew in place (another kind, perhaps at the old address), seen by
     // the next frame step.
-    view->UpdateState();
-    Press(CENTRE_X, CENTRE_Y, 0);
-    ASSERT_NE(nullptr, view->GetEntityView());
     t.ClearSeat(0);
     t.GivePlantation(0, PlantationIndigo);
     view->OnLoop(10);
