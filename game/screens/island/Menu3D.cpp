@@ -44,7 +44,7 @@ constexpr const char* TAB_PICTURE = "menu3d/but_gracz00.png";
 constexpr const char* TAB_PICTURE_SHOWN = "menu3d/but_gracz00a.png";
 constexpr uint32_t TAB_FONT_SIZE = 20;
 constexpr float TAB_NAME_X = 67.0f;
-constexpr float TAB_NAME_Y = 17.0f;
+constexpr float TAB_NAME_Y = 8.0f;
 const PRGBA TabNameColour(216 / 255.0f, 180 / 255.0f, 84 / 255.0f, 1.0f);
 const PRGBA TabNameColourShown(230 / 255.0f, 220 / 255.0f, 132 / 255.0f, 1.0f);
 
