@@ -4,8 +4,6 @@
 #pragma once
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,13 +16,7 @@ protected:
     void SetUp() override
     {
         PanelFixture::SetUp();
-        for (const char* script : {"SelvanBoard", "PanelConsole"})
-        {
-            std::ifstream file(std::string(QEL_SELVAN_SCRIPTS) + "/" + script + ".lua");
-            std::ostringstream text;
-            text << file.rdbuf();
-            archive->Put(std::string("lua/") + script + ".lua", text.str());
-        }
+        PutScripts({"SelvanBoard", "PanelConsole"});
         for (const char* arrow : {"gui/arrow_", "gui/arrow_up_"})
         {
             for (int state = 0; state <= 3; ++state)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -21,13 +22,7 @@ protected:
     void SetUp() override
     {
         BoardFixture::SetUp();
-        for (const char* script : {"MainPlayerView", "OpponentView", "PanelCello", "PanelCello3D"})
-        {
-            std::ifstream file(std::string(QEL_SELVAN_SCRIPTS) + "/" + script + ".lua");
-            std::ostringstream text;
-            text << file.rdbuf();
-            archive->Put(std::string("lua/") + script + ".lua", text.str());
-        }
+        PutScripts({"MainPlayerView", "OpponentView", "PanelCello", "PanelCello3D"});
         for (const std::string& name : PanelPictures())
         {
             Image(name, 32, 32);
@@ -49,6 +44,18 @@ protected:
         for (const char* mask : {"cello_mask.png", "menu3d/interface_3d_prawe_tlo_mask.png"})
         {
             archive->Put(mask, testpng::Mask(cello));
+        }
+    }
+
+    // The screens' real layout scripts, read from the source tree.
+    void PutScripts(std::initializer_list<const char*> screens)
+    {
+        for (const char* screen : screens)
+        {
+            std::ifstream file(std::string(QEL_SELVAN_SCRIPTS) + "/" + screen + ".lua");
+            std::ostringstream text;
+            text << file.rdbuf();
+            archive->Put(std::string("lua/") + screen + ".lua", text.str());
         }
     }
 

@@ -13,6 +13,7 @@
 #include "game/screens/board/PlayerView.h"
 #include "game/screens/menus/ScreenLinks.h"
 #include "game/screens/tutorial/TutorialController.h"
+#include "tests/support/game/BoardClicks.h"
 #include "tests/support/game/GameFixture.h"
 #include "tests/support/game/PanelFixture.h"
 
@@ -365,6 +366,8 @@ protected:
         new OpponentView(board, "Opponent1", PRect(9, 550, 188, 691), 1);
         new OpponentView(board, "Opponent2", PRect(189, 550, 368, 691), 2);
         board->Render();
+        moves = std::make_unique<BoardClicks>(t, *cello, *estate, *main,
+                                              [this](const PRect& r) { ClickAt(r); });
     }
 
     // A click of a person at the centre of the rectangle; then the board refreshes and draws.
@@ -375,220 +378,12 @@ protected:
         Frame();
         board->Render();
     }
-    void ClickControl(PControl& control) { ClickAt(control.GetAbsoluteRect(control.GetRect())); }
-    void ClickCell(PControl& owner, const char* grid, int index)
-    {
-        auto* const cells = dynamic_cast<ItemGrid*>(owner.GetDescendant(grid));
-        ASSERT_NE(cells, nullptr) << grid;
-        ClickAt(cells->GetAbsoluteCellRect(static_cast<uint32_t>(index)));
-    }
-
-    Player& Me() { return *t.Seat(0); }
-    bool MyTurn() const { return t.game->currentPlayer == t.Seat(0); }
-    int Goods(const Player& p) const
-    {
-        int n = 0;
-        for (const int32_t g : p.goods)
-        {
-            n += g;
-        }
-        return n;
-    }
-
-    // Seat 0's move, made by clicks, and what each click must have changed.
-    void MyMove()
-    {
-        Game& game = *t.game;
-        switch (game.phase)
-        {
-        case -1:
-            ChooseRole();
-            return;
-        case RoleSettler:
-            Settle();
-            break;
-        case RoleMayor:
-            PlaceColonists();
-            break;
-        case RoleCraftsman:
-            TakeExtraGood();
-            return;
-        case RoleTrader:
-            Trade();
-            break;
-        case RoleCaptain:
-            Ship();
-            return;
-        default:
-            break;
-        }
-        if (MyTurn() && game.phase != -1)
-        {
-            Pass();
-        }
-    }
-
-    void ChooseRole()
-    {
-        Game& game = *t.game;
-        // Another role first each round, so that the rounds pass through every phase.
-        const int order[] = {RoleSettler, RoleMayor,   RoleCraftsman,   RoleTrader,
-                             RoleCaptain, RoleBuilder, RoleProspector1, RoleProspector2};
-        for (int k = 0; k < ROLE_COUNT; ++k)
-        {
-            const int r = order[(k + game.round) % ROLE_COUNT];
-            if (!game.CanChooseRole(r))
-            {
-                continue;
-            }
-            ClickControl(*cello->GetDescendant(RoleCards[r]));
-            EXPECT_EQ(game.roleCards[r], -1) << "card " << r << " taken";
-            EXPECT_EQ(game.roleTaker[r], 0);
-            ++chosen[r];
-            return;
-        }
-        FAIL() << "no role left to choose";
-    }
-
-    void Settle()
-    {
-        Game& game = *t.game;
-        for (int slot = 0; slot < OFFER_SLOTS; ++slot)
-        {
-            if (game.CanTakePlantation(slot))
-            {
-                const int before = Me().GetPlantationCount();
-                ClickCell(*cello, PanelCello::OFFER_GRID, slot);
-                EXPECT_EQ(Me().GetPlantationCount(), before + 1) << "the plantation taken";
-                ++planted;
-                return;
-            }
-        }
-    }
-
-    void PlaceColonists()
-    {
-        Game& game = *t.game;
-        for (int i = 0; i < Me().GetPlantationCount() && !game.CanEndTurn(); ++i)
-        {
-            const Plantation* const tile = ListElementAt(Me().plantations, i);
-            if (tile->occupied == 0 && tile->type != PlantationForest && Me().townColonists > 0)
-            {
-                const int town = Me().townColonists;
-                ClickCell(*estate, OpponentEstate::PLANTATION_GRID, i);
-                EXPECT_EQ(tile->occupied, 1);
-                EXPECT_EQ(Me().townColonists, town - 1);
-            }
-        }
-        for (int i = 0; i < Me().GetBuildingCount() && !game.CanEndTurn(); ++i)
-        {
-            const Building* const house = ListElementAt(Me().buildings, i);
-            while (house->colonists < house->slots && Me().townColonists > 0)
-            {
-                ClickCell(*estate, OpponentEstate::BUILDING_GRID, i);
-                ASSERT_GT(house->colonists, 0);
-            }
-        }
-    }
-
-    void TakeExtraGood()
-    {
-        Game& game = *t.game;
-        for (int g = 0; g < GOOD_COUNT; ++g)
-        {
-            if (game.CanTakeExtraGood(g))
-            {
-                const int held = Me().goods[g];
-                ClickCell(*main, PlayerView::GOODS_GRID, g);
-                EXPECT_EQ(Me().goods[g], held + 1) << "the extra good";
-                ++extraGoods;
-                return;
-            }
-        }
-        FAIL() << "a craftsman's turn without a good to take";
-    }
-
-    void Trade()
-    {
-        Game& game = *t.game;
-        for (int g = GOOD_COUNT - 1; g >= 0; --g)
-        {
-            if (game.CanSell(g))
-            {
-                const int held = Me().goods[g];
-                const int32_t money = Me().doubloons;
-                ClickCell(*main, PlayerView::GOODS_GRID, g);
-                EXPECT_EQ(Me().goods[g], held - 1) << "sold from the goods panel";
-                EXPECT_EQ(Me().doubloons, money + game.GetSellPrice(g));
-                EXPECT_NE(std::find(std::begin(game.tradingHouse), std::end(game.tradingHouse), g),
-                          std::end(game.tradingHouse));
-                ++sales;
-                return;
-            }
-        }
-    }
-
-    void Ship()
-    {
-        Game& game = *t.game;
-        if (game.storageStep != 0)
-        {
-            for (int g = 0; g < GOOD_COUNT && MyTurn() && game.MustDiscard(&Me()); ++g)
-            {
-                if (Me().goods[g] > 0)
-                {
-                    ClickCell(*main, PlayerView::GOODS_GRID, g);
-                }
-            }
-            if (MyTurn())
-            {
-                Pass();
-            }
-            return;
-        }
-        for (int g = 0; g < GOOD_COUNT; ++g)
-        {
-            for (int s = 0; s < SHIP_COUNT && game.shippedThisTurn == 0; ++s)
-            {
-                if (!game.CanLoadShip(&Me(), g, s))
-                {
-                    continue;
-                }
-                const int held = Goods(Me());
-                ClickCell(*main, PlayerView::GOODS_GRID, g);
-                if (Goods(Me()) == held)
-                {
-                    EXPECT_EQ(t.doc.GetSelectedGood(0), g) << "selected for the ship";
-                    ClickCell(*cello, (std::string("Ship") + std::to_string(s + 1)).c_str(), 0);
-                }
-                EXPECT_LT(Goods(Me()), held) << "good " << g << " shipped";
-                ++shipments;
-            }
-        }
-        if (MyTurn())
-        {
-            Pass();
-        }
-    }
-
-    void Pass()
-    {
-        const Game& game = *t.game;
-        ASSERT_TRUE(game.CanEndTurn());
-        const uint32_t counter = game.changeCounter;
-        ClickControl(*cello->GetDescendant(PanelCello::PASS));
-        EXPECT_TRUE(!MyTurn() || game.changeCounter != counter) << "the turn moved on";
-    }
 
     PWindow* board = nullptr; // owned by the root
     PanelCello* cello = nullptr;
     OpponentEstate* estate = nullptr;
     MainPlayerView* main = nullptr;
-    int chosen[ROLE_COUNT] = {};
-    int planted = 0;
-    int extraGoods = 0;
-    int sales = 0;
-    int shipments = 0;
+    std::unique_ptr<BoardClicks> moves;
 };
 
 TEST_F(BoardClicksTest, SeatZeroPlaysRoundsByClicksAgainstTwoComputerSeats)
@@ -598,10 +393,10 @@ TEST_F(BoardClicksTest, SeatZeroPlaysRoundsByClicksAgainstTwoComputerSeats)
     constexpr int STEP_LIMIT = 2000;
     for (int step = 0; step < STEP_LIMIT && game.round <= ROUNDS && !game.gameOver; ++step)
     {
-        if (MyTurn())
+        if (moves->MyTurn())
         {
             const std::vector<int64_t> before = Snapshot(game);
-            MyMove();
+            moves->Move();
             ASSERT_FALSE(HasFatalFailure());
             ASSERT_NE(Snapshot(game), before) << "a move of seat 0 changed nothing";
         }
@@ -613,12 +408,13 @@ TEST_F(BoardClicksTest, SeatZeroPlaysRoundsByClicksAgainstTwoComputerSeats)
     }
     EXPECT_GT(game.round, ROUNDS) << "the rounds were played";
     int roles = 0;
-    for (const int n : chosen)
+    for (const int n : moves->chosen)
     {
         roles += n;
     }
     EXPECT_GE(roles, ROUNDS) << "seat 0 chose a role every round";
-    EXPECT_GT(planted, 0);
-    EXPECT_GT(shipments + sales + extraGoods, 0) << "goods were handled by clicks";
+    EXPECT_GT(moves->planted, 0);
+    EXPECT_GT(moves->shipments + moves->sales + moves->extraGoods, 0)
+        << "goods were handled by clicks";
 }
 } // namespace

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Core/PCore.h"
+#include "Core/PWindowMgr.h"
+#include "game/rules/Game.h"
+#include "game/screens/board/BoardScreens.h"
+#include "game/screens/board/BuildingAndResultScreens.h"
+#include "game/screens/board/ItemCell.h"
+#include "game/screens/board/ItemGrid.h"
+#include "game/screens/board/MenuBuilding.h"
+#include "game/screens/board/OpponentEstate.h"
+#include "game/screens/board/PanelCello.h"
+#include "game/screens/board/PlayerView.h"
+#include "game/screens/board/SelvanBoard.h"
+#include "game/screens/menus/ScreenLinks.h"
+#include "tests/support/game/BoardClicks.h"
+#include "tests/support/game/ConsoleFixture.h"
+
+namespace
+{
+constexpr float FRAME_MS = 40.0f;
+constexpr int SEATS = 4;
+
+// The real board and the real purchase and results windows under the program's window manager,
+// one local human at seat 0 and three computer seats of every level; the human plays by clicks at
+// screen positions and the board's frame step moves the computer seats.
+class WholeGameByClicksTest : public ConsoleFixture
+{
+protected:
+    void SetUp() override
+    {
+        ConsoleFixture::SetUp();
+        MatchSetup setup;
+        setup.seats = SEATS;
+        const int32_t levels[SEATS] = {SeatLocalHuman, 1, 2, 3};
+        std::copy(std::begin(levels), std::end(levels), setup.levels);
+        ASSERT_EQ(SetUpMatch(t.doc, setup), 1);
+        t.game = t.doc.GetGame();
+        t.doc.MainPlayer = 0;
+        t.doc.GamePlayer = 0;
+        GetOptions()->requireGo = 0;
+
+        PutScripts({MenuBuilding::NAME, "MenuFinish"});
+        Image(SelvanBoard::BACKGROUND, 1024, 768);
+        Image(MenuBuilding::BACKGROUND, 1024, 768);
+        Image("menu_wyniki/menu_wyniki_tlo.png", 780, 470);
+
+        GetScreenLinks() = ScreenLinks();
+        RegisterBoardScreens();
+        RegisterBuildingAndResultScreens();
+        window.Setup(1024, 768, 32, 1, 0, 0);
+        PCore::GetInstance().SetRenderWindow(&window);
+        // The program's window manager takes the input, as it does in the running program.
+        app.GetWindowMgr()->SetEventProcessor(processor);
+
+        board = static_cast<SelvanBoard*>(OpenScreen(GetScreenLinks().board2D, &Root()));
+        ASSERT_NE(board, nullptr);
+        Root().SetFocus(board);
+        Draw();
+        moves = std::make_unique<BoardClicks>(
+            t, Child(*board, PanelCello::NAME), Child(*board, SelvanBoard::MAIN_ESTATE),
+            Child(*board, MainPlayerView::NAME), [this](const PRect& r) { ClickAt(r); });
+        moves->build = [this] { Build(); };
+    }
+    void TearDown() override
+    {
+        PCore::GetInstance().SetRenderWindow(nullptr);
+        GetScreenLinks() = ScreenLinks();
+        ConsoleFixture::TearDown();
+    }
+
+    PControl& Root() { return *app.GetWindowMgr(); }
+    static PControl& Child(PControl& owner, const char* name)
+    {
+        PControl* const child = owner.GetDescendant(name);
+        EXPECT_NE(child, nullptr) << name;
+        return *child;
+    }
+    std::vector<std::string> Windows()
+    {
+        std::vector<std::string> names;
+        for (uint32_t i = 0; i < Root().GetDescendantCount(); ++i)
+        {
+            names.push_back(Root().GetDescendants()[i]->GetName().Str());
+        }
+        return names;
+    }
+
+    // A click of a person at the centre of the rectangle; then the screen draws.
+    void ClickAt(const PRect& rect)
+    {
+        const PVector2 c = rect.GetCenter();
+        Click(c.x, c.y, c.x, c.y);
+        Frame();
+        Draw();
+    }
+
+    // One frame of the program: the board's step, then the drawing of every state the game
+    // reaches (the frames that wait out a computer seat's delay would draw the same).
+    void Step()
+    {
+        board->OnLoop(FRAME_MS);
+        if (t.game->changeCounter != drawnCounter)
+        {
+            Draw();
+        }
+    }
+    // Draws the screen and forgets the record, which would pile up over a whole game.
+    void Draw()
+    {
+        Root().Render();
+        drawnCounter = t.game->changeCounter;
+        rs->log.Clear();
+        rs->sprites.clear();
+        rs->texts.clear();
+    }
+
+    // The builder's purchase: "BuildingMenu" opens the purchase window, a click selects the cell
+    // of an affordable building and "OK" buys it.
+    void Build()
+    {
+        Game& game = *t.game;
+        if (!game.CanBuildAny() || game.builtThisTurn != 0)
+        {
+            return;
+        }
+        moves->ClickControl(Child(Child(*board, PanelCello::NAME), PanelCello::BUILDING_MENU));
+        auto* const menu = dynamic_cast<MenuBuilding*>(Root().GetDescendant(MenuBuilding::NAME));
+        ASSERT_NE(menu, nullptr) << "the purchase window opened";
+        ASSERT_EQ(Root().GetFocus(), menu);
+        ItemGrid& grid = *menu->GetGrid();
+        int cell = -1;
+        int type = -1;
+        for (uint32_t k = 0; k < grid.GetDescendantCount() && cell < 0; ++k)
+        {
+            const int shown =
+                static_cast<const ItemCell*>(grid.GetDescendants()[k])->MenuBuildingType();
+            if (shown >= 0 && game.CanBuild(shown))
+            {
+                cell = static_cast<int>(k);
+                type = shown;
+            }
+        }
+        ASSERT_GE(cell, 0) << "an affordable building shows in the grid";
+        const std::vector<int64_t> before = Snapshot(game);
+        ClickAt(grid.GetAbsoluteCellRect(static_cast<uint32_t>(cell)));
+        EXPECT_EQ(Snapshot(game), before) << "selecting a building buys nothing";
+        const int32_t money = t.Seat(0)->doubloons;
+        moves->ClickControl(Child(*menu, "OK"));
+        EXPECT_NE(t.Seat(0)->FindBuilding(type), nullptr) << "building " << type << " bought";
+        EXPECT_LE(t.Seat(0)->doubloons, money) << "the price paid";
+        EXPECT_EQ(Root().GetDescendant(MenuBuilding::NAME), nullptr) << "the window closed";
+        Root().SetFocus(board);
+        ++bought;
+    }
+
+    std::vector<std::string> HighScoreNames()
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < 10; ++i)
+        {
+            const char* const name = t.doc.HighScores.GetEntryName(i, SEATS, t.game->edition);
+            if (name != nullptr && *name != '\0')
+            {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+
+    RecordingRenderWindow window;
+    SelvanBoard* board = nullptr; // owned by the window manager
+    std::unique_ptr<BoardClicks> moves;
+    int bought = 0;
+    uint32_t drawnCounter = 0;
+};
+
+TEST_F(WholeGameByClicksTest, AHumanPlaysAWholeGameByClicksAndTheResultsOpenOnce)
+{
+    Game& game = *t.game;
+    constexpr int STEP_LIMIT = 20000;
+    int step = 0;
+    for (; step < STEP_LIMIT && game.gameOver == 0; ++step)
+    {
+        if (!moves->MyTurn() || t.doc.GetAiDelay() != 0)
+        {
+            Step();
+            continue;
+        }
+        // The frame step makes the moves that leave no choice; the human clicks only where a
+        // frame changed nothing.
+        const std::vector<int64_t> before = Snapshot(game);
+        Step();
+        if (moves->MyTurn() && t.doc.GetAiDelay() == 0 && Snapshot(game) == before)
+        {
+            moves->Move();
+            ASSERT_FALSE(HasFatalFailure()) << "round " << game.round << ", phase " << game.phase;
+            ASSERT_NE(Snapshot(game), before) << "a move of the human changed nothing";
+        }
+    }
+    ASSERT_LT(step, STEP_LIMIT) << "the game ended";
+    EXPECT_GT(game.round, 1);
+    int roles = 0;
+    for (const int n : moves->chosen)
+    {
+        roles += n;
+    }
+    EXPECT_GT(roles, 0) << "the human chose roles";
+    EXPECT_GT(moves->planted, 0);
+    EXPECT_GT(bought, 0) << "buildings were bought through the purchase window";
+    EXPECT_GT(moves->shipments + moves->sales + moves->extraGoods, 0);
+
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        Step();
+    }
+    const std::vector<std::string> windows = Windows();
+    EXPECT_EQ(std::count(windows.begin(), windows.end(), std::string("MenuFinish")), 1)
+        << "the results opened exactly once";
+    EXPECT_EQ(std::count(windows.begin(), windows.end(), std::string(SelvanBoard::NAME)), 1);
+    EXPECT_EQ(HighScoreNames().size(), static_cast<size_t>(SEATS)) << "every seat entered";
+}
+} // namespace
