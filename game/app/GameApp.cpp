@@ -402,7 +402,8 @@ void GameApp::OnLoopApp(float dt)
     GetTutorial().OnFrame(dt);
     PumpNetwork();
     PControl* const screen = m_windowMgr->GetFocus();
-    WriteRequestedStateDump(*m_doc.GetGame(), screen != nullptr ? screen->GetName() : PString());
+    WriteRequestedStateDump(*m_doc.GetGame(), screen != nullptr ? screen->GetName() : PString(),
+                            &m_seats);
     if (!m_pacer.Add(dt))
     {
         return;

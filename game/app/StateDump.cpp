@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "game/net/SeatTable.h"
 #include "game/rules/Game.h"
 
 namespace
@@ -51,7 +52,7 @@ void WriteSeat(std::ostringstream& out, int seat, const Player& player)
 }
 } // namespace
 
-std::string FormatStateDump(const Game& game, const char* screen)
+std::string FormatStateDump(const Game& game, const char* screen, const SeatTable* lobby)
 {
     std::ostringstream out;
     out << "screen=" << (screen != nullptr ? screen : "") << '\n';
@@ -77,6 +78,10 @@ std::string FormatStateDump(const Game& game, const char* screen)
             WriteSeat(out, seat, *player);
         }
     }
+    for (int seat = 0; lobby != nullptr && seat < SeatTable::SEAT_COUNT; ++seat)
+    {
+        out << "lobby.seat" << seat << ".type=" << (*lobby)[seat].GetSeatType() << '\n';
+    }
     return out.str();
 }
 
@@ -88,7 +93,7 @@ void ArmStateDumpRequest()
     }
 }
 
-void WriteRequestedStateDump(const Game& game, const char* screen)
+void WriteRequestedStateDump(const Game& game, const char* screen, const SeatTable* lobby)
 {
     if (gDumpRequested == 0)
     {
@@ -100,7 +105,7 @@ void WriteRequestedStateDump(const Game& game, const char* screen)
     {
         return;
     }
-    const std::string text = FormatStateDump(game, screen);
+    const std::string text = FormatStateDump(game, screen, lobby);
     const std::string temporary = std::string(path) + ".part";
     std::FILE* const file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr)

@@ -1,7 +1,8 @@
 // A whole stretch of a game as a person plays it with the mouse: from the main menu a new game of
 // one human and three computer seats, at least three whole rounds played by clicks on the board
 // (role cards, the plantation offer, goods, ships, tiles and "Pass"), a screenshot after each
-// round kept as a file, then the game saved from the in-game menu and left for the main menu.
+// round kept as a file, then the game saved from the in-game menu, left for the main menu and
+// loaded back from there onto the board.
 // What the test needs of the game it reads from the program's state dump.
 #include <gtest/gtest.h>
 
@@ -30,6 +31,11 @@ constexpr int SCREEN_LIMIT_MS = 15000;
 constexpr int PLAY_LIMIT_MS = 240000;
 constexpr int ROUNDS = 3;
 constexpr int STEP_PAUSE_MS = 250;
+constexpr int SEAT_CLICK_LIMIT = 8;
+constexpr int LOAD_ATTEMPTS = 3;
+constexpr int QUIT_ATTEMPTS = 3;
+constexpr int QUIT_LIMIT_MS = 5000;
+constexpr int LOAD_LIMIT_MS = 6000;
 constexpr int HUMAN_TURN_ATTEMPTS = 3;
 
 struct Point
@@ -40,7 +46,11 @@ struct Point
 
 // lua/MenuMain.lua: "New game" heads the column; "Exit" is last.
 constexpr Point MENU_NEW = {512, 290};
+constexpr Point MENU_LOAD = {512, 352};
 constexpr Point MENU_EXIT = {512, 662};
+// lua/MenuLoad.lua: the first row of the list of saves (at 8, 142, rows of 28) and "GameLoad".
+constexpr Point FIRST_SAVE = {150, 156};
+constexpr Point LOAD = {150, 522};
 // lua/MenuNew.lua: the fourth seat's type arrow, and "Start".
 constexpr Point SEAT4_ARROW = {615, 345};
 constexpr Point START = {200, 546};
@@ -64,7 +74,7 @@ constexpr int BUILDING_STEP_Y = 70;
 constexpr Point BOARD_BACK = {641, 748};
 constexpr Point QUIT_YES = {412, 439};
 // The in-game menu at (251, 157): "Save game"; the save window: the name field and "Save".
-constexpr Point GAME_SAVE = {512, 384};
+constexpr Point GAME_SAVE = {512, 349};
 constexpr Point SAVE_NAME = {497, 482};
 constexpr Point SAVE = {352, 564};
 
@@ -137,6 +147,22 @@ public:
     State Dump() { return m_program.DumpState(SCREEN_LIMIT_MS); }
 
     void Click(const Point& p) { m_server.Click(p.x, p.y); }
+
+    // "Back" on the board and "Yes" to the quit question, again while the main menu has not come
+    // (a board just opened may not take the first click); the last dump.
+    State Quit()
+    {
+        State state;
+        for (int attempt = 0; attempt < QUIT_ATTEMPTS && Value(state, "screen") != "MenuMain";
+             ++attempt)
+        {
+            Click(BOARD_BACK);
+            Pause(1000);
+            Click(QUIT_YES);
+            state = WaitForProgramScreen(m_program, "MenuMain", QUIT_LIMIT_MS);
+        }
+        return state;
+    }
 
     void Pause(int ms = STEP_PAUSE_MS)
     {
@@ -239,7 +265,7 @@ std::filesystem::path ArtifactFolder()
     return folder;
 }
 
-TEST(BoardGameTest, OneHumanAgainstThreeComputersPlaysThreeRoundsByClicksThenSavesAndLeaves)
+TEST(BoardGameTest, OneHumanAgainstThreeComputersPlaysThreeRoundsByClicksSavesLeavesAndLoadsItBack)
 {
     XServer server(SCREEN_WIDTH, SCREEN_HEIGHT);
     ASSERT_TRUE(server.Running()) << "Xvfb did not start";
@@ -264,11 +290,19 @@ TEST(BoardGameTest, OneHumanAgainstThreeComputersPlaysThreeRoundsByClicksThenSav
 
     game.Click(MENU_NEW);
     ASSERT_EQ(Value(game.WaitForScreen("MenuNew"), "screen"), "MenuNew") << "no new-game screen";
-    // The fourth seat: free, then a human, then a computer.
-    game.Click(SEAT4_ARROW);
-    game.Pause();
-    game.Click(SEAT4_ARROW);
-    game.Pause();
+    // The fourth seat: free, then a human, then a computer. The lobby's seats are in the dump, so
+    // a click the program did not take is seen and given again.
+    for (int click = 0; click < SEAT_CLICK_LIMIT; ++click)
+    {
+        const std::string type = Value(game.Dump(), "lobby.seat3.type");
+        if (type != "-1" && type != "0")
+        {
+            break;
+        }
+        game.Click(SEAT4_ARROW);
+        game.Pause();
+    }
+    ASSERT_EQ(Value(game.Dump(), "lobby.seat3.type"), "1") << "the fourth seat is no computer";
     game.Click(START);
     State state = game.WaitForScreen("SelvanBoard");
     ASSERT_EQ(Value(state, "screen"), "SelvanBoard") << "the game did not start on the board";
@@ -342,11 +376,34 @@ TEST(BoardGameTest, OneHumanAgainstThreeComputersPlaysThreeRoundsByClicksThenSav
 
     // Leaving the game asks first, then the main menu ends the program.
     ASSERT_EQ(Value(game.WaitForScreen("SelvanBoard"), "screen"), "SelvanBoard");
-    game.Click(BOARD_BACK);
-    game.Pause(1000);
-    game.Click(QUIT_YES);
-    ASSERT_EQ(Value(game.WaitForScreen("MenuMain"), "screen"), "MenuMain") << "no main menu";
-    game.Click(MENU_EXIT);
-    EXPECT_EQ(program.WaitForExit(SCREEN_LIMIT_MS), 0);
+    ASSERT_EQ(Value(game.Quit(), "screen"), "MenuMain") << "no main menu";
+
+    // The save loads from the main menu onto the board, with the same players on it.
+    ASSERT_EQ(
+        Value(ClickToScreen(server, program, MENU_LOAD.x, MENU_LOAD.y, "MenuLoad", SCREEN_LIMIT_MS),
+              "screen"),
+        "MenuLoad")
+        << "no load menu";
+    // The row is chosen again when "GameLoad" opened nothing: the list may not have taken the
+    // first click yet.
+    State loaded;
+    for (int attempt = 0; attempt < LOAD_ATTEMPTS && Value(loaded, "screen") != "SelvanBoard";
+         ++attempt)
+    {
+        game.Click(FIRST_SAVE);
+        game.Pause(1000);
+        loaded = ClickToScreen(server, program, LOAD.x, LOAD.y, "SelvanBoard", LOAD_LIMIT_MS);
+    }
+    ASSERT_EQ(Value(loaded, "screen"), "SelvanBoard") << "the save did not open on the board";
+    EXPECT_EQ(Value(loaded, "started"), "1");
+    EXPECT_GE(Number(loaded, "round"), firstRound + ROUNDS);
+    for (int seat = 0; seat < 4; ++seat)
+    {
+        const std::string key = "seat" + std::to_string(seat);
+        EXPECT_EQ(Value(loaded, key + ".name"), Value(state, key + ".name"));
+        EXPECT_EQ(Value(loaded, key + ".type"), Value(state, key + ".type"));
+    }
+    ASSERT_EQ(Value(game.Quit(), "screen"), "MenuMain") << "no main menu";
+    EXPECT_EQ(ClickUntilExit(server, program, MENU_EXIT.x, MENU_EXIT.y, SCREEN_LIMIT_MS), 0);
 }
 } // namespace

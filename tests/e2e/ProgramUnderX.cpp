@@ -307,3 +307,61 @@ int Program::WaitForExit(int limitMs)
     m_pid = -1;
     return -1;
 }
+
+int ClickUntilExit(const XServer& server, Program& program, int x, int y, int limitMs)
+{
+    constexpr int RETRY_MS = 3000;
+    for (int waited = 0; waited < limitMs && program.IsRunning(); waited += RETRY_MS)
+    {
+        if (!server.Click(x, y))
+        {
+            break;
+        }
+        for (int slept = 0; slept < RETRY_MS && program.IsRunning(); slept += POLL_MS)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
+        }
+    }
+    return program.WaitForExit(RETRY_MS);
+}
+
+ProgramState WaitForProgramScreen(Program& program, const std::string& screen, int limitMs)
+{
+    constexpr int DUMP_LIMIT_MS = 3000;
+    constexpr int POLL_SCREEN_MS = 200;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    ProgramState state;
+    do
+    {
+        state = program.DumpState(DUMP_LIMIT_MS);
+        const auto found = state.find("screen");
+        if (found != state.end() && found->second == screen)
+        {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(POLL_SCREEN_MS));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return state;
+}
+
+ProgramState ClickToScreen(const XServer& server, Program& program, int x, int y,
+                           const std::string& screen, int limitMs)
+{
+    constexpr int RETRY_MS = 4000;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    ProgramState state;
+    do
+    {
+        if (!server.Click(x, y))
+        {
+            break;
+        }
+        state = WaitForProgramScreen(program, screen, RETRY_MS);
+        const auto found = state.find("screen");
+        if (found != state.end() && found->second == screen)
+        {
+            break;
+        }
+    } while (std::chrono::steady_clock::now() < deadline);
+    return state;
+}

@@ -80,6 +80,21 @@ private:
     int m_status = -1;
 };
 
+using ProgramState = std::map<std::string, std::string>;
+
+// The program's state dump once it names the screen, or the last one read when it never did within
+// limitMs.
+ProgramState WaitForProgramScreen(Program& program, const std::string& screen, int limitMs);
+// Clicks at (x, y) until the program's dump names the screen, a few seconds apart (a screen just
+// opened may not take input yet); the last dump read.
+ProgramState ClickToScreen(const XServer& server, Program& program, int x, int y,
+                           const std::string& screen, int limitMs);
+
+// Clicks at (x, y) until the program ends, a few seconds apart (a screen just opened may not take
+// input yet); the program's exit status, or -1 when it still runs after limitMs (it is then
+// killed).
+int ClickUntilExit(const XServer& server, Program& program, int x, int y, int limitMs);
+
 // Takes screenshots until one satisfies the test or limitMs have passed; the last one taken.
 template <class Test> Screenshot WaitForScreen(const XServer& server, int limitMs, const Test& test)
 {

@@ -17,10 +17,6 @@ constexpr int SCREEN_WIDTH = 1024;
 constexpr int SCREEN_HEIGHT = 768;
 constexpr int START_LIMIT_MS = 60000;
 constexpr int SCREEN_LIMIT_MS = 20000;
-constexpr int DUMP_LIMIT_MS = 3000;
-// A click the program never saw (it may show a screen before its window takes input) is given
-// again after this long.
-constexpr int RETRY_MS = 4000;
 constexpr int EXIT_LIMIT_MS = 15000;
 
 // Points on the buttons of the layouts (lua/MenuMain.lua, lua/TutorialMain.lua,
@@ -30,7 +26,7 @@ struct Point
     int x, y;
 };
 constexpr Point MENU_TUTORIALS{512, 476};
-constexpr Point MENU_EXIT{512, 682};
+constexpr Point MENU_EXIT{512, 662};
 constexpr Point MENU_EXIT_FACE{422, 682};
 constexpr Point HUB_RULES{512, 312};
 constexpr Point HUB_ROLES{512, 436};
@@ -52,40 +48,11 @@ std::string Value(const std::map<std::string, std::string>& state, const char* k
     return found != state.end() ? found->second : "";
 }
 
-// The program's state once it shows the screen, or the last state read when it never did.
-std::map<std::string, std::string> WaitForState(Program& program, const std::string& screen,
-                                                int limitMs)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    std::map<std::string, std::string> state;
-    do
-    {
-        state = program.DumpState(DUMP_LIMIT_MS);
-        if (Value(state, "screen") == screen)
-        {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return state;
-}
-
 // Clicks until the program shows the screen; its state then.
-std::map<std::string, std::string> ClickTo(const XServer& server, Program& program,
-                                           const Point& point, const std::string& screen)
+ProgramState ClickTo(const XServer& server, Program& program, const Point& point,
+                     const std::string& screen)
 {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(SCREEN_LIMIT_MS);
-    std::map<std::string, std::string> state;
-    do
-    {
-        if (!server.Click(point.x, point.y))
-        {
-            break;
-        }
-        state = WaitForState(program, screen, RETRY_MS);
-    } while (Value(state, "screen") != screen && std::chrono::steady_clock::now() < deadline);
-    return state;
+    return ClickToScreen(server, program, point.x, point.y, screen, SCREEN_LIMIT_MS);
 }
 
 TEST(TutorialTest, TheTutorialOpensFromTheMenuStartsARoleAndLeadsBack)
@@ -99,7 +66,8 @@ TEST(TutorialTest, TheTutorialOpensFromTheMenuStartsARoleAndLeadsBack)
     const auto menuShown = [](const Screenshot& shot)
     { return shot.width == SCREEN_WIDTH && IsWood(shot.At(MENU_EXIT_FACE.x, MENU_EXIT_FACE.y)); };
     ASSERT_TRUE(menuShown(WaitForScreen(server, START_LIMIT_MS, menuShown))) << "no main menu";
-    ASSERT_EQ(Value(WaitForState(program, "MenuMain", SCREEN_LIMIT_MS), "screen"), "MenuMain");
+    ASSERT_EQ(Value(WaitForProgramScreen(program, "MenuMain", SCREEN_LIMIT_MS), "screen"),
+              "MenuMain");
 
     ASSERT_EQ(Value(ClickTo(server, program, MENU_TUTORIALS, "TutorialMain"), "screen"),
               "TutorialMain");
@@ -126,7 +94,6 @@ TEST(TutorialTest, TheTutorialOpensFromTheMenuStartsARoleAndLeadsBack)
               "TutorialMain");
     ASSERT_EQ(Value(ClickTo(server, program, HUB_BACK, "MenuMain"), "screen"), "MenuMain");
 
-    ASSERT_TRUE(server.Click(MENU_EXIT.x, MENU_EXIT.y));
-    EXPECT_EQ(program.WaitForExit(EXIT_LIMIT_MS), 0);
+    EXPECT_EQ(ClickUntilExit(server, program, MENU_EXIT.x, MENU_EXIT.y, EXIT_LIMIT_MS), 0);
 }
 } // namespace

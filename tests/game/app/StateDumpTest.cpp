@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/net/SeatTable.h"
 #include "game/rules/Game.h"
 #include "tests/support/game/AITestGame.h"
 
@@ -40,6 +41,20 @@ TEST(StateDumpTest, ListsTheGameAndEverySeat)
     EXPECT_NE(dump.find(",1:1\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("seat2.name="), std::string::npos);
     EXPECT_EQ(dump.find("seat3."), std::string::npos);
+    EXPECT_EQ(dump.find("lobby."), std::string::npos);
+}
+
+TEST(StateDumpTest, ListsTheLobbySeatKindsWhenGiven)
+{
+    AITestGame t(3);
+    SeatTable lobby;
+    lobby[0].SetSeatType(0);
+    lobby[3].SetSeatType(2);
+    lobby[4].SetSeatType(-1);
+    const std::string dump = FormatStateDump(*t.game, "MenuNew", &lobby);
+    EXPECT_NE(dump.find("lobby.seat0.type=0\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("lobby.seat3.type=2\n"), std::string::npos);
+    EXPECT_NE(dump.find("lobby.seat4.type=-1\n"), std::string::npos);
 }
 
 TEST(StateDumpTest, WritesTheFileOnlyWhenAskedForAndNamed)
@@ -50,14 +65,14 @@ TEST(StateDumpTest, WritesTheFileOnlyWhenAskedForAndNamed)
     setenv("SELVAN_STATE_DUMP", path.c_str(), 1);
     ArmStateDumpRequest();
     AITestGame t(3);
-    WriteRequestedStateDump(*t.game, "MenuMain");
+    WriteRequestedStateDump(*t.game, "MenuMain", nullptr);
     EXPECT_FALSE(std::filesystem::exists(path));
     std::raise(SIGUSR1);
-    WriteRequestedStateDump(*t.game, "MenuMain");
+    WriteRequestedStateDump(*t.game, "MenuMain", nullptr);
     EXPECT_EQ(ReadFile(path), FormatStateDump(*t.game, "MenuMain"));
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".part"));
     std::filesystem::remove(path);
-    WriteRequestedStateDump(*t.game, "MenuMain");
+    WriteRequestedStateDump(*t.game, "MenuMain", nullptr);
     EXPECT_FALSE(std::filesystem::exists(path)) << "one request writes one dump";
     unsetenv("SELVAN_STATE_DUMP");
     std::signal(SIGUSR1, SIG_DFL);
