@@ -109,11 +109,41 @@ void LoadNamedColors(PConfig& config, PRenderHelper* helper)
     helper->ToolTipTextFont = PFontDesc(TOOL_TIP_FACE, TOOL_TIP_SIZE, 0);
 }
 
+namespace
+{
+// The current language's text of the key, else the fallback (a key the language lacks, or no
+// application).
+CString LocalizedOr(const CString& key, const char* fallback)
+{
+    PLang* const language =
+        QelLibApp::gWin32App != nullptr ? PControl::mLangMgr.GetCurrent() : nullptr;
+    const PLangItem* const item = language != nullptr ? language->FindItem(key) : nullptr;
+    return item != nullptr ? CString(item->text) : CString(fallback);
+}
+} // namespace
+
 void LoadLogTextsFromLanguage()
 {
     for (int32_t command = 0; command < LOG_COMMAND_COUNT; ++command)
     {
         LogFormatTable[command] = GetLocalizedText(LogFormatKeys[command]);
+    }
+    for (int32_t role = 0; role < ROLE_COUNT; ++role)
+    {
+        LogNameTable.roles[role] = LocalizedOr(RoleKeyNames[role], RoleNameTable[role]);
+    }
+    for (int32_t good = 0; good < GOOD_COUNT; ++good)
+    {
+        LogNameTable.goods[good] = LocalizedOr(GoodsNameTable[good], GoodsNameTable[good]);
+        LogNameTable.plantations[good] =
+            LocalizedOr(CString("Plantation.") + GoodsNameTable[good], PlantationNameTable[good]);
+    }
+    LogNameTable.plantations[PlantationQuarry] =
+        LocalizedOr("Quarry", PlantationNameTable[PlantationQuarry]);
+    for (int32_t building = 0; building < BUILDING_COUNT; ++building)
+    {
+        LogNameTable.buildings[building] = LocalizedOr(
+            CString(BuildingNameTable[building]) + ".LongName", BuildingNameTable[building]);
     }
 }
 

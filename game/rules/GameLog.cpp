@@ -135,6 +135,18 @@ const char* const LogFormatDefaults[LOG_COMMAND_COUNT] = {
 };
 
 CString LogFormatTable[LOG_COMMAND_COUNT];
+LogNames LogNameTable;
+
+namespace
+{
+template <int32_t Count> void CopyNames(CString (&names)[Count], const char* const (&table)[Count])
+{
+    for (int32_t i = 0; i < Count; ++i)
+    {
+        names[i] = table[i];
+    }
+}
+} // namespace
 
 void ResetLogFormatTable()
 {
@@ -142,6 +154,10 @@ void ResetLogFormatTable()
     {
         LogFormatTable[command] = LogFormatDefaults[command];
     }
+    CopyNames(LogNameTable.roles, RoleNameTable);
+    CopyNames(LogNameTable.plantations, PlantationNameTable);
+    CopyNames(LogNameTable.buildings, BuildingNameTable);
+    CopyNames(LogNameTable.goods, GoodsNameTable);
 }
 
 namespace
@@ -162,9 +178,9 @@ struct FormattedParam
     const char* text;
 };
 
-const char* NameFrom(const char* const* table, int32_t count, int32_t index)
+template <int32_t Count> const char* NameFrom(const CString (&names)[Count], int32_t index)
 {
-    return index >= 0 && index < count ? table[index] : "";
+    return index >= 0 && index < Count ? static_cast<const char*>(names[index]) : "";
 }
 
 // Skips up to MAX_WIDTH_DIGITS digits; false when there are more.
@@ -320,16 +336,16 @@ CString Game::FormatLogEntry(const LogEntry& entry) const
             break;
         }
         case LogParamRole:
-            value.text = NameFrom(RoleNameTable, ROLE_COUNT, param.value);
+            value.text = NameFrom(LogNameTable.roles, param.value);
             break;
         case LogParamPlantation:
-            value.text = NameFrom(PlantationNameTable, PLANTATION_TYPE_COUNT, param.value);
+            value.text = NameFrom(LogNameTable.plantations, param.value);
             break;
         case LogParamBuilding:
-            value.text = NameFrom(BuildingNameTable, BUILDING_COUNT, param.value);
+            value.text = NameFrom(LogNameTable.buildings, param.value);
             break;
         case LogParamGood:
-            value.text = NameFrom(GoodsNameTable, GOOD_COUNT, param.value);
+            value.text = NameFrom(LogNameTable.goods, param.value);
             break;
         default:
             break;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/rules/GameList.h"
+#include "game/rules/GameTables.h"
 #include "mfc/MfcString.h"
 
 class CArchive;
@@ -98,7 +99,18 @@ extern CString LogFormatTable[LOG_COMMAND_COUNT];
 extern const char* const LogFormatKeys[LOG_COMMAND_COUNT];
 // The built-in English texts; those of commands 46 to 61 are empty.
 extern const char* const LogFormatDefaults[LOG_COMMAND_COUNT];
-// Puts the built-in texts back into LogFormatTable.
+// The names the log puts into its texts by parameter kind: the rules' name tables until the
+// application fills them from the language files, so that a player reads the building's name in
+// their language rather than its identifier.
+struct LogNames
+{
+    CString roles[ROLE_COUNT];
+    CString plantations[PLANTATION_TYPE_COUNT];
+    CString buildings[BUILDING_COUNT];
+    CString goods[GOOD_COUNT];
+};
+extern LogNames LogNameTable;
+// Puts the built-in texts back into LogFormatTable and the name tables' texts into LogNameTable.
 void ResetLogFormatTable();
 
 class LogParam

@@ -75,6 +75,43 @@ TEST(AppHelpersTest, LocalizedTextIsEmptyWithoutAnApplication)
     PControl::mLangMgr.Destroy();
 }
 
+TEST(AppHelpersTest, TheLogNamesBuildingsGoodsPlantationsAndRolesInTheLanguage)
+{
+    BareApp app;
+    UseKeyLanguage(
+        {"LargeIndigoPlant.LongName", "Coffee", "Plantation.Sugar", "Quarry", "RoleTrader"});
+    LoadLogTextsFromLanguage();
+    const struct
+    {
+        const CString& name;
+        const char* expected;
+    } cases[] = {
+        {LogNameTable.buildings[LargeIndigoPlant], "T:LargeIndigoPlant.LongName"},
+        {LogNameTable.goods[GoodCoffee], "T:Coffee"},
+        {LogNameTable.plantations[PlantationSugar], "T:Plantation.Sugar"},
+        {LogNameTable.plantations[PlantationQuarry], "T:Quarry"},
+        {LogNameTable.roles[RoleTrader], "T:RoleTrader"},
+        // Keys the language lacks keep the rules' own names.
+        {LogNameTable.buildings[SmallMarket], "SmallMarket"},
+        {LogNameTable.goods[GoodCorn], "Corn"},
+        {LogNameTable.plantations[PlantationForest], ""},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_STREQ(c.name, c.expected);
+    }
+    AITestGame test(3);
+    LogEntry built(LogBuilder);
+    built.AddParam(LogParam::Seat(0));
+    built.AddParam(LogParam::BuildingParam(LargeIndigoPlant));
+    const std::string line(test.game->FormatLogEntry(built));
+    EXPECT_NE(line.find("T:LargeIndigoPlant.LongName"), std::string::npos) << line;
+
+    ResetLogFormatTable();
+    EXPECT_STREQ(LogNameTable.buildings[LargeIndigoPlant], "LargeIndigoPlant");
+    PControl::mLangMgr.Destroy();
+}
+
 TEST(AppHelpersTest, DefaultNamesAreNeverTakenEvenWhenEveryKeyIs)
 {
     BareApp app;
