@@ -403,7 +403,7 @@ void GameApp::OnLoopApp(float dt)
     PumpNetwork();
     PControl* const screen = m_windowMgr->GetFocus();
     WriteRequestedStateDump(*m_doc.GetGame(), screen != nullptr ? screen->GetName() : PString(),
-                            &m_seats);
+                            &m_seats, &m_roleTutorial);
     if (!m_pacer.Add(dt))
     {
         return;

@@ -7,6 +7,7 @@
 
 #include "game/net/SeatTable.h"
 #include "game/rules/Game.h"
+#include "game/screens/tutorial/RoleTutorial.h"
 
 namespace
 {
@@ -52,7 +53,8 @@ void WriteSeat(std::ostringstream& out, int seat, const Player& player)
 }
 } // namespace
 
-std::string FormatStateDump(const Game& game, const char* screen, const SeatTable* lobby)
+std::string FormatStateDump(const Game& game, const char* screen, const SeatTable* lobby,
+                            const RoleTutorial* tutorial)
 {
     std::ostringstream out;
     out << "screen=" << (screen != nullptr ? screen : "") << '\n';
@@ -82,6 +84,12 @@ std::string FormatStateDump(const Game& game, const char* screen, const SeatTabl
     {
         out << "lobby.seat" << seat << ".type=" << (*lobby)[seat].GetSeatType() << '\n';
     }
+    if (tutorial != nullptr)
+    {
+        out << "tutorial.role=" << tutorial->GetRoleName().Str() << '\n';
+        out << "tutorial.step=" << tutorial->GetStepIndex() << '\n';
+        out << "tutorial.pending=" << tutorial->IsMessagePending() << '\n';
+    }
     return out.str();
 }
 
@@ -93,7 +101,8 @@ void ArmStateDumpRequest()
     }
 }
 
-void WriteRequestedStateDump(const Game& game, const char* screen, const SeatTable* lobby)
+void WriteRequestedStateDump(const Game& game, const char* screen, const SeatTable* lobby,
+                             const RoleTutorial* tutorial)
 {
     if (gDumpRequested == 0)
     {
@@ -105,7 +114,7 @@ void WriteRequestedStateDump(const Game& game, const char* screen, const SeatTab
     {
         return;
     }
-    const std::string text = FormatStateDump(game, screen, lobby);
+    const std::string text = FormatStateDump(game, screen, lobby, tutorial);
     const std::string temporary = std::string(path) + ".part";
     std::FILE* const file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr)

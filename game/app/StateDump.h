@@ -6,15 +6,20 @@
 #include <string>
 
 class Game;
+class RoleTutorial;
 class SeatTable;
 
 // One "key=value" per line: the screen, the game's flags and counters, then one line per seat;
-// with a lobby seat table, the kind of each of its seats ("lobby.seatN.type").
-std::string FormatStateDump(const Game& game, const char* screen, const SeatTable* lobby = nullptr);
+// with a lobby seat table, the kind of each of its seats ("lobby.seatN.type"); with the role
+// tutorial, its role (empty while none runs), its step index and whether the next message is
+// pending ("tutorial.role", "tutorial.step", "tutorial.pending").
+std::string FormatStateDump(const Game& game, const char* screen, const SeatTable* lobby = nullptr,
+                            const RoleTutorial* tutorial = nullptr);
 
 // Arms the request: from now on SIGUSR1 asks for a dump. Nothing happens unless the environment
 // variable SELVAN_STATE_DUMP names the file to write.
 void ArmStateDumpRequest();
 // Writes the dump when one was asked for since the last call (a new file in place of the old, so
 // a reader never sees half of one). The main loop calls it once a frame.
-void WriteRequestedStateDump(const Game& game, const char* screen, const SeatTable* lobby);
+void WriteRequestedStateDump(const Game& game, const char* screen, const SeatTable* lobby,
+                             const RoleTutorial* tutorial = nullptr);

@@ -126,19 +126,6 @@ std::string Progress(const State& state)
            Value(state, "plantationOffer") + "/" + Value(state, "roleCards");
 }
 
-// A screenshot as a binary PPM file.
-bool WritePpm(const Screenshot& shot, const std::filesystem::path& path)
-{
-    std::FILE* const file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-    {
-        return false;
-    }
-    std::fprintf(file, "P6\n%d %d\n255\n", shot.width, shot.height);
-    const bool written = std::fwrite(shot.rgb.data(), 1, shot.rgb.size(), file) == shot.rgb.size();
-    return std::fclose(file) == 0 && written;
-}
-
 class BoardGame
 {
 public:
@@ -254,16 +241,6 @@ private:
     const XServer& m_server;
     Program& m_program;
 };
-
-std::filesystem::path ArtifactFolder()
-{
-    const char* const configured = std::getenv("QEL_E2E_ARTIFACTS");
-    const std::filesystem::path folder = configured != nullptr
-                                             ? std::filesystem::path(configured)
-                                             : std::filesystem::path(QEL_E2E_ARTIFACTS);
-    std::filesystem::create_directories(folder);
-    return folder;
-}
 
 TEST(BoardGameTest, OneHumanAgainstThreeComputersPlaysThreeRoundsByClicksSavesLeavesAndLoadsItBack)
 {

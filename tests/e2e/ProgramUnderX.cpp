@@ -117,7 +117,35 @@ Screenshot ParseXwd(const std::vector<uint8_t>& bytes)
     }
     return shot;
 }
+
+bool NamesScreen(const ProgramState& state, const std::string& screen)
+{
+    const auto found = state.find("screen");
+    return found != state.end() && found->second == screen;
+}
 } // namespace
+
+bool WritePpm(const Screenshot& shot, const std::filesystem::path& path)
+{
+    std::FILE* const file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+    {
+        return false;
+    }
+    std::fprintf(file, "P6\n%d %d\n255\n", shot.width, shot.height);
+    const bool written = std::fwrite(shot.rgb.data(), 1, shot.rgb.size(), file) == shot.rgb.size();
+    return std::fclose(file) == 0 && written;
+}
+
+std::filesystem::path ArtifactFolder()
+{
+    const char* const configured = std::getenv("QEL_E2E_ARTIFACTS");
+    const std::filesystem::path folder = configured != nullptr
+                                             ? std::filesystem::path(configured)
+                                             : std::filesystem::path(QEL_E2E_ARTIFACTS);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
 
 Screenshot::Pixel Screenshot::At(int x, int y) const
 {
@@ -325,27 +353,33 @@ int ClickUntilExit(const XServer& server, Program& program, int x, int y, int li
     return program.WaitForExit(RETRY_MS);
 }
 
-ProgramState WaitForProgramScreen(Program& program, const std::string& screen, int limitMs)
+ProgramState WaitForProgramState(Program& program, int limitMs, const ProgramStateTest& test)
 {
     constexpr int DUMP_LIMIT_MS = 3000;
-    constexpr int POLL_SCREEN_MS = 200;
+    constexpr int POLL_STATE_MS = 200;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     ProgramState state;
     do
     {
         state = program.DumpState(DUMP_LIMIT_MS);
-        const auto found = state.find("screen");
-        if (found != state.end() && found->second == screen)
+        if (test(state))
         {
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(POLL_SCREEN_MS));
+        std::this_thread::sleep_for(std::chrono::milliseconds(POLL_STATE_MS));
     } while (std::chrono::steady_clock::now() < deadline);
     return state;
 }
 
-ProgramState ClickToScreen(const XServer& server, Program& program, int x, int y,
-                           const std::string& screen, int limitMs)
+ProgramState WaitForProgramScreen(Program& program, const std::string& screen, int limitMs)
+{
+    return WaitForProgramState(program, limitMs,
+                               [&screen](const ProgramState& state)
+                               { return NamesScreen(state, screen); });
+}
+
+ProgramState ClickUntilState(const XServer& server, Program& program, int x, int y, int limitMs,
+                             const ProgramStateTest& test)
 {
     constexpr int RETRY_MS = 4000;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
@@ -356,12 +390,19 @@ ProgramState ClickToScreen(const XServer& server, Program& program, int x, int y
         {
             break;
         }
-        state = WaitForProgramScreen(program, screen, RETRY_MS);
-        const auto found = state.find("screen");
-        if (found != state.end() && found->second == screen)
+        state = WaitForProgramState(program, RETRY_MS, test);
+        if (test(state))
         {
             break;
         }
     } while (std::chrono::steady_clock::now() < deadline);
     return state;
+}
+
+ProgramState ClickToScreen(const XServer& server, Program& program, int x, int y,
+                           const std::string& screen, int limitMs)
+{
+    return ClickUntilState(server, program, x, y, limitMs,
+                           [&screen](const ProgramState& state)
+                           { return NamesScreen(state, screen); });
 }

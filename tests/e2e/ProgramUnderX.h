@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -25,6 +27,12 @@ struct Screenshot
     };
     Pixel At(int x, int y) const;
 };
+
+// The shot as a binary PPM file; false when it could not be written.
+bool WritePpm(const Screenshot& shot, const std::filesystem::path& path);
+// The folder for the files a run keeps (screenshots), made when missing: QEL_E2E_ARTIFACTS from
+// the environment, else the build's own.
+std::filesystem::path ArtifactFolder();
 
 class XServer
 {
@@ -81,12 +89,19 @@ private:
 };
 
 using ProgramState = std::map<std::string, std::string>;
+using ProgramStateTest = std::function<bool(const ProgramState&)>;
 
+// The program's state dump once it passes the test, or the last one read when none did within
+// limitMs.
+ProgramState WaitForProgramState(Program& program, int limitMs, const ProgramStateTest& test);
 // The program's state dump once it names the screen, or the last one read when it never did within
 // limitMs.
 ProgramState WaitForProgramScreen(Program& program, const std::string& screen, int limitMs);
-// Clicks at (x, y) until the program's dump names the screen, a few seconds apart (a screen just
+// Clicks at (x, y) until the program's dump passes the test, a few seconds apart (a screen just
 // opened may not take input yet); the last dump read.
+ProgramState ClickUntilState(const XServer& server, Program& program, int x, int y, int limitMs,
+                             const ProgramStateTest& test);
+// Clicks at (x, y) until the program's dump names the screen; the last dump read.
 ProgramState ClickToScreen(const XServer& server, Program& program, int x, int y,
                            const std::string& screen, int limitMs);
 

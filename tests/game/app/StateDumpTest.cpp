@@ -11,6 +11,7 @@
 #include "game/net/SeatTable.h"
 #include "game/rules/Game.h"
 #include "tests/support/game/AITestGame.h"
+#include "tests/support/game/TutorialFixture.h"
 
 namespace
 {
@@ -42,6 +43,7 @@ TEST(StateDumpTest, ListsTheGameAndEverySeat)
     EXPECT_NE(dump.find("seat2.name="), std::string::npos);
     EXPECT_EQ(dump.find("seat3."), std::string::npos);
     EXPECT_EQ(dump.find("lobby."), std::string::npos);
+    EXPECT_EQ(dump.find("tutorial."), std::string::npos);
 }
 
 TEST(StateDumpTest, ListsTheLobbySeatKindsWhenGiven)
@@ -55,6 +57,34 @@ TEST(StateDumpTest, ListsTheLobbySeatKindsWhenGiven)
     EXPECT_NE(dump.find("lobby.seat0.type=0\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("lobby.seat3.type=2\n"), std::string::npos);
     EXPECT_NE(dump.find("lobby.seat4.type=-1\n"), std::string::npos);
+}
+
+class StateDumpTutorialTest : public TutorialFixture
+{
+protected:
+    std::string Dump()
+    {
+        return FormatStateDump(*GetDoc()->GetGame(), "SelvanBoard", nullptr, &tutorial);
+    }
+};
+
+TEST_F(StateDumpTutorialTest, ListsTheRoleTheStepAndWhetherTheNextMessageIsPending)
+{
+    EXPECT_NE(Dump().find("tutorial.role=\ntutorial.step=0\ntutorial.pending=0\n"),
+              std::string::npos)
+        << Dump();
+    ASSERT_EQ(tutorial.Start("Settler"), 1);
+    tutorial.NextStep();
+    tutorial.NextStep();
+    EXPECT_NE(Dump().find("tutorial.role=Settler\ntutorial.step=1\ntutorial.pending=0\n"),
+              std::string::npos)
+        << Dump();
+    PActionEvent card(AE_ACTION_PERFORMED, nullptr, 0);
+    card.SetSrcName("RoleSettler");
+    ASSERT_EQ(tutorial.FilterAction(&card), 0);
+    EXPECT_NE(Dump().find("tutorial.role=Settler\ntutorial.step=1\ntutorial.pending=1\n"),
+              std::string::npos)
+        << Dump();
 }
 
 TEST(StateDumpTest, WritesTheFileOnlyWhenAskedForAndNamed)
