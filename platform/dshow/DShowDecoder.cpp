@@ -260,6 +260,8 @@ struct MovieDecoder::State
 {
     ~State()
     {
+        av_parser_close(sizeParser);
+        avcodec_free_context(&sizeContext);
         sws_freeContext(scaler);
         swr_free(&resampler);
         avcodec_free_context(&video);
@@ -285,6 +287,9 @@ struct MovieDecoder::State
     Reader input;
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
+    // For MPEG-4 video: reads the picture size each packet's headers name (see PictureFits).
+    AVCodecParserContext* sizeParser = nullptr;
+    AVCodecContext* sizeContext = nullptr;
     SwsContext* scaler = nullptr;
     SwrContext* resampler = nullptr;
     AVFrame* frame = av_frame_alloc();
@@ -387,7 +392,7 @@ bool MovieDecoder::Open()
     }
     AVStream* const stream = s.format->streams[m_videoStream];
     s.video = OpenCodec(stream, MaxPixels());
-    if (s.video == nullptr)
+    if (s.video == nullptr || !WatchPictureSize(*stream->codecpar))
     {
         return false;
     }
@@ -448,6 +453,50 @@ bool MovieDecoder::FindStreamInfo()
         av_dict_free(&streamOptions);
     }
     return found;
+}
+
+bool MovieDecoder::WatchPictureSize(const AVCodecParameters& video)
+{
+    // An MPEG-4 decoder builds its tables for the size the first picture header names and checks
+    // that size against the pixel limit only afterwards: a damaged header naming 8000 x 8000 costs
+    // some 60 MB before the frame is refused. Other decoders check first.
+    if (video.codec_id != AV_CODEC_ID_MPEG4)
+    {
+        return true;
+    }
+    State& s = *m_state;
+    s.sizeParser = av_parser_init(AV_CODEC_ID_MPEG4);
+    s.sizeContext = avcodec_alloc_context3(nullptr);
+    if (s.sizeParser == nullptr || s.sizeContext == nullptr ||
+        avcodec_parameters_to_context(s.sizeContext, &video) < 0)
+    {
+        return false;
+    }
+    // Each packet is a whole picture, as the demuxer hands it to the decoder.
+    s.sizeParser->flags |= PARSER_FLAG_COMPLETE_FRAMES;
+    return true;
+}
+
+bool MovieDecoder::PictureFits()
+{
+    State& s = *m_state;
+    if (s.sizeParser == nullptr)
+    {
+        return true;
+    }
+    // The parser reads the headers as the decoder will and keeps the last size they named; it
+    // reports that size into a context that has none.
+    AVCodecContext& sizes = *s.sizeContext;
+    sizes.width = 0;
+    sizes.height = 0;
+    sizes.coded_width = 0;
+    sizes.coded_height = 0;
+    uint8_t* picture = nullptr;
+    int pictureBytes = 0;
+    av_parser_parse2(s.sizeParser, &sizes, &picture, &pictureBytes, s.packet->data, s.packet->size,
+                     AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+    return sizes.coded_width <= static_cast<int>(m_maxSide) &&
+           sizes.coded_height <= static_cast<int>(m_maxSide);
 }
 
 bool MovieDecoder::HeaderDescribesStreams(const AVInputFormat* container) const
@@ -554,7 +603,7 @@ bool MovieDecoder::DecodeVideo()
             avcodec_send_packet(s.video, nullptr);
             continue;
         }
-        if (s.packet->stream_index == m_videoStream)
+        if (s.packet->stream_index == m_videoStream && PictureFits())
         {
             // A damaged packet is skipped; the next one may decode.
             avcodec_send_packet(s.video, s.packet);

@@ -9,6 +9,7 @@
 
 #include "dshow/DShow.h"
 
+struct AVCodecParameters;
 struct AVInputFormat;
 
 namespace dshow
@@ -75,6 +76,9 @@ private:
     bool Open();
     bool HeaderDescribesStreams(const AVInputFormat* container) const;
     bool FindStreamInfo();
+    bool WatchPictureSize(const AVCodecParameters& video);
+    // False when the video packet read last names pictures larger than the side limit.
+    bool PictureFits();
     int64_t MaxPixels() const;
     bool DecodeVideo();
     void DecodeAudio(const void* packet);

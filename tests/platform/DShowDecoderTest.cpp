@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -211,6 +212,67 @@ TEST(DShowDecoder, SoundTracksOfImpossibleRatesPlaySilent)
         ASSERT_TRUE(decoder.OpenMemory(bytes.data(), bytes.size())) << c.rate;
         EXPECT_EQ(decoder.OpenAudio(44100, [](const int16_t*, int) {}), c.decodes) << c.rate;
     }
+}
+
+// The movie with every MPEG-4 picture size field that gives width x height (a marker bit, 13 bits
+// of width, a marker bit, 13 bits of height, a marker bit) made to give the new size; how many
+// fields were changed goes to changed.
+std::vector<uint8_t> WithPictureSize(std::vector<uint8_t> bytes, uint32_t width, uint32_t height,
+                                     uint32_t newWidth, uint32_t newHeight, int& changed)
+{
+    constexpr int FIELD_BITS = 29;
+    const auto field = [](uint32_t w, uint32_t h)
+    { return uint32_t{1} << 28 | w << 15 | uint32_t{1} << 14 | h << 1 | 1; };
+    const uint32_t wanted = field(width, height);
+    const uint32_t replacement = field(newWidth, newHeight);
+    const auto bit = [&bytes](size_t at) { return (bytes[at / 8] >> (7 - at % 8)) & 1; };
+    changed = 0;
+    for (size_t at = 0; at + FIELD_BITS <= bytes.size() * 8; ++at)
+    {
+        uint32_t value = 0;
+        for (int i = 0; i < FIELD_BITS; ++i)
+        {
+            value = value << 1 | bit(at + i);
+        }
+        if (value != wanted)
+        {
+            continue;
+        }
+        for (int i = 0; i < FIELD_BITS; ++i)
+        {
+            const size_t b = at + i;
+            const auto mask = static_cast<uint8_t>(0x80 >> (b % 8));
+            const bool set = (replacement >> (FIELD_BITS - 1 - i)) & 1;
+            bytes[b / 8] = static_cast<uint8_t>(set ? bytes[b / 8] | mask : bytes[b / 8] & ~mask);
+        }
+        ++changed;
+    }
+    return bytes;
+}
+
+// Pages this thread has been given since it started: a first touch of fresh memory is one each.
+long FreshPages()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+TEST(DShowDecoder, PictureHeadersNamingHugeFramesAreRefusedBeforeTheDecoderAllocates)
+{
+    // An MPEG-4 decoder builds its tables for the size the stream's first picture header names and
+    // checks the size only afterwards: 8000 x 8000 would cost it some 60 MB.
+    movie::MoviePlan plan = movie::FourFrames();
+    plan.sound = false;
+    const std::vector<uint8_t> movie = movie::ReadBytes(movie::MadeMovie("silent.avi", plan));
+    int changed = 0;
+    const std::vector<uint8_t> huge = WithPictureSize(movie, 64, 48, 8000, 8000, changed);
+    ASSERT_GT(changed, 0);
+    const long before = FreshPages();
+    MovieDecoder decoder;
+    EXPECT_FALSE(decoder.OpenMemory(huge.data(), huge.size()));
+    // Far less than the tables would take (4 KiB pages): the few the demuxer and decoder need.
+    EXPECT_LT(FreshPages() - before, 2048);
 }
 
 TEST(DShowDecoder, DamagedOrForeignBytesAreRefused)
