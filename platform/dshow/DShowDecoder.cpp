@@ -262,8 +262,6 @@ struct MovieDecoder::State
     {
         av_parser_close(sizeParser);
         avcodec_free_context(&sizeContext);
-        sws_freeContext(scaler);
-        swr_free(&resampler);
         avcodec_free_context(&video);
         avcodec_free_context(&audio);
         av_frame_free(&frame);
@@ -290,8 +288,6 @@ struct MovieDecoder::State
     // For MPEG-4 video: reads the picture size each packet's headers name (see PictureFits).
     AVCodecParserContext* sizeParser = nullptr;
     AVCodecContext* sizeContext = nullptr;
-    SwsContext* scaler = nullptr;
-    SwrContext* resampler = nullptr;
     AVFrame* frame = av_frame_alloc();
     AVFrame* audioFrame = av_frame_alloc();
     AVFrame* converted = av_frame_alloc(); // the converter's output, with FFmpeg's padding
@@ -306,8 +302,41 @@ struct MovieDecoder::State
     REFERENCE_TIME lastTime = -1;
 };
 
-MovieDecoder::MovieDecoder(uint32_t maxFrameSide) : m_maxSide(maxFrameSide) {}
+// The frame converter and the sound resampler outlive the movie they were made for: the next
+// movie read with the same decoder reuses them when it needs the same conversion, rather than
+// building them again.
+struct MovieDecoder::Converters
+{
+    Converters() = default;
+    Converters(const Converters&) = delete;
+    Converters& operator=(const Converters&) = delete;
+    ~Converters()
+    {
+        sws_freeContext(scaler);
+        swr_free(&resampler);
+    }
+
+    SwsContext* scaler = nullptr;
+    SwrContext* resampler = nullptr;
+};
+
+MovieDecoder::MovieDecoder(uint32_t maxFrameSide)
+    : m_converters(std::make_unique<Converters>()), m_maxSide(maxFrameSide)
+{
+}
 MovieDecoder::~MovieDecoder() = default;
+
+void MovieDecoder::Close()
+{
+    m_state.reset();
+    m_path.clear();
+    m_data = nullptr;
+    m_size = 0;
+    m_width = 0;
+    m_height = 0;
+    m_videoStream = -1;
+    m_audioStream = -1;
+}
 
 bool MovieDecoder::OpenFile(const std::string& path)
 {
@@ -639,19 +668,20 @@ bool MovieDecoder::ReadFrame(uint8_t* buffer, REFERENCE_TIME& time)
             av_frame_unref(s.frame);
             continue;
         }
-        SwsContext* const previous = s.scaler;
+        SwsContext*& scaler = m_converters->scaler;
+        SwsContext* const previous = scaler;
         // A frame whose size changed is scaled to the size the renderer was given; when the
         // converter cannot take it, the stream ends there.
-        s.scaler = sws_getCachedContext(
-            s.scaler, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+        scaler = sws_getCachedContext(
+            scaler, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
             static_cast<int>(m_width), static_cast<int>(m_height), PixelFormat(s.output),
             SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (s.scaler == nullptr)
+        if (scaler == nullptr)
         {
             av_frame_unref(s.frame);
             return false;
         }
-        if (s.output == VideoFormat::YUY2 && s.scaler != previous)
+        if (s.output == VideoFormat::YUY2 && scaler != previous)
         {
             // The renderer takes the luminance as it stands, so YUY2 is delivered full range.
             int* inverse = nullptr;
@@ -661,16 +691,16 @@ bool MovieDecoder::ReadFrame(uint8_t* buffer, REFERENCE_TIME& time)
             int brightness = 0;
             int contrast = 0;
             int saturation = 0;
-            if (sws_getColorspaceDetails(s.scaler, &inverse, &sourceRange, &table, &targetRange,
+            if (sws_getColorspaceDetails(scaler, &inverse, &sourceRange, &table, &targetRange,
                                          &brightness, &contrast, &saturation) >= 0)
             {
-                sws_setColorspaceDetails(s.scaler, inverse, sourceRange, table, 1, brightness,
+                sws_setColorspaceDetails(scaler, inverse, sourceRange, table, 1, brightness,
                                          contrast, saturation);
             }
         }
         // The converter writes whole vectors and may run past the end of a row, so it fills a
         // padded frame of its own and the rows are copied out from there.
-        sws_scale(s.scaler, frame.data, frame.linesize, 0, frame.height, s.converted->data,
+        sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, s.converted->data,
                   s.converted->linesize);
         CopyRows(*s.converted, s.output, m_width, m_height, buffer);
 
@@ -702,7 +732,7 @@ bool MovieDecoder::OpenAudio(int rate, AudioSink sink)
         return false;
     }
     State& s = *m_state;
-    swr_free(&s.resampler);
+    SwrContext*& resampler = m_converters->resampler;
     avcodec_free_context(&s.audio);
     s.audio = OpenCodec(s.format->streams[m_audioStream], MaxPixels());
     // A rate far outside what sound is recorded at is damage: resampling from it would build a
@@ -725,13 +755,14 @@ bool MovieDecoder::OpenAudio(int rate, AudioSink sink)
     }
     AVChannelLayout stereo{};
     av_channel_layout_default(&stereo, 2);
-    const int made = swr_alloc_set_opts2(&s.resampler, &stereo, AV_SAMPLE_FMT_S16, rate, &input,
+    // A resampler made before is set up again: it keeps its filter when the rates are the same.
+    const int made = swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, rate, &input,
                                          s.audio->sample_fmt, s.audio->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&input);
     av_channel_layout_uninit(&stereo);
-    if (made < 0 || swr_init(s.resampler) < 0)
+    if (made < 0 || swr_init(resampler) < 0)
     {
-        swr_free(&s.resampler);
+        swr_free(&resampler);
         avcodec_free_context(&s.audio);
         return false;
     }
@@ -743,7 +774,8 @@ bool MovieDecoder::OpenAudio(int rate, AudioSink sink)
 void MovieDecoder::DecodeAudio(const void* packetData)
 {
     State& s = *m_state;
-    if (s.audio == nullptr || s.resampler == nullptr)
+    SwrContext* const resampler = m_converters->resampler;
+    if (s.audio == nullptr || resampler == nullptr)
     {
         return;
     }
@@ -759,14 +791,14 @@ void MovieDecoder::DecodeAudio(const void* packetData)
                              block.format == s.audio->sample_fmt &&
                              block.sample_rate == s.audio->sample_rate &&
                              block.ch_layout.nb_channels == s.audio->ch_layout.nb_channels;
-        const int room = matches ? swr_get_out_samples(s.resampler, block.nb_samples) : 0;
+        const int room = matches ? swr_get_out_samples(resampler, block.nb_samples) : 0;
         if (room > 0 && room <= MAX_AUDIO_BLOCK)
         {
             s.audioBuffer.resize(static_cast<size_t>(room) * 2);
             auto* out = reinterpret_cast<uint8_t*>(s.audioBuffer.data());
             const int frames =
-                swr_convert(s.resampler, &out, room,
-                            const_cast<const uint8_t**>(block.extended_data), block.nb_samples);
+                swr_convert(resampler, &out, room, const_cast<const uint8_t**>(block.extended_data),
+                            block.nb_samples);
             if (frames > 0 && s.sink)
             {
                 s.sink(s.audioBuffer.data(), frames);

@@ -71,8 +71,13 @@ public:
     // Back to the first frame; false when the file cannot be rewound.
     bool Rewind();
 
+    // Lets go of the movie. The frame converter and the sound resampler stay for the next movie
+    // this decoder opens, which reuses them where it converts alike.
+    void Close();
+
 private:
     struct State;
+    struct Converters;
     bool Open();
     bool HeaderDescribesStreams(const AVInputFormat* container) const;
     bool FindStreamInfo();
@@ -84,6 +89,7 @@ private:
     void DecodeAudio(const void* packet);
 
     std::unique_ptr<State> m_state;
+    std::unique_ptr<Converters> m_converters;
     uint32_t m_maxSide;
     std::string m_path;              // the file, empty for a movie in memory
     const uint8_t* m_data = nullptr; // the movie in memory

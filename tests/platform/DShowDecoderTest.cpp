@@ -354,6 +354,61 @@ TEST(DShowDecoder, FramesPastTheSideLimitAreRefused)
     }
 }
 
+TEST(DShowDecoder, OneDecoderReadsMovieAfterMovieWhateverEachConvertsTo)
+{
+    // The converter and resampler of one movie are reused or replaced for the next: each movie
+    // still comes out at its own size, in its own format, with all of its sound.
+    movie::MoviePlan narrow = movie::FourFrames();
+    narrow.width = 8;
+    narrow.height = 16;
+    const std::string wide = movie::MadeMovie("decoder.avi", movie::FourFrames());
+    const std::string small = movie::MadeMovie("narrow_sound.avi", narrow);
+    const struct
+    {
+        const std::string& path;
+        uint32_t width;
+        uint32_t height;
+        VideoFormat format;
+        int rate;
+    } cases[] = {{wide, 64, 48, VideoFormat::RGB32, 22050},
+                 {wide, 64, 48, VideoFormat::RGB32, 22050},
+                 {small, 8, 16, VideoFormat::YUY2, 44100},
+                 {wide, 64, 48, VideoFormat::RGB565, 22050},
+                 {wide, 64, 48, VideoFormat::RGB32, 44100}};
+    MovieDecoder decoder;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path + " " + std::to_string(static_cast<int>(c.format)) + " " +
+                     std::to_string(c.rate));
+        ASSERT_TRUE(decoder.OpenFile(c.path));
+        EXPECT_EQ(decoder.Width(), c.width);
+        EXPECT_EQ(decoder.Height(), c.height);
+        int64_t sound = 0;
+        ASSERT_TRUE(
+            decoder.OpenAudio(c.rate, [&sound](const int16_t*, int count) { sound += count; }));
+        ASSERT_TRUE(decoder.SetOutput(c.format));
+        std::vector<uint8_t> frame(decoder.FrameBytes());
+        REFERENCE_TIME time = 0;
+        ASSERT_TRUE(decoder.ReadFrame(frame.data(), time));
+        if (c.format == VideoFormat::RGB32)
+        {
+            EXPECT_TRUE(movie::Near(Rgb32At(frame, c.width, c.height, c.width / 2, 1),
+                                    movie::FourFrameColours()[0].top, 16));
+        }
+        int frames = 1;
+        while (decoder.ReadFrame(frame.data(), time))
+        {
+            ++frames;
+        }
+        EXPECT_EQ(frames, 4);
+        // 18 blocks of 1024 frames at 44100 Hz (see SoundTrackReachesTheSink).
+        EXPECT_NEAR(static_cast<double>(sound), 18432.0 * c.rate / 44100, 64.0);
+        decoder.Close();
+        EXPECT_EQ(decoder.Width(), 0u);
+        EXPECT_FALSE(decoder.ReadFrame(frame.data(), time));
+    }
+}
+
 TEST(DShowDecoder, OpensFromMemoryAsFromTheFile)
 {
     const std::vector<uint8_t> bytes =
