@@ -34,9 +34,10 @@ constexpr REFERENCE_TIME DEFAULT_FRAME_TIME = UNITS_PER_SECOND / 25;
 // its predecessor at the frame rate instead of stalling the movie.
 constexpr REFERENCE_TIME MAX_FRAME_GAP = 10 * UNITS_PER_SECOND;
 constexpr int IO_BUFFER_SIZE = 4096;
-// FFmpeg's names of the demuxers a movie may come in.
+// FFmpeg's names of the demuxers a movie may come in. Flash video is not among them: no movie of
+// ours comes in it, and its demuxer clears 2 MB for every file it opens.
 constexpr const char* CONTAINERS = "avi,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,mpeg,mpegts,"
-                                   "mpegvideo,asf,ogg,flv";
+                                   "mpegvideo,asf,ogg";
 // The decoders hold their padded working buffers to the pixel limit of the frames as well, so the
 // limit they are given never drops below what a small frame needs of them.
 constexpr int64_t MIN_DECODER_PIXELS = 256 * 256;
@@ -158,10 +159,6 @@ const AVInputFormat* ContainerOf(const uint8_t* head, size_t size)
     else if (at(0, "OggS"))
     {
         name = "ogg";
-    }
-    else if (at(0, "FLV\x01"))
-    {
-        name = "flv";
     }
     return name == nullptr ? nullptr : av_find_input_format(name);
 }

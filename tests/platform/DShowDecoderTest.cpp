@@ -285,12 +285,18 @@ TEST(DShowDecoder, DamagedOrForeignBytesAreRefused)
     {
         scrambled[i] ^= 0x5A;
     }
+    // A whole, sound movie in a container that is not played.
+    movie::MoviePlan flash = movie::FourFrames();
+    flash.container = "flv";
+    flash.codec = "flv";
+    flash.sound = false;
     const std::vector<std::vector<uint8_t>> cases = {
         {},
         {'R', 'I', 'F', 'F'},
         std::vector<uint8_t>(whole.begin(), whole.begin() + 200),
         std::vector<uint8_t>(4096, 0xFF),
         scrambled,
+        movie::ReadBytes(movie::MadeMovie("container.flv", flash)),
     };
     for (size_t i = 0; i < cases.size(); ++i)
     {
@@ -308,10 +314,10 @@ TEST(DShowDecoder, EveryContainerWePlayOpensFromMemoryAndFromTheFile)
         const char* container;
         const char* codec;
         const char* name;
-    } cases[] = {{"avi", "mpeg4", "container.avi"},   {"mov", "mpeg4", "container.mov"},
-                 {"mp4", "mpeg4", "container.mp4"},   {"matroska", "mpeg4", "container.mkv"},
-                 {"mpeg", "mpeg4", "container.mpg"},  {"mpegts", "mpeg4", "container.ts"},
-                 {"asf", "msmpeg4", "container.asf"}, {"flv", "flv", "container.flv"}};
+    } cases[] = {{"avi", "mpeg4", "container.avi"},  {"mov", "mpeg4", "container.mov"},
+                 {"mp4", "mpeg4", "container.mp4"},  {"matroska", "mpeg4", "container.mkv"},
+                 {"mpeg", "mpeg4", "container.mpg"}, {"mpegts", "mpeg4", "container.ts"},
+                 {"asf", "msmpeg4", "container.asf"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.container);
