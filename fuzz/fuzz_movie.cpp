@@ -49,7 +49,7 @@ private:
     std::vector<uint8_t>& m_bytes;
 };
 
-// Reads one input's movie; the decoder lets go of the movie afterwards, whatever happened.
+// Reads one input's movie as the streaming thread would; the caller closes the decoder after.
 void Play(dshow::MovieDecoder& decoder, const uint8_t* data, size_t size)
 {
     RecordingRenderSystem& system = movie::RegisteredRenderSystem();
