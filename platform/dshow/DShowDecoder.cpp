@@ -34,10 +34,12 @@ constexpr REFERENCE_TIME DEFAULT_FRAME_TIME = UNITS_PER_SECOND / 25;
 // its predecessor at the frame rate instead of stalling the movie.
 constexpr REFERENCE_TIME MAX_FRAME_GAP = 10 * UNITS_PER_SECOND;
 constexpr int IO_BUFFER_SIZE = 4096;
-// FFmpeg's names of the demuxers a movie may come in. Flash video is not among them: no movie of
-// ours comes in it, and its demuxer clears 2 MB for every file it opens.
-constexpr const char* CONTAINERS = "avi,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,mpeg,mpegts,"
-                                   "mpegvideo,asf,ogg";
+// FFmpeg's names of the demuxers a movie may come in. Flash video and MPEG transport streams are
+// not among them: no movie of ours comes in them, the first demuxer clears 2 MB for every file it
+// opens and the second 200 KB for every stream a file names, so that a damaged file of a few
+// kilobytes took twenty times as long to refuse as a damaged AVI.
+constexpr const char* CONTAINERS = "avi,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,mpeg,mpegvideo,"
+                                   "asf,ogg";
 // The decoders hold their padded working buffers to the pixel limit of the frames as well, so the
 // limit they are given never drops below what a small frame needs of them.
 constexpr int64_t MIN_DECODER_PIXELS = 256 * 256;
@@ -110,9 +112,6 @@ int64_t SeekInput(void* opaque, int64_t offset, int whence)
 
 // How many first bytes of a file tell its container.
 constexpr size_t SIGNATURE_BYTES = 512;
-// MPEG transport streams are packets of this size, each starting with a sync byte.
-constexpr size_t TS_PACKET = 188;
-constexpr uint8_t TS_SYNC = 0x47;
 
 // FFmpeg's demuxer for the movie container whose signature starts head; null for anything else.
 // Only these demuxers ever see a file, and FFmpeg's probing of its hundreds of other formats
@@ -145,11 +144,6 @@ const AVInputFormat* ContainerOf(const uint8_t* head, size_t size)
     else if (at(0, std::string_view("\0\0\1\xB3", 4)))
     {
         name = "mpegvideo";
-    }
-    else if (size > 2 * TS_PACKET && head[0] == TS_SYNC && head[TS_PACKET] == TS_SYNC &&
-             head[2 * TS_PACKET] == TS_SYNC)
-    {
-        name = "mpegts";
     }
     else if (at(0, std::string_view(
                        "\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16)))

@@ -285,11 +285,14 @@ TEST(DShowDecoder, DamagedOrForeignBytesAreRefused)
     {
         scrambled[i] ^= 0x5A;
     }
-    // A whole, sound movie in a container that is not played.
+    // Whole, sound movies in containers that are not played.
     movie::MoviePlan flash = movie::FourFrames();
     flash.container = "flv";
     flash.codec = "flv";
     flash.sound = false;
+    movie::MoviePlan transport = movie::FourFrames();
+    transport.container = "mpegts";
+    transport.sound = false;
     const std::vector<std::vector<uint8_t>> cases = {
         {},
         {'R', 'I', 'F', 'F'},
@@ -297,6 +300,7 @@ TEST(DShowDecoder, DamagedOrForeignBytesAreRefused)
         std::vector<uint8_t>(4096, 0xFF),
         scrambled,
         movie::ReadBytes(movie::MadeMovie("container.flv", flash)),
+        movie::ReadBytes(movie::MadeMovie("container.ts", transport)),
     };
     for (size_t i = 0; i < cases.size(); ++i)
     {
@@ -316,8 +320,7 @@ TEST(DShowDecoder, EveryContainerWePlayOpensFromMemoryAndFromTheFile)
         const char* name;
     } cases[] = {{"avi", "mpeg4", "container.avi"},  {"mov", "mpeg4", "container.mov"},
                  {"mp4", "mpeg4", "container.mp4"},  {"matroska", "mpeg4", "container.mkv"},
-                 {"mpeg", "mpeg4", "container.mpg"}, {"mpegts", "mpeg4", "container.ts"},
-                 {"asf", "msmpeg4", "container.asf"}};
+                 {"mpeg", "mpeg4", "container.mpg"}, {"asf", "msmpeg4", "container.asf"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.container);
