@@ -48,15 +48,14 @@ public:
 private:
     std::vector<uint8_t>& m_bytes;
 };
-} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// Reads one input's movie as the streaming thread would; the caller closes the decoder after.
+void Play(dshow::MovieDecoder& decoder, const uint8_t* data, size_t size)
 {
     RecordingRenderSystem& system = movie::RegisteredRenderSystem();
-    dshow::MovieDecoder decoder(MAX_FRAME_SIDE);
     if (size < 1 || !decoder.OpenMemory(data + 1, size - 1))
     {
-        return 0;
+        return;
     }
     const int rate = (data[0] >> 2) % RESAMPLED_SHARE == 0 ? OTHER_RATE : DEVICE_RATE;
     decoder.OpenAudio(rate, [](const int16_t*, int) {});
@@ -92,5 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     renderer->EndOfStream();
     renderer->Release();
     system.log.Clear();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // One decoder for the whole run, as a player reads movie after movie: its frame converter and
+    // sound resampler are built again only when an input needs another conversion.
+    static dshow::MovieDecoder decoder(MAX_FRAME_SIDE);
+    Play(decoder, data, size);
+    decoder.Close();
     return 0;
 }

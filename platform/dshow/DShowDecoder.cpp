@@ -34,9 +34,12 @@ constexpr REFERENCE_TIME DEFAULT_FRAME_TIME = UNITS_PER_SECOND / 25;
 // its predecessor at the frame rate instead of stalling the movie.
 constexpr REFERENCE_TIME MAX_FRAME_GAP = 10 * UNITS_PER_SECOND;
 constexpr int IO_BUFFER_SIZE = 4096;
-// FFmpeg's names of the demuxers a movie may come in.
-constexpr const char* CONTAINERS = "avi,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,mpeg,mpegts,"
-                                   "mpegvideo,asf,ogg,flv";
+// FFmpeg's names of the demuxers a movie may come in. Flash video and MPEG transport streams are
+// not among them: no movie of ours comes in them, the first demuxer clears 2 MB for every file it
+// opens and the second 200 KB for every stream a file names, so that a damaged file of a few
+// kilobytes took twenty times as long to refuse as a damaged AVI.
+constexpr const char* CONTAINERS = "avi,mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,mpeg,mpegvideo,"
+                                   "asf,ogg";
 // The decoders hold their padded working buffers to the pixel limit of the frames as well, so the
 // limit they are given never drops below what a small frame needs of them.
 constexpr int64_t MIN_DECODER_PIXELS = 256 * 256;
@@ -109,9 +112,6 @@ int64_t SeekInput(void* opaque, int64_t offset, int whence)
 
 // How many first bytes of a file tell its container.
 constexpr size_t SIGNATURE_BYTES = 512;
-// MPEG transport streams are packets of this size, each starting with a sync byte.
-constexpr size_t TS_PACKET = 188;
-constexpr uint8_t TS_SYNC = 0x47;
 
 // FFmpeg's demuxer for the movie container whose signature starts head; null for anything else.
 // Only these demuxers ever see a file, and FFmpeg's probing of its hundreds of other formats
@@ -145,11 +145,6 @@ const AVInputFormat* ContainerOf(const uint8_t* head, size_t size)
     {
         name = "mpegvideo";
     }
-    else if (size > 2 * TS_PACKET && head[0] == TS_SYNC && head[TS_PACKET] == TS_SYNC &&
-             head[2 * TS_PACKET] == TS_SYNC)
-    {
-        name = "mpegts";
-    }
     else if (at(0, std::string_view(
                        "\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16)))
     {
@@ -158,10 +153,6 @@ const AVInputFormat* ContainerOf(const uint8_t* head, size_t size)
     else if (at(0, "OggS"))
     {
         name = "ogg";
-    }
-    else if (at(0, "FLV\x01"))
-    {
-        name = "flv";
     }
     return name == nullptr ? nullptr : av_find_input_format(name);
 }
@@ -260,8 +251,8 @@ struct MovieDecoder::State
 {
     ~State()
     {
-        sws_freeContext(scaler);
-        swr_free(&resampler);
+        av_parser_close(sizeParser);
+        avcodec_free_context(&sizeContext);
         avcodec_free_context(&video);
         avcodec_free_context(&audio);
         av_frame_free(&frame);
@@ -285,8 +276,9 @@ struct MovieDecoder::State
     Reader input;
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
-    SwsContext* scaler = nullptr;
-    SwrContext* resampler = nullptr;
+    // For MPEG-4 video: reads the picture size each packet's headers name (see PictureFits).
+    AVCodecParserContext* sizeParser = nullptr;
+    AVCodecContext* sizeContext = nullptr;
     AVFrame* frame = av_frame_alloc();
     AVFrame* audioFrame = av_frame_alloc();
     AVFrame* converted = av_frame_alloc(); // the converter's output, with FFmpeg's padding
@@ -301,8 +293,41 @@ struct MovieDecoder::State
     REFERENCE_TIME lastTime = -1;
 };
 
-MovieDecoder::MovieDecoder(uint32_t maxFrameSide) : m_maxSide(maxFrameSide) {}
+// The frame converter and the sound resampler outlive the movie they were made for: the next
+// movie read with the same decoder reuses them when it needs the same conversion, rather than
+// building them again.
+struct MovieDecoder::Converters
+{
+    Converters() = default;
+    Converters(const Converters&) = delete;
+    Converters& operator=(const Converters&) = delete;
+    ~Converters()
+    {
+        sws_freeContext(scaler);
+        swr_free(&resampler);
+    }
+
+    SwsContext* scaler = nullptr;
+    SwrContext* resampler = nullptr;
+};
+
+MovieDecoder::MovieDecoder(uint32_t maxFrameSide)
+    : m_converters(std::make_unique<Converters>()), m_maxSide(maxFrameSide)
+{
+}
 MovieDecoder::~MovieDecoder() = default;
+
+void MovieDecoder::Close()
+{
+    m_state.reset();
+    m_path.clear();
+    m_data = nullptr;
+    m_size = 0;
+    m_width = 0;
+    m_height = 0;
+    m_videoStream = -1;
+    m_audioStream = -1;
+}
 
 bool MovieDecoder::OpenFile(const std::string& path)
 {
@@ -387,7 +412,7 @@ bool MovieDecoder::Open()
     }
     AVStream* const stream = s.format->streams[m_videoStream];
     s.video = OpenCodec(stream, MaxPixels());
-    if (s.video == nullptr)
+    if (s.video == nullptr || !WatchPictureSize(*stream->codecpar))
     {
         return false;
     }
@@ -448,6 +473,50 @@ bool MovieDecoder::FindStreamInfo()
         av_dict_free(&streamOptions);
     }
     return found;
+}
+
+bool MovieDecoder::WatchPictureSize(const AVCodecParameters& video)
+{
+    // An MPEG-4 decoder builds its tables for the size the first picture header names and checks
+    // that size against the pixel limit only afterwards: a damaged header naming 8000 x 8000 costs
+    // some 60 MB before the frame is refused. Other decoders check first.
+    if (video.codec_id != AV_CODEC_ID_MPEG4)
+    {
+        return true;
+    }
+    State& s = *m_state;
+    s.sizeParser = av_parser_init(AV_CODEC_ID_MPEG4);
+    s.sizeContext = avcodec_alloc_context3(nullptr);
+    if (s.sizeParser == nullptr || s.sizeContext == nullptr ||
+        avcodec_parameters_to_context(s.sizeContext, &video) < 0)
+    {
+        return false;
+    }
+    // Each packet is a whole picture, as the demuxer hands it to the decoder.
+    s.sizeParser->flags |= PARSER_FLAG_COMPLETE_FRAMES;
+    return true;
+}
+
+bool MovieDecoder::PictureFits()
+{
+    State& s = *m_state;
+    if (s.sizeParser == nullptr)
+    {
+        return true;
+    }
+    // The parser reads the headers as the decoder will and keeps the last size they named; it
+    // reports that size into a context that has none.
+    AVCodecContext& sizes = *s.sizeContext;
+    sizes.width = 0;
+    sizes.height = 0;
+    sizes.coded_width = 0;
+    sizes.coded_height = 0;
+    uint8_t* picture = nullptr;
+    int pictureBytes = 0;
+    av_parser_parse2(s.sizeParser, &sizes, &picture, &pictureBytes, s.packet->data, s.packet->size,
+                     AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+    return sizes.coded_width <= static_cast<int>(m_maxSide) &&
+           sizes.coded_height <= static_cast<int>(m_maxSide);
 }
 
 bool MovieDecoder::HeaderDescribesStreams(const AVInputFormat* container) const
@@ -554,7 +623,7 @@ bool MovieDecoder::DecodeVideo()
             avcodec_send_packet(s.video, nullptr);
             continue;
         }
-        if (s.packet->stream_index == m_videoStream)
+        if (s.packet->stream_index == m_videoStream && PictureFits())
         {
             // A damaged packet is skipped; the next one may decode.
             avcodec_send_packet(s.video, s.packet);
@@ -590,19 +659,20 @@ bool MovieDecoder::ReadFrame(uint8_t* buffer, REFERENCE_TIME& time)
             av_frame_unref(s.frame);
             continue;
         }
-        SwsContext* const previous = s.scaler;
+        SwsContext*& scaler = m_converters->scaler;
+        SwsContext* const previous = scaler;
         // A frame whose size changed is scaled to the size the renderer was given; when the
         // converter cannot take it, the stream ends there.
-        s.scaler = sws_getCachedContext(
-            s.scaler, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+        scaler = sws_getCachedContext(
+            scaler, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
             static_cast<int>(m_width), static_cast<int>(m_height), PixelFormat(s.output),
             SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (s.scaler == nullptr)
+        if (scaler == nullptr)
         {
             av_frame_unref(s.frame);
             return false;
         }
-        if (s.output == VideoFormat::YUY2 && s.scaler != previous)
+        if (s.output == VideoFormat::YUY2 && scaler != previous)
         {
             // The renderer takes the luminance as it stands, so YUY2 is delivered full range.
             int* inverse = nullptr;
@@ -612,16 +682,16 @@ bool MovieDecoder::ReadFrame(uint8_t* buffer, REFERENCE_TIME& time)
             int brightness = 0;
             int contrast = 0;
             int saturation = 0;
-            if (sws_getColorspaceDetails(s.scaler, &inverse, &sourceRange, &table, &targetRange,
+            if (sws_getColorspaceDetails(scaler, &inverse, &sourceRange, &table, &targetRange,
                                          &brightness, &contrast, &saturation) >= 0)
             {
-                sws_setColorspaceDetails(s.scaler, inverse, sourceRange, table, 1, brightness,
+                sws_setColorspaceDetails(scaler, inverse, sourceRange, table, 1, brightness,
                                          contrast, saturation);
             }
         }
         // The converter writes whole vectors and may run past the end of a row, so it fills a
         // padded frame of its own and the rows are copied out from there.
-        sws_scale(s.scaler, frame.data, frame.linesize, 0, frame.height, s.converted->data,
+        sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, s.converted->data,
                   s.converted->linesize);
         CopyRows(*s.converted, s.output, m_width, m_height, buffer);
 
@@ -653,7 +723,7 @@ bool MovieDecoder::OpenAudio(int rate, AudioSink sink)
         return false;
     }
     State& s = *m_state;
-    swr_free(&s.resampler);
+    SwrContext*& resampler = m_converters->resampler;
     avcodec_free_context(&s.audio);
     s.audio = OpenCodec(s.format->streams[m_audioStream], MaxPixels());
     // A rate far outside what sound is recorded at is damage: resampling from it would build a
@@ -676,13 +746,14 @@ bool MovieDecoder::OpenAudio(int rate, AudioSink sink)
     }
     AVChannelLayout stereo{};
     av_channel_layout_default(&stereo, 2);
-    const int made = swr_alloc_set_opts2(&s.resampler, &stereo, AV_SAMPLE_FMT_S16, rate, &input,
+    // A resampler made before is set up again: it keeps its filter when the rates are the same.
+    const int made = swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, rate, &input,
                                          s.audio->sample_fmt, s.audio->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&input);
     av_channel_layout_uninit(&stereo);
-    if (made < 0 || swr_init(s.resampler) < 0)
+    if (made < 0 || swr_init(resampler) < 0)
     {
-        swr_free(&s.resampler);
+        swr_free(&resampler);
         avcodec_free_context(&s.audio);
         return false;
     }
@@ -694,7 +765,8 @@ bool MovieDecoder::OpenAudio(int rate, AudioSink sink)
 void MovieDecoder::DecodeAudio(const void* packetData)
 {
     State& s = *m_state;
-    if (s.audio == nullptr || s.resampler == nullptr)
+    SwrContext* const resampler = m_converters->resampler;
+    if (s.audio == nullptr || resampler == nullptr)
     {
         return;
     }
@@ -710,14 +782,14 @@ void MovieDecoder::DecodeAudio(const void* packetData)
                              block.format == s.audio->sample_fmt &&
                              block.sample_rate == s.audio->sample_rate &&
                              block.ch_layout.nb_channels == s.audio->ch_layout.nb_channels;
-        const int room = matches ? swr_get_out_samples(s.resampler, block.nb_samples) : 0;
+        const int room = matches ? swr_get_out_samples(resampler, block.nb_samples) : 0;
         if (room > 0 && room <= MAX_AUDIO_BLOCK)
         {
             s.audioBuffer.resize(static_cast<size_t>(room) * 2);
             auto* out = reinterpret_cast<uint8_t*>(s.audioBuffer.data());
             const int frames =
-                swr_convert(s.resampler, &out, room,
-                            const_cast<const uint8_t**>(block.extended_data), block.nb_samples);
+                swr_convert(resampler, &out, room, const_cast<const uint8_t**>(block.extended_data),
+                            block.nb_samples);
             if (frames > 0 && s.sink)
             {
                 s.sink(s.audioBuffer.data(), frames);

@@ -9,6 +9,7 @@
 
 #include "dshow/DShow.h"
 
+struct AVCodecParameters;
 struct AVInputFormat;
 
 namespace dshow
@@ -70,16 +71,25 @@ public:
     // Back to the first frame; false when the file cannot be rewound.
     bool Rewind();
 
+    // Lets go of the movie. The frame converter and the sound resampler stay for the next movie
+    // this decoder opens, which reuses them where it converts alike.
+    void Close();
+
 private:
     struct State;
+    struct Converters;
     bool Open();
     bool HeaderDescribesStreams(const AVInputFormat* container) const;
     bool FindStreamInfo();
+    bool WatchPictureSize(const AVCodecParameters& video);
+    // False when the video packet read last names pictures larger than the side limit.
+    bool PictureFits();
     int64_t MaxPixels() const;
     bool DecodeVideo();
     void DecodeAudio(const void* packet);
 
     std::unique_ptr<State> m_state;
+    std::unique_ptr<Converters> m_converters;
     uint32_t m_maxSide;
     std::string m_path;              // the file, empty for a movie in memory
     const uint8_t* m_data = nullptr; // the movie in memory

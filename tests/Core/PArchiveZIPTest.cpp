@@ -66,6 +66,54 @@ TEST(PArchiveZIP, ServesStoredDeflatedAndEmptyMembersWrittenByMinizip)
     EXPECT_EQ("", empty.bytes);
 }
 
+namespace
+{
+// Bytes that deflate cannot shrink, so that stored and deflated members are about as long.
+std::string Noise(size_t size, uint32_t seed)
+{
+    std::string out(size, '\0');
+    for (char& c : out)
+    {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 24);
+    }
+    return out;
+}
+} // namespace
+
+TEST(PArchiveZIP, MembersOfEverySizeAroundTheReadBlockComeBackWhole)
+{
+    // The reader keeps 16 KiB of the file at a time: members and directory records end before, on
+    // and after its edges, and a directory of many records spans several blocks.
+    const TempFolder folder;
+    std::vector<ZipMember> members;
+    const size_t sizes[] = {0, 1, 16383, 16384, 16385, 32769, 100000};
+    for (const size_t size : sizes)
+    {
+        for (const bool deflate : {false, true})
+        {
+            members.push_back({(deflate ? "deflated/" : "stored/") + std::to_string(size),
+                               Noise(size, static_cast<uint32_t>(size)), deflate});
+        }
+    }
+    for (int i = 0; i < 400; ++i)
+    {
+        members.push_back({"small/member-with-a-long-name-" + std::to_string(i),
+                           Repeated("x", i % 7), i % 2 == 0});
+    }
+    WriteZip(folder / "t.zip", members);
+    PArchiveZIP archive((folder / "t.zip").c_str());
+    ASSERT_EQ(1, archive.IsArchiveOpened());
+    // Backwards, so that every record is sought before the one it follows.
+    for (auto member = members.rbegin(); member != members.rend(); ++member)
+    {
+        EXPECT_EQ(1, archive.Find(member->name.c_str())) << member->name;
+        const Loaded loaded = LoadMember(archive, member->name.c_str());
+        EXPECT_EQ(1, loaded.result) << member->name;
+        EXPECT_TRUE(loaded.bytes == member->bytes) << member->name;
+    }
+}
+
 TEST(PArchiveZIP, NamesAreComparedExactly)
 {
     const TempFolder folder;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -213,6 +214,67 @@ TEST(DShowDecoder, SoundTracksOfImpossibleRatesPlaySilent)
     }
 }
 
+// The movie with every MPEG-4 picture size field that gives width x height (a marker bit, 13 bits
+// of width, a marker bit, 13 bits of height, a marker bit) made to give the new size; how many
+// fields were changed goes to changed.
+std::vector<uint8_t> WithPictureSize(std::vector<uint8_t> bytes, uint32_t width, uint32_t height,
+                                     uint32_t newWidth, uint32_t newHeight, int& changed)
+{
+    constexpr int FIELD_BITS = 29;
+    const auto field = [](uint32_t w, uint32_t h)
+    { return uint32_t{1} << 28 | w << 15 | uint32_t{1} << 14 | h << 1 | 1; };
+    const uint32_t wanted = field(width, height);
+    const uint32_t replacement = field(newWidth, newHeight);
+    const auto bit = [&bytes](size_t at) { return (bytes[at / 8] >> (7 - at % 8)) & 1; };
+    changed = 0;
+    for (size_t at = 0; at + FIELD_BITS <= bytes.size() * 8; ++at)
+    {
+        uint32_t value = 0;
+        for (int i = 0; i < FIELD_BITS; ++i)
+        {
+            value = value << 1 | bit(at + i);
+        }
+        if (value != wanted)
+        {
+            continue;
+        }
+        for (int i = 0; i < FIELD_BITS; ++i)
+        {
+            const size_t b = at + i;
+            const auto mask = static_cast<uint8_t>(0x80 >> (b % 8));
+            const bool set = (replacement >> (FIELD_BITS - 1 - i)) & 1;
+            bytes[b / 8] = static_cast<uint8_t>(set ? bytes[b / 8] | mask : bytes[b / 8] & ~mask);
+        }
+        ++changed;
+    }
+    return bytes;
+}
+
+// Pages this thread has been given since it started: a first touch of fresh memory is one each.
+long FreshPages()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+TEST(DShowDecoder, PictureHeadersNamingHugeFramesAreRefusedBeforeTheDecoderAllocates)
+{
+    // An MPEG-4 decoder builds its tables for the size the stream's first picture header names and
+    // checks the size only afterwards: 8000 x 8000 would cost it some 60 MB.
+    movie::MoviePlan plan = movie::FourFrames();
+    plan.sound = false;
+    const std::vector<uint8_t> movie = movie::ReadBytes(movie::MadeMovie("silent.avi", plan));
+    int changed = 0;
+    const std::vector<uint8_t> huge = WithPictureSize(movie, 64, 48, 8000, 8000, changed);
+    ASSERT_GT(changed, 0);
+    const long before = FreshPages();
+    MovieDecoder decoder;
+    EXPECT_FALSE(decoder.OpenMemory(huge.data(), huge.size()));
+    // Far less than the tables would take (4 KiB pages): the few the demuxer and decoder need.
+    EXPECT_LT(FreshPages() - before, 2048);
+}
+
 TEST(DShowDecoder, DamagedOrForeignBytesAreRefused)
 {
     const std::vector<uint8_t> whole =
@@ -223,12 +285,22 @@ TEST(DShowDecoder, DamagedOrForeignBytesAreRefused)
     {
         scrambled[i] ^= 0x5A;
     }
+    // Whole, sound movies in containers that are not played.
+    movie::MoviePlan flash = movie::FourFrames();
+    flash.container = "flv";
+    flash.codec = "flv";
+    flash.sound = false;
+    movie::MoviePlan transport = movie::FourFrames();
+    transport.container = "mpegts";
+    transport.sound = false;
     const std::vector<std::vector<uint8_t>> cases = {
         {},
         {'R', 'I', 'F', 'F'},
         std::vector<uint8_t>(whole.begin(), whole.begin() + 200),
         std::vector<uint8_t>(4096, 0xFF),
         scrambled,
+        movie::ReadBytes(movie::MadeMovie("container.flv", flash)),
+        movie::ReadBytes(movie::MadeMovie("container.ts", transport)),
     };
     for (size_t i = 0; i < cases.size(); ++i)
     {
@@ -246,10 +318,9 @@ TEST(DShowDecoder, EveryContainerWePlayOpensFromMemoryAndFromTheFile)
         const char* container;
         const char* codec;
         const char* name;
-    } cases[] = {{"avi", "mpeg4", "container.avi"},   {"mov", "mpeg4", "container.mov"},
-                 {"mp4", "mpeg4", "container.mp4"},   {"matroska", "mpeg4", "container.mkv"},
-                 {"mpeg", "mpeg4", "container.mpg"},  {"mpegts", "mpeg4", "container.ts"},
-                 {"asf", "msmpeg4", "container.asf"}, {"flv", "flv", "container.flv"}};
+    } cases[] = {{"avi", "mpeg4", "container.avi"},  {"mov", "mpeg4", "container.mov"},
+                 {"mp4", "mpeg4", "container.mp4"},  {"matroska", "mpeg4", "container.mkv"},
+                 {"mpeg", "mpeg4", "container.mpg"}, {"asf", "msmpeg4", "container.asf"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.container);
@@ -289,6 +360,61 @@ TEST(DShowDecoder, FramesPastTheSideLimitAreRefused)
     {
         MovieDecoder decoder(c.limit);
         EXPECT_EQ(decoder.OpenFile(path), c.opens) << c.limit;
+    }
+}
+
+TEST(DShowDecoder, OneDecoderReadsMovieAfterMovieWhateverEachConvertsTo)
+{
+    // The converter and resampler of one movie are reused or replaced for the next: each movie
+    // still comes out at its own size, in its own format, with all of its sound.
+    movie::MoviePlan narrow = movie::FourFrames();
+    narrow.width = 8;
+    narrow.height = 16;
+    const std::string wide = movie::MadeMovie("decoder.avi", movie::FourFrames());
+    const std::string small = movie::MadeMovie("narrow_sound.avi", narrow);
+    const struct
+    {
+        const std::string& path;
+        uint32_t width;
+        uint32_t height;
+        VideoFormat format;
+        int rate;
+    } cases[] = {{wide, 64, 48, VideoFormat::RGB32, 22050},
+                 {wide, 64, 48, VideoFormat::RGB32, 22050},
+                 {small, 8, 16, VideoFormat::YUY2, 44100},
+                 {wide, 64, 48, VideoFormat::RGB565, 22050},
+                 {wide, 64, 48, VideoFormat::RGB32, 44100}};
+    MovieDecoder decoder;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path + " " + std::to_string(static_cast<int>(c.format)) + " " +
+                     std::to_string(c.rate));
+        ASSERT_TRUE(decoder.OpenFile(c.path));
+        EXPECT_EQ(decoder.Width(), c.width);
+        EXPECT_EQ(decoder.Height(), c.height);
+        int64_t sound = 0;
+        ASSERT_TRUE(
+            decoder.OpenAudio(c.rate, [&sound](const int16_t*, int count) { sound += count; }));
+        ASSERT_TRUE(decoder.SetOutput(c.format));
+        std::vector<uint8_t> frame(decoder.FrameBytes());
+        REFERENCE_TIME time = 0;
+        ASSERT_TRUE(decoder.ReadFrame(frame.data(), time));
+        if (c.format == VideoFormat::RGB32)
+        {
+            EXPECT_TRUE(movie::Near(Rgb32At(frame, c.width, c.height, c.width / 2, 1),
+                                    movie::FourFrameColours()[0].top, 16));
+        }
+        int frames = 1;
+        while (decoder.ReadFrame(frame.data(), time))
+        {
+            ++frames;
+        }
+        EXPECT_EQ(frames, 4);
+        // 18 blocks of 1024 frames at 44100 Hz (see SoundTrackReachesTheSink).
+        EXPECT_NEAR(static_cast<double>(sound), 18432.0 * c.rate / 44100, 64.0);
+        decoder.Close();
+        EXPECT_EQ(decoder.Width(), 0u);
+        EXPECT_FALSE(decoder.ReadFrame(frame.data(), time));
     }
 }
 
