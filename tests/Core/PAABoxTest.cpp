@@ -8,8 +8,6 @@
 
 namespace
 {
-const PAxisAlignedBox UNIT_CUBE(PVector3(-1, -1, -1), PVector3(1, 1, 1));
-
 void ExpectBox(const PVector3& min, const PVector3& max, const PAxisAlignedBox& box,
                float tolerance = 1e-5f)
 {

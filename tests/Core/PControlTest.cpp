@@ -67,7 +67,8 @@ private:
     std::vector<std::string>& m_log;
 };
 
-std::string Line(const char* kind, uint32_t id, float x, float y, uint32_t button, const char* src)
+std::string EventLine(const char* kind, uint32_t id, float x, float y, uint32_t button,
+                      const char* src)
 {
     char text[160];
     std::snprintf(text, sizeof text, "%s %u (%g, %g) b%u src=\"%s\"", kind, id, x, y, button, src);
@@ -76,7 +77,7 @@ std::string Line(const char* kind, uint32_t id, float x, float y, uint32_t butto
 
 std::string Clicked(float x, float y, const char* src, uint32_t button = 0)
 {
-    return Line("MouseClicked", ME_MOUSE_CLICKED, x, y, button, src);
+    return EventLine("MouseClicked", ME_MOUSE_CLICKED, x, y, button, src);
 }
 
 std::string Action(const char* src, const char* action = "")
@@ -86,12 +87,12 @@ std::string Action(const char* src, const char* action = "")
 
 std::string Entered(float x, float y, const char* src)
 {
-    return Line("MouseEntered", ME_MOUSE_ENTERED, x, y, 0, src);
+    return EventLine("MouseEntered", ME_MOUSE_ENTERED, x, y, 0, src);
 }
 
 std::string Exited(float x, float y, const char* src)
 {
-    return Line("MouseExited", ME_MOUSE_EXITED, x, y, 0, src);
+    return EventLine("MouseExited", ME_MOUSE_EXITED, x, y, 0, src);
 }
 
 class PControlTest : public GuiFixture
@@ -219,10 +220,10 @@ TEST_F(PControlTest, ClickAndActionArriveInTheFrameOfTheRelease)
     new PControl(screen, "ok", PRect(0, 0, 100, 100));
     Mouse(ME_MOUSE_PRESSED, 10, 10);
     Frame();
-    EXPECT_TRUE(recorder.Recorded({Line("MousePressed", 501, 10, 10, 0, "")}));
+    EXPECT_TRUE(recorder.Recorded({EventLine("MousePressed", 501, 10, 10, 0, "")}));
     Mouse(ME_MOUSE_RELEASED, 10, 10);
     Frame();
-    const std::vector<std::string> expected = {Line("MouseReleased", 502, 10, 10, 0, ""),
+    const std::vector<std::string> expected = {EventLine("MouseReleased", 502, 10, 10, 0, ""),
                                                Clicked(10, 10, "ok"), Action("ok")};
     EXPECT_TRUE(recorder.Recorded(expected));
     EXPECT_EQ(0u, processor->GetPendingCount());

@@ -9,14 +9,14 @@
 namespace
 {
 // An event that says when it is destroyed, to see deletion through the base type.
-class CountedEvent : public PActionEvent
+class CountedActionEvent : public PActionEvent
 {
 public:
-    explicit CountedEvent(int& destroyed)
+    explicit CountedActionEvent(int& destroyed)
         : PActionEvent(AE_ACTION_PERFORMED, "a long action string", 0), m_destroyed(destroyed)
     {
     }
-    ~CountedEvent() override { ++m_destroyed; }
+    ~CountedActionEvent() override { ++m_destroyed; }
 
 private:
     int& m_destroyed;
@@ -121,7 +121,7 @@ TEST(PEventTest, CopyKeepsSourceNameAndExtensionApart)
 TEST(PEventTest, DeletingThroughTheBaseDestroysTheWholeEvent)
 {
     int destroyed = 0;
-    PEvent* const event = new CountedEvent(destroyed);
+    PEvent* const event = new CountedActionEvent(destroyed);
     delete event;
     EXPECT_EQ(1, destroyed);
 }

@@ -24,7 +24,7 @@ void LoadBytes(PMask& mask, const std::string& bytes)
                         static_cast<uint32_t>(bytes.size()));
 }
 
-std::string Rect(const PRect& r)
+std::string Corners(const PRect& r)
 {
     return std::to_string(static_cast<int>(r.x1)) + "," + std::to_string(static_cast<int>(r.y1)) +
            "," + std::to_string(static_cast<int>(r.x2)) + "," +
@@ -105,7 +105,7 @@ TEST(PMask, BitsArePackedMostSignificantFirstAndOutsideIsClear)
     EXPECT_EQ(mask.GetWidth(), 10u);
     EXPECT_EQ(mask.GetHeight(), 3u);
     EXPECT_EQ(mask.GetBitDepth(), 1);
-    EXPECT_EQ(Rect(mask.GetRect()), "0,0,9,2");
+    EXPECT_EQ(Corners(mask.GetRect()), "0,0,9,2");
 }
 
 TEST_F(PMaskVfs, VisibleRectangleIsTheBoundingBoxOfTheSetPixels)
@@ -128,7 +128,7 @@ TEST_F(PMaskVfs, VisibleRectangleIsTheBoundingBoxOfTheSetPixels)
     {
         archive->Put("mask.png", testpng::Encode(c.picture));
         const PMask mask("mask.png");
-        EXPECT_EQ(Rect(mask.GetVisibleRect()), c.rect) << c.rect;
+        EXPECT_EQ(Corners(mask.GetVisibleRect()), c.rect) << c.rect;
     }
 }
 
@@ -151,7 +151,7 @@ TEST_F(PMaskVfs, LoadReadsTheFileSystemFirstThenTheDisk)
     }
     archive->files.erase(onDisk);
     const PMask fromDisk(onDisk.c_str());
-    EXPECT_EQ(Rect(fromDisk.GetVisibleRect()), "1,1,1,1");
+    EXPECT_EQ(Corners(fromDisk.GetVisibleRect()), "1,1,1,1");
 }
 
 TEST_F(PMaskVfs, FailuresGiveTheirMessagesAndLeaveNoImage)
@@ -205,7 +205,7 @@ TEST(PMask, LowLevelReadersSkipTheRectangleAndTheDepthCheck)
     PMask mask;
     LoadBytes(mask, testpng::Encode({{"#.", ".#"}, 8}));
     EXPECT_EQ(mask.GetBitDepth(), 8);
-    EXPECT_EQ(Rect(mask.GetVisibleRect()), "0,0,0,0");
+    EXPECT_EQ(Corners(mask.GetVisibleRect()), "0,0,0,0");
 
     const TempFolder folder;
     WriteBytes(folder / "m.png", testpng::Mask({"....", "...#"}));
@@ -213,7 +213,7 @@ TEST(PMask, LowLevelReadersSkipTheRectangleAndTheDepthCheck)
     EXPECT_EQ(mask.GetWidth(), 4u);
     EXPECT_EQ(mask.GetBitDepth(), 1);
     EXPECT_NE(mask.Check(3, 1), 0u);
-    EXPECT_EQ(Rect(mask.GetVisibleRect()), "0,0,0,0");
+    EXPECT_EQ(Corners(mask.GetVisibleRect()), "0,0,0,0");
 
     EXPECT_EQ(ThrownMessage([&] { mask.LoadFromBuffer(nullptr, 100); }),
               "load_png: Error reading file");
@@ -231,6 +231,6 @@ TEST_F(PMaskVfs, LoadingAgainReplacesTheImageAndTheFileIsNotKeptOpen)
     EXPECT_EQ(mask.GetWidth(), 5u);
     EXPECT_EQ(mask.GetHeight(), 3u);
     EXPECT_EQ(mask.Check(0, 0), 0u);
-    EXPECT_EQ(Rect(mask.GetVisibleRect()), "4,2,4,2");
+    EXPECT_EQ(Corners(mask.GetVisibleRect()), "4,2,4,2");
     EXPECT_EQ(OpenDescriptors(), before);
 }

@@ -10,20 +10,11 @@
 #include "support/TestImages.h"
 #include "support/Thrown.h"
 
+using testimages::Little32;
+using testimages::LittleFloat;
+
 namespace
 {
-std::string Little32(uint32_t v)
-{
-    return testimages::Little32(v);
-}
-
-std::string Float(float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    return Little32(bits);
-}
-
 std::string Name(const std::string& text)
 {
     return testimages::Little16(static_cast<uint32_t>(text.size())) + text;
@@ -35,9 +26,9 @@ std::string Record(const std::string& name, const std::string& texture, uint32_t
     std::string colours;
     for (int i = 0; i < 4; ++i)
     {
-        colours += Float(1.0f) + Float(0.5f) + Float(0.25f) + Float(0.0f);
+        colours += LittleFloat(1.0f) + LittleFloat(0.5f) + LittleFloat(0.25f) + LittleFloat(0.0f);
     }
-    return Name(name) + colours + Float(8.0f) + Little32(state) + Name(texture);
+    return Name(name) + colours + LittleFloat(8.0f) + Little32(state) + Name(texture);
 }
 
 class PMaterialTest : public RecordingFixture
@@ -87,8 +78,10 @@ TEST_F(PMaterialTest, AnEmptyRecordTakesSeventySixBytes)
     ASSERT_EQ(4u + 76u, bytes.size());
     EXPECT_EQ(Little32(1), bytes.substr(0, 4));
     // Ambient black, diffuse white: alpha first.
-    EXPECT_EQ(Float(1.0f) + Float(0.0f) + Float(0.0f) + Float(0.0f), bytes.substr(6, 16));
-    EXPECT_EQ(Float(1.0f) + Float(1.0f) + Float(1.0f) + Float(1.0f), bytes.substr(22, 16));
+    EXPECT_EQ(LittleFloat(1.0f) + LittleFloat(0.0f) + LittleFloat(0.0f) + LittleFloat(0.0f),
+              bytes.substr(6, 16));
+    EXPECT_EQ(LittleFloat(1.0f) + LittleFloat(1.0f) + LittleFloat(1.0f) + LittleFloat(1.0f),
+              bytes.substr(22, 16));
 }
 
 TEST_F(PMaterialTest, StoredListsLoadBackInOrderWithIdentifierZero)

@@ -1,10 +1,20 @@
-// Comparisons of the math value types for the tests, within a tolerance.
+// Comparisons of the math value types for the tests, within a tolerance, and values several of
+// the math tests start from.
 #pragma once
+
+#include <numbers>
 
 #include <gtest/gtest.h>
 
+#include "Core/PAABox.h"
 #include "Core/PMatrix.h"
+#include "Core/PPlane.h"
 #include "Core/PVector.h"
+
+inline constexpr float HALF_PI = std::numbers::pi_v<float> / 2.0f;
+// The plane y = 0 with the normal up: the signed value of a point p is -p.y.
+inline const PPlane GROUND(0, 1, 0, 0);
+inline const PAxisAlignedBox UNIT_CUBE(PVector3(-1, -1, -1), PVector3(1, 1, 1));
 
 inline void ExpectNear(const PVector2& expected, const PVector2& actual, float tolerance = 1e-5f)
 {

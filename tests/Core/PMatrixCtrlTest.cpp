@@ -14,7 +14,7 @@
 
 namespace
 {
-const std::vector<std::string> NONE;
+const std::vector<std::string> NOTHING_DELIVERED;
 
 class RecordingUpdater : public PControlUpdater
 {
@@ -136,7 +136,7 @@ TEST_F(PMatrixCtrlTest, PressesSelectAndClicksCarryTheElement)
 
     grid.SetSelectionMode(MS_NONE);
     Press(grid, 125, 105);
-    EXPECT_EQ(Delivered(), NONE);
+    EXPECT_EQ(Delivered(), NOTHING_DELIVERED);
 }
 
 TEST_F(PMatrixCtrlTest, SelectionOperationsPostAsTheyChange)

@@ -9,8 +9,6 @@
 
 namespace
 {
-constexpr float HALF_PI = std::numbers::pi_v<float> / 2.0f;
-
 // The camera presets of later code are static data built from these.
 constinit PMatrix4 g_world = PMatrix4::IDENTITY;
 

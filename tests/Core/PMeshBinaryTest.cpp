@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "Core/PMesh.h"
@@ -15,33 +14,23 @@
 #include "support/TestMeshes.h"
 #include "support/Thrown.h"
 
+using testimages::Little32;
+using testimages::LittleFloat;
+using testimages::LittleVector;
+
 namespace
 {
-std::string U32(uint32_t v)
-{
-    return testimages::Little32(v);
-}
-
-std::string F(float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, 4);
-    return U32(bits);
-}
-
-std::string V(float x, float y, float z)
-{
-    return F(x) + F(y) + F(z);
-}
-
 // The triangle of NewTriangleMesh written out field by field.
 std::string StoredTriangle()
 {
-    const std::string face = U32(0) + U32(2) + U32(1) + U32(0xabcd) + V(0, 1, 0) + V(0, 1, 0) +
-                             V(0.6f, 0.8f, 0) + V(0, 0.8f, 0.6f) + U32(3) + U32(0) + U32(2) +
-                             U32(1) + std::string(1, '\x05');
-    return U32(3) + V(0, 0, 0) + V(1, 0, 0) + V(0, 0, 1) + U32(1) + face + U32(3) + F(0) + F(0) +
-           F(1) + F(0) + F(0) + F(-1) + V(0, 0, 0) + V(1, 0, 1) + V(0.5f, 0, 0.25f);
+    const std::string face =
+        Little32(0) + Little32(2) + Little32(1) + Little32(0xabcd) + LittleVector(0, 1, 0) +
+        LittleVector(0, 1, 0) + LittleVector(0.6f, 0.8f, 0) + LittleVector(0, 0.8f, 0.6f) +
+        Little32(3) + Little32(0) + Little32(2) + Little32(1) + std::string(1, '\x05');
+    return Little32(3) + LittleVector(0, 0, 0) + LittleVector(1, 0, 0) + LittleVector(0, 0, 1) +
+           Little32(1) + face + Little32(3) + LittleFloat(0) + LittleFloat(0) + LittleFloat(1) +
+           LittleFloat(0) + LittleFloat(0) + LittleFloat(-1) + LittleVector(0, 0, 0) +
+           LittleVector(1, 0, 1) + LittleVector(0.5f, 0, 0.25f);
 }
 
 void LoadBytes(PMesh& mesh, const std::string& bytes)
@@ -95,7 +84,8 @@ TEST_F(PMeshBinaryTest, StoresEveryFieldInItsPlace)
 {
     const PMesh empty("empty");
     ASSERT_EQ(1, empty.Store((folder / "empty.bin").c_str()));
-    EXPECT_EQ(U32(0) + U32(0) + U32(0) + V(0, 0, 0) + V(0, 0, 0) + V(0, 0, 0),
+    EXPECT_EQ(Little32(0) + Little32(0) + Little32(0) + LittleVector(0, 0, 0) +
+                  LittleVector(0, 0, 0) + LittleVector(0, 0, 0),
               ReadBytes(folder / "empty.bin"));
     EXPECT_EQ(48u, ReadBytes(folder / "empty.bin").size());
 
@@ -126,7 +116,8 @@ TEST_F(PMeshBinaryTest, RoundTripsThroughBufferFileAndArchive)
     // An archive that holds the name is asked before the disk.
     auto* const archive = new MemoryArchive;
     PCore::GetInstance().GetVFSMgr()->AddArchive(archive);
-    archive->Put(path, U32(0) + U32(0) + U32(0) + V(0, 0, 0) + V(0, 0, 0) + V(0, 0, 0));
+    archive->Put(path, Little32(0) + Little32(0) + Little32(0) + LittleVector(0, 0, 0) +
+                           LittleVector(0, 0, 0) + LittleVector(0, 0, 0));
     PMesh fromArchive("a");
     fromArchive.Load(path.c_str());
     EXPECT_EQ(0u, fromArchive.GetNumFaces());
@@ -183,8 +174,8 @@ TEST_F(PMeshBinaryTest, DamagedFilesThrowAndKeepTheMesh)
     }
 
     // A texture index means nothing while the mesh has no texture pairs.
-    std::string untextured =
-        U32(3) + good.substr(4, 36) + good.substr(40, 85) + U32(0) + good.substr(good.size() - 36);
+    std::string untextured = Little32(3) + good.substr(4, 36) + good.substr(40, 85) + Little32(0) +
+                             good.substr(good.size() - 36);
     PutU32(untextured, 112, 7);
     PMesh mesh("m");
     LoadBytes(mesh, untextured);

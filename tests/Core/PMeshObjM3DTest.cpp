@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "Core/PMeshObj.h"
@@ -13,21 +12,11 @@
 #include "support/TestImages.h"
 #include "support/Thrown.h"
 
+using testimages::Little32;
+using testimages::LittleVector;
+
 namespace
 {
-std::string U32(uint32_t v)
-{
-    return testimages::Little32(v);
-}
-
-std::string V(float x, float y, float z)
-{
-    std::string bytes(12, '\0');
-    const float values[3] = {x, y, z};
-    std::memcpy(bytes.data(), values, 12);
-    return bytes;
-}
-
 // Offsets of the sample's parts.
 constexpr uint32_t MATERIAL_AT = 69;
 constexpr uint32_t FACES_AT = 80;
@@ -40,19 +29,22 @@ std::string Fish()
     std::string header;
     for (int i = 0; i < 5; ++i)
     {
-        header += U32(0xdeadbeef);
+        header += Little32(0xdeadbeef);
     }
-    header += U32(MATERIAL_AT) + U32(1) + U32(FACES_AT) + U32(3) + U32(PAIRS_AT) + U32(3) + U32(2) +
-              U32(FRAMES_AT);
-    const std::string face = U32(0) + U32(1) + U32(2) + U32(2) + U32(1) + U32(0) +
-                             std::string(1, '\x03') + U32(11) + U32(12);
-    const std::string pairs = V(0.5f, 0.25f, 1) + V(0, 0, 1); // (0.5, 0.25), (1, 0), (0, 1)
+    header += Little32(MATERIAL_AT) + Little32(1) + Little32(FACES_AT) + Little32(3) +
+              Little32(PAIRS_AT) + Little32(3) + Little32(2) + Little32(FRAMES_AT);
+    const std::string face = Little32(0) + Little32(1) + Little32(2) + Little32(2) + Little32(1) +
+                             Little32(0) + std::string(1, '\x03') + Little32(11) + Little32(12);
+    const std::string pairs =
+        LittleVector(0.5f, 0.25f, 1) + LittleVector(0, 0, 1); // (0.5, 0.25), (1, 0), (0, 1)
     auto frame = [](float z, uint32_t value)
     {
-        return V(0, 0, z) + V(1, 0, z) + V(0, 1, z) + V(0, 0, 1) + V(0, 0, 1) + V(0, 0, 1) +
-               V(0, 0, 1) + V(0, 0, z) + V(1, 1, z) + U32(value);
+        return LittleVector(0, 0, z) + LittleVector(1, 0, z) + LittleVector(0, 1, z) +
+               LittleVector(0, 0, 1) + LittleVector(0, 0, 1) + LittleVector(0, 0, 1) +
+               LittleVector(0, 0, 1) + LittleVector(0, 0, z) + LittleVector(1, 1, z) +
+               Little32(value);
     };
-    return header + "fish" + std::string(1, '\0') + V(7, 8, 9) + "scales.png" +
+    return header + "fish" + std::string(1, '\0') + LittleVector(7, 8, 9) + "scales.png" +
            std::string(1, '\0') + face + pairs + frame(0, 5) + frame(3, 6);
 }
 

@@ -4,12 +4,6 @@
 
 #include "PMathExpect.h"
 
-namespace
-{
-// y = 0 with the normal up: points above it have negative signed values.
-const PPlane GROUND(0, 1, 0, 0);
-} // namespace
-
 TEST(PPlane, ThreePointsGiveAUnitNormalByTheirOrder)
 {
     struct Case

@@ -12,9 +12,6 @@ namespace
 {
 // Keeps x <= 0: the signed value of p is -p.x.
 const PPlane KEEP_NEGATIVE_X(1, 0, 0, 0);
-// y = 0 with the normal up: the signed value of p is -p.y.
-const PPlane GROUND(0, 1, 0, 0);
-
 PPoly3D Square()
 {
     return PPoly3D(PVector3(-1, 0, -1), PVector3(1, 0, -1), PVector3(1, 0, 1), PVector3(-1, 0, 1));

@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr float HALF_PI = std::numbers::pi_v<float> / 2.0f;
-
 constinit PQuaternion g_rest = PQuaternion::UNIT;
 
 void ExpectQuat(const PQuaternion& expected, const PQuaternion& q, float tolerance = 1e-5f)

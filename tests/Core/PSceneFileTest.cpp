@@ -10,7 +10,10 @@
 #include "support/MemoryArchive.h"
 #include "support/SceneFixture.h"
 #include "support/TestFiles.h"
+#include "support/TestImages.h"
 #include "support/Thrown.h"
+
+using testimages::LittleFloat;
 
 namespace
 {
@@ -21,19 +24,12 @@ std::string Long(uint32_t v)
     return bytes;
 }
 
-std::string Float(float f)
-{
-    uint32_t v = 0;
-    std::memcpy(&v, &f, 4);
-    return Long(v);
-}
-
 std::string Floats(std::initializer_list<float> values)
 {
     std::string bytes;
     for (const float f : values)
     {
-        bytes += Float(f);
+        bytes += LittleFloat(f);
     }
     return bytes;
 }
@@ -52,7 +48,8 @@ std::string Common(uint32_t tag, uint32_t state, uint32_t priority, float x)
 
 std::string LightRecord(float x, float intensity = 1.0f, float range = 1000.0f)
 {
-    return Common(1, 0, 40, x) + Floats({1, 0.5f, 0.5f, 0.5f}) + Float(intensity) + Float(range);
+    return Common(1, 0, 40, x) + Floats({1, 0.5f, 0.5f, 0.5f}) + LittleFloat(intensity) +
+           LittleFloat(range);
 }
 
 std::string EntityRecord(const std::string& mesh, uint32_t state = 0)
@@ -62,7 +59,7 @@ std::string EntityRecord(const std::string& mesh, uint32_t state = 0)
 
 std::string WaterRecord(const std::vector<std::string>& textures)
 {
-    std::string bytes = Common(4, 0, 60, 0) + Floats({-10, 0, -10, 10, 2, 10}) + Float(8.0f) +
+    std::string bytes = Common(4, 0, 60, 0) + Floats({-10, 0, -10, 10, 2, 10}) + LittleFloat(8.0f) +
                         Long(static_cast<uint32_t>(textures.size()));
     for (const std::string& t : textures)
     {

@@ -10,7 +10,7 @@
 
 namespace
 {
-const std::vector<std::string> NONE;
+const std::vector<std::string> NO_MESSAGE;
 const std::vector<std::string> MOVED{"702 bar 0 \"\""};
 
 class PScrollBarTest : public WidgetFixture
@@ -103,8 +103,9 @@ TEST_F(PScrollBarTest, ArrowsStepByTheJumpWithinTheRange)
         int32_t pos;
         std::vector<std::string> posted;
     } presses[] = {
-        {290, 10, MOVED}, {290, 10, NONE}, {110, 7, MOVED}, {110, 4, MOVED},
-        {110, 1, MOVED},  {110, 0, MOVED}, {110, 0, NONE},  {200, 0, NONE}, // the bare track
+        {290, 10, MOVED},     {290, 10, NO_MESSAGE}, {110, 7, MOVED},
+        {110, 4, MOVED},      {110, 1, MOVED},       {110, 0, MOVED},
+        {110, 0, NO_MESSAGE}, {200, 0, NO_MESSAGE}, // the bare track
     };
     for (const auto& p : presses)
     {
@@ -128,10 +129,10 @@ TEST_F(PScrollBarTest, RangeClampsWithoutAnEvent)
     bar.SetRange(0, 5);
     EXPECT_EQ(bar.GetPos(), 5);
     bar.SetPos(5);
-    EXPECT_EQ(Delivered(), NONE);
+    EXPECT_EQ(Delivered(), NO_MESSAGE);
     bar.SetRange(9, 3);
     EXPECT_EQ(bar.GetPos(), 3);
-    EXPECT_EQ(Delivered(), NONE);
+    EXPECT_EQ(Delivered(), NO_MESSAGE);
 }
 
 TEST_F(PScrollBarTest, DraggingTheThumbFollowsThePointerAndPinsAtTheEnds)
@@ -141,14 +142,14 @@ TEST_F(PScrollBarTest, DraggingTheThumbFollowsThePointerAndPinsAtTheEnds)
     // Grab the thumb 5 units from its corner (at 120).
     Press(bar, 125, 60);
     EXPECT_TRUE(bar.IsDragging());
-    EXPECT_EQ(Delivered(), NONE);
+    EXPECT_EQ(Delivered(), NO_MESSAGE);
     const struct
     {
         float x;
         int32_t pos;
         std::vector<std::string> posted;
     } drags[] = {
-        {195, 7, MOVED}, {196, 7, NONE}, {800, 14, MOVED}, {-50, 0, MOVED}, {135, 1, MOVED},
+        {195, 7, MOVED}, {196, 7, NO_MESSAGE}, {800, 14, MOVED}, {-50, 0, MOVED}, {135, 1, MOVED},
     };
     for (const auto& d : drags)
     {
@@ -166,7 +167,7 @@ TEST_F(PScrollBarTest, DraggingTheThumbFollowsThePointerAndPinsAtTheEnds)
     Drag(bar, 200, 60);
     EXPECT_EQ(bar.GetPos(), 0);
     EXPECT_EQ(bar.GetScroller()->GetOrigin().x, 120.0f);
-    EXPECT_EQ(Delivered(), NONE);
+    EXPECT_EQ(Delivered(), NO_MESSAGE);
 }
 
 TEST_F(PScrollBarTest, ReplacingAButtonDeletesTheOldOneButNotTheSameOne)

@@ -10,8 +10,6 @@
 
 namespace
 {
-const PAxisAlignedBox UNIT_CUBE(PVector3(-1, -1, -1), PVector3(1, 1, 1));
-
 // The view volume -1 <= x <= 1, -1 <= y <= 1, any z, its planes facing inward.
 const PFrustum SLAB(PPlane(-1, 0, 0, -1), PPlane(1, 0, 0, -1), PPlane(0, 1, 0, -1),
                     PPlane(0, -1, 0, -1));

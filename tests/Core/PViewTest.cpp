@@ -10,10 +10,11 @@
 namespace
 {
 // A 3D view over a camera of the test's own.
-class CameraView : public PView3D
+class PlacedCameraView : public PView3D
 {
 public:
-    CameraView(int32_t left, int32_t top, int32_t right, int32_t bottom, const PCamera& camera)
+    PlacedCameraView(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                     const PCamera& camera)
         : PView3D(left, top, right, bottom), camera(camera)
     {
     }
@@ -36,7 +37,7 @@ public:
     int sets = 0;
 };
 
-PCamera FrontCamera(PRS_PROJECTIONTYPE type = PRS_PERSPECTIVE)
+PCamera FrontViewCamera(PRS_PROJECTIONTYPE type = PRS_PERSPECTIVE)
 {
     return PCamera(nullptr, PVector3(0, 0, -10), PVector3::ZERO, PVector3::UNIT_Y, 60, 10, 1000, 1,
                    type);
@@ -148,7 +149,7 @@ TEST(PView, PlainViewHasIdentityMatrices)
 
 TEST(PView3D, MatricesAreTheCamerasAndTheAspectIsTheViews)
 {
-    CameraView view(0, 0, 1024, 768, FrontCamera());
+    PlacedCameraView view(0, 0, 1024, 768, FrontViewCamera());
     view.UpdateCameraAspect();
     EXPECT_FLOAT_EQ(0.75f, view.camera.GetAspect());
     EXPECT_NE(0, view.camera.IsViewMatrixDirty());
@@ -172,8 +173,8 @@ TEST(PView3D, RayThroughTheCentreRunsAlongTheViewingAxis)
     };
     for (const Case& c : cases)
     {
-        CameraView view(c.view.GetLeft(), c.view.GetTop(), c.view.GetRight(), c.view.GetBottom(),
-                        FrontCamera());
+        PlacedCameraView view(c.view.GetLeft(), c.view.GetTop(), c.view.GetRight(),
+                              c.view.GetBottom(), FrontViewCamera());
         const PRay ray = view.MakeRay(c.centre);
         ExpectNear(PVector3(0, 0, -10), ray.origin);
         ExpectNear(PVector3(0, 0, 1), ray.direction);
@@ -184,7 +185,7 @@ TEST(PView3D, PerspectiveRayThroughACornerIsUnitLengthAndProjectsBack)
 {
     PCamera camera(nullptr, PVector3(30, 40, -50), PVector3(5, 0, 10), PVector3::UNIT_Y, 60, 1,
                    1000, 0.5f);
-    CameraView view(50, 20, 250, 120, camera);
+    PlacedCameraView view(50, 20, 250, 120, camera);
     const PVector2 points[] = {PVector2(50, 20), PVector2(250, 120), PVector2(80, 100)};
     for (const PVector2& p : points)
     {
@@ -197,7 +198,7 @@ TEST(PView3D, PerspectiveRayThroughACornerIsUnitLengthAndProjectsBack)
         ExpectNear(PVector2(p.x - 50, p.y - 20), view.Project3D(far), 1e-2f);
     }
     // The top-left corner, worked out: (-1 / m00, 1 / m11, 1) for an unturned camera.
-    CameraView straight(0, 0, 200, 100, FrontCamera());
+    PlacedCameraView straight(0, 0, 200, 100, FrontViewCamera());
     straight.camera.SetAspect(0.5f);
     PVector3 expected(-1.0f / 0.57735027f, 1.0f / 1.1547005f, 1.0f);
     ExpectNear(expected.Normalize(), straight.MakeRay(PVector2(0, 0)).direction);
@@ -205,7 +206,7 @@ TEST(PView3D, PerspectiveRayThroughACornerIsUnitLengthAndProjectsBack)
 
 TEST(PView3D, OrthogonalRaysAreParallelAndStartAcrossTheView)
 {
-    CameraView view(0, 0, 200, 100, FrontCamera(PRS_ORTHOGONAL));
+    PlacedCameraView view(0, 0, 200, 100, FrontViewCamera(PRS_ORTHOGONAL));
     view.UpdateCameraAspect();
     // The view spans 100 units vertically and 200 across; the origin lies one unit forward.
     const PRay corner = view.MakeRay(PVector2(0, 0));
@@ -218,7 +219,7 @@ TEST(PView3D, OrthogonalRaysAreParallelAndStartAcrossTheView)
 
 TEST(PView3D, ProjectionOutsideTheDepthRangeGoesFarOffScreen)
 {
-    CameraView view(0, 0, 200, 100, FrontCamera());
+    PlacedCameraView view(0, 0, 200, 100, FrontViewCamera());
     view.UpdateCameraAspect();
     ExpectNear(PVector2(100, 50), view.Project3D(PVector3::ZERO));
     // Nearer than the near plane, behind the eye, beyond the far plane.
@@ -233,22 +234,22 @@ TEST(PView3D, ZeroDepthCountsAsOneHundredth)
 {
     // In the eye's plane w is exactly 0; with a near distance below 0.01 the point survives
     // the depth test and is divided by 0.01.
-    PCamera camera = FrontCamera();
+    PCamera camera = FrontViewCamera();
     camera.SetZNear(0.001f);
-    CameraView view(0, 0, 200, 100, camera);
+    PlacedCameraView view(0, 0, 200, 100, camera);
     view.UpdateCameraAspect();
     const PVector2 p = view.Project3D(PVector3(5, 0, -10));
     EXPECT_NEAR((5 * 0.57735027f / 0.01f + 1) / 2 * 200, p.x, 0.5f);
     EXPECT_FLOAT_EQ(50.0f, p.y);
 
     // The default near distance puts the same point under the off-screen rule.
-    CameraView nearView(0, 0, 200, 100, FrontCamera());
+    PlacedCameraView nearView(0, 0, 200, 100, FrontViewCamera());
     ExpectNear(PVector2(5000 * 200, -4999 * 100), nearView.Project3D(PVector3(5, 0, -10)));
 }
 
 TEST(PView3D, OrthogonalProjectionHasNoDivisionAndNoDepthTest)
 {
-    CameraView view(0, 0, 200, 100, FrontCamera(PRS_ORTHOGONAL));
+    PlacedCameraView view(0, 0, 200, 100, FrontViewCamera(PRS_ORTHOGONAL));
     view.UpdateCameraAspect();
     ExpectNear(PVector2(200, 0), view.Project3D(PVector3(100, 50, 5000)), 1e-3f);
     ExpectNear(PVector2(50, 25), view.Project3D(PVector3(-50, 25, -3000)), 1e-3f);
@@ -256,7 +257,7 @@ TEST(PView3D, OrthogonalProjectionHasNoDivisionAndNoDepthTest)
 
 TEST(PView3D, FrustumOfTheWholeViewHasItsPlanesThroughTheEye)
 {
-    CameraView view(0, 0, 200, 100, FrontCamera());
+    PlacedCameraView view(0, 0, 200, 100, FrontViewCamera());
     view.UpdateCameraAspect();
     const PFrustum frustum = view.MakeFrustum(view.GetRect());
     const PPlane planes[] = {frustum.GetLeft(), frustum.GetRight(), frustum.GetTop(),
@@ -280,16 +281,16 @@ TEST(PView3D, FrustumOfTheWholeViewHasItsPlanesThroughTheEye)
 
 TEST(PView3D, AntiScaleGrowsWithDepthOrOrthogonalViewScale)
 {
-    CameraView perspective(0, 0, 200, 100, FrontCamera());
+    PlacedCameraView perspective(0, 0, 200, 100, FrontViewCamera());
     ExpectNear(PMatrix4Scale(0.11225855f), perspective.CalcAntiScale(PVector3::ZERO));
     ExpectNear(PMatrix4Scale(0.2245171f), perspective.CalcAntiScale(PVector3(50, -30, 10)));
 
-    CameraView orthogonal(0, 0, 200, 100, FrontCamera(PRS_ORTHOGONAL));
+    PlacedCameraView orthogonal(0, 0, 200, 100, FrontViewCamera(PRS_ORTHOGONAL));
     ExpectNear(PMatrix4Scale(1.5f), orthogonal.CalcAntiScale(PVector3::ZERO));
     orthogonal.camera.SetOrthoViewScale(20);
     ExpectNear(PMatrix4Scale(0.3f), orthogonal.CalcAntiScale(PVector3::ZERO));
 
-    CameraView other(0, 0, 200, 100, FrontCamera(static_cast<PRS_PROJECTIONTYPE>(3)));
+    PlacedCameraView other(0, 0, 200, 100, FrontViewCamera(static_cast<PRS_PROJECTIONTYPE>(3)));
     ExpectNear(PMatrix4::IDENTITY, other.CalcAntiScale(PVector3(1, 2, 3)), 0);
 }
 
@@ -320,7 +321,7 @@ TEST_F(PViewActivation, PlainViewBecomesCurrentWithIdentityTransforms)
 
 TEST_F(PViewActivation, ThreeDimensionalViewActivatesWithItsCamerasMatrices)
 {
-    CameraView view(100, 50, 300, 250, FrontCamera());
+    PlacedCameraView view(100, 50, 300, 250, FrontViewCamera());
     view.Activate();
     ExpectNear(view.camera.GetProjMatrix(), rs->transforms[PRS_PROJECTION], 0);
     ExpectNear(view.camera.GetViewMatrix(), rs->transforms[PRS_VIEW], 0);

@@ -77,10 +77,10 @@ private:
 };
 
 // Writes down the viewport and the current view each time it is drawn or refreshed.
-class ViewportProbe : public PControl
+class RefreshedViewportProbe : public PControl
 {
 public:
-    ViewportProbe(PControl* parent, const char* name, std::vector<std::string>& seen)
+    RefreshedViewportProbe(PControl* parent, const char* name, std::vector<std::string>& seen)
         : PControl(parent, name, PRect(0, 0, 10, 10)), m_seen(seen)
     {
     }
@@ -293,7 +293,7 @@ TEST_F(PWindow3DTest, DrawsOnlyTheSceneHiddenOrNot)
     PWindow3D& window = *new PWindow3D(screen, "island", PRect(0, 13, 1024, 670));
     window.SetPane(&pane);
     window.SetText("caption");
-    new ViewportProbe(&window, "child", probes);
+    new RefreshedViewportProbe(&window, "child", probes);
     Scene().AddSceneItem(new ProbeItem(seen));
     PControl::DebugMode = true;
     for (int visible : {1, 0})
@@ -318,8 +318,8 @@ TEST_F(PWindow3DTest, ControlsDrawnAfterItUseTheRestoredView)
     std::vector<std::string> probes;
     OverlaidWindow3D& window = *new OverlaidWindow3D(screen, "island", PRect(0, 13, 1024, 670));
     window.SetPane(&pane);
-    new ViewportProbe(&window, "overlay", probes);
-    new ViewportProbe(screen, "after", probes);
+    new RefreshedViewportProbe(&window, "overlay", probes);
+    new RefreshedViewportProbe(screen, "after", probes);
     Scene().AddSceneItem(new ProbeItem(seen));
     screen->Render();
     EXPECT_EQ(seen.size(), 1u);

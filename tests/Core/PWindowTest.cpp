@@ -17,11 +17,6 @@ protected:
         archive->Put("bg.png", testimages::Png(300, 200));
     }
 };
-
-std::string Rect(const PRect& r)
-{
-    return rec::Rect(r);
-}
 } // namespace
 
 TEST_F(PWindowTest, ConstructionMakesTheWindowActiveAndOpaque)
@@ -34,7 +29,7 @@ TEST_F(PWindowTest, ConstructionMakesTheWindowActiveAndOpaque)
     EXPECT_EQ(second, root->GetActiveWnd());
     ASSERT_NE(nullptr, second->GetBackGrnd());
     EXPECT_EQ("bg.png", std::string(second->GetBackGrnd()->GetTextureName()));
-    EXPECT_EQ(Rect(PRect(0, 0, 100, 100)), Rect(second->GetRect()));
+    EXPECT_EQ(rec::Rect(PRect(0, 0, 100, 100)), rec::Rect(second->GetRect()));
 }
 
 TEST_F(PWindowTest, PositionFormTakesTheBackgroundsSize)
@@ -53,7 +48,7 @@ TEST_F(PWindowTest, PositionFormTakesTheBackgroundsSize)
     for (const Case& c : cases)
     {
         const PWindow window(root.get(), "w", c.pos, c.background);
-        EXPECT_EQ(Rect(c.rect), Rect(window.GetRect()));
+        EXPECT_EQ(rec::Rect(c.rect), rec::Rect(window.GetRect()));
     }
 }
 
@@ -65,7 +60,7 @@ TEST_F(PWindowTest, BackgroundReplacedOrRemovedKeepsTheRect)
     EXPECT_EQ("other.png", std::string(window->GetBackGrnd()->GetTextureName()));
     window->SetBackGrnd(nullptr);
     EXPECT_EQ(nullptr, window->GetBackGrnd());
-    EXPECT_EQ(Rect(PRect(5, 5, 50, 50)), Rect(window->GetRect()));
+    EXPECT_EQ(rec::Rect(PRect(5, 5, 50, 50)), rec::Rect(window->GetRect()));
 }
 
 TEST_F(PWindowTest, BackgroundDrawsTintedAndBlendsOnlyWhenNotOpaque)

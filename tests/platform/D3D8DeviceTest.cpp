@@ -7,17 +7,16 @@
 
 namespace
 {
-
 using D3D8Device = D3D8Fixture;
 
-struct ScreenVertex
+struct ColourVertex
 {
     float x, y, z, rhw;
     D3DCOLOR color;
 };
-constexpr DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+constexpr DWORD kColourFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 
-const ScreenVertex kTriangle[3] = {
+const ColourVertex kTriangle[3] = {
     {0, 0, 0.5f, 1, 0xFFFF0000}, {10, 0, 0.5f, 1, 0xFF00FF00}, {0, 10, 0.5f, 1, 0xFF0000FF}};
 
 TEST_F(D3D8Device, KeepsRenderStatesAndRefusesUnknownOnes)
@@ -188,16 +187,16 @@ TEST_F(D3D8Device, MemoryDrawHandsTheVerticesAndStateToTheBackend)
     IDirect3DTexture8* texture = MakeTexture(8, 8, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
     ASSERT_EQ(D3D_OK, device->SetTexture(0, texture));
     ASSERT_EQ(D3D_OK, device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE));
-    ASSERT_EQ(D3D_OK, device->SetVertexShader(kScreenFvf));
+    ASSERT_EQ(D3D_OK, device->SetVertexShader(kColourFvf));
     EXPECT_EQ(D3D_OK,
-              device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, kTriangle, sizeof(ScreenVertex)));
+              device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, kTriangle, sizeof(ColourVertex)));
 
     const std::vector<d3d8::RecordedCall> draws = backend->CallsNamed("DrawPrimitiveUP");
     ASSERT_EQ(1u, draws.size());
     ASSERT_TRUE(draws[0].draw);
     EXPECT_EQ(D3DPT_TRIANGLELIST, draws[0].draw->type);
     EXPECT_EQ(1u, draws[0].draw->primitiveCount);
-    EXPECT_EQ(kScreenFvf, draws[0].draw->fvf);
+    EXPECT_EQ(kColourFvf, draws[0].draw->fvf);
     EXPECT_EQ(20u, draws[0].draw->stride);
     ASSERT_EQ(sizeof kTriangle, draws[0].draw->vertices.size());
     EXPECT_EQ(0, std::memcmp(kTriangle, draws[0].draw->vertices.data(), sizeof kTriangle));
@@ -213,14 +212,14 @@ TEST_F(D3D8Device, MemoryDrawHandsTheVerticesAndStateToTheBackend)
 TEST_F(D3D8Device, MemoryDrawNeedsAVertexFormatThatFitsTheStride)
 {
     EXPECT_EQ(D3DERR_INVALIDCALL,
-              device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, kTriangle, sizeof(ScreenVertex)));
+              device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, kTriangle, sizeof(ColourVertex)));
     EXPECT_EQ(D3DERR_INVALIDCALL, device->SetVertexShader(0));
-    ASSERT_EQ(D3D_OK, device->SetVertexShader(kScreenFvf | D3DFVF_TEX1));
+    ASSERT_EQ(D3D_OK, device->SetVertexShader(kColourFvf | D3DFVF_TEX1));
     EXPECT_EQ(D3DERR_INVALIDCALL,
-              device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, kTriangle, sizeof(ScreenVertex)));
-    ASSERT_EQ(D3D_OK, device->SetVertexShader(kScreenFvf));
+              device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, kTriangle, sizeof(ColourVertex)));
+    ASSERT_EQ(D3D_OK, device->SetVertexShader(kColourFvf));
     EXPECT_EQ(D3DERR_INVALIDCALL,
-              device->DrawPrimitiveUP(D3DPRIMITIVETYPE(9), 1, kTriangle, sizeof(ScreenVertex)));
+              device->DrawPrimitiveUP(D3DPRIMITIVETYPE(9), 1, kTriangle, sizeof(ColourVertex)));
     EXPECT_EQ(D3DERR_INVALIDCALL, device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, nullptr, 20));
     EXPECT_EQ(D3D_OK, device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 0, kTriangle, 20));
     EXPECT_FALSE(backend->CallsNamed("DrawPrimitiveUP").back().draw);
@@ -233,7 +232,7 @@ TEST_F(D3D8Device, PrimitiveCountsWhoseVerticesOverflowAreRefused)
     IDirect3DDevice8* large = nullptr;
     ASSERT_EQ(D3D_OK, direct3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
                                              D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &large));
-    ASSERT_EQ(D3D_OK, large->SetVertexShader(kScreenFvf));
+    ASSERT_EQ(D3D_OK, large->SetVertexShader(kColourFvf));
     // 0x55555556 triangles take 2^32 + 2 vertices.
     EXPECT_EQ(D3DERR_INVALIDCALL,
               large->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 0x55555556, kTriangle, 20));
@@ -250,9 +249,9 @@ TEST_F(D3D8Device, BufferDrawStaysInsideTheBuffer)
     BYTE* data = nullptr;
     ASSERT_EQ(D3D_OK, buffer->Lock(0, 0, &data, 0));
     std::memcpy(data, kTriangle, sizeof kTriangle);
-    ASSERT_EQ(D3D_OK, device->SetVertexShader(kScreenFvf));
+    ASSERT_EQ(D3D_OK, device->SetVertexShader(kColourFvf));
     EXPECT_EQ(D3DERR_INVALIDCALL, device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1));
-    ASSERT_EQ(D3D_OK, device->SetStreamSource(0, buffer, sizeof(ScreenVertex)));
+    ASSERT_EQ(D3D_OK, device->SetStreamSource(0, buffer, sizeof(ColourVertex)));
     // Drawing from a buffer that is still locked is refused.
     EXPECT_EQ(D3DERR_INVALIDCALL, device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1));
     ASSERT_EQ(D3D_OK, buffer->Unlock());
@@ -290,7 +289,7 @@ TEST_F(D3D8Device, MemoryDrawUnbindsTheStreamSource)
 {
     IDirect3DVertexBuffer8* buffer = MakeBuffer(60, 0, D3DPOOL_MANAGED);
     ASSERT_EQ(D3D_OK, device->SetStreamSource(0, buffer, 20));
-    ASSERT_EQ(D3D_OK, device->SetVertexShader(kScreenFvf));
+    ASSERT_EQ(D3D_OK, device->SetVertexShader(kColourFvf));
     ASSERT_EQ(D3D_OK, device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, kTriangle, 20));
     IDirect3DVertexBuffer8* bound = buffer;
     UINT stride = 99;
@@ -430,7 +429,7 @@ TEST_F(D3D8Device, LostDeviceDrawsNothingUntilReset)
     backend->LoseDevice();
     EXPECT_EQ(D3DERR_DEVICELOST, device->Present(nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(D3DERR_DEVICENOTRESET, device->TestCooperativeLevel());
-    ASSERT_EQ(D3D_OK, device->SetVertexShader(kScreenFvf));
+    ASSERT_EQ(D3D_OK, device->SetVertexShader(kColourFvf));
     EXPECT_EQ(D3D_OK, device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, kTriangle, 20));
     EXPECT_FALSE(backend->CallsNamed("DrawPrimitiveUP").back().draw);
     EXPECT_EQ(D3DERR_DEVICELOST, device->Present(nullptr, nullptr, nullptr, nullptr));
@@ -455,5 +454,4 @@ TEST_F(D3D8Device, ReportsCapsMemoryAndItsDirect3D)
     EXPECT_EQ(D3D_OK, device->SetPixelShader(0));
     EXPECT_EQ(D3DERR_INVALIDCALL, device->SetPixelShader(1));
 }
-
 } // namespace

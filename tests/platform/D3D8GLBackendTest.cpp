@@ -5,7 +5,18 @@
 #include <thread>
 #include <utility>
 
-using namespace d3d8gltest;
+using d3d8gltest::D3D8GLFixture;
+using d3d8gltest::FloatBits;
+using d3d8gltest::Identity;
+using d3d8gltest::kScreenFvf;
+using d3d8gltest::kSpaceFvf;
+using d3d8gltest::MakeTexture;
+using d3d8gltest::PixelNear;
+using d3d8gltest::ScreenVertex;
+using d3d8gltest::SpaceVertex;
+using d3d8gltest::Texels16;
+using d3d8gltest::Texels32;
+using d3d8gltest::WindowedParameters;
 
 namespace
 {
@@ -504,13 +515,6 @@ float Bits(DWORD bits)
     float value = 0;
     std::memcpy(&value, &bits, sizeof(value));
     return value;
-}
-
-DWORD FloatBits(float value)
-{
-    DWORD bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
 }
 
 TEST_F(D3D8GLBackendTest, LinearFogMixesByEyeDepth)

@@ -4,17 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+using d3d8gltest::FloatBits;
 
 namespace
 {
-DWORD FloatBits(float value)
-{
-    DWORD bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
-
 TEST(D3D8GLVertices, LayoutsAgreeWithTheDeviceStrides)
 {
     const struct

@@ -10,11 +10,8 @@
 
 namespace
 {
-
 using imagefiles::Bytes;
-
-const std::vector<uint32_t> kTexels = {0xFFFF0000, 0x8000FF00, 0x000000FF,
-                                       0xFFFFFFFF, 0x40102030, 0xFF808080};
+using imagefiles::kTexels;
 
 // A PNG whose header claims another size, with the header's checksum made right again.
 Bytes PngClaiming(uint32_t width, uint32_t height)
@@ -197,5 +194,4 @@ TEST(D3DX8Image, OversizedImagesAreRefusedFromTheirHeaders)
     EXPECT_FALSE(d3d8::HasImageSize(16385, 1));
     EXPECT_FALSE(d3d8::HasImageSize(4097, 4096));
 }
-
 } // namespace

@@ -8,11 +8,9 @@
 
 namespace
 {
-
 using imagefiles::Bytes;
+using imagefiles::kTexels;
 
-const std::vector<uint32_t> kTexels = {0xFFFF0000, 0x8000FF00, 0x000000FF,
-                                       0xFFFFFFFF, 0x40102030, 0xFF808080};
 const std::vector<uint32_t> kOpaque = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF,
                                        0xFFFFFFFF, 0xFF102030, 0xFF808080};
 
@@ -146,5 +144,4 @@ TEST(D3DX8Stb, DamagedAndOversizedFilesAreRefused)
             << c.name;
     }
 }
-
 } // namespace

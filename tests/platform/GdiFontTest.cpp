@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr COLORREF WHITE = 0x00FFFFFF;
+constexpr COLORREF TEXT_COLOUR = 0x00FFFFFF;
 
 GdiFontRequest Request(const char* face, int height, bool bold = false, bool italic = false,
                        uint32_t codePage = CODE_PAGE_WESTERN, bool antialiased = true)
@@ -84,7 +84,7 @@ struct GuardedSurface
 std::vector<uint8_t> DrawOne(const GdiFont& font, uint8_t byte)
 {
     GuardedSurface surface(32, 32);
-    font.Draw(byte, 2, 2, WHITE, surface.Surface());
+    font.Draw(byte, 2, 2, TEXT_COLOUR, surface.Surface());
     return surface.Blue();
 }
 } // namespace
@@ -269,12 +269,12 @@ TEST(GdiFontTest, GlyphsAreCutAtTheSurfaceEdges)
         {
             SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
             GuardedSurface surface(24, 24, topDown);
-            font->Draw('W', c.x, c.y, WHITE, surface.Surface());
+            font->Draw('W', c.x, c.y, TEXT_COLOUR, surface.Surface());
             EXPECT_TRUE(surface.GuardsIntact());
         }
     }
     GuardedSurface inside(24, 24);
-    font->Draw('W', -12, 4, WHITE, inside.Surface());
+    font->Draw('W', -12, 4, TEXT_COLOUR, inside.Surface());
     EXPECT_GT(inside.Covered(), 0u);
 }
 
@@ -284,8 +284,8 @@ TEST(GdiFontTest, BottomUpSurfacesGetTheSameImage)
     ASSERT_NE(nullptr, font);
     GuardedSurface down(32, 32, true);
     GuardedSurface up(32, 32, false);
-    font->Draw('F', 3, 1, WHITE, down.Surface());
-    font->Draw('F', 3, 1, WHITE, up.Surface());
+    font->Draw('F', 3, 1, TEXT_COLOUR, down.Surface());
+    font->Draw('F', 3, 1, TEXT_COLOUR, up.Surface());
     EXPECT_EQ(down.Blue(), up.Blue());
     EXPECT_NE(down.bytes, up.bytes); // the rows lie the other way round in memory
 }

@@ -8,7 +8,7 @@
 
 namespace
 {
-std::string Bytes(const CString& s)
+std::string StoredBytes(const CString& s)
 {
     return std::string(static_cast<const char*>(s), static_cast<size_t>(s.GetLength()));
 }
@@ -16,13 +16,13 @@ std::string Bytes(const CString& s)
 
 TEST(MfcString, ConstructionKeepsEveryByte)
 {
-    EXPECT_EQ("", Bytes(CString()));
-    EXPECT_EQ("", Bytes(CString(static_cast<const char*>(nullptr))));
-    EXPECT_EQ("abc", Bytes(CString("abc")));
-    EXPECT_EQ(std::string("a\0b", 3), Bytes(CString("a\0bc", 3)));
-    EXPECT_EQ("", Bytes(CString("abc", -1)));
-    EXPECT_EQ("xxx", Bytes(CString('x', 3)));
-    EXPECT_EQ("", Bytes(CString('x', 0)));
+    EXPECT_EQ("", StoredBytes(CString()));
+    EXPECT_EQ("", StoredBytes(CString(static_cast<const char*>(nullptr))));
+    EXPECT_EQ("abc", StoredBytes(CString("abc")));
+    EXPECT_EQ(std::string("a\0b", 3), StoredBytes(CString("a\0bc", 3)));
+    EXPECT_EQ("", StoredBytes(CString("abc", -1)));
+    EXPECT_EQ("xxx", StoredBytes(CString('x', 3)));
+    EXPECT_EQ("", StoredBytes(CString('x', 0)));
 
     CString s("abc");
     EXPECT_EQ(3, s.GetLength());
@@ -59,7 +59,7 @@ TEST(MfcString, ConcatenationOfEveryForm)
     s += "x";
     s += '\0';
     s += static_cast<const char*>(nullptr);
-    EXPECT_EQ(std::string("ababx\0", 6), Bytes(s));
+    EXPECT_EQ(std::string("ababx\0", 6), StoredBytes(s));
     EXPECT_EQ("ab", a);
 }
 

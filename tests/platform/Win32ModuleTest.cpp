@@ -32,7 +32,7 @@ bool IsLoaded(const std::string& path)
     return library != nullptr;
 }
 
-int Call(HMODULE module)
+int CallNext(HMODULE module)
 {
     const auto next = reinterpret_cast<NextCall>(GetProcAddress(module, "TestModuleNextCall"));
     return next == nullptr ? -1 : next();
@@ -79,7 +79,7 @@ TEST(Win32Module, LoadsTheLibraryAndFindsItsExports)
 {
     const HMODULE module = LoadLibraryA("TestModule.dll");
     ASSERT_NE(nullptr, module);
-    EXPECT_EQ(1, Call(module));
+    EXPECT_EQ(1, CallNext(module));
     EXPECT_EQ(nullptr, GetProcAddress(module, "NoSuchExport"));
     EXPECT_EQ(nullptr, GetProcAddress(module, nullptr));
     EXPECT_TRUE(FreeLibrary(module));
@@ -100,12 +100,12 @@ TEST(Win32Module, EachLoadNeedsItsFreeAndExtraFreesFail)
     const HMODULE second = LoadLibraryA("TestModule.DLL");
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(first, second);
-    EXPECT_EQ(1, Call(first));
-    EXPECT_EQ(2, Call(second));
+    EXPECT_EQ(1, CallNext(first));
+    EXPECT_EQ(2, CallNext(second));
 
     EXPECT_TRUE(FreeLibrary(first));
     EXPECT_TRUE(IsLoaded(path));
-    EXPECT_EQ(3, Call(second)) << "still loaded, state kept";
+    EXPECT_EQ(3, CallNext(second)) << "still loaded, state kept";
     EXPECT_TRUE(FreeLibrary(second));
     EXPECT_FALSE(IsLoaded(path));
     EXPECT_FALSE(FreeLibrary(second));
@@ -113,7 +113,7 @@ TEST(Win32Module, EachLoadNeedsItsFreeAndExtraFreesFail)
 
     const HMODULE again = LoadLibraryA("TestModule");
     ASSERT_NE(nullptr, again);
-    EXPECT_EQ(1, Call(again)) << "a fresh load starts anew";
+    EXPECT_EQ(1, CallNext(again)) << "a fresh load starts anew";
     EXPECT_TRUE(FreeLibrary(again));
 }
 

@@ -10,6 +10,11 @@
 #include "Plugins/Direct3Dv81/PD3D81RenderSystem.h"
 #include "d3d8/D3D8GLBackend.h"
 
+// The back buffer the drawing tests read, and the colour they fill with.
+inline constexpr uint32_t kWidth = 64;
+inline constexpr uint32_t kHeight = 48;
+inline constexpr uint32_t kRed = 0xFF0000;
+
 class D3D81GLFixture : public testing::Test
 {
 protected:

@@ -101,6 +101,14 @@ template <typename Values> std::span<const BYTE> AsBytes(const Values& values)
             sizeof(*std::data(values)) * std::size(values)};
 }
 
+// A float render state's value as the device takes it: the float's bits.
+inline DWORD FloatBits(float value)
+{
+    DWORD bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
 inline D3DMATRIX Identity()
 {
     D3DMATRIX m{};

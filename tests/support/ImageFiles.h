@@ -16,6 +16,11 @@ namespace imagefiles
 
 using Bytes = std::vector<uint8_t>;
 
+// A 3 x 2 picture's texels: opaque, half and fully transparent primaries, white, a faint colour
+// and grey.
+inline const std::vector<uint32_t> kTexels = {0xFFFF0000, 0x8000FF00, 0x000000FF,
+                                              0xFFFFFFFF, 0x40102030, 0xFF808080};
+
 inline Bytes Png(uint32_t width, uint32_t height, const std::vector<uint32_t>& texels, bool alpha)
 {
     png_image image{};
@@ -155,5 +160,4 @@ inline Bytes Tga(uint32_t width, uint32_t height, const std::vector<uint32_t>& t
     }
     return out;
 }
-
 } // namespace imagefiles

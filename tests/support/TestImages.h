@@ -1,8 +1,10 @@
 // The first bytes of image files of a given size, as the recording texture manager reads them: it
-// sizes textures from the header and decodes nothing else.
+// sizes textures from the header and decodes nothing else. Also the little-endian fields the
+// engine's binary files are written with.
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace testimages
@@ -20,6 +22,18 @@ inline std::string Little16(uint32_t v)
 inline std::string Little32(uint32_t v)
 {
     return Little16(v) + Little16(v >> 16);
+}
+
+inline std::string LittleFloat(float f)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof(bits));
+    return Little32(bits);
+}
+
+inline std::string LittleVector(float x, float y, float z)
+{
+    return LittleFloat(x) + LittleFloat(y) + LittleFloat(z);
 }
 
 inline std::string Png(uint32_t width, uint32_t height)

@@ -7,8 +7,6 @@
 
 namespace
 {
-void Nothing(RatingGame&) {}
-
 const RatingCase NoBuildingCases[] = {
     {"nothing in the last round",
      -1,

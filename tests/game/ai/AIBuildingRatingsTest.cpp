@@ -17,8 +17,6 @@ void Check(const RatingCase& c, int seats = 3)
         [](RatingGame& t, int id) { return t.Ai().RateBuilding(id); }, seats));
 }
 
-void Nothing(RatingGame&) {}
-
 const RatingCase ProductionCases[] = {
     {"small plant beside its large one with four indigo",
      SmallIndigoPlant,

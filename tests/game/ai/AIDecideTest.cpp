@@ -4,8 +4,6 @@
 
 namespace
 {
-constexpr CPickParameters Beginner = LevelPickParameters[SeatAiBeginner];
-
 TEST(AIDecideTest, EqualBestRolesAreDrawnForAProfessional)
 {
     const struct
@@ -31,7 +29,7 @@ TEST(AIDecideTest, BeginnerDrawsFromTheSortedRoles)
     ai.role = {{RoleSettler, 0.1f}, {RoleMayor, 0.5f},   {RoleBuilder, 0.9f},
                {RoleCraftsman, -1}, {RoleTrader, -1.0f}, {RoleCaptain, -1.0f}};
     const ScriptedDraws draws({0, SECOND_OPTION_DRAW});
-    ai.TakeTurn(Beginner.p1, Beginner.p2, Beginner.p3);
+    ai.TakeTurn(BEGINNER_PICK.p1, BEGINNER_PICK.p2, BEGINNER_PICK.p3);
     EXPECT_EQ(t.game->phase, RoleMayor);
 }
 
@@ -103,7 +101,7 @@ TEST(AIDecideTest, ForestReplacesThePickOnlyAboveTheBestRating)
         ai.plantation = {
             {PlantationCorn, 0.8f}, {PlantationIndigo, 0.2f}, {PlantationForest, c.forest}};
         const ScriptedDraws draws({c.draw});
-        ai.TakeTurn(Beginner.p1, Beginner.p2, Beginner.p3);
+        ai.TakeTurn(BEGINNER_PICK.p1, BEGINNER_PICK.p2, BEGINNER_PICK.p3);
         EXPECT_EQ(t.Seat(1)->CountPlantations(PlantationForest), c.forestTaken ? 1 : 0);
     }
 }

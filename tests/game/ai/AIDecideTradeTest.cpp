@@ -4,8 +4,6 @@
 
 namespace
 {
-constexpr CPickParameters Beginner = LevelPickParameters[SeatAiBeginner];
-
 // A turn of seat 1 in the phase; seat 0 chose the role.
 Player* TurnOfSeatOne(AITestGame& t, int32_t phase)
 {
@@ -117,8 +115,8 @@ TEST(AIDecideTradeTest, StorageGivesUpTheLowestRatedGood)
         int givenUp;
     } cases[] = {
         {"professional", LevelPickParameters[SeatAiProfessional], 0, GoodIndigo},
-        {"beginner, best draw", Beginner, 32767, GoodIndigo},
-        {"beginner, second draw", Beginner, SECOND_OPTION_DRAW, GoodCorn},
+        {"beginner, best draw", BEGINNER_PICK, 32767, GoodIndigo},
+        {"beginner, second draw", BEGINNER_PICK, SECOND_OPTION_DRAW, GoodCorn},
     };
     for (const auto& c : cases)
     {

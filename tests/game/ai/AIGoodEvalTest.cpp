@@ -7,14 +7,6 @@
 
 namespace
 {
-void Nothing(RatingGame&) {}
-
-// Money need Lo: building power of 10 without a large building.
-void Rich(RatingGame& t)
-{
-    t.Seat(0)->doubloons = 10;
-}
-
 const RatingCase GoodCases[] = {
     {"coffee while money is wanted",
      GoodCoffee,

@@ -7,8 +7,6 @@
 
 namespace
 {
-void Nothing(RatingGame&) {}
-
 const RatingCase PlantationCases[] = {
     {"coffee at its limit",
      PlantationCoffee,

@@ -10,21 +10,6 @@
 
 namespace
 {
-void Nothing(RatingGame&) {}
-
-// Money need Lo: building power of 10 without a large building.
-void Rich(RatingGame& t)
-{
-    t.Seat(0)->doubloons = 10;
-}
-
-// Money need Med: a large building in the middle stage.
-void MiddleNeed(RatingGame& t)
-{
-    t.Build(0, GuildHall);
-    t.Get().round = 5;
-}
-
 void NoBuildingLeft(RatingGame& t)
 {
     for (int id = 0; id < BUILDING_COUNT; ++id)

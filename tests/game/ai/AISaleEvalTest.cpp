@@ -7,8 +7,6 @@
 
 namespace
 {
-void Nothing(RatingGame&) {}
-
 // Seat 1 produces tobacco, so high-value goods are produced elsewhere.
 void TobaccoElsewhere(RatingGame& t)
 {

@@ -8,22 +8,9 @@
 
 namespace
 {
-constexpr int Option(int good, int target)
+constexpr int ShipmentOption(int good, int target)
 {
     return good * 10 + target;
-}
-
-// Money need Lo: building power of 10 without a large building.
-void Rich(RatingGame& t)
-{
-    t.Seat(0)->doubloons = 10;
-}
-
-// Money need Med: a large building in the middle stage.
-void MiddleNeed(RatingGame& t)
-{
-    t.Build(0, GuildHall);
-    t.Get().round = 5;
 }
 
 void Load(RatingGame& t, int ship, int good, int barrels)
@@ -34,7 +21,7 @@ void Load(RatingGame& t, int ship, int good, int barrels)
 
 const RatingCase ShipmentCases[] = {
     {"corn while money is wanted",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t) { t.Seat(0)->goods[GoodCorn] = 4; },
      {{"NoHVG(price=0,mn=Hi)", Good},
       {"VPChips(chips=4)", Good},
@@ -44,11 +31,11 @@ const RatingCase ShipmentCases[] = {
       {"SizeDoesMatter", Good}},
      {"OnlyEmpty", "SizeDoesMatterVG", "PreventMassive"}},
     {"coffee while money is wanted",
-     Option(GoodCoffee, 0),
+     ShipmentOption(GoodCoffee, 0),
      [](RatingGame& t) { t.Seat(0)->goods[GoodCoffee] = 1; },
      {{"NoHVG(price=4,mn=Hi)", VeryBad}}},
     {"coffee with some need of money",
-     Option(GoodCoffee, 0),
+     ShipmentOption(GoodCoffee, 0),
      [](RatingGame& t)
      {
          MiddleNeed(t);
@@ -56,11 +43,11 @@ const RatingCase ShipmentCases[] = {
      },
      {{"NoHVG(price=4,mn=Med)", Bad}}},
     {"sugar while money is wanted",
-     Option(GoodSugar, 0),
+     ShipmentOption(GoodSugar, 0),
      [](RatingGame& t) { t.Seat(0)->goods[GoodSugar] = 1; },
      {{"NoHVG(price=2,mn=Hi)", Bad}}},
     {"sugar with some need of money",
-     Option(GoodSugar, 0),
+     ShipmentOption(GoodSugar, 0),
      [](RatingGame& t)
      {
          MiddleNeed(t);
@@ -68,11 +55,11 @@ const RatingCase ShipmentCases[] = {
      },
      {{"NoHVG(price=2,mn=Med)", Indifferent}}},
     {"indigo while money is wanted",
-     Option(GoodIndigo, 0),
+     ShipmentOption(GoodIndigo, 0),
      [](RatingGame& t) { t.Seat(0)->goods[GoodIndigo] = 1; },
      {{"NoHVG(price=1,mn=Hi)", Indifferent}}},
     {"indigo with some need of money",
-     Option(GoodIndigo, 0),
+     ShipmentOption(GoodIndigo, 0),
      [](RatingGame& t)
      {
          MiddleNeed(t);
@@ -80,7 +67,7 @@ const RatingCase ShipmentCases[] = {
      },
      {{"NoHVG(price=1,mn=Med)", Good}}},
     {"corn for a rich seat",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t)
      {
          Rich(t);
@@ -89,7 +76,7 @@ const RatingCase ShipmentCases[] = {
      {{"VPChips(chips=1)", Bad}},
      {"NoHVG"}},
     {"corn while another ship carries corn",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t)
      {
          Load(t, 1, GoodCorn, 1);
@@ -97,34 +84,34 @@ const RatingCase ShipmentCases[] = {
      },
      {{"VPChips(chips=0)", VeryBad}}},
     {"six barrels of corn for the large ship",
-     Option(GoodCorn, 2),
+     ShipmentOption(GoodCorn, 2),
      [](RatingGame& t) { t.Seat(0)->goods[GoodCorn] = 6; },
      {{"VPChips(chips=6)", VeryGood}, {"SizeDoesMatter", VeryGood}},
      {"SizeDoesMatterVG"}},
     {"two barrels for the middle ship",
-     Option(GoodCorn, 1),
+     ShipmentOption(GoodCorn, 1),
      [](RatingGame& t) { t.Seat(0)->goods[GoodCorn] = 2; },
      {{"VPChips(chips=2)", Indifferent}, {"SizeDoesMatter", Good}, {"SizeDoesMatterVG", VeryGood}},
      {"BigLoad"}},
 
     {"five barrels for a ship of four",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t) { t.Seat(0)->goods[GoodCorn] = 5; },
      {{"OwnShipment(own=5,space=4)", Good}, {"OpponentShipment(own=5,sum=0,space=4)", VeryGood}}},
     {"six barrels for a ship of four",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t) { t.Seat(0)->goods[GoodCorn] = 6; },
      {{"OwnShipment(own=6,space=4)", Indifferent}}},
     {"ten barrels for a ship of four",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t) { t.Seat(0)->goods[GoodCorn] = 10; },
      {{"OwnShipment(own=10,space=4)", Bad}}},
     {"twenty barrels for a ship of four",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t) { t.Seat(0)->goods[GoodCorn] = 20; },
      {{"OwnShipment(own=20,space=4)", VeryBad}}},
     {"a barrel leaving room the opponents nearly fill",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t)
      {
          t.Seat(0)->goods[GoodCorn] = 1;
@@ -132,7 +119,7 @@ const RatingCase ShipmentCases[] = {
      },
      {{"OpponentShipment(own=1,sum=10,space=4)", Good}}},
     {"a barrel leaving room for half the opponents' corn",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t)
      {
          t.Seat(0)->goods[GoodCorn] = 1;
@@ -140,7 +127,7 @@ const RatingCase ShipmentCases[] = {
      },
      {{"OpponentShipment(own=1,sum=6,space=4)", Indifferent}}},
     {"a barrel leaving room for most of the opponents' corn",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t)
      {
          t.Seat(0)->goods[GoodCorn] = 1;
@@ -148,7 +135,7 @@ const RatingCase ShipmentCases[] = {
      },
      {{"OpponentShipment(own=1,sum=4,space=4)", Bad}}},
     {"a barrel leaving room for all the opponents' corn",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t)
      {
          t.Seat(0)->goods[GoodCorn] = 1;
@@ -156,7 +143,7 @@ const RatingCase ShipmentCases[] = {
      },
      {{"OpponentShipment(own=1,sum=3,space=4)", VeryBad}}},
     {"more barrels than room while opponents hold some",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t)
      {
          t.Seat(0)->goods[GoodCorn] = 5;
@@ -164,7 +151,7 @@ const RatingCase ShipmentCases[] = {
      },
      {{"OpponentShipment(own=5,sum=2,space=4)", Good}}},
     {"a ship an opponent would fill with indigo",
-     Option(GoodCorn, 1),
+     ShipmentOption(GoodCorn, 1),
      [](RatingGame& t)
      {
          t.Seat(0)->goods[GoodCorn] = 1;
@@ -172,7 +159,7 @@ const RatingCase ShipmentCases[] = {
      },
      {{"PreventMassive(Indigo,f=0.80)", VeryGood}}},
     {"a ship opponents would three-quarters fill with sugar",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t)
      {
          t.Seat(0)->goods[GoodCorn] = 1;
@@ -182,7 +169,7 @@ const RatingCase ShipmentCases[] = {
      },
      {{"PreventMassive(Sugar,f=0.75)", Good}}},
     {"half a ship of opponents' sugar",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t)
      {
          t.Seat(0)->goods[GoodCorn] = 1;
@@ -191,7 +178,7 @@ const RatingCase ShipmentCases[] = {
      {},
      {"PreventMassive"}},
     {"an opponent with a wharf does not count",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t)
      {
          t.Seat(0)->goods[GoodCorn] = 1;
@@ -201,7 +188,7 @@ const RatingCase ShipmentCases[] = {
      {},
      {"PreventMassive"}},
     {"a good the seat itself holds much of does not count",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t)
      {
          t.Seat(0)->goods[GoodCorn] = 1;
@@ -211,7 +198,7 @@ const RatingCase ShipmentCases[] = {
      {},
      {"PreventMassive"}},
     {"a good another ship carries does not count",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t)
      {
          t.Seat(0)->goods[GoodCorn] = 1;
@@ -221,20 +208,20 @@ const RatingCase ShipmentCases[] = {
      {},
      {"PreventMassive"}},
     {"four barrels for a ship of five",
-     Option(GoodCorn, 1),
+     ShipmentOption(GoodCorn, 1),
      [](RatingGame& t) { t.Seat(0)->goods[GoodCorn] = 4; },
      {{"BigLoad(g=0.80)", Good}}},
     {"five barrels for a ship of six",
-     Option(GoodCorn, 2),
+     ShipmentOption(GoodCorn, 2),
      [](RatingGame& t) { t.Seat(0)->goods[GoodCorn] = 5; },
      {{"BigLoad(g=0.83)", VeryGood}}},
     {"four barrels for a ship of six",
-     Option(GoodCorn, 2),
+     ShipmentOption(GoodCorn, 2),
      [](RatingGame& t) { t.Seat(0)->goods[GoodCorn] = 4; },
      {},
      {"BigLoad"}},
     {"the only empty ship",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t)
      {
          t.Seat(0)->goods[GoodCorn] = 1;
@@ -244,7 +231,7 @@ const RatingCase ShipmentCases[] = {
      {{"OnlyEmpty", VeryGood}}},
 
     {"corn onto a ship with room for all, holding tobacco",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t)
      {
          Load(t, 0, GoodCorn, 1);
@@ -255,7 +242,7 @@ const RatingCase ShipmentCases[] = {
      {{"ShipSpaceForAll(own=1,sum=1,space=3)", Good}, {"ShippingGuarantee", VeryBad}},
      {"OwnShipment", "ShipGlut"}},
     {"corn onto a ship with room for all",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t)
      {
          Load(t, 0, GoodCorn, 1);
@@ -264,7 +251,7 @@ const RatingCase ShipmentCases[] = {
      },
      {{"ShipSpaceForAll(own=1,sum=0,space=3)", Bad}}},
     {"sugar onto a ship with room for all, holding coffee",
-     Option(GoodSugar, 0),
+     ShipmentOption(GoodSugar, 0),
      [](RatingGame& t)
      {
          Load(t, 0, GoodSugar, 1);
@@ -273,7 +260,7 @@ const RatingCase ShipmentCases[] = {
      },
      {{"ShipSpaceForAll(own=1,sum=0,space=3)", Good}}},
     {"tobacco onto a ship with room for all",
-     Option(GoodTobacco, 0),
+     ShipmentOption(GoodTobacco, 0),
      [](RatingGame& t)
      {
          Load(t, 0, GoodTobacco, 1);
@@ -282,7 +269,7 @@ const RatingCase ShipmentCases[] = {
      },
      {{"ShipSpaceForAll(own=1,sum=0,space=3)", Bad}}},
     {"room for all for a rich seat",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t)
      {
          Rich(t);
@@ -292,7 +279,7 @@ const RatingCase ShipmentCases[] = {
      {{"VPChips(chips=1)", Bad}},
      {"ShipSpaceForAll", "ShippingGuarantee"}},
     {"more corn than room",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t)
      {
          Load(t, 0, GoodCorn, 1);
@@ -300,7 +287,7 @@ const RatingCase ShipmentCases[] = {
      },
      {{"ShipGlut(own=5,space=3,WH-)", Indifferent}}},
     {"more corn than room beside a manned warehouse",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t)
      {
          Load(t, 0, GoodCorn, 1);
@@ -309,7 +296,7 @@ const RatingCase ShipmentCases[] = {
      },
      {{"ShipGlut(own=5,space=3,WH+)", Good}}},
     {"room for the seat's corn but not the opponents'",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t)
      {
          Load(t, 0, GoodCorn, 1);
@@ -318,7 +305,7 @@ const RatingCase ShipmentCases[] = {
      },
      {{"ShipGlut(own=3,space=3,WH-)", VeryGood}}},
     {"far more corn than room",
-     Option(GoodCorn, 0),
+     ShipmentOption(GoodCorn, 0),
      [](RatingGame& t)
      {
          Load(t, 0, GoodCorn, 3);
@@ -327,7 +314,7 @@ const RatingCase ShipmentCases[] = {
      {{"ShipGlut(own=9,space=1,WH-)", VeryBad}}},
 
     {"the largest stock onto the wharf",
-     Option(GoodCorn, TARGET_WHARF),
+     ShipmentOption(GoodCorn, TARGET_WHARF),
      [](RatingGame& t)
      {
          t.Seat(0)->goods[GoodCorn] = 3;
@@ -336,7 +323,7 @@ const RatingCase ShipmentCases[] = {
      {{"VPChips(chips=3)", Indifferent}, {"Largest", VeryGood}},
      {"SmallMeansWorse", "NotLargest"}},
     {"a smaller stock onto the small wharf",
-     Option(GoodIndigo, TARGET_SMALL_WHARF),
+     ShipmentOption(GoodIndigo, TARGET_SMALL_WHARF),
      [](RatingGame& t)
      {
          t.Seat(0)->goods[GoodCorn] = 3;
@@ -344,7 +331,7 @@ const RatingCase ShipmentCases[] = {
      },
      {{"NotLargest", Good}, {"SmallMeansWorse", Indifferent}}},
     {"a used wharf",
-     Option(GoodCorn, TARGET_WHARF),
+     ShipmentOption(GoodCorn, TARGET_WHARF),
      [](RatingGame& t)
      {
          t.Seat(0)->goods[GoodCorn] = 3;

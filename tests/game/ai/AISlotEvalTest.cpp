@@ -7,17 +7,9 @@
 
 namespace
 {
-constexpr int Option(int what, int position)
+constexpr int SlotOption(int what, int position)
 {
     return what * 10 + position;
-}
-
-void Nothing(RatingGame&) {}
-
-// Money need Lo: building power of 10 without a large building.
-void Rich(RatingGame& t)
-{
-    t.Seat(0)->doubloons = 10;
 }
 
 void LastRound(RatingGame& t)
@@ -27,7 +19,7 @@ void LastRound(RatingGame& t)
 
 const RatingCase PlantationSlotCases[] = {
     {"the first corn beside a factory and an indigo pair",
-     Option(PlantationCorn, 0),
+     SlotOption(PlantationCorn, 0),
      [](RatingGame& t)
      {
          t.Build(0, Factory);
@@ -37,7 +29,7 @@ const RatingCase PlantationSlotCases[] = {
      {{"AtLeastOneWithFactory", VeryGood}, {"PositionFirst", VeryGood}, {"Stage(Lo)", Indifferent}},
      {"Wharves", "Warehouses"}},
     {"a second corn beside the wharves and a warehouse, middle stage",
-     Option(PlantationCorn, 1),
+     SlotOption(PlantationCorn, 1),
      [](RatingGame& t)
      {
          t.Build(0, SmallWharf);
@@ -51,12 +43,12 @@ const RatingCase PlantationSlotCases[] = {
       {"OnlyType", VeryGood}},
      {"AtLeastOneWithFactory"}},
     {"corn beside a warehouse early",
-     Option(PlantationCorn, 0),
+     SlotOption(PlantationCorn, 0),
      [](RatingGame& t) { t.Build(0, SmallWarehouse); },
      {{"PositionFirst", VeryGood}},
      {"Warehouses"}},
     {"corn with a pair in the middle stage",
-     Option(PlantationCorn, 0),
+     SlotOption(PlantationCorn, 0),
      [](RatingGame& t)
      {
          t.Get().round = 5;
@@ -65,7 +57,7 @@ const RatingCase PlantationSlotCases[] = {
      },
      {{"Stage(Med)", VeryGood}}},
     {"the fourth indigo of a seat with both plants",
-     Option(PlantationIndigo, 3),
+     SlotOption(PlantationIndigo, 3),
      [](RatingGame& t)
      {
          t.Build(0, SmallIndigoPlant);
@@ -75,7 +67,7 @@ const RatingCase PlantationSlotCases[] = {
      {{"EqualToLBldg", Good, false}},
      {"Position"}},
     {"the first indigo beside a small plant and a factory",
-     Option(PlantationIndigo, 0),
+     SlotOption(PlantationIndigo, 0),
      [](RatingGame& t)
      {
          t.Build(0, SmallIndigoPlant);
@@ -84,7 +76,7 @@ const RatingCase PlantationSlotCases[] = {
      },
      {{"AtLeastOneWithFactory", VeryGood}, {"EqualToSBldg", VeryGood, false}}},
     {"a second indigo beside a small plant only",
-     Option(PlantationIndigo, 1),
+     SlotOption(PlantationIndigo, 1),
      [](RatingGame& t)
      {
          t.Build(0, SmallIndigoPlant);
@@ -92,12 +84,12 @@ const RatingCase PlantationSlotCases[] = {
      },
      {{"NoBuilding", VeryBad}}},
     {"the first indigo beside a factory but no plant",
-     Option(PlantationIndigo, 0),
+     SlotOption(PlantationIndigo, 0),
      [](RatingGame& t) { t.Build(0, Factory); },
      {{"NoBuilding", VeryBad}},
      {"AtLeastOneWithFactory"}},
     {"a second coffee beside a roaster",
-     Option(PlantationCoffee, 1),
+     SlotOption(PlantationCoffee, 1),
      [](RatingGame& t)
      {
          t.Build(0, CoffeeRoaster);
@@ -105,7 +97,7 @@ const RatingCase PlantationSlotCases[] = {
      },
      {{"EqualToBldg", VeryGood, false}}},
     {"a third coffee beside a roaster",
-     Option(PlantationCoffee, 2),
+     SlotOption(PlantationCoffee, 2),
      [](RatingGame& t)
      {
          t.Build(0, CoffeeRoaster);
@@ -113,7 +105,7 @@ const RatingCase PlantationSlotCases[] = {
      },
      {{"NoBuilding", VeryBad}}},
     {"the first quarry beside a large market",
-     Option(PlantationQuarry, 0),
+     SlotOption(PlantationQuarry, 0),
      [](RatingGame& t)
      {
          t.Build(0, LargeMarket);
@@ -125,25 +117,25 @@ const RatingCase PlantationSlotCases[] = {
       {"LMBalanceG", Good}},
      {"AtLeastOneWithFactory"}},
     {"the first quarry late",
-     Option(PlantationQuarry, 0),
+     SlotOption(PlantationQuarry, 0),
      [](RatingGame& t) { t.Get().round = 9; },
      {{"StagePos(stage=Hi,pos=0)", Good}},
      {"LMBalance"}},
     {"the second quarry",
-     Option(PlantationQuarry, 1),
+     SlotOption(PlantationQuarry, 1),
      Nothing,
      {{"StagePos(stage=Lo,pos=1)", Good}}},
     {"the second quarry late",
-     Option(PlantationQuarry, 1),
+     SlotOption(PlantationQuarry, 1),
      [](RatingGame& t) { t.Get().round = 9; },
      {{"StagePos(stage=Hi,pos=1)", Indifferent}}},
     {"the third quarry beside a large market",
-     Option(PlantationQuarry, 2),
+     SlotOption(PlantationQuarry, 2),
      [](RatingGame& t) { t.Build(0, LargeMarket); },
      {{"StagePos(stage=Lo,pos=2)", Indifferent}},
      {"LMBalance"}},
     {"the third quarry late",
-     Option(PlantationQuarry, 2),
+     SlotOption(PlantationQuarry, 2),
      [](RatingGame& t) { t.Get().round = 9; },
      {{"StagePos(stage=Hi,pos=2)", Bad}}},
 };
@@ -196,24 +188,24 @@ TEST(PlantationSlotEvaluator, RatesTheCornAndQuarryExamples)
 
 const RatingCase BuildingSlotCases[] = {
     {"the third seat of a large plant with two indigo",
-     Option(LargeIndigoPlant, 2),
+     SlotOption(LargeIndigoPlant, 2),
      [](RatingGame& t) { t.Plant(0, PlantationIndigo, 2); },
      {{"Position(pos=2,pq=2)", VeryBad}},
      {"Sugar/IndigoDiff"}},
     {"the first seat of a sugar mill, opponents equal",
-     Option(SmallSugarMill, 0),
+     SlotOption(SmallSugarMill, 0),
      [](RatingGame& t) { t.Plant(0, PlantationSugar); },
      {{"Position(pos=0,pq=1)", VeryGood},
       {"Sugar/IndigoDiff(iq=0,sq=0)", VeryGood},
       {"FirstPair", VeryGood}},
      {"IsNonHVG"}},
     {"the second seat of an indigo plant, opponents equal",
-     Option(LargeIndigoPlant, 1),
+     SlotOption(LargeIndigoPlant, 1),
      [](RatingGame& t) { t.Plant(0, PlantationIndigo, 3); },
      {{"Position(pos=1,pq=3)", VeryGood}, {"Sugar/IndigoDiff(iq=0,sq=0)", Good}},
      {"FirstPair"}},
     {"the third seat of an indigo plant while opponents make sugar",
-     Option(LargeIndigoPlant, 2),
+     SlotOption(LargeIndigoPlant, 2),
      [](RatingGame& t)
      {
          t.Plant(0, PlantationIndigo, 3);
@@ -224,7 +216,7 @@ const RatingCase BuildingSlotCases[] = {
       {"Sugar/IndigoDiff(iq=0,sq=1)", VeryGood},
       {"IsNonHVG", Good}}},
     {"a sugar mill while opponents make sugar",
-     Option(LargeSugarMill, 0),
+     SlotOption(LargeSugarMill, 0),
      [](RatingGame& t)
      {
          t.Plant(0, PlantationSugar);
@@ -232,14 +224,14 @@ const RatingCase BuildingSlotCases[] = {
      },
      {{"Sugar/IndigoDiff(iq=0,sq=1)", Good}}},
     {"the second seat of a tobacco storage",
-     Option(TobaccoStorage, 1),
+     SlotOption(TobaccoStorage, 1),
      [](RatingGame& t) { t.Plant(0, PlantationTobacco, 2); },
      {{"Position(pos=1,pq=2)", VeryGood},
       {"Coffee/TobaccoDiff(tq=0,cq=0)", Good},
       {"Money", VeryGood},
       {"IsHVG", VeryGood}}},
     {"a roaster's second seat for a rich seat",
-     Option(CoffeeRoaster, 1),
+     SlotOption(CoffeeRoaster, 1),
      [](RatingGame& t)
      {
          Rich(t);
@@ -247,7 +239,7 @@ const RatingCase BuildingSlotCases[] = {
      },
      {{"Coffee/TobaccoDiff(tq=0,cq=0)", VeryGood}, {"Money", Good}}},
     {"a storage's third seat for a rich seat",
-     Option(TobaccoStorage, 2),
+     SlotOption(TobaccoStorage, 2),
      [](RatingGame& t)
      {
          Rich(t);
@@ -255,11 +247,11 @@ const RatingCase BuildingSlotCases[] = {
      },
      {{"Money", Indifferent}}},
     {"a storage's third seat while money is wanted",
-     Option(TobaccoStorage, 2),
+     SlotOption(TobaccoStorage, 2),
      [](RatingGame& t) { t.Plant(0, PlantationTobacco, 3); },
      {{"Money", VeryGood}}},
     {"a storage's first seat while opponents make coffee",
-     Option(TobaccoStorage, 0),
+     SlotOption(TobaccoStorage, 0),
      [](RatingGame& t)
      {
          Rich(t);
@@ -269,12 +261,12 @@ const RatingCase BuildingSlotCases[] = {
      {{"Coffee/TobaccoDiff(tq=0,cq=1)", VeryGood}, {"Money", VeryGood}}},
 
     {"a market without production and two colonists",
-     Option(SmallMarket, 0),
+     SlotOption(SmallMarket, 0),
      [](RatingGame& t) { t.Seat(0)->townColonists = 2; },
      {{"NoProduction", VeryBad}},
      {"Size"}},
     {"a market with a corn plantation and two colonists",
-     Option(SmallMarket, 0),
+     SlotOption(SmallMarket, 0),
      [](RatingGame& t)
      {
          t.Plant(0, PlantationCorn);
@@ -283,7 +275,7 @@ const RatingCase BuildingSlotCases[] = {
      {{"Produced types(types=1)", VeryGood}, {"Size", Good}},
      {"LoMoneyNeed"}},
     {"a market with an idle indigo pair and three colonists",
-     Option(SmallMarket, 0),
+     SlotOption(SmallMarket, 0),
      [](RatingGame& t)
      {
          t.Plant(0, PlantationIndigo);
@@ -292,11 +284,11 @@ const RatingCase BuildingSlotCases[] = {
      },
      {{"Produced types(types=1)", VeryGood}}},
     {"a market with one corn barrel and its one colonist",
-     Option(SmallMarket, 0),
+     SlotOption(SmallMarket, 0),
      [](RatingGame& t) { t.Produce(0, GoodCorn, 1); },
      {{"NoProduction", VeryBad}}},
     {"a large market for a rich seat with three kinds",
-     Option(LargeMarket, 0),
+     SlotOption(LargeMarket, 0),
      [](RatingGame& t)
      {
          Rich(t);
@@ -307,11 +299,11 @@ const RatingCase BuildingSlotCases[] = {
      {{"LoMoneyNeed", Bad}, {"Produced types(types=3)", Good}, {"Size", VeryGood}}},
 
     {"an office while money is wanted, no corn",
-     Option(Office, 0),
+     SlotOption(Office, 0),
      Nothing,
      {{"MoneyNeed/ProductionPotential(mn=Hi,pp=Lo)", Indifferent}}},
     {"an office for a rich seat with three corn",
-     Option(Office, 0),
+     SlotOption(Office, 0),
      [](RatingGame& t)
      {
          Rich(t);
@@ -320,35 +312,35 @@ const RatingCase BuildingSlotCases[] = {
      {{"MoneyNeed/ProductionPotential(mn=Lo,pp=Hi)", Indifferent}}},
 
     {"a hacienda with six plantations",
-     Option(Hacienda, 0),
+     SlotOption(Hacienda, 0),
      [](RatingGame& t) { t.Plant(0, PlantationCorn, 6); },
      {{"Plantations(q=6)", VeryGood}}},
     {"a hacienda with eight plantations",
-     Option(Hacienda, 0),
+     SlotOption(Hacienda, 0),
      [](RatingGame& t) { t.Plant(0, PlantationCorn, 8); },
      {{"Plantations(q=8)", Good}}},
     {"a hacienda with nine plantations",
-     Option(Hacienda, 0),
+     SlotOption(Hacienda, 0),
      [](RatingGame& t) { t.Plant(0, PlantationCorn, 9); },
      {{"Plantations(q=9)", Bad}}},
     {"a construction hut without quarries",
-     Option(ConstructionHut, 0),
+     SlotOption(ConstructionHut, 0),
      Nothing,
      {{"Quarries(q=0)", VeryGood}}},
     {"a construction hut with one quarry",
-     Option(ConstructionHut, 0),
+     SlotOption(ConstructionHut, 0),
      [](RatingGame& t) { t.Plant(0, PlantationQuarry); },
      {{"Quarries(q=1)", Good}}},
     {"a construction hut with two quarries",
-     Option(ConstructionHut, 0),
+     SlotOption(ConstructionHut, 0),
      [](RatingGame& t) { t.Plant(0, PlantationQuarry, 2); },
      {{"Quarries(q=2)", Indifferent}}},
     {"a construction hut with three quarries",
-     Option(ConstructionHut, 0),
+     SlotOption(ConstructionHut, 0),
      [](RatingGame& t) { t.Plant(0, PlantationQuarry, 3); },
      {{"Quarries(q=3)", VeryBad}}},
     {"a hospice with two quarries among eight plantations",
-     Option(Hospice, 0),
+     SlotOption(Hospice, 0),
      [](RatingGame& t)
      {
          t.Plant(0, PlantationQuarry, 2);
@@ -356,35 +348,35 @@ const RatingCase BuildingSlotCases[] = {
      },
      {{"Plantations(pq=8,qq=2)", Bad}}},
     {"a hospice with seven plantations",
-     Option(Hospice, 0),
+     SlotOption(Hospice, 0),
      [](RatingGame& t)
      {
          t.Plant(0, PlantationQuarry, 2);
          t.Plant(0, PlantationCorn, 5);
      },
      {{"Plantations(pq=7,qq=2)", Good}}},
-    {"a university early", Option(University, 0), Nothing, {{"Stage(Lo)", Good}}},
+    {"a university early", SlotOption(University, 0), Nothing, {{"Stage(Lo)", Good}}},
     {"a university late",
-     Option(University, 0),
+     SlotOption(University, 0),
      [](RatingGame& t) { t.Get().round = 9; },
      {{"Stage(Hi)", Bad}}},
     {"a factory with one kind",
-     Option(Factory, 0),
+     SlotOption(Factory, 0),
      [](RatingGame& t) { t.Produce(0, GoodCorn, 1); },
      {{"ProdTypes(types=1)", Good}, {"AlwaysGood", Good}}},
     {"a factory in the last round",
-     Option(Factory, 0),
+     SlotOption(Factory, 0),
      LastRound,
      {{"LastRound", Indifferent}},
      {"ProdTypes"}},
     {"a warehouse without production",
-     Option(SmallWarehouse, 0),
+     SlotOption(SmallWarehouse, 0),
      Nothing,
      {{"ProducedTypes(types=0)", Indifferent},
       {"MaxProduction(max=0)", Indifferent},
       {"Wharf(Wf-,SWf-)", Good}}},
     {"a large warehouse beside a wharf with three corn",
-     Option(LargeWarehouse, 0),
+     SlotOption(LargeWarehouse, 0),
      [](RatingGame& t)
      {
          t.Build(0, Wharf);
@@ -394,33 +386,39 @@ const RatingCase BuildingSlotCases[] = {
       {"MaxProduction(max=3)", VeryGood},
       {"Wharf(Wf+,SWf-)", VeryGood}}},
     {"a warehouse in the last round",
-     Option(LargeWarehouse, 0),
+     SlotOption(LargeWarehouse, 0),
      LastRound,
      {{"LastRound", Indifferent}},
      {"ProducedTypes"}},
-    {"a harbour", Option(Harbour, 0), LastRound, {{"AlwaysVeryGood", VeryGood}}},
-    {"a union hall", Option(UnionHall, 0), Nothing, {{"AlwaysVeryGood", VeryGood}}},
-    {"an aqueduct", Option(Aqueduct, 0), Nothing, {{"AlwaysVeryGood", VeryGood}}},
+    {"a harbour", SlotOption(Harbour, 0), LastRound, {{"AlwaysVeryGood", VeryGood}}},
+    {"a union hall", SlotOption(UnionHall, 0), Nothing, {{"AlwaysVeryGood", VeryGood}}},
+    {"an aqueduct", SlotOption(Aqueduct, 0), Nothing, {{"AlwaysVeryGood", VeryGood}}},
     {"a trading post in the last round",
-     Option(TradingPost, 0),
+     SlotOption(TradingPost, 0),
      LastRound,
      {{"LastRound", Indifferent}}},
-    {"a church", Option(Church, 0), Nothing, {{"AlwaysVeryGood", VeryGood}}},
-    {"a church in the last round", Option(Church, 0), LastRound, {{"LastRound", Good}}},
+    {"a church", SlotOption(Church, 0), Nothing, {{"AlwaysVeryGood", VeryGood}}},
+    {"a church in the last round", SlotOption(Church, 0), LastRound, {{"LastRound", Good}}},
     {"a guesthouse's first seat",
-     Option(Guesthouse, 0),
+     SlotOption(Guesthouse, 0),
      Nothing,
      {{"Position(pos=0)", Indifferent}}},
-    {"a guesthouse's second seat", Option(Guesthouse, 1), Nothing, {{"Position(pos=1)", Bad}}},
-    {"a guesthouse in the last round", Option(Guesthouse, 0), LastRound, {{"LastRound", VeryBad}}},
-    {"a guild hall early", Option(GuildHall, 0), Nothing, {{"Stage(Lo)", VeryBad}}},
+    {"a guesthouse's second seat", SlotOption(Guesthouse, 1), Nothing, {{"Position(pos=1)", Bad}}},
+    {"a guesthouse in the last round",
+     SlotOption(Guesthouse, 0),
+     LastRound,
+     {{"LastRound", VeryBad}}},
+    {"a guild hall early", SlotOption(GuildHall, 0), Nothing, {{"Stage(Lo)", VeryBad}}},
     {"a cloister late",
-     Option(Cloister, 0),
+     SlotOption(Cloister, 0),
      [](RatingGame& t) { t.Get().round = 9; },
      {{"Stage(Hi)", Good}}},
-    {"a residence in the last round", Option(Residence, 0), LastRound, {{"Stage(Lo)", VeryGood}}},
+    {"a residence in the last round",
+     SlotOption(Residence, 0),
+     LastRound,
+     {{"Stage(Lo)", VeryGood}}},
     {"a specialty factory with five corn and two sugar",
-     Option(SpecialtyFactory, 0),
+     SlotOption(SpecialtyFactory, 0),
      [](RatingGame& t)
      {
          t.Produce(0, GoodCorn, 5);
@@ -428,10 +426,10 @@ const RatingCase BuildingSlotCases[] = {
      },
      {{"MaxProductionExceptCorn(max=2)", VeryGood}}},
     {"a specialty factory in the last round",
-     Option(SpecialtyFactory, 0),
+     SlotOption(SpecialtyFactory, 0),
      LastRound,
      {{"LastRound", Indifferent}}},
-    {"the statue", Option(Statue, 0), Nothing, {}, {""}},
+    {"the statue", SlotOption(Statue, 0), Nothing, {}, {""}},
 };
 
 class BuildingSlotEvaluator : public testing::TestWithParam<RatingCase>

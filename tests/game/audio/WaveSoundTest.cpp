@@ -26,7 +26,7 @@ const Bytes STEREO =
     soundmaker::Wave({1, 2, LOOPBACK_RATE, 16}, soundmaker::Constant16(SHORT_FRAMES, 2, VALUE));
 const Bytes MONO =
     soundmaker::Wave({1, 1, LOOPBACK_RATE, 16}, soundmaker::Constant16(SHORT_FRAMES, 1, VALUE));
-const Bytes MONO8 = soundmaker::Wave({1, 1, LOOPBACK_RATE, 8}, Bytes(SHORT_FRAMES, 0xC0));
+const Bytes MONO8_WAVE = soundmaker::Wave({1, 1, LOOPBACK_RATE, 8}, Bytes(SHORT_FRAMES, 0xC0));
 
 class WaveSoundTest : public testing::Test
 {
@@ -134,7 +134,7 @@ TEST_F(WaveSoundTest, TheLevelFollowsTheVolumeAndAStoppedSampleIsSilent)
 
 TEST_F(WaveSoundTest, EightBitMonoSamplesPlay)
 {
-    const SoundHandle handle = Play(MONO8, "eight", true);
+    const SoundHandle handle = Play(MONO8_WAVE, "eight", true);
     ASSERT_TRUE(handle.IsPlaying());
     Render(SETTLE_FRAMES);
     EXPECT_GT(Level(Render(1024)), 1000.0);

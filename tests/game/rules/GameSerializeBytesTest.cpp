@@ -406,15 +406,15 @@ TEST(SyncPacketBytes, StateThatDoesNotFitIsNotWritten)
 }
 
 // A game in play, to read damaged records into: it must stay exactly as it is.
-struct Snapshot
+struct StateSnapshot
 {
-    explicit Snapshot(Game& game)
+    explicit StateSnapshot(Game& game)
         : record(RecordOf(game)), counter(game.changeCounter), lines(game.logLines.GetCount()),
           history(game.logHistory.GetCount()), current(game.currentPlayer),
           sequence(game.syncSequence)
     {
     }
-    bool operator==(const Snapshot& other) const
+    bool operator==(const StateSnapshot& other) const
     {
         return record == other.record && counter == other.counter && lines == other.lines &&
                history == other.history && current == other.current && sequence == other.sequence;
@@ -490,19 +490,19 @@ TEST(DamagedRecord, RefusedWithTheGameLeftAsItWas)
     ASSERT_EQ(RECORD[AT_BOB], 8);
     gametest::StartedGame started(4);
     Game& game = started.game;
-    const Snapshot before(game);
+    const StateSnapshot before(game);
     for (const Damage& damage : RECORD_DAMAGE)
     {
         Bytes bytes = RECORD;
         std::copy(damage.values.begin(), damage.values.end(), bytes.begin() + damage.at);
         EXPECT_TRUE(Refused(bytes, [&game](CArchive& ar) { game.Serialize(ar); })) << damage.what;
-        EXPECT_TRUE(Snapshot(game) == before) << damage.what;
+        EXPECT_TRUE(StateSnapshot(game) == before) << damage.what;
 
         Bytes packet = Concat({Dword(1), bytes, Dword(0), Dword(0)});
         EXPECT_EQ(game.ReadSyncPacket(packet.data(), static_cast<DWORD>(packet.size())),
                   SyncRejected)
             << damage.what;
-        EXPECT_TRUE(Snapshot(game) == before) << damage.what;
+        EXPECT_TRUE(StateSnapshot(game) == before) << damage.what;
     }
 }
 
@@ -510,7 +510,7 @@ TEST(DamagedRecord, EveryTruncationIsRefused)
 {
     gametest::StartedGame started(3);
     Game& game = started.game;
-    const Snapshot before(game);
+    const StateSnapshot before(game);
     const Bytes packet =
         Concat({Dword(1), RECORD, Dword(1), GOVERNOR_ENTRY, Dword(1), TILE_EVENT, TURN_STATE});
     for (size_t length = 0; length < packet.size(); ++length)
@@ -523,7 +523,7 @@ TEST(DamagedRecord, EveryTruncationIsRefused)
             EXPECT_TRUE(Refused(record, [&game](CArchive& ar) { game.Serialize(ar); })) << length;
         }
     }
-    EXPECT_TRUE(Snapshot(game) == before);
+    EXPECT_TRUE(StateSnapshot(game) == before);
     EXPECT_EQ(game.ReadSyncPacket(packet.data(), static_cast<DWORD>(packet.size())), SyncApplied);
 }
 
@@ -534,9 +534,9 @@ TEST(DamagedRecord, LongNameIsRefused)
     source.GetPlayer(1)->name = CString(std::string(2000, 'x').c_str());
     const Bytes bytes = RecordOf(source);
     gametest::StartedGame started(3);
-    const Snapshot before(started.game);
+    const StateSnapshot before(started.game);
     EXPECT_TRUE(Refused(bytes, [&started](CArchive& ar) { started.game.Serialize(ar); }));
-    EXPECT_TRUE(Snapshot(started.game) == before);
+    EXPECT_TRUE(StateSnapshot(started.game) == before);
 
     Player seat(1, "");
     const Bytes seatBytes =
@@ -569,15 +569,15 @@ TEST(DamagedRecord, BadLogEntriesAreRefused)
     {
         gametest::StartedGame started(3);
         Game& game = started.game;
-        const Snapshot before(game);
+        const StateSnapshot before(game);
         EXPECT_TRUE(Refused(c.entries, [&game](CArchive& ar) { game.SerializeLog(ar); })) << c.what;
-        EXPECT_TRUE(Snapshot(game) == before) << c.what;
+        EXPECT_TRUE(StateSnapshot(game) == before) << c.what;
 
         const Bytes packet = Concat({Dword(1), RECORD, c.entries, Dword(0)});
         EXPECT_EQ(game.ReadSyncPacket(packet.data(), static_cast<DWORD>(packet.size())),
                   SyncRejected)
             << c.what;
-        EXPECT_TRUE(Snapshot(game) == before) << c.what;
+        EXPECT_TRUE(StateSnapshot(game) == before) << c.what;
     }
 }
 
@@ -598,12 +598,12 @@ TEST(DamagedRecord, TileEventOutsideTheSeatsOrTheirTiles)
     {
         gametest::StartedGame started(3);
         Game& game = started.game;
-        const Snapshot before(game);
+        const StateSnapshot before(game);
         const Bytes packet = Concat({Dword(1), RECORD, Dword(0), Dword(1), c.event});
         EXPECT_EQ(game.ReadSyncPacket(packet.data(), static_cast<DWORD>(packet.size())),
                   SyncRejected)
             << c.what;
-        EXPECT_TRUE(Snapshot(game) == before) << c.what;
+        EXPECT_TRUE(StateSnapshot(game) == before) << c.what;
     }
 }
 } // namespace

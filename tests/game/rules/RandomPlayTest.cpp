@@ -16,8 +16,6 @@
 
 namespace
 {
-using randomplay::BoardKind;
-
 // Whole games per configuration in the normal build; QEL_GAME_DRIVER_GAMES asks for more (or
 // fewer) locally. The sanitizer build plays a tenth of them.
 int32_t GamesPerConfiguration()
@@ -40,7 +38,7 @@ constexpr int32_t FULL_CHECK_EVERY = 50;
 struct Configuration
 {
     int32_t seats;
-    BoardKind board;
+    randomplay::BoardKind board;
 };
 
 class RandomPlayTest : public testing::TestWithParam<Configuration>
@@ -64,13 +62,16 @@ TEST_P(RandomPlayTest, WholeGamesKeepEveryInvariantAndEnd)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SeatsAndBoards, RandomPlayTest,
-    testing::Values(Configuration{3, BoardKind::Standard}, Configuration{4, BoardKind::Standard},
-                    Configuration{5, BoardKind::Standard}, Configuration{3, BoardKind::RandomBoard},
-                    Configuration{4, BoardKind::RandomBoard},
-                    Configuration{5, BoardKind::RandomBoard}, Configuration{3, BoardKind::Draft},
-                    Configuration{4, BoardKind::Draft}, Configuration{5, BoardKind::Draft}));
+INSTANTIATE_TEST_SUITE_P(SeatsAndBoards, RandomPlayTest,
+                         testing::Values(Configuration{3, randomplay::BoardKind::Standard},
+                                         Configuration{4, randomplay::BoardKind::Standard},
+                                         Configuration{5, randomplay::BoardKind::Standard},
+                                         Configuration{3, randomplay::BoardKind::RandomBoard},
+                                         Configuration{4, randomplay::BoardKind::RandomBoard},
+                                         Configuration{5, randomplay::BoardKind::RandomBoard},
+                                         Configuration{3, randomplay::BoardKind::Draft},
+                                         Configuration{4, randomplay::BoardKind::Draft},
+                                         Configuration{5, randomplay::BoardKind::Draft}));
 
 TEST(RandomPlaySeed, TheSameSeedPlaysTheSameGame)
 {
@@ -80,7 +81,7 @@ TEST(RandomPlaySeed, TheSameSeedPlaysTheSameGame)
         win32test::SetTickCount([] { return 77u; });
         std::mt19937 random(5);
         Game game;
-        randomplay::SetUp(game, 4, BoardKind::RandomBoard, random);
+        randomplay::SetUp(game, 4, randomplay::BoardKind::RandomBoard, random);
         for (int32_t step = 0; step < 400 && game.gameOver == 0; ++step)
         {
             const auto moves = randomplay::LegalMoves(game);

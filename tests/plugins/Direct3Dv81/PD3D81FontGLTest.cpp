@@ -9,8 +9,8 @@
 
 namespace
 {
-constexpr uint32_t kWidth = 320;
-constexpr uint32_t kHeight = 96;
+constexpr uint32_t kTextWidth = 320;
+constexpr uint32_t kTextHeight = 96;
 
 // Where a drawing left light pixels on the black back buffer.
 struct Ink
@@ -22,7 +22,7 @@ struct Ink
 class PD3D81FontGLTest : public D3D81GLFixture
 {
 protected:
-    PD3D81FontGLTest() : D3D81GLFixture(kWidth, kHeight) {}
+    PD3D81FontGLTest() : D3D81GLFixture(kTextWidth, kTextHeight) {}
     ~PD3D81FontGLTest() override { PFontObjMgr::DefaultCharset = 0; }
 
     // Draws the text at (x, y) in a font made with the charset, and finds its ink.
@@ -35,13 +35,13 @@ protected:
         system->Clear(PRGBA(0, 0, 0, 1));
         font->DrawText(text, x, y, PRGBA::WHITE, 0, 0, 0, 1.0f, 1.0f);
         Ink ink;
-        const std::vector<uint32_t> pixels = backend->ReadPixels(0, 0, kWidth, kHeight);
-        for (int32_t row = 0; row < static_cast<int32_t>(kHeight); ++row)
+        const std::vector<uint32_t> pixels = backend->ReadPixels(0, 0, kTextWidth, kTextHeight);
+        for (int32_t row = 0; row < static_cast<int32_t>(kTextHeight); ++row)
         {
-            for (int32_t column = 0; column < static_cast<int32_t>(kWidth); ++column)
+            for (int32_t column = 0; column < static_cast<int32_t>(kTextWidth); ++column)
             {
                 // Light enough to be a letter's body, not only its smoothed edge.
-                if ((pixels[static_cast<size_t>(row) * kWidth + column] & 0xFF) < 0x80)
+                if ((pixels[static_cast<size_t>(row) * kTextWidth + column] & 0xFF) < 0x80)
                 {
                     continue;
                 }

@@ -12,10 +12,6 @@
 
 namespace
 {
-constexpr uint32_t kWidth = 64;
-constexpr uint32_t kHeight = 48;
-constexpr uint32_t kRed = 0xFF0000;
-
 class PD3D81RenderSystemGLTest : public D3D81GLFixture
 {
 protected:

@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr BYTE KEY_A = 0x1E;
-
 using Lines = std::vector<std::string>;
 
 using PDI81InputTest = DInputFixture;

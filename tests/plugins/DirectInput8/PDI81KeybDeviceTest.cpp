@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr BYTE KEY_A = 0x1E;
 constexpr BYTE KEY_S = 0x1F;
 
 using Lines = std::vector<std::string>;

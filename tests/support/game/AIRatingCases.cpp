@@ -19,6 +19,19 @@ RatingGame::RatingGame(int seats) : AITestGame(seats)
     Act(0);
 }
 
+void Nothing(RatingGame&) {}
+
+void Rich(RatingGame& t)
+{
+    t.Seat(0)->doubloons = 10;
+}
+
+void MiddleNeed(RatingGame& t)
+{
+    t.Build(0, GuildHall);
+    t.Get().round = 5;
+}
+
 void RatingGame::Act(int seat, int chooser)
 {
     game->actingPlayer = seat;

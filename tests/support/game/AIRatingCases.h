@@ -36,6 +36,13 @@ public:
     void Produce(int seat, int good, int barrels);
 };
 
+// Set-ups the evaluators' cases share. The default state, unchanged.
+void Nothing(RatingGame& t);
+// Money need Lo: building power of 10 without a large building.
+void Rich(RatingGame& t);
+// Money need Med: a large building in the middle stage.
+void MiddleNeed(RatingGame& t);
+
 // A test case of an evaluator: a state made from the default one, the option rated, the votes
 // expected in this order among the sheet's votes, and criteria (text prefixes) that must not vote.
 struct RatingCase

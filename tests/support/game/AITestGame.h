@@ -69,6 +69,8 @@ private:
     std::deque<int> m_draws;
 };
 
+// How a Beginner picks among rated options.
+inline constexpr CPickParameters BEGINNER_PICK = LevelPickParameters[SeatAiBeginner];
 // A Beginner's draw of 0.4 takes the second option of a sorted list.
 inline constexpr int SECOND_OPTION_DRAW = 13107;
 

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "Core/PEvent.h"
+#include "Core/PWindow.h"
 #include "Core/PWindowMgr.h"
+#include "game/screens/menus/ScreenLinks.h"
 #include "support/WidgetFixture.h"
 
 // Hands the action of the named control to the root's active window; its answer.
@@ -26,6 +28,20 @@ inline std::vector<std::string> WindowNames(PControl& root)
         names.push_back(std::string(root.GetDescendants()[i]->GetName()));
     }
     return names;
+}
+
+// Stand-ins for the screens the menus' links open: empty windows under the screens' names.
+inline PWindow* StandInBoard2D(PControl* parent)
+{
+    return new PWindow(parent, BOARD_2D_NAME, PVector2::ZERO, nullptr);
+}
+inline PWindow* StandInBoard3D(PControl* parent)
+{
+    return new PWindow(parent, BOARD_3D_NAME, PVector2::ZERO, nullptr);
+}
+inline PWindow* StandInGameMenu(PControl* parent, int /*releaseFlag*/ = 0)
+{
+    return new PWindow(parent, IN_GAME_MENU_NAME, PVector2::ZERO, nullptr);
 }
 
 class MenuFixture : public WidgetFixture

@@ -17,26 +17,26 @@
 
 namespace
 {
-const std::string ISLAND = "meshlist mesh.defs\n"
-                           "scene scene.isl\n"
-                           "mesh isle meshes/isle.bin sand\n"
-                           "  plane -50 -50 50 50 0\n"
-                           "mesh field meshes/field.bin grass\n"
-                           "  box 0 0 0 4 1 4\n"
-                           "light 0 100 0\n"
-                           "  lightcolour 1 0.9 0.8 1\n"
-                           "  intensity 0.5\n"
-                           "  range 300\n"
-                           "entity isle 0 0 0\n"
-                           "entity field 10 0 5\n"
-                           "  slot plantation\n"
-                           "  rotate 0 1.5 0\n"
-                           "  scale 2 1 2\n"
-                           "entity field 20 0 5\n"
-                           "  slot bigbuilding\n"
-                           "water -100 -1 -100 100 0 100 8\n"
-                           "  frames w00.png w01.png\n"
-                           "  frames w02.png\n";
+const std::string ISLAND_SCENE = "meshlist mesh.defs\n"
+                                 "scene scene.isl\n"
+                                 "mesh isle meshes/isle.bin sand\n"
+                                 "  plane -50 -50 50 50 0\n"
+                                 "mesh field meshes/field.bin grass\n"
+                                 "  box 0 0 0 4 1 4\n"
+                                 "light 0 100 0\n"
+                                 "  lightcolour 1 0.9 0.8 1\n"
+                                 "  intensity 0.5\n"
+                                 "  range 300\n"
+                                 "entity isle 0 0 0\n"
+                                 "entity field 10 0 5\n"
+                                 "  slot plantation\n"
+                                 "  rotate 0 1.5 0\n"
+                                 "  scale 2 1 2\n"
+                                 "entity field 20 0 5\n"
+                                 "  slot bigbuilding\n"
+                                 "water -100 -1 -100 100 0 100 8\n"
+                                 "  frames w00.png w01.png\n"
+                                 "  frames w02.png\n";
 
 class SceneKeywordsTest : public meshtooltest::Fixture
 {
@@ -53,13 +53,12 @@ std::string Repeated(const std::string& line, int times)
     }
     return text;
 }
-
 } // namespace
 
 TEST_F(SceneKeywordsTest, WritesASceneTheEngineLoads)
 {
     meshtool::Description description;
-    description.Parse(ISLAND, "island.txt");
+    description.Parse(ISLAND_SCENE, "island.txt");
     description.Write(folder.Path());
 
     PCore& core = PCore::GetInstance();

@@ -17,18 +17,18 @@
 
 namespace
 {
-std::vector<std::string> gOpened;
+std::vector<std::string> gOpenedScreens;
 
 PWindow* Opened(PControl* parent, const char* name)
 {
-    gOpened.push_back(name);
+    gOpenedScreens.push_back(name);
     return new PWindow(parent, name, PVector2::ZERO, nullptr);
 }
 PWindow* OpenResults(PControl* parent, int flag)
 {
     return Opened(parent, flag == 0 ? "MenuFinish" : "MenuFinish 3D");
 }
-PWindow* OpenGameMenu(PControl* parent, int flag)
+PWindow* OpenRecordedGameMenu(PControl* parent, int flag)
 {
     return Opened(parent, flag == 0 ? "MenuGame" : "MenuGame 3D");
 }
@@ -48,10 +48,10 @@ protected:
     void SetUp() override
     {
         ConsoleFixture::SetUp();
-        gOpened.clear();
+        gOpenedScreens.clear();
         GetScreenLinks() = ScreenLinks();
         GetScreenLinks().results = OpenResults;
-        GetScreenLinks().inGameMenu = OpenGameMenu;
+        GetScreenLinks().inGameMenu = OpenRecordedGameMenu;
         Image("bg00.png", 1024, 768);
         Image("b.png", 40, 20);
         Image("menu_main/menu_glowne_tlo.png", 1024, 768);
@@ -161,7 +161,7 @@ TEST_F(SelvanBoardTest, TheResultsOpenOnceWhileTheBoardStaysBeneathThem)
         board.OnLoop(40.0f);
         Root().SetFocus(&board);
     }
-    EXPECT_EQ(gOpened, std::vector<std::string>{"MenuFinish"});
+    EXPECT_EQ(gOpenedScreens, std::vector<std::string>{"MenuFinish"});
     EXPECT_TRUE(t.doc.ResultsOpened);
     EXPECT_TRUE(t.game->plantationEvents.IsEmpty());
     EXPECT_EQ(Board(), &board);
@@ -174,7 +174,7 @@ TEST_F(SelvanBoardTest, TheResultsOpenOnceWhileTheBoardStaysBeneathThem)
 TEST_F(SelvanBoardTest, ALostSessionWaitsForTheBoardThenShowsItsNoteOverTheMainMenu)
 {
     SelvanBoard& board = *Open();
-    OpenGameMenu(&Root(), 0);
+    OpenRecordedGameMenu(&Root(), 0);
     t.doc.SessionLost = true;
     const uint32_t counter = t.game->changeCounter;
     board.OnLoop(40.0f);
@@ -299,10 +299,10 @@ TEST_F(SelvanBoardTest, EscapeOpensTheInGameMenuUnlessATutorialStepWaits)
     tutorial.AddStep("RoleMayor", 1);
     PKeyEvent escape(KE_KEY_PRESSED, SelvanBoard::KEY_ESCAPE, 0, 0);
     board.KeyPressed(&escape);
-    EXPECT_TRUE(gOpened.empty());
+    EXPECT_TRUE(gOpenedScreens.empty());
     tutorial.ClearSteps();
     board.KeyPressed(&escape);
-    EXPECT_EQ(gOpened, std::vector<std::string>{"MenuGame"});
+    EXPECT_EQ(gOpenedScreens, std::vector<std::string>{"MenuGame"});
 }
 
 TEST_F(SelvanBoardTest, TheWheelAndTheLogButtonsScrollTheLogOrTheChat)

@@ -25,7 +25,7 @@
 
 namespace
 {
-constexpr float FRAME_MS = 40.0f;
+constexpr float CLICK_GAME_FRAME_MS = 40.0f;
 constexpr int SEATS = 4;
 
 // The real board and the real purchase and results windows under the program's window manager,
@@ -106,7 +106,7 @@ protected:
     // reaches (the frames that wait out a computer seat's delay would draw the same).
     void Step()
     {
-        board->OnLoop(FRAME_MS);
+        board->OnLoop(CLICK_GAME_FRAME_MS);
         if (t.game->changeCounter != drawnCounter)
         {
             Draw();

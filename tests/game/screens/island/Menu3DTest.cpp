@@ -21,11 +21,11 @@
 namespace
 {
 // What the screens opened through the links were asked for, in order.
-std::vector<std::string> gOpened;
+std::vector<std::string> gOpenedLinks;
 
 PWindow* OpenNamed(PControl* parent, const std::string& name)
 {
-    gOpened.push_back(name);
+    gOpenedLinks.push_back(name);
     return new PWindow(parent, name.c_str(), PRect(0, 0, 10, 10), nullptr);
 }
 
@@ -52,7 +52,7 @@ protected:
     void SetUp() override
     {
         ConsoleFixture::SetUp();
-        gOpened.clear();
+        gOpenedLinks.clear();
         for (const char* script : {"PanelCello3D", "Player3DView"})
         {
             std::ifstream file(std::string(QEL_SELVAN_SCRIPTS) + "/" + script + ".lua");
@@ -242,9 +242,9 @@ TEST_F(Menu3DTest, TheSwitchTo2DWaitsForItsFade)
     Open();
     EXPECT_EQ(Click("2D"), 1);
     Screen()->OnLoop(700.0f);
-    EXPECT_TRUE(gOpened.empty());
+    EXPECT_TRUE(gOpenedLinks.empty());
     Screen()->OnLoop(100.0f);
-    EXPECT_EQ(gOpened, std::vector<std::string>{"SelvanBoard"});
+    EXPECT_EQ(gOpenedLinks, std::vector<std::string>{"SelvanBoard"});
     EXPECT_EQ(Screen(), nullptr);
 }
 
@@ -270,7 +270,7 @@ TEST_F(Menu3DTest, TheResultsOpenOnceAfterTheGameEnds)
     {
         Screen()->OnLoop(16.0f);
     }
-    EXPECT_EQ(gOpened, std::vector<std::string>{"MenuFinish 1"});
+    EXPECT_EQ(gOpenedLinks, std::vector<std::string>{"MenuFinish 1"});
     EXPECT_EQ(host.calls, std::vector<std::string>{"send"});
     EXPECT_TRUE(t.doc.ResultsOpened);
     ASSERT_NE(Screen(), nullptr) << "the screen stays under the results";
@@ -303,12 +303,12 @@ TEST_F(Menu3DTest, KeysOpenTheGameMenuAndAreIgnoredDuringATutorialStep)
     Press(1);
     Press(15);
     Screen()->OnLoop(1000.0f);
-    EXPECT_TRUE(gOpened.empty());
+    EXPECT_TRUE(gOpenedLinks.empty());
     EXPECT_FALSE(t.doc.SidePanelOpen);
 
     tutorial.ClearSteps();
     Press(1);
-    EXPECT_EQ(gOpened, std::vector<std::string>{"MenuGame 1"});
+    EXPECT_EQ(gOpenedLinks, std::vector<std::string>{"MenuGame 1"});
 }
 
 TEST_F(Menu3DTest, ATabShowsItsSeatsIslandAndTheShownTabPassesTheClickOn)

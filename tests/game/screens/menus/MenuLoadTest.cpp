@@ -14,11 +14,6 @@
 
 namespace
 {
-PWindow* OpenBoard(PControl* parent)
-{
-    return new PWindow(parent, BOARD_2D_NAME, PVector2::ZERO, nullptr);
-}
-
 class MenuLoadTest : public SaveMenuFixture
 {
 protected:
@@ -71,7 +66,7 @@ TEST_F(MenuLoadTest, AThousandSavesScrollToTheLastRowAndLoadFromThere)
         std::snprintf(name, sizeof name, "save%04d", i);
         WriteBytes(SavePathOf(name), "not a game");
     }
-    GetScreenLinks().board2D = OpenBoard;
+    GetScreenLinks().board2D = StandInBoard2D;
     MenuLoad& menu = Open();
     PScroll* const scroll = menu.GetGrid()->GetScroll();
     EXPECT_EQ(scroll->GetRangeMax(), 1000 - 12);
@@ -89,7 +84,7 @@ TEST_F(MenuLoadTest, LoadingTheSelectedSaveOpensTheBoardInTheMenusPlace)
     Save("first");
     t.Seat(0)->name = "Marker";
     Save("second");
-    GetScreenLinks().board2D = OpenBoard;
+    GetScreenLinks().board2D = StandInBoard2D;
     MenuLoad& menu = Open();
     menu.GetGrid()->SetSelected(1, 1);
     t.Seat(0)->name = "Changed";
@@ -103,7 +98,7 @@ TEST_F(MenuLoadTest, ADamagedSaveSaysSoAndKeepsTheMenuAndTheGame)
 {
     Save("good");
     WriteBytes(SavePathOf("broken"), "not a game");
-    GetScreenLinks().board2D = OpenBoard;
+    GetScreenLinks().board2D = StandInBoard2D;
     MenuLoad& menu = Open();
     ASSERT_STREQ(menu.GetNames().Get(0), "broken");
     menu.GetGrid()->SetSelected(0, 1);
@@ -119,7 +114,7 @@ TEST_F(MenuLoadTest, ADamagedSaveSaysSoAndKeepsTheMenuAndTheGame)
 TEST_F(MenuLoadTest, ADoubleClickInTheGridLoadsAndOneBesideItDoesNot)
 {
     Save("only");
-    GetScreenLinks().board2D = OpenBoard;
+    GetScreenLinks().board2D = StandInBoard2D;
     MenuLoad& menu = Open();
     menu.GetGrid()->SetSelected(0, 1);
     PMouseEvent beside(ME_MOUSE_DOUBLECLICKED, 600, 300, 0, 0, 0, 0, 0, 0);

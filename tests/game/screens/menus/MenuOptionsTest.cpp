@@ -45,11 +45,6 @@ public:
     uint32_t refusedWidth = 0;
 };
 
-PWindow* OpenGameMenu(PControl* parent, int /*releaseFlag*/ = 0)
-{
-    return new PWindow(parent, "MenuGame", PVector2::ZERO, nullptr);
-}
-
 class MenuOptionsTest : public SaveMenuFixture
 {
 protected:
@@ -235,7 +230,7 @@ TEST_F(MenuOptionsTest, AModeTheDeviceRefusesBringsThePreviousOneBackWithANote)
 
 TEST_F(MenuOptionsTest, TheInGameOptionsWriteTheFileAndReturnToTheInGameMenu)
 {
-    GetScreenLinks().inGameMenu = OpenGameMenu;
+    GetScreenLinks().inGameMenu = StandInGameMenu;
     auto* const menu = new MenuGameOptions(root.get());
     EXPECT_EQ(menu->GetRect().x1, 251.0f);
     EXPECT_EQ(menu->GetMusicSlider()->GetRect().x1, 110.0f);

@@ -11,37 +11,22 @@
 
 namespace
 {
-PWindow* OpenBoard2D(PControl* parent)
-{
-    return new PWindow(parent, BOARD_2D_NAME, PVector2::ZERO, nullptr);
-}
-
-PWindow* OpenBoard3D(PControl* parent)
-{
-    return new PWindow(parent, BOARD_3D_NAME, PVector2::ZERO, nullptr);
-}
-
-PWindow* OpenGameMenu(PControl* parent, int /*releaseFlag*/ = 0)
-{
-    return new PWindow(parent, IN_GAME_MENU_NAME, PVector2::ZERO, nullptr);
-}
-
 class MenuSaveListTest : public SaveMenuFixture
 {
 protected:
     void SetUp() override
     {
         SaveMenuFixture::SetUp();
-        GetScreenLinks().board2D = OpenBoard2D;
-        GetScreenLinks().board3D = OpenBoard3D;
-        GetScreenLinks().inGameMenu = OpenGameMenu;
+        GetScreenLinks().board2D = StandInBoard2D;
+        GetScreenLinks().board3D = StandInBoard3D;
+        GetScreenLinks().inGameMenu = StandInGameMenu;
     }
 
     // The save window over a board and the in-game menu, as the in-game menu opens it.
     MenuGameSave& OpenSave()
     {
-        OpenBoard2D(root.get());
-        OpenGameMenu(root.get());
+        StandInBoard2D(root.get());
+        StandInGameMenu(root.get());
         return *new MenuGameSave(root.get());
     }
     void Type(MenuGameSave& menu, const char* name) { menu.GetDescendant("Name")->SetText(name); }
@@ -149,7 +134,7 @@ TEST_F(MenuSaveListTest, DeletingAsksFirstKeepsTheRowAndFailsTheSecondTime)
 
 TEST_F(MenuSaveListTest, BackAndEscapeReturnToTheInGameMenu)
 {
-    OpenBoard2D(root.get());
+    StandInBoard2D(root.get());
     new MenuGameSave(root.get());
     EXPECT_EQ(Act("Back"), 1);
     EXPECT_EQ(RootWindows(), (std::vector<std::string>{BOARD_2D_NAME, IN_GAME_MENU_NAME}));

@@ -11,7 +11,7 @@
 namespace
 {
 // Words wider than half the text's width: one word a line, 12 units high in the default font.
-std::string Lines(int count)
+std::string WordLines(int count)
 {
     std::string text;
     for (int i = 0; i < count; ++i)
@@ -29,8 +29,8 @@ protected:
     void SetUp() override
     {
         ExtrasFixture::SetUp();
-        UseLanguage("<Long> <" + Lines(30) + ">\n<Longer> <" + Lines(40) + ">\n<Short> <" +
-                    Lines(3) + ">\n");
+        UseLanguage("<Long> <" + WordLines(30) + ">\n<Longer> <" + WordLines(40) + ">\n<Short> <" +
+                    WordLines(3) + ">\n");
         // A page at (100, 40); the clipper 200 x 60 at (20, 30) on it.
         clipper = new TextClipper(&page, "Rules", PRect(20, 30, 220, 90));
         text = new PStatic(clipper, "Text", PRect(0, 0, 200, 0), nullptr, nullptr);

@@ -49,11 +49,6 @@ public:
     NetPlay play;
 };
 
-PWindow* OpenBoard(PControl* parent)
-{
-    return new PWindow(parent, BOARD_2D_NAME, PVector2::ZERO, nullptr);
-}
-
 PWindow* OpenDraft(PControl* parent)
 {
     return new PWindow(parent, "MenuBuildingEx", PVector2::ZERO, nullptr);
@@ -407,7 +402,7 @@ TEST_F(MenuNewTest, StartingALocalGameSeatsEveryTakenSeatOnceInAShuffledOrder)
 
 TEST_F(MenuNewTest, StartOpensTheBoardOrTheDraftAndKeepsTheHumansNames)
 {
-    GetScreenLinks().board2D = OpenBoard;
+    GetScreenLinks().board2D = StandInBoard2D;
     GetScreenLinks().buildingDraft = OpenDraft;
     for (const int edition :
          {MenuNew::EditionStandardChoice, MenuNew::EditionDraft, MenuNew::EditionRandom})
@@ -480,7 +475,7 @@ TEST_F(MenuNewTest, TheChatShowsItsNewestLinesAsManyAsItsBoxHolds)
 
 TEST_F(MenuNewTest, TheLobbyExchangesSeatsAndChatAndTheGuestFollowsTheHostIntoTheGame)
 {
-    GetScreenLinks().board2D = OpenBoard;
+    GetScreenLinks().board2D = StandInBoard2D;
     MenuNew* const hostScreen = HostLobby();
     ASSERT_EQ(host.session.IsHost(), 1);
     EXPECT_TRUE(Control(hostScreen, "Name1")->GetState() & PCS_READONLY);

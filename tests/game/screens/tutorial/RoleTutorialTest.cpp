@@ -202,7 +202,7 @@ const WalkThrough WALK_THROUGHS[] = {
     {"Prospector", {{}, {"RoleProspector1"}}},
 };
 
-constexpr float FRAME_MS = 100.0f;
+constexpr float TUTORIAL_FRAME_MS = 100.0f;
 // Long enough for the computer seats to play a round.
 constexpr int MAX_FRAMES = 2000;
 
@@ -230,11 +230,11 @@ protected:
     // step, with the board's plantation events shown at once.
     void Frame()
     {
-        tutorial.OnFrame(FRAME_MS);
+        tutorial.OnFrame(TUTORIAL_FRAME_MS);
         if (StandInBoard* const board = Board())
         {
             board->UpdateState();
-            GetDoc()->OnFrame(FRAME_MS);
+            GetDoc()->OnFrame(TUTORIAL_FRAME_MS);
             GetDoc()->GetGame()->ClearPlantationEvents();
         }
     }
