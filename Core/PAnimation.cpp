@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Core/PCore.h"
+#include "Core/PCoreHelpers.h"
 #include "Core/PIMRenderer.h"
 #include "Core/PRenderSystem.h"
 #include "Core/PTexture.h"
@@ -11,7 +12,6 @@
 namespace
 {
 constexpr uint32_t ONE_LEVEL = 0;
-constexpr float PI = 3.141592f;
 } // namespace
 
 int PAnimation::Render(uint32_t /*value*/)
@@ -155,7 +155,7 @@ int PSwirl::Update(float dt)
     // The duration is cut into twelve units: one turn takes eight, the trail stays bright for
     // five and fades over the last seven.
     const float unit = mDuration / 12.0f;
-    const float angle = 2.0f * PI * m_time / (8.0f * unit);
+    const float angle = 2.0f * pcore::PI * m_time / (8.0f * unit);
     m_tentacle->MoveHead(m_centre +
                          PVector2(m_radius * std::cos(angle), m_radius * std::sin(angle)));
     m_tentacle->Update(dt);

@@ -1,6 +1,7 @@
 #include "Core/PButton.h"
 
 #include "Core/PCore.h"
+#include "Core/PCoreHelpers.h"
 #include "Core/PInput.h"
 #include "Core/PRenderHelper.h"
 #include "Core/PSprite.h"
@@ -8,15 +9,9 @@
 
 namespace
 {
-PIMouseDevice* CoreMouse()
-{
-    PInput* const input = PCore::GetInstance().GetInput();
-    return input != nullptr ? input->GetMouseDevice() : nullptr;
-}
-
 bool PrimaryButtonDown()
 {
-    PIMouseDevice* const mouse = CoreMouse();
+    PIMouseDevice* const mouse = pcore::CoreMouse();
     return mouse != nullptr && mouse->ButtonDown(0) != 0;
 }
 } // namespace
@@ -104,7 +99,7 @@ void PCheckBox::Render()
     {
         return;
     }
-    PIMouseDevice* const mouse = CoreMouse();
+    PIMouseDevice* const mouse = pcore::CoreMouse();
     const PVector2 pointer = mouse != nullptr ? PVector2(static_cast<float>(mouse->GetX()),
                                                          static_cast<float>(mouse->GetY()))
                                               : PVector2::ZERO;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "Core/PCore.h"
+#include "Core/PCoreHelpers.h"
 #include "Core/PException.h"
 #include "Core/PTextLines.h"
 #include "Core/PVFS.h"
@@ -20,11 +21,6 @@ namespace
     PString message;
     message.Format("Required option (%s) not defined!", name);
     PTHROW(message);
-}
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
 }
 } // namespace
 
@@ -192,7 +188,7 @@ void PConfig::ParseLine(const char* line, LoadIndex& index)
 {
     const char* end = line + std::strcspn(line, "#;");
     const char* at = line;
-    while (at < end && IsBlank(*at))
+    while (at < end && pcore::IsBlank(*at))
     {
         ++at;
     }
@@ -202,7 +198,7 @@ void PConfig::ParseLine(const char* line, LoadIndex& index)
         ++at;
     }
     const std::string name(nameStart, at);
-    while (at < end && (IsBlank(*at) || *at == '=' || *at == '"'))
+    while (at < end && (pcore::IsBlank(*at) || *at == '=' || *at == '"'))
     {
         ++at;
     }

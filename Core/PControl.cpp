@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Core/PCore.h"
+#include "Core/PCoreHelpers.h"
 #include "Core/PEventProcessor.h"
 #include "Core/PHitMask.h"
 #include "Core/PRenderSystem.h"
@@ -15,7 +16,6 @@ bool PControl::DebugMode = false;
 
 namespace
 {
-constexpr float PI = 3.141592f;
 constexpr float BLINK_PERIOD = 1000.0f; // milliseconds
 
 PVector2 RenderScale()
@@ -221,7 +221,7 @@ float PControl::GetAlpha()
     {
         return 1.0f;
     }
-    return (std::sin(2.0f * m_blinkClock * PI / BLINK_PERIOD) + 1.0f) / 2.0f;
+    return (std::sin(2.0f * m_blinkClock * pcore::PI / BLINK_PERIOD) + 1.0f) / 2.0f;
 }
 
 void PControl::OnLoop(float dt)

@@ -4,6 +4,7 @@
 
 #include "Core/PCamera.h"
 #include "Core/PCore.h"
+#include "Core/PCoreHelpers.h"
 #include "Core/PMaterial.h"
 #include "Core/PMesh.h"
 #include "Core/PRenderHelper.h"
@@ -21,8 +22,6 @@ bool IsIslandMesh(const PMesh& mesh)
     const PString name = mesh.GetName();
     return name == "isle" || name == "wyspa";
 }
-
-constexpr int BOX_EDGES = 0;
 } // namespace
 
 const PRGBA PEntity::WIRE_COLOUR(0.0f, 0.5f, 0.0f, 1.0f);
@@ -141,7 +140,7 @@ void PEntity::Render(PRM_STYLE style)
         const PRGBA& colour = IsPlantationSlot() != 0 ? PLANTATION_SLOT_COLOUR
                               : IsBuildingSlot() != 0 ? BUILDING_SLOT_COLOUR
                                                       : BIG_BUILDING_SLOT_COLOUR;
-        helper->RenderAxisAlignedBox(GetBoundingBox(), colour, transform, BOX_EDGES);
+        helper->RenderAxisAlignedBox(GetBoundingBox(), colour, transform, pcore::BOX_FORM_EDGES);
     }
 
     rs->SetRenderFlag(PRS_ALPHABLEND, 0);

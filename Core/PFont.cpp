@@ -14,7 +14,7 @@ uint32_t PFontObjMgr::DefaultCharset = 0;
 
 namespace
 {
-PRenderSystem& RenderSystem()
+PRenderSystem& RequiredRenderSystem()
 {
     PRenderSystem* const system = PCore::GetInstance().GetRenderSystem();
     if (system == nullptr)
@@ -56,7 +56,7 @@ PFontObjMgr::~PFontObjMgr()
 
 void PFontObjMgr::SetFont(const char* face, uint32_t size, uint32_t flags)
 {
-    PRenderSystem& system = RenderSystem();
+    PRenderSystem& system = RequiredRenderSystem();
     const uint32_t scaled = ScaledSize(size, system.GetScale().y);
     const PString name(face);
     for (PArraySTLIterator<PFontObj*> it(*this); !it.IsEnd(); it.Next())
@@ -90,7 +90,7 @@ void PFontObjMgr::DrawTextA(const char* text, int32_t x, int32_t y, const PRGBA&
     {
         return;
     }
-    const PVector2 scale = RenderSystem().GetScale();
+    const PVector2 scale = RequiredRenderSystem().GetScale();
     m_current->DrawText(text, static_cast<int32_t>(static_cast<float>(x) * scale.x),
                         static_cast<int32_t>(static_cast<float>(y) * scale.y), colour, reserved,
                         horizontalAlign, verticalAlign, scaleX, scaleY);

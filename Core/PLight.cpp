@@ -1,14 +1,8 @@
 #include "Core/PLight.h"
 
 #include "Core/PCore.h"
+#include "Core/PCoreHelpers.h"
 #include "Core/PRenderHelper.h"
-
-namespace
-{
-// RenderAxisAlignedBox forms.
-constexpr int BOX_EDGES = 0;
-constexpr int BOX_CORNERS = 1;
-} // namespace
 
 const PRGBA PLight::OUTLINE_COLOUR(1.0f, 0.8f, 0.0f, 1.0f);
 
@@ -63,7 +57,8 @@ void PLight::Render(PRM_STYLE /*style*/)
         return;
     }
     m_colour = IsSel() != 0 ? PRGBA::WHITE : OUTLINE_COLOUR;
-    helper->RenderAxisAlignedBox(GetBoundingBox(), m_colour, GetTransformMatrix(), BOX_EDGES);
+    helper->RenderAxisAlignedBox(GetBoundingBox(), m_colour, GetTransformMatrix(),
+                                 pcore::BOX_FORM_EDGES);
 }
 
 PSceneGroup::PSceneGroup() : PSceneItem("selected") {}
@@ -120,6 +115,6 @@ void PSceneGroup::Render(PRM_STYLE /*style*/)
     {
         PSceneItem* const item = it.Get();
         helper->RenderAxisAlignedBox(item->GetBoundingBox(), PRGBA::WHITE,
-                                     item->GetTransformMatrix(), BOX_CORNERS);
+                                     item->GetTransformMatrix(), pcore::BOX_FORM_CORNERS);
     }
 }

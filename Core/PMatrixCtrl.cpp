@@ -1,17 +1,10 @@
 #include "Core/PMatrixCtrl.h"
 
 #include "Core/PCore.h"
+#include "Core/PCoreHelpers.h"
 #include "Core/PRenderSystem.h"
 #include "Core/PScrollBar.h"
 #include "Core/PStatic.h"
-
-namespace
-{
-PVector2 Position(const PMouseEvent& event)
-{
-    return PVector2(event.GetX(), event.GetY());
-}
-} // namespace
 
 PMatrixCtrl::PMatrixCtrl(PControl* parent, const char* name, const PVector2& position,
                          uint32_t columns, uint32_t rows, const PVector2& cellSize,
@@ -173,7 +166,7 @@ void PMatrixCtrl::OnLoop(float dt)
 
 bool PMatrixCtrl::HitsScroll(const PMouseEvent& event) const
 {
-    return m_scroll != nullptr && m_scroll->PtInObject(Position(event)) != 0;
+    return m_scroll != nullptr && m_scroll->PtInObject(pcore::Position(event)) != 0;
 }
 
 void PMatrixCtrl::MousePressed(PMouseEvent* event)
@@ -214,7 +207,7 @@ void PMatrixCtrl::MouseDragged(PMouseEvent* event)
 
 void PMatrixCtrl::MouseClicked(PMouseEvent* event)
 {
-    const PVector2 p = Position(*event);
+    const PVector2 p = pcore::Position(*event);
     if (event->GetButton() == 0 && (GetState() & PCS_DISABLED) == 0 && PtInObject(p) != 0)
     {
         event->SetSrcExt(IndexFromPt(p - GetOrigin()));

@@ -4,6 +4,7 @@
 
 #include "Core/PCamera.h"
 #include "Core/PCore.h"
+#include "Core/PCoreHelpers.h"
 #include "Core/PIMRenderer.h"
 #include "Core/PRenderSystem.h"
 #include "Core/PTexture.h"
@@ -12,8 +13,6 @@
 
 namespace
 {
-constexpr uint32_t MIPMAPS = 1;
-
 float RandomUnit()
 {
     return static_cast<float>(crt::rand() / 32767.0);
@@ -127,7 +126,7 @@ void PParticles::Render(PRM_STYLE /*style*/)
     const float sizeFactor = (camera->GetPosition() - centre).length() / SIZE_DISTANCE + SIZE_BASE;
 
     PTextureMgr* const textures = rs->GetTextureMgr();
-    textures->SetTexture(textures->ForceFind(texture, MIPMAPS));
+    textures->SetTexture(textures->ForceFind(texture, pcore::MIPMAPS));
     rs->SetRenderFlag(PRS_LIGHTING, 0);
     rs->SetRenderFlag(PRS_DEPTHWRITE, 0);
     rs->SetRenderFlag(PRS_DEPTHTEST, 1);

@@ -2,6 +2,7 @@
 
 #include "Core/PAABox.h"
 #include "Core/PCore.h"
+#include "Core/PCoreHelpers.h"
 #include "Core/PIMRenderer.h"
 #include "Core/PInput.h"
 #include "Core/PMatrix.h"
@@ -59,18 +60,9 @@ void PRenderHelper::SetDefaultView(PView* view)
     SetView(view, 1);
 }
 
-namespace
-{
-PIMouseDevice* CoreMouse()
-{
-    const PInput* const input = PCore::GetInstance().GetInput();
-    return input != nullptr ? input->GetMouseDevice() : nullptr;
-}
-} // namespace
-
 PVector2 PRenderHelper::GetMousePos() const
 {
-    PIMouseDevice* const mouse = CoreMouse();
+    PIMouseDevice* const mouse = pcore::CoreMouse();
     if (mouse == nullptr)
     {
         return PVector2::ZERO;
@@ -80,7 +72,7 @@ PVector2 PRenderHelper::GetMousePos() const
 
 void PRenderHelper::DrawMouseCursor(const char* texture, const PRGBA& colour)
 {
-    if (CoreMouse() == nullptr)
+    if (pcore::CoreMouse() == nullptr)
     {
         return;
     }

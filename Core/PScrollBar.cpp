@@ -2,17 +2,13 @@
 
 #include "Core/PButton.h"
 #include "Core/PCore.h"
+#include "Core/PCoreHelpers.h"
 #include "Core/PFont.h"
 #include "Core/PMath.h"
 
 namespace
 {
 const PFontDesc DEBUG_FONT("Tahoma", 16, PFONT_BOLD);
-
-PVector2 Position(const PMouseEvent& event)
-{
-    return PVector2(event.GetX(), event.GetY());
-}
 } // namespace
 
 PScroll::PScroll(PControl* parent, const char* name, const PRect& rect, uint32_t orientation)
@@ -129,7 +125,7 @@ void PScroll::FirePosChangedEvent()
 
 bool PScroll::Hits(const PButton* button, const PMouseEvent& event) const
 {
-    return button != nullptr && button->PtInObject(Position(event)) != 0;
+    return button != nullptr && button->PtInObject(pcore::Position(event)) != 0;
 }
 
 void PScroll::MousePressed(PMouseEvent* event)
@@ -137,7 +133,7 @@ void PScroll::MousePressed(PMouseEvent* event)
     if (Hits(m_scroller, *event))
     {
         m_dragging = true;
-        m_grab = Position(*event) - m_scroller->GetOrigin();
+        m_grab = pcore::Position(*event) - m_scroller->GetOrigin();
     }
     else if (Hits(m_upLeft, *event))
     {
@@ -174,7 +170,7 @@ void PScroll::MouseDragged(PMouseEvent* event)
         return;
     }
     const bool horizontal = m_orientation == HORIZONTAL;
-    const PVector2 corner = Position(*event) - m_grab - GetOrigin();
+    const PVector2 corner = pcore::Position(*event) - m_grab - GetOrigin();
     const PRect area = GetMovingArea();
     const float start = horizontal ? area.x1 : area.y1;
     const float end = horizontal ? area.x2 : area.y2;

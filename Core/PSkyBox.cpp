@@ -1,6 +1,7 @@
 #include "Core/PSkyBox.h"
 
 #include "Core/PCore.h"
+#include "Core/PCoreHelpers.h"
 #include "Core/PIMRenderer.h"
 #include "Core/PRenderSystem.h"
 #include "Core/PScene.h"
@@ -19,7 +20,6 @@ constexpr float CORNERS[PSkyBox::FACES][4][3] = {
     {{-1, -1, 1}, {1, -1, 1}, {1, -1, -1}, {-1, -1, -1}}, // bottom
 };
 
-constexpr uint32_t MIPMAPS = 1;
 constexpr uint32_t TRIANGLES_PER_FACE = 2;
 } // namespace
 
@@ -93,7 +93,7 @@ void PSkyBox::RenderSkyPlane(const PVector3& a, const PVector3& b, const PVector
     }
     PRenderSystem* const rs = PCore::GetInstance().GetRenderSystem();
     PTextureMgr* const textures = rs->GetTextureMgr();
-    textures->SetTexture(textures->ForceFind(*name, MIPMAPS));
+    textures->SetTexture(textures->ForceFind(*name, pcore::MIPMAPS));
 
     PIMRenderer* const im = rs->GetIMRenderer();
     im->SetVertexFormat(PRS_VF_XYZ | PRS_VF_DIFFUSE | PRS_VF_TEX1);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Core/PCore.h"
+#include "Core/PCoreHelpers.h"
 #include "Core/PFont.h"
 #include "Core/PInput.h"
 #include "Core/PMath.h"
@@ -12,15 +13,6 @@
 
 namespace
 {
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-bool EndsWord(char c)
-{
-    return c == '\0' || c == ' ' || c == '\t' || c == '\n';
-}
-
 PRect Measure(PFontObjMgr& fonts, const PString& text)
 {
     return PRect(fonts.GetBoundingRect(text.Str().c_str()));
@@ -65,12 +57,12 @@ void PToolTip::Build(const char* text, const char* title, uint32_t flags)
     const char* p = text;
     while (true)
     {
-        while (IsBlank(*p))
+        while (pcore::IsBlank(*p))
         {
             ++p;
         }
         const char* const wordStart = p;
-        while (!EndsWord(*p))
+        while (!pcore::EndsWord(*p))
         {
             ++p;
         }

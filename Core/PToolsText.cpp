@@ -3,23 +3,9 @@
 #include <string>
 
 #include "Core/PCore.h"
+#include "Core/PCoreHelpers.h"
 #include "Core/PFont.h"
 #include "Core/PTools.h"
-
-namespace
-{
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-// Words end at a blank, a tab, a line feed or the end; every other character (a carriage return
-// too) belongs to the word.
-bool EndsWord(char c)
-{
-    return c == '\0' || c == '\n' || IsBlank(c);
-}
-} // namespace
 
 uint32_t PTools::DivideString(const PFontDesc& font, const char* text, uint32_t maxWidth,
                               PArraySTL<PString*>& lines)
@@ -36,12 +22,12 @@ uint32_t PTools::DivideString(const PFontDesc& font, const char* text, uint32_t 
     // One word per pass; an empty text still makes one (empty) line.
     for (;;)
     {
-        while (IsBlank(*at))
+        while (pcore::IsBlank(*at))
         {
             ++at;
         }
         const char* const start = at;
-        while (!EndsWord(*at))
+        while (!pcore::EndsWord(*at))
         {
             ++at;
         }

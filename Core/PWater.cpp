@@ -1,15 +1,11 @@
 #include "Core/PWater.h"
 
 #include "Core/PCore.h"
+#include "Core/PCoreHelpers.h"
 #include "Core/PIMRenderer.h"
 #include "Core/PRenderSystem.h"
 #include "Core/PScene.h"
 #include "Core/PTexture.h"
-
-namespace
-{
-constexpr uint32_t MIPMAPS = 1;
-} // namespace
 
 PWater::PWater(const char* name) : PSceneItem(name)
 {
@@ -50,7 +46,7 @@ void PWater::Render(PRM_STYLE style)
     const uint32_t last = m_textures.GetSize() - 1;
     const PString* const name = m_textures[m_frame < last ? m_frame : last];
     PTextureMgr* const textures = rs->GetTextureMgr();
-    textures->SetTexture(textures->ForceFind(name == nullptr ? "" : *name, MIPMAPS));
+    textures->SetTexture(textures->ForceFind(name == nullptr ? "" : *name, pcore::MIPMAPS));
 
     PIMRenderer* const im = rs->GetIMRenderer();
     im->SetVertexFormat(PRS_VF_XYZ | PRS_VF_DIFFUSE | PRS_VF_TEX1);

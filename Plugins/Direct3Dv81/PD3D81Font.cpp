@@ -37,7 +37,7 @@ constexpr DWORD LETTER_FVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 constexpr float LETTER_Z = 0.9f;
 constexpr float LETTER_RHW = 1.0f;
 // Direct3D samples texels at their centres; moving the quads half a pixel maps texels to pixels.
-constexpr float PIXEL_CENTRE = 0.5f;
+constexpr float HALF_TEXEL = 0.5f;
 constexpr DWORD TEXT_ALPHA_REF = 8;
 constexpr uint32_t VERTICES_PER_LETTER = 6;
 constexpr uint32_t TRIANGLES_PER_LETTER = 2;
@@ -490,8 +490,8 @@ void PD3D81FontObj::DrawText(const char* text, int32_t x, int32_t y, const PRGBA
         const float h = (glyph.bottom - glyph.top) * scaleY * texelsHigh;
         if (c != SPACE)
         {
-            const float left = static_cast<float>(penX) - PIXEL_CENTRE;
-            const float top = static_cast<float>(penY) - PIXEL_CENTRE;
+            const float left = static_cast<float>(penX) - HALF_TEXEL;
+            const float top = static_cast<float>(penY) - HALF_TEXEL;
             const LetterVertex quad[VERTICES_PER_LETTER] = {
                 {left, top + h, LETTER_Z, LETTER_RHW, packed, glyph.left, glyph.bottom},
                 {left, top, LETTER_Z, LETTER_RHW, packed, glyph.left, glyph.top},

@@ -30,7 +30,7 @@ static_assert(sizeof(SpriteVertex) == 28, "the device reads 28-byte sprite verti
 constexpr DWORD SPRITE_FVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 constexpr float SPRITE_RHW = 1.0f;
 // Moves a corner from a pixel's centre to its edge, so that a quad covers exactly its pixels.
-constexpr float PIXEL_CENTRE = 0.5f;
+constexpr float HALF_PIXEL = 0.5f;
 
 ScreenVertex MakeScreenVertex(float x, float y, DWORD colour)
 {
@@ -44,8 +44,8 @@ ScreenVertex MakeScreenVertex(LONG x, LONG y, DWORD colour)
 
 SpriteVertex MakeSpriteVertex(LONG x, LONG y, DWORD colour, float u, float v)
 {
-    return SpriteVertex{static_cast<float>(x) - PIXEL_CENTRE,
-                        static_cast<float>(y) - PIXEL_CENTRE,
+    return SpriteVertex{static_cast<float>(x) - HALF_PIXEL,
+                        static_cast<float>(y) - HALF_PIXEL,
                         PRS_SCREEN_Z,
                         SPRITE_RHW,
                         colour,

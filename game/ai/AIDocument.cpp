@@ -2,15 +2,15 @@
 
 namespace
 {
-AIDocument* gDocument = nullptr;
+AIDocument* gAIDocument = nullptr;
 } // namespace
 
 AIDocument* GetAIDocument()
 {
-    return gDocument;
+    return gAIDocument;
 }
 
 void SetAIDocument(AIDocument* document)
 {
-    gDocument = document;
+    gAIDocument = document;
 }

@@ -15,6 +15,7 @@
 #include "Core/PWindowMgr.h"
 #include "game/app/AppHelpers.h"
 #include "game/net/NetHost.h"
+#include "game/rules/ArchiveBuffer.h"
 #include "game/rules/Game.h"
 #include "mfc/MfcArchive.h"
 #include "mfc/MfcException.h"
@@ -27,7 +28,6 @@ namespace
 Doc* gDocument = nullptr;
 DocHost* gHost = nullptr;
 
-constexpr int ARCHIVE_BUFFER_BYTES = 4096;
 constexpr const char* USER_FOLDER = "selvan";
 constexpr const char* PLANT_SOUND = "sound/plant.wav";
 

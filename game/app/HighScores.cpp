@@ -4,14 +4,13 @@
 #include <cstdio>
 #include <string>
 
+#include "game/rules/ArchiveBuffer.h"
 #include "mfc/MfcArchive.h"
 #include "mfc/MfcException.h"
 #include "mfc/MfcFile.h"
 
 namespace
 {
-constexpr int ARCHIVE_BUFFER_BYTES = 4096;
-
 GameOptions gOptions;
 
 int32_t ClampTo(int32_t value, int32_t low, int32_t high)

@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/rules/ArchiveBuffer.h"
 #include "game/rules/Game.h"
 #include "mfc/MfcArchive.h"
 #include "mfc/MfcException.h"
@@ -12,7 +13,6 @@ namespace
 constexpr int32_t RECORD_VERSION = 2;
 // Memory files and archives of game copies and packets.
 constexpr UINT MEMFILE_GROW_BYTES = 1024;
-constexpr int ARCHIVE_BUFFER_BYTES = 4096;
 // Names typed by players are far shorter; a longer text marks a damaged record.
 constexpr int MAX_NAME_LENGTH = 1024;
 // A whole game logs a few thousand entries and announces a few tiles at a time; larger counts
@@ -41,7 +41,7 @@ bool InRange(int32_t value, int32_t low, int32_t high)
 }
 
 // Counters, flags and identifiers travel as one signed byte each.
-void Exchange(CArchive& ar, int32_t& value)
+void ExchangeByte(CArchive& ar, int32_t& value)
 {
     if (ar.IsStoring())
     {
@@ -283,7 +283,7 @@ void Player::SerializeSeat(CArchive& ar)
         Require(text.GetLength() <= MAX_NAME_LENGTH);
         name = text;
     }
-    Exchange(ar, seatType);
+    ExchangeByte(ar, seatType);
     if (ar.IsLoading())
     {
         Require(InRange(seatType, SeatFree, SeatRemoteHuman));
@@ -292,7 +292,7 @@ void Player::SerializeSeat(CArchive& ar)
 
 void Player::Serialize(CArchive& ar)
 {
-    Exchange(ar, seatId);
+    ExchangeByte(ar, seatId);
     if (ar.IsStoring())
     {
         ar << name;
@@ -436,7 +436,7 @@ void Game::WriteRecord(CArchive& ar)
 {
     currentPlayer = actingPlayer >= 0 ? GetPlayer(actingPlayer) : currentPlayer;
     int32_t version = RECORD_VERSION;
-    Exchange(ar, version);
+    ExchangeByte(ar, version);
     ByteFields fields(ar, 0);
     VisitStoredFields(*this, *this, [&fields](auto& field, auto&) { fields(field); });
     fields.Finish();
@@ -450,7 +450,7 @@ void Game::WriteRecord(CArchive& ar)
 void Game::ReadRecord(CArchive& ar, Game& g)
 {
     int32_t version = 0;
-    Exchange(ar, version);
+    ExchangeByte(ar, version);
     Require(version == RECORD_VERSION);
     static const size_t gameBytes =
         CountBytes([&g](auto&& visit)

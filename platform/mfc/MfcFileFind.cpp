@@ -6,14 +6,10 @@
 #include <sys/stat.h>
 
 #include "crt/PFileName.h"
+#include "mfc/MfcHelpers.h"
 
 namespace
 {
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool Match(const char* name, const char* pattern)
 {
     // Where the last "*" stood, and the name position it has taken up to, for backtracking.
@@ -26,7 +22,8 @@ bool Match(const char* name, const char* pattern)
             star = pattern++;
             resume = name;
         }
-        else if (*pattern != '\0' && (*pattern == '?' || LowerAscii(*pattern) == LowerAscii(*name)))
+        else if (*pattern != '\0' &&
+                 (*pattern == '?' || mfc::LowerAscii(*pattern) == mfc::LowerAscii(*name)))
         {
             ++pattern;
             ++name;

@@ -4,14 +4,7 @@
 #include <stdexcept>
 
 #include "crt/PFormat.h"
-
-namespace
-{
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-} // namespace
+#include "mfc/MfcHelpers.h"
 
 CString::CString(const char* text) : m_text(text != nullptr ? text : "") {}
 
@@ -79,8 +72,8 @@ int CString::CompareNoCase(const char* text) const
     const unsigned char* b = reinterpret_cast<const unsigned char*>(text != nullptr ? text : "");
     for (;; ++a, ++b)
     {
-        const unsigned char ca = static_cast<unsigned char>(LowerAscii(static_cast<char>(*a)));
-        const unsigned char cb = static_cast<unsigned char>(LowerAscii(static_cast<char>(*b)));
+        const unsigned char ca = static_cast<unsigned char>(mfc::LowerAscii(static_cast<char>(*a)));
+        const unsigned char cb = static_cast<unsigned char>(mfc::LowerAscii(static_cast<char>(*b)));
         if (ca != cb || ca == '\0')
         {
             return ca - cb;

@@ -1,4 +1,5 @@
 #include "win32/Win32Module.h"
+#include "win32/Win32Helpers.h"
 
 #include <dlfcn.h>
 #include <elf.h>
@@ -25,8 +26,6 @@ namespace
 constexpr char WINDOWS_SUFFIX[] = ".dll";
 constexpr size_t WINDOWS_SUFFIX_LENGTH = sizeof WINDOWS_SUFFIX - 1;
 constexpr char LIBRARY_SUFFIX[] = ".so";
-// A name pointer below this is an ordinal, not a name.
-constexpr uintptr_t FIRST_NAME_ADDRESS = 0x10000;
 
 PlatModule gProgram;
 
@@ -236,7 +235,7 @@ HMODULE LoadLibraryA(const char* fileName)
 
 FARPROC GetProcAddress(HMODULE module, const char* name)
 {
-    if (module == nullptr || reinterpret_cast<uintptr_t>(name) < FIRST_NAME_ADDRESS)
+    if (module == nullptr || reinterpret_cast<uintptr_t>(name) < win32::FIRST_NAME_ADDRESS)
     {
         return nullptr;
     }

@@ -40,7 +40,7 @@ EventTable& Table()
     return table;
 }
 
-EventRef Find(HANDLE handle)
+EventRef FindEvent(HANDLE handle)
 {
     EventTable& table = Table();
     const std::lock_guard<std::mutex> hold(table.mutex);
@@ -82,7 +82,7 @@ HANDLE CreateEventA(void* security, BOOL manualReset, BOOL initialState, const c
 
 BOOL SetEvent(HANDLE handle)
 {
-    const EventRef event = Find(handle);
+    const EventRef event = FindEvent(handle);
     if (event == nullptr)
     {
         return 0;
@@ -110,7 +110,7 @@ BOOL SetEvent(HANDLE handle)
 
 BOOL ResetEvent(HANDLE handle)
 {
-    const EventRef event = Find(handle);
+    const EventRef event = FindEvent(handle);
     if (event == nullptr)
     {
         return 0;
@@ -129,7 +129,7 @@ BOOL CloseHandle(HANDLE handle)
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
 {
-    const EventRef event = Find(handle);
+    const EventRef event = FindEvent(handle);
     if (event == nullptr)
     {
         return WAIT_FAILED;
@@ -161,7 +161,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     events.reserve(count);
     for (DWORD index = 0; index < count; ++index)
     {
-        events.push_back(Find(handles[index]));
+        events.push_back(FindEvent(handles[index]));
         if (events.back() == nullptr)
         {
             return WAIT_FAILED;

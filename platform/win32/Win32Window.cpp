@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "win32/Win32Helpers.h"
 #include "win32/Win32Time.h"
 
 // Cursor, icon and stock-object handles are only compared and passed back by callers; these
@@ -38,8 +39,6 @@ constexpr char EDIT_CLASS[] = "EDIT";
 // Class atoms of registered classes, as the platform numbers them.
 constexpr unsigned FIRST_CLASS_ATOM = 0xC000;
 constexpr unsigned LAST_CLASS_ATOM = 0xFFFF;
-// A pointer value below this is an atom or a resource number, not a name.
-constexpr uintptr_t FIRST_NAME_ADDRESS = 0x10000;
 // Window handles are numbers from here on, never reused: a handle kept after DestroyWindow is
 // recognised as stale instead of naming a later window.
 constexpr uintptr_t FIRST_WINDOW_HANDLE = 0x10000;
@@ -158,7 +157,7 @@ PlatDC* FindDC(HDC dc)
 
 bool IsName(const char* name)
 {
-    return reinterpret_cast<uintptr_t>(name) >= FIRST_NAME_ADDRESS;
+    return reinterpret_cast<uintptr_t>(name) >= win32::FIRST_NAME_ADDRESS;
 }
 
 WindowClass* FindClass(const char* name)

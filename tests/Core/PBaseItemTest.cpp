@@ -50,6 +50,10 @@ protected:
         return item;
     }
 
+    // The items a test leaves in the manager are deleted with it after the test: their counters
+    // are declared first, so that they outlive it.
+    int destroyed = 0;
+    int destroyedEach[3] = {};
     OpenItemMgr mgr;
 };
 } // namespace
@@ -81,7 +85,6 @@ TEST_F(PItemMgrTest, NewManagerFindsNothing)
 
 TEST_F(PItemMgrTest, AddItemNumbersFromOneAndNeverReusesANumber)
 {
-    int destroyed = 0;
     CountedItem* const a = new CountedItem(&destroyed);
     CountedItem* const b = new CountedItem(&destroyed);
     CountedItem* const c = new CountedItem(&destroyed);
@@ -106,14 +109,13 @@ TEST_F(PItemMgrTest, AddItemNumbersFromOneAndNeverReusesANumber)
 
 TEST_F(PItemMgrTest, RemoveDeletesExactlyTheItemGiven)
 {
-    int destroyed[3] = {};
-    CountedItem* const a = Add("a", &destroyed[0]);
-    CountedItem* const b = Add("b", &destroyed[1]);
-    CountedItem* const c = Add("c", &destroyed[2]);
+    CountedItem* const a = Add("a", &destroyedEach[0]);
+    CountedItem* const b = Add("b", &destroyedEach[1]);
+    CountedItem* const c = Add("c", &destroyedEach[2]);
     mgr.Remove(b);
-    EXPECT_EQ(0, destroyed[0]);
-    EXPECT_EQ(1, destroyed[1]);
-    EXPECT_EQ(0, destroyed[2]);
+    EXPECT_EQ(0, destroyedEach[0]);
+    EXPECT_EQ(1, destroyedEach[1]);
+    EXPECT_EQ(0, destroyedEach[2]);
     EXPECT_EQ((std::vector<PBaseItem*>{a, c}), mgr.Items());
     EXPECT_EQ(a, mgr.FindItem("a"));
     EXPECT_EQ(c, mgr.FindItem("c"));
@@ -121,7 +123,6 @@ TEST_F(PItemMgrTest, RemoveDeletesExactlyTheItemGiven)
 
 TEST_F(PItemMgrTest, RemoveOfAStrangerChangesNothing)
 {
-    int destroyed = 0;
     CountedItem* const a = Add("a", &destroyed);
     CountedItem stranger(&destroyed);
     stranger.SetName("a");
@@ -133,7 +134,6 @@ TEST_F(PItemMgrTest, RemoveOfAStrangerChangesNothing)
 
 TEST_F(PItemMgrTest, DestroyDeletesEveryItemAndTheNumberingGoesOn)
 {
-    int destroyed = 0;
     Add("a", &destroyed);
     Add("b", &destroyed);
     mgr.Destroy();
@@ -156,7 +156,6 @@ TEST(PItemMgr, DestructionDeletesTheRemainingItems)
 
 TEST_F(PItemMgrTest, FindItemByNameGivesTheFirstExactMatch)
 {
-    int destroyed = 0;
     CountedItem* const first = Add("Stone", &destroyed);
     Add("Stone", &destroyed);
     CountedItem* const unnamed = Add(nullptr, &destroyed);

@@ -31,11 +31,6 @@ std::vector<std::string> Words(const std::string& line)
     return words;
 }
 
-PVector3 Point(const Line& line, size_t first)
-{
-    return PVector3(line.Number(first), line.Number(first + 1), line.Number(first + 2));
-}
-
 PRGBA Colour(const Line& line)
 {
     return PRGBA(line.Number(0), line.Number(1), line.Number(2), line.Number(3));
@@ -56,6 +51,11 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes)
     CheckWritten(crt::ReplaceFile(path.c_str(), bytes.data(), bytes.size()) ? 1 : 0, path);
 }
 } // namespace
+
+PVector3 Point(const Line& line, size_t first)
+{
+    return PVector3(line.Number(first), line.Number(first + 1), line.Number(first + 2));
+}
 
 Line::Line(std::string source, uint32_t number, std::vector<std::string> words)
     : m_source(std::move(source)), m_number(number), m_words(std::move(words))

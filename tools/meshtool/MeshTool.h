@@ -77,6 +77,9 @@ private:
     std::vector<std::string> m_words;
 };
 
+// Arguments first to first + 2 of a line as a point.
+PVector3 Point(const Line& line, size_t first);
+
 // A mesh of the description: its mesh, the file it goes to, the material it names and the
 // builder that adds its shapes. One builder serves all the mesh's lines, so that the index of the
 // positions and texture pairs it shares is made once.

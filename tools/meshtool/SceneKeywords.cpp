@@ -8,11 +8,6 @@ namespace meshtool
 {
 namespace
 {
-PVector3 Point(const Line& line, size_t first)
-{
-    return PVector3(line.Number(first), line.Number(first + 1), line.Number(first + 2));
-}
-
 // The slot kinds an entity line may name, with the state bit each sets.
 struct SlotKind
 {
@@ -133,5 +128,4 @@ const std::vector<Description::Keyword>& SceneKeywords::Table()
     };
     return table;
 }
-
 } // namespace meshtool

@@ -13,7 +13,9 @@
 #include "game/app/Doc.h"
 #include "game/app/HighScores.h"
 #include "game/rules/Game.h"
+#include "game/screens/ScreenHelpers.h"
 #include "game/screens/board/ItemGrid.h"
+#include "game/screens/board/PanelText.h"
 
 namespace
 {
@@ -52,19 +54,6 @@ constexpr uint32_t TABLE_FONT_SIZE = 24;
 const PRGBA ResultsColour(0.75f, 0.66f, 0.35f, 1.0f);
 const PRGBA LeaderColour(1.0f, 0.95f, 0.68f, 1.0f);
 const PRGBA HighScoreColour(0.27f, 0.62f, 0.79f, 1.0f);
-
-PRenderHelper* Helper()
-{
-    return PCore::GetInstance().GetRenderHelper();
-}
-
-void Sprite(const char* texture, const PVector2& p, const PRGBA& colour = PRGBA::WHITE)
-{
-    if (PRenderHelper* const helper = Helper())
-    {
-        helper->DrawSprite2D(texture, p, colour, 0);
-    }
-}
 
 void Text(const char* text, const PVector2& p, const PRGBA& colour, uint32_t horizontal,
           uint32_t vertical)
@@ -132,19 +121,6 @@ void SetConfigFont(const char* prefix, uint32_t grow, uint32_t style)
     SetFont(name, size + grow, style);
 }
 
-CString Number(int value)
-{
-    CString text;
-    text.Format("%d", value);
-    return text;
-}
-
-Game* CurrentGame()
-{
-    Doc* const doc = GetDoc();
-    return doc != nullptr ? doc->GetGame() : nullptr;
-}
-
 int SelectedGood(const Player* player)
 {
     const Doc* const doc = GetDoc();
@@ -206,7 +182,7 @@ const char* ItemCell::BuildingKey(int type)
 
 int ItemCell::MenuBuildingType() const
 {
-    const Game* const game = CurrentGame();
+    const Game* const game = screens::CurrentGame();
     if (m_grid->GetKind() == IK_PURCHASE && m_index >= 0 && m_index < STANDARD_MENU_CELLS &&
         game != nullptr)
     {
@@ -241,13 +217,13 @@ void ItemCell::FollowSeat(int seat)
 void ItemCell::Render()
 {
     PControl::Render();
-    if (!IsVisible() || CurrentGame() == nullptr)
+    if (!IsVisible() || screens::CurrentGame() == nullptr)
     {
         return;
     }
     const PRect cell = GetAbsoluteRect(m_grid->GetCellRect(static_cast<uint32_t>(m_index)));
     const PVector2 p(cell.x1, cell.y1);
-    const Game& game = *CurrentGame();
+    const Game& game = *screens::CurrentGame();
     const Player* const current = game.currentPlayer;
     switch (m_grid->GetKind())
     {
@@ -338,15 +314,15 @@ void ItemCell::RenderBarrel(const PVector2& p, int good)
     {
         char name[32];
         std::snprintf(name, sizeof(name), "becz_%2.2d_cien.png", good + 1);
-        Sprite(name, p);
+        screens::Sprite(name, p);
     }
     else
     {
-        Sprite("becz_shadow.png", p);
+        screens::Sprite("becz_shadow.png", p);
     }
     if (Highlighted(*this))
     {
-        Sprite("becz_shadow_frame.png", p);
+        screens::Sprite("becz_shadow_frame.png", p);
     }
 }
 
@@ -357,12 +333,12 @@ void ItemCell::RenderCount(const PVector2& p, int count)
         return;
     }
     SetFont("Tahoma", COUNT_FONT_SIZE, STYLE_BOLD);
-    Text(Number(count), p + PVector2(13, 25), PublicText, ALIGN_LEFT, ALIGN_TOP);
+    Text(NumberText(count), p + PVector2(13, 25), PublicText, ALIGN_LEFT, ALIGN_TOP);
 }
 
 void ItemCell::RenderOffer(const PVector2& p)
 {
-    const Game& game = *CurrentGame();
+    const Game& game = *screens::CurrentGame();
     const int type = m_index < OFFER_SLOTS ? game.plantationOffer[m_index] : -1;
     if (!IsPlantationType(type))
     {
@@ -370,23 +346,23 @@ void ItemCell::RenderOffer(const PVector2& p)
     }
     char name[32];
     std::snprintf(name, sizeof(name), "plan_m_%s.png", PlantationSuffixes[type]);
-    Sprite(name, p);
+    screens::Sprite(name, p);
     if (Highlighted(*this) && !game.awaitingGoAhead)
     {
-        Sprite("ramka_plan_m.png", p);
+        screens::Sprite("ramka_plan_m.png", p);
     }
     if (type == PlantationQuarry)
     {
         const PRect cell = GetAbsoluteRect(m_grid->GetCellRect(static_cast<uint32_t>(m_index)));
         SetFont("Tahoma", COUNT_FONT_SIZE, STYLE_BOLD);
-        Text(Number(game.plantationPile[PlantationQuarry] + 1), PVector2(cell.x2 - 4, cell.y2 - 2),
-             PublicText, ALIGN_RIGHT, ALIGN_BOTTOM);
+        Text(NumberText(game.plantationPile[PlantationQuarry] + 1),
+             PVector2(cell.x2 - 4, cell.y2 - 2), PublicText, ALIGN_RIGHT, ALIGN_BOTTOM);
     }
 }
 
 void ItemCell::RenderPlantation(const PVector2& p)
 {
-    Game& game = *CurrentGame();
+    Game& game = *screens::CurrentGame();
     const Player* const player = m_grid->GetPlayer();
     const Plantation* const plantation =
         player != nullptr ? ListElementAt(player->plantations, m_index) : nullptr;
@@ -404,11 +380,11 @@ void ItemCell::RenderPlantation(const PVector2& p)
     char name[32];
     std::snprintf(name, sizeof(name), "plan_d_%s%s.png", PlantationSuffixes[plantation->type],
                   state);
-    Sprite(name, p, PRGBA(1.0f, 1.0f, 1.0f, FadeAlpha()));
+    screens::Sprite(name, p, PRGBA(1.0f, 1.0f, 1.0f, FadeAlpha()));
     if (game.forestChoicePending && current && m_index == player->GetPlantationCount() - 1)
     {
-        Sprite("plan_m_07.png", p + PVector2(23, 23));
-        Sprite("ramka_plan_m.png", p + PVector2(23, 23));
+        screens::Sprite("plan_m_07.png", p + PVector2(23, 23));
+        screens::Sprite("ramka_plan_m.png", p + PVector2(23, 23));
     }
 }
 
@@ -435,7 +411,7 @@ void ItemCell::RenderTown(const PVector2& p)
     std::snprintf(name, sizeof(name), "kolo_01%s.png", state);
     PRGBA colour = GetColor();
     colour.a *= m_grid->GetAlpha();
-    Sprite(name, p, colour);
+    screens::Sprite(name, p, colour);
 }
 
 void ItemCell::RenderGoods(const PVector2& p)
@@ -451,11 +427,11 @@ void ItemCell::RenderGoods(const PVector2& p)
     char name[48];
     std::snprintf(name, sizeof(name), "becz_%2.2d_%s.png", m_index + 1,
                   Highlighted(*this) ? "podswietlenie_cien" : "cien");
-    Sprite(DebugMode && Disabled(*this) ? "becz_shadow.png" : name, p);
+    screens::Sprite(DebugMode && Disabled(*this) ? "becz_shadow.png" : name, p);
     const Game& game = *doc.GetGame();
     if (game.phase == RoleCaptain && game.storageStep && Highlighted(*this))
     {
-        Sprite("becz_rotting.png", p);
+        screens::Sprite("becz_rotting.png", p);
     }
 }
 
@@ -477,7 +453,7 @@ void ItemCell::RenderBuilding(const PVector2& p, int type)
 
 void ItemCell::RenderEstateBuilding(const PVector2& p, int type)
 {
-    Game& game = *CurrentGame();
+    Game& game = *screens::CurrentGame();
     const Doc& doc = *GetDoc();
     const Player* const player = m_grid->GetPlayer();
     const Building* const building =
@@ -490,7 +466,7 @@ void ItemCell::RenderEstateBuilding(const PVector2& p, int type)
     const PRGBA faded(1.0f, 1.0f, 1.0f, FadeAlpha());
     char name[64];
     std::snprintf(name, sizeof(name), "b_%s_s.png", key);
-    Sprite(name, p, faded);
+    screens::Sprite(name, p, faded);
 
     SetConfigFont("IslandBuildingText", 0, 0);
     Text(GetLocalizedText(key), p + PVector2(3, 53), IslandBuildingText, ALIGN_LEFT, ALIGN_TOP);
@@ -500,7 +476,8 @@ void ItemCell::RenderEstateBuilding(const PVector2& p, int type)
                                       (type == Guesthouse && doc.GuesthouseMode));
     for (int c = 0; c < building->colonists; ++c)
     {
-        Sprite(sellable ? "ludek_bud_a.png" : "ludek_bud.png", p + PVector2(15.0f * c, 24), faded);
+        screens::Sprite(sellable ? "ludek_bud_a.png" : "ludek_bud.png", p + PVector2(15.0f * c, 24),
+                        faded);
     }
     const bool hacienda =
         type == Hacienda && building->colonists > 0 && game.CanUseHacienda() && current;
@@ -508,21 +485,21 @@ void ItemCell::RenderEstateBuilding(const PVector2& p, int type)
         type == Guesthouse && current && game.CanUseGuesthouse(player) && !doc.GuesthouseMode;
     if (hacienda || guesthouse)
     {
-        Sprite("hacienda_frame.png", p - PVector2(4, 4));
+        screens::Sprite("hacienda_frame.png", p - PVector2(4, 4));
     }
 }
 
 void ItemCell::RenderMenuBuilding(const PVector2& p, int type)
 {
-    Game& game = *CurrentGame();
+    Game& game = *screens::CurrentGame();
     const char* const key = BuildingKey(type);
     const bool disabled = Disabled(*this);
     char name[64];
     std::snprintf(name, sizeof(name), "b_%s%s.png", key, disabled ? "_d" : "");
-    Sprite(name, p);
+    screens::Sprite(name, p);
     if (Highlighted(*this))
     {
-        Sprite("building_frame.png", p - PVector2(1, 2));
+        screens::Sprite("building_frame.png", p - PVector2(1, 2));
     }
     const PRGBA colour = disabled ? DisabledBuildingText : BuildingText;
     SetConfigFont("BuildingText", 0, 0);
@@ -531,7 +508,7 @@ void ItemCell::RenderMenuBuilding(const PVector2& p, int type)
     if (missing != 0)
     {
         SetConfigFont("BuildingText", 4, STYLE_BOLD);
-        Text(Number(-missing), p + PVector2(103, 64), colour, ALIGN_LEFT, ALIGN_TOP);
+        Text(NumberText(-missing), p + PVector2(103, 64), colour, ALIGN_LEFT, ALIGN_TOP);
     }
     if (m_grid->GetKind() == IK_PURCHASE)
     {
@@ -542,23 +519,24 @@ void ItemCell::RenderMenuBuilding(const PVector2& p, int type)
                 continue;
             }
             std::snprintf(name, sizeof(name), "b_%s_l.png", key);
-            Sprite(disabled ? "b_buildingname_l_d.png" : name, p + PVector2(-26.0f, 2.0f + 17 * k));
+            screens::Sprite(disabled ? "b_buildingname_l_d.png" : name,
+                            p + PVector2(-26.0f, 2.0f + 17 * k));
         }
     }
     const Building& definition = BuildingDefinitionTable[type];
     SetConfigFont("BuildingValues", 0, 0);
-    Text(Number(definition.vp), p + PVector2(16, 19), colour, ALIGN_CENTRE, ALIGN_TOP);
-    Text(Number(definition.cost), p + PVector2(36, 19), colour, ALIGN_CENTRE, ALIGN_TOP);
+    Text(NumberText(definition.vp), p + PVector2(16, 19), colour, ALIGN_CENTRE, ALIGN_TOP);
+    Text(NumberText(definition.cost), p + PVector2(36, 19), colour, ALIGN_CENTRE, ALIGN_TOP);
     if (m_grid->GetKind() == IK_PURCHASE && !disabled && type != Statue &&
         game.currentPlayer != nullptr && game.currentPlayer->HasOccupied(University))
     {
-        Sprite("ludek_bud.png", p + PVector2(3, 35));
+        screens::Sprite("ludek_bud.png", p + PVector2(3, 35));
     }
 }
 
 void ItemCell::RenderResults()
 {
-    const Game& game = *CurrentGame();
+    const Game& game = *screens::CurrentGame();
     const int seat = m_index;
     const Player* const player = game.GetPlayer(seat);
     if (player == nullptr)
@@ -572,7 +550,7 @@ void ItemCell::RenderResults()
     {
         char name[40];
         std::snprintf(name, sizeof(name), "menu_wyniki/t_pl%2.2d.png", seat + 1);
-        Sprite(name, PVector2(cell.x1, cell.y1) + PVector2(2, 2));
+        screens::Sprite(name, PVector2(cell.x1, cell.y1) + PVector2(2, 2));
         colour = LeaderColour;
     }
     const float x = cell.GetCenter().x;
@@ -595,16 +573,21 @@ void ItemCell::RenderResults()
     }
     const bool tieRows = tie || DebugMode;
     const PVector2 right(x + 10, top);
-    Text(Number(player->vpChips), right + PVector2(0, 63), colour, ALIGN_RIGHT, ALIGN_MIDDLE);
-    Text(Number(player->buildingVP), right + PVector2(0, 115), colour, ALIGN_RIGHT, ALIGN_MIDDLE);
-    Text(Number(BonusSum(*player)), right + PVector2(0, 167), colour, ALIGN_RIGHT, ALIGN_MIDDLE);
+    Text(NumberText(player->vpChips), right + PVector2(0, 63), colour, ALIGN_RIGHT, ALIGN_MIDDLE);
+    Text(NumberText(player->buildingVP), right + PVector2(0, 115), colour, ALIGN_RIGHT,
+         ALIGN_MIDDLE);
+    Text(NumberText(BonusSum(*player)), right + PVector2(0, 167), colour, ALIGN_RIGHT,
+         ALIGN_MIDDLE);
     if (!tieRows)
     {
-        Text(Number(player->totalVP), right + PVector2(0, 324), colour, ALIGN_RIGHT, ALIGN_CENTRE);
+        Text(NumberText(player->totalVP), right + PVector2(0, 324), colour, ALIGN_RIGHT,
+             ALIGN_CENTRE);
         return;
     }
-    Text(Number(player->doubloons), right + PVector2(0, 219), colour, ALIGN_RIGHT, ALIGN_MIDDLE);
-    Text(Number(GoodsSum(*player)), right + PVector2(0, 271), colour, ALIGN_RIGHT, ALIGN_MIDDLE);
+    Text(NumberText(player->doubloons), right + PVector2(0, 219), colour, ALIGN_RIGHT,
+         ALIGN_MIDDLE);
+    Text(NumberText(GoodsSum(*player)), right + PVector2(0, 271), colour, ALIGN_RIGHT,
+         ALIGN_MIDDLE);
     CString total;
     total.Format("%d (+%d)", player->totalVP, player->doubloons + GoodsSum(*player));
     Text(total, PVector2(x, top + 324), colour, ALIGN_CENTRE, ALIGN_MIDDLE);
@@ -620,7 +603,7 @@ void ItemCell::RenderHighScore(const PVector2& p)
     CString place;
     if (entry != nullptr && entry[0] != '\0')
     {
-        score = Number(
+        score = NumberText(
             doc.HighScores.GetEntryScore(m_index, doc.HighScorePlayers, doc.HighScoreEdition));
         const int extra =
             doc.HighScores.GetEntryExtra(m_index, doc.HighScorePlayers, doc.HighScoreEdition);
@@ -702,7 +685,7 @@ void ItemCell::UpdateState()
 
 void ItemCell::UpdatePurchase()
 {
-    Game& game = *CurrentGame();
+    Game& game = *screens::CurrentGame();
     const bool buying =
         IsLocalTurn(GetViewedPlayer()) && game.phase == RoleBuilder && !game.builtThisTurn;
     m_grid->SetSelectionMode(buying ? MS_SINGLE : MS_NONE);
@@ -713,7 +696,7 @@ void ItemCell::UpdatePurchase()
 
 void ItemCell::UpdateGoods()
 {
-    Game& game = *CurrentGame();
+    Game& game = *screens::CurrentGame();
     const Player* const player = m_grid->GetPlayer();
     if (player == nullptr || m_index >= GOOD_COUNT)
     {
@@ -814,7 +797,7 @@ void ItemCell::UpdateGoods()
 
 int ItemCell::GetToolTip(const PVector2& point, PString& text, PString& title)
 {
-    Game* const game = CurrentGame();
+    Game* const game = screens::CurrentGame();
     if (game == nullptr)
     {
         return PControl::GetToolTip(point, text, title);

@@ -9,9 +9,11 @@
 #include "game/app/Doc.h"
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
+#include "game/screens/ScreenHelpers.h"
 #include "game/screens/board/BoardSounds.h"
 #include "game/screens/board/ItemCell.h"
 #include "game/screens/board/ItemGrid.h"
+#include "game/screens/board/PanelText.h"
 #include "game/screens/menus/MenuMain.h"
 #include "game/screens/menus/ScreenLinks.h"
 #include "game/screens/tutorial/TutorialController.h"
@@ -19,7 +21,6 @@
 
 namespace
 {
-constexpr const char* OK_BUTTON = "OK";
 constexpr const char* CANCEL_BUTTON = "Cancel";
 constexpr const char* FOREST_LABEL = "Forest";
 constexpr const char* FORESTS_TEXT = "Forests";
@@ -59,34 +60,6 @@ const GridLayout CHOICE_GRID = {PVector2(80, 53), 4, 8, PVector2(150, 88), IK_PU
 // Two forests count as one quarry for the Forest House's owner.
 constexpr int FORESTS_PER_QUARRY = 2;
 
-Game* CurrentGame()
-{
-    Doc* const doc = GetDoc();
-    return doc != nullptr ? doc->GetGame() : nullptr;
-}
-
-void SetChildText(PControl& window, const char* name, const char* text)
-{
-    PControl* const control = window.GetDescendant(name);
-    if (control != nullptr)
-    {
-        control->SetText(text);
-    }
-}
-
-PString Number(int value)
-{
-    PString text;
-    text.Format("%d", value);
-    return text;
-}
-
-bool IsNetworkActive()
-{
-    const DocHost* const host = Doc::GetHost();
-    return host != nullptr && host->IsNetworkActive();
-}
-
 bool IsHost()
 {
     GameApp* const app = GetApp();
@@ -121,7 +94,7 @@ bool IsDraftOver(const Game& game)
 
 int ViewedPlayerIndex()
 {
-    const Game* const game = CurrentGame();
+    const Game* const game = screens::CurrentGame();
     const Player* const viewed = GetViewedPlayer();
     return game != nullptr && viewed != nullptr ? ListIndexOf(game->players, viewed) : -1;
 }
@@ -143,7 +116,7 @@ MenuBuilding::~MenuBuilding() = default;
 
 int MenuBuilding::CanBuyNow()
 {
-    Game* const game = CurrentGame();
+    Game* const game = screens::CurrentGame();
     return game != nullptr && IsLocalTurn(game->GetPlayer(m_buyer)) && game->CanBuildAny() ? 1 : 0;
 }
 
@@ -170,12 +143,12 @@ bool MenuBuilding::InGrid(const PMouseEvent& event) const
 void MenuBuilding::UpdateState()
 {
     PWindow::UpdateState();
-    PControl* const ok = GetDescendant(OK_BUTTON);
+    PControl* const ok = GetDescendant(screens::OK_BUTTON);
     if (ok != nullptr)
     {
         ok->Enable(CanBuyNow());
     }
-    const Game* const game = CurrentGame();
+    const Game* const game = screens::CurrentGame();
     if (game != nullptr)
     {
         ShowCounters(*game);
@@ -204,11 +177,12 @@ void MenuBuilding::ShowCounters(const Game& game)
     }
     else
     {
-        SetChildText(*this, DOUBLOONS_TEXT, Number(buyer->doubloons));
+        SetChildText(*this, DOUBLOONS_TEXT, screens::Number(buyer->doubloons));
         SetChildText(*this, QUARRIES_TEXT,
-                     Number(buyer->CountOccupiedPlantations(PlantationQuarry)));
-        SetChildText(*this, FORESTS_TEXT,
-                     Number(buyer->CountPlantations(PlantationForest) / FORESTS_PER_QUARRY));
+                     screens::Number(buyer->CountOccupiedPlantations(PlantationQuarry)));
+        SetChildText(
+            *this, FORESTS_TEXT,
+            screens::Number(buyer->CountPlantations(PlantationForest) / FORESTS_PER_QUARRY));
     }
     int privilege = 0;
     if (game.phase == RoleBuilder && buyer != nullptr)
@@ -231,7 +205,7 @@ int MenuBuilding::ActionPerformed(PActionEvent* event)
         return 1;
     }
     const PString source = event->GetSrcName();
-    if (source == OK_BUTTON)
+    if (source == screens::OK_BUTTON)
     {
         BuySelected();
         return 1;
@@ -259,7 +233,7 @@ void MenuBuilding::MouseDoubleClicked(PMouseEvent* event)
 
 int MenuBuilding::BuySelected()
 {
-    Game* const game = CurrentGame();
+    Game* const game = screens::CurrentGame();
     // A double click reaches here without "OK": the same test guards both.
     if (game == nullptr || !CanBuyNow() || game->phase != RoleBuilder || game->builtThisTurn)
     {
@@ -306,7 +280,7 @@ MenuBuildingDraft::~MenuBuildingDraft()
 
 bool MenuBuildingDraft::CanPick() const
 {
-    const Game* const game = CurrentGame();
+    const Game* const game = screens::CurrentGame();
     return game != nullptr && game->currentPlayer != nullptr &&
            game->currentPlayer->seatType != SeatRemoteHuman;
 }
@@ -314,10 +288,10 @@ bool MenuBuildingDraft::CanPick() const
 void MenuBuildingDraft::UpdateState()
 {
     // The children refresh as they are drawn.
-    const Game* const game = CurrentGame();
+    const Game* const game = screens::CurrentGame();
     const bool canPick = CanPick();
     const int cell = SelectedCell();
-    PControl* const ok = GetDescendant(OK_BUTTON);
+    PControl* const ok = GetDescendant(screens::OK_BUTTON);
     if (ok != nullptr)
     {
         ok->Enable(
@@ -333,7 +307,7 @@ void MenuBuildingDraft::UpdateState()
         hint += static_cast<const char*>(GetLocalizedText(HINT_KEY));
     }
     SetChildText(*this, HINT_TEXT, hint);
-    const bool network = IsNetworkActive();
+    const bool network = screens::NetworkActive();
     for (const char* name : {CHAT_BUTTON, CHAT_EDIT, CHAT_TEXT})
     {
         PControl* const control = GetDescendant(name);
@@ -352,7 +326,7 @@ void MenuBuildingDraft::UpdateState()
 int MenuBuildingDraft::ActionPerformed(PActionEvent* event)
 {
     const PString source = event->GetSrcName();
-    if (source == OK_BUTTON)
+    if (source == screens::OK_BUTTON)
     {
         DraftPick();
         return 1;
@@ -391,7 +365,7 @@ void MenuBuildingDraft::MouseDoubleClicked(PMouseEvent* event)
 
 int MenuBuildingDraft::DraftPick()
 {
-    Game* const game = CurrentGame();
+    Game* const game = screens::CurrentGame();
     const int cell = SelectedCell();
     // A double click reaches here without "OK": the same tests guard both.
     if (!CanPick() || cell < 0)
@@ -462,7 +436,7 @@ void MenuBuildingDraft::CountDownToStart(float dt)
     {
         return;
     }
-    const bool network = IsNetworkActive();
+    const bool network = screens::NetworkActive();
     if (!network || IsHost())
     {
         GetDoc()->StartGame(EditionExpansion);
@@ -477,7 +451,7 @@ void MenuBuildingDraft::CountDownToStart(float dt)
 void MenuBuildingDraft::OnLoop(float dt)
 {
     MenuBuilding::OnLoop(dt);
-    Game* const game = CurrentGame();
+    Game* const game = screens::CurrentGame();
     if (game == nullptr)
     {
         return;
@@ -539,7 +513,7 @@ void MenuBuildingDraft::SendChat()
 
 void MenuBuildingDraft::UpdateCell(PCellInfo* cell)
 {
-    const Game* const game = CurrentGame();
+    const Game* const game = screens::CurrentGame();
     const int32_t type = CellBuildingType(cell->index);
     const bool shown =
         type >= 0 && cell->index < static_cast<uint32_t>(ItemCell::CHOICE_MENU_CELLS);

@@ -8,6 +8,7 @@
 #include "game/app/Doc.h"
 #include "game/app/HighScores.h"
 #include "game/rules/Game.h"
+#include "game/screens/ScreenHelpers.h"
 #include "game/screens/board/BoardSounds.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/menus/MenuMain.h"
@@ -16,20 +17,13 @@
 namespace
 {
 constexpr const char* MENU_BUTTON = "Menu";
-constexpr const char* BACK_BUTTON = "Back";
 
 const PVector2 WINDOW_POSITION(122, 123);
-const PVector2 GRID_POSITION(156, 38);
-const PVector2 CELL_SIZE(113, 346);
-constexpr int COLUMNS = 5;
-constexpr int ROWS = 1;
+const PVector2 RESULT_GRID_POSITION(156, 38);
+const PVector2 RESULT_CELL_SIZE(113, 346);
+constexpr int RESULT_COLUMNS = 5;
+constexpr int RESULT_ROWS = 1;
 constexpr int LOW_QUALITY = 0;
-
-Game* CurrentGame()
-{
-    Doc* const doc = GetDoc();
-    return doc != nullptr ? doc->GetGame() : nullptr;
-}
 
 void ReleaseTextures()
 {
@@ -60,12 +54,12 @@ MenuFinish::MenuFinish(PControl* parent, int releaseFlag)
     {
         ReleaseTextures();
     }
-    m_grid = new ItemGrid(this, GRID_NAME, GRID_POSITION, COLUMNS, ROWS, CELL_SIZE, IK_RESULTS, 0,
-                          MS_NONE, false);
+    m_grid = new ItemGrid(this, GRID_NAME, RESULT_GRID_POSITION, RESULT_COLUMNS, RESULT_ROWS,
+                          RESULT_CELL_SIZE, IK_RESULTS, 0, MS_NONE, false);
     CreateWnd(SCRIPT);
     Opaque(0);
     Doc* const doc = GetDoc();
-    const Game* const game = CurrentGame();
+    const Game* const game = screens::CurrentGame();
     if (doc == nullptr || game == nullptr)
     {
         return;
@@ -115,7 +109,7 @@ int MenuFinish::ActionPerformed(PActionEvent* event)
         new MenuMain(parent);
         return 1;
     }
-    if (source == BACK_BUTTON)
+    if (source == screens::BACK_BUTTON)
     {
         PInput* const input = PCore::GetInstance().GetInput();
         if (input != nullptr)

@@ -5,6 +5,7 @@
 #include "game/app/AppHelpers.h"
 #include "game/app/Doc.h"
 #include "game/rules/Game.h"
+#include "game/screens/ScreenHelpers.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/tutorial/TutorialController.h"
 
@@ -15,21 +16,7 @@ constexpr int GRID_ROWS = 3;
 const PVector2 PlantationCell(70, 70);
 const PVector2 BuildingCell(82, 70);
 const PVector2 BuildingGridPosition(315, 0);
-constexpr uint32_t DEBUG_FONT_SIZE = 24;
-
-// Index of the seat's first Guesthouse with a colonist on it, or -1.
-int OccupiedGuesthouse(const Player& player)
-{
-    for (int k = 0; k < player.GetBuildingCount(); ++k)
-    {
-        const Building* const building = ListElementAt(player.buildings, k);
-        if (building->id == Guesthouse && building->colonists > 0)
-        {
-            return k;
-        }
-    }
-    return -1;
-}
+constexpr uint32_t ESTATE_DEBUG_FONT_SIZE = 24;
 } // namespace
 
 OpponentEstate::OpponentEstate(PControl* parent, const char* name, const PRect& rect)
@@ -73,7 +60,7 @@ void OpponentEstate::Render()
         return;
     }
     const PVector2 corner = GetOrigin();
-    fonts->SetFont("Tahoma", DEBUG_FONT_SIZE, 0);
+    fonts->SetFont("Tahoma", ESTATE_DEBUG_FONT_SIZE, 0);
     fonts->DrawTextA(player->name, static_cast<int32_t>(corner.x + 5),
                      static_cast<int32_t>(corner.y + 5), PRGBA::RED, 0, 0, 0, 1.0f, 1.0f);
 }
@@ -113,7 +100,7 @@ int OpponentEstate::MoveGuest(Player& player, int i, bool toBuilding)
     Doc& doc = *GetDoc();
     Game& game = *doc.GetGame();
     doc.GuesthouseMode = false;
-    const int guesthouse = OccupiedGuesthouse(player);
+    const int guesthouse = screens::OccupiedGuesthouse(player);
     if (guesthouse < 0 || !game.VacateBuilding(guesthouse))
     {
         return 0;

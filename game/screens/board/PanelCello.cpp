@@ -12,6 +12,7 @@
 #include "game/app/Doc.h"
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
+#include "game/screens/ScreenHelpers.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/board/PanelText.h"
 #include "game/screens/menus/ScreenLinks.h"
@@ -46,12 +47,9 @@ const PVector2 DoubloonOffset(48, 48);
 const PVector2 DoubloonCountOffset(62, 51);
 constexpr const char* DOUBLOON_PICTURE = "dublon_maly.png";
 constexpr uint32_t DOUBLOON_FONT_SIZE = 14;
-constexpr uint32_t ALIGN_CENTRE = 2;
 
 constexpr const char* MAYOR_SOUND = "sound/mayor.wav";
-constexpr const char* MONEY_SOUND = "sound/money.wav";
 constexpr const char* PRODUCE_SOUND = "sound/produce.wav";
-constexpr const char* LOAD_SOUND = "sound/load.wav";
 
 void ShowChild(PControl& owner, const char* child, bool shown)
 {
@@ -144,8 +142,8 @@ void PanelCello::Render()
             fonts->SetFont("Tahoma", DOUBLOON_FONT_SIZE, PFONT_BOLD);
             const PVector2 at = corner + DoubloonCountOffset;
             fonts->DrawTextA(NumberText(game.roleDoubloons[r]), static_cast<int32_t>(at.x),
-                             static_cast<int32_t>(at.y), PhaseBonus, 0, ALIGN_CENTRE, 0, 1.0f,
-                             1.0f);
+                             static_cast<int32_t>(at.y), PhaseBonus, 0, PFONT_HALIGN_CENTER, 0,
+                             1.0f, 1.0f);
         }
     }
 }
@@ -340,7 +338,7 @@ int PanelCello::ChooseRole(Game& game, Player& viewed, int role)
     }
     else if (role == RoleProspector1 || role == RoleProspector2)
     {
-        PlaySample(MONEY_SOUND, false);
+        PlaySample(screens::MONEY_SOUND, false);
     }
     const int goodsBefore = CountGoods(viewed);
     if (!game.ChooseRole(role))
@@ -377,7 +375,7 @@ void PanelCello::TradeAction(Game& game, Player& viewed, const char* source)
     }
     if (viewed.doubloons > before)
     {
-        PlaySample(MONEY_SOUND, false);
+        PlaySample(screens::MONEY_SOUND, false);
     }
     doc.ResetAiDelay();
 }
@@ -396,7 +394,7 @@ void PanelCello::CaptainAction(Game& game, const char* source)
     {
         if (game.CanLoadShip(current, g, ship) && game.LoadShip(g, ship))
         {
-            PlaySample(LOAD_SOUND, false);
+            PlaySample(screens::LOAD_SOUND, false);
             doc.ResetAiDelay();
         }
         return;
@@ -405,14 +403,14 @@ void PanelCello::CaptainAction(Game& game, const char* source)
     {
         if (game.CanUseWharf(current) && game.ShipWithWharf(g))
         {
-            PlaySample(LOAD_SOUND, false);
+            PlaySample(screens::LOAD_SOUND, false);
             doc.ResetAiDelay();
         }
         return;
     }
     if (game.CanAddToSmallWharf(current, g) && game.AddToSmallWharf(current, g))
     {
-        PlaySample(LOAD_SOUND, false);
+        PlaySample(screens::LOAD_SOUND, false);
         // The seat may go on loading the Small Wharf while it holds goods.
         if (!current->HasGoods())
         {

@@ -14,7 +14,7 @@
 namespace
 {
 const PRect PANEL_RECT(0, 307, 1024, 768);
-const PRect SCROLL_RECT(567, 5, 595, 455);
+const PRect LOG_SCROLL_RECT(567, 5, 595, 455);
 
 struct ScrollButton
 {
@@ -25,24 +25,24 @@ struct ScrollButton
     const char* pressed;
     const char* mask;
 };
-const ScrollButton UP_BUTTON = {"upleft",
-                                PVector2(0, 0),
-                                "scroll_log/scroll_d_gora00.png",
-                                "scroll_log/scroll_d_gora01.png",
-                                "scroll_log/scroll_d_gora02.png",
-                                "scroll_log/scroll_d_gora00_mask.png"};
-const ScrollButton DOWN_BUTTON = {"downright",
-                                  PVector2(0, 417),
-                                  "scroll_log/scroll_d_dol00.png",
-                                  "scroll_log/scroll_d_dol01.png",
-                                  "scroll_log/scroll_d_dol02.png",
-                                  "scroll_log/scroll_d_dol00_mask.png"};
-const ScrollButton THUMB = {"thumb",
-                            PVector2(0, 28),
-                            "scroll_log/scroll_d_suwak.png",
-                            "scroll_log/scroll_d_suwak.png",
-                            "scroll_log/scroll_d_suwak.png",
-                            "scroll_log/scroll_d_suwak_mask.png"};
+const ScrollButton LOG_UP_BUTTON = {"upleft",
+                                    PVector2(0, 0),
+                                    "scroll_log/scroll_d_gora00.png",
+                                    "scroll_log/scroll_d_gora01.png",
+                                    "scroll_log/scroll_d_gora02.png",
+                                    "scroll_log/scroll_d_gora00_mask.png"};
+const ScrollButton LOG_DOWN_BUTTON = {"downright",
+                                      PVector2(0, 417),
+                                      "scroll_log/scroll_d_dol00.png",
+                                      "scroll_log/scroll_d_dol01.png",
+                                      "scroll_log/scroll_d_dol02.png",
+                                      "scroll_log/scroll_d_dol00_mask.png"};
+const ScrollButton LOG_THUMB = {"thumb",
+                                PVector2(0, 28),
+                                "scroll_log/scroll_d_suwak.png",
+                                "scroll_log/scroll_d_suwak.png",
+                                "scroll_log/scroll_d_suwak.png",
+                                "scroll_log/scroll_d_suwak_mask.png"};
 
 PButton* MakeButton(PScroll* scroll, const ScrollButton& b)
 {
@@ -53,10 +53,10 @@ PButton* MakeButton(PScroll* scroll, const ScrollButton& b)
 PanelConsole::PanelConsole(PControl* parent) : PControl(parent, NAME, PANEL_RECT)
 {
     CreateWnd(SCRIPT);
-    m_scroll = new PScroll(this, "scroll", SCROLL_RECT, PScroll::VERTICAL);
-    m_scroll->SetUpLeft(MakeButton(m_scroll, UP_BUTTON));
-    m_scroll->SetDownRight(MakeButton(m_scroll, DOWN_BUTTON));
-    m_scroll->SetScroller(MakeButton(m_scroll, THUMB));
+    m_scroll = new PScroll(this, "scroll", LOG_SCROLL_RECT, PScroll::VERTICAL);
+    m_scroll->SetUpLeft(MakeButton(m_scroll, LOG_UP_BUTTON));
+    m_scroll->SetDownRight(MakeButton(m_scroll, LOG_DOWN_BUTTON));
+    m_scroll->SetScroller(MakeButton(m_scroll, LOG_THUMB));
     const Doc* const doc = GetDoc();
     const int lastPage =
         doc != nullptr ? std::max(doc->GetGame()->logLines.GetCount() - LOG_LINES, 0) : 0;

@@ -13,6 +13,7 @@
 #include "game/app/Doc.h"
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
+#include "game/screens/ScreenHelpers.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/board/PanelText.h"
 #include "game/screens/tutorial/TutorialController.h"
@@ -32,9 +33,6 @@ const PVector2 MainBackgroundCorner(28, 243);
 const PVector2 GoodsMaskPosition(11, 77);
 constexpr float IDLE_PANEL_ALPHA = 0.6f;
 
-constexpr const char* MONEY_SOUND = "sound/money.wav";
-constexpr const char* LOAD_SOUND = "sound/load.wav";
-
 constexpr uint32_t DEBUG_FONT_SIZE = 16;
 const char* const DebugGoodNames[GOOD_COUNT] = {"Corn", "Indigo", "Sugar", "Tobacco", "Coffee"};
 
@@ -43,12 +41,6 @@ bool LeftButtonDown()
     const PInput* const input = PCore::GetInstance().GetInput();
     PIMouseDevice* const mouse = input != nullptr ? input->GetMouseDevice() : nullptr;
     return mouse != nullptr && mouse->ButtonDown(0) != 0;
-}
-
-bool NetworkActive()
-{
-    const DocHost* const host = Doc::GetHost();
-    return host != nullptr && host->IsNetworkActive();
 }
 
 // The computer-level letters the debug overlay appends to a name.
@@ -180,7 +172,7 @@ void PlayerView::UpdateCounts(const Player& player)
         m_chipReveal = 0;
     }
     const bool showChips = m_chipReveal != 0 ||
-                           (NetworkActive() && player.GetSeatType() == SeatLocalHuman) ||
+                           (screens::NetworkActive() && player.GetSeatType() == SeatLocalHuman) ||
                            game.gameOver != 0;
     SetChildText(*this, "VPChipCount", showChips ? NumberText(player.vpChips) : CString());
     for (int g = 0; g < GOOD_COUNT; ++g)
@@ -373,7 +365,7 @@ void PlayerView::ClickTraderGood(Game& game, Player& player, int g)
     }
     if (player.doubloons > before)
     {
-        PlaySample(MONEY_SOUND, false);
+        PlaySample(screens::MONEY_SOUND, false);
     }
     GetDoc()->ResetAiDelay();
 }
@@ -388,7 +380,7 @@ void PlayerView::ClickCaptainGood(Game& game, int g)
     {
         return;
     }
-    PlaySample(LOAD_SOUND, false);
+    PlaySample(screens::LOAD_SOUND, false);
     GetDoc()->ResetAiDelay();
 }
 

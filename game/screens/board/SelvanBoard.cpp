@@ -12,6 +12,7 @@
 #include "game/app/Doc.h"
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
+#include "game/screens/ScreenHelpers.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/board/OpponentEstate.h"
 #include "game/screens/board/PanelCello.h"
@@ -31,10 +32,8 @@ constexpr const char* LOG = "Log";
 constexpr const char* EXPLAIN = "Explain";
 constexpr const char* HINT_SEPARATOR = ", ";
 
-constexpr const char* BACK_BUTTON = "Back";
 constexpr const char* QUIT_DIALOG = "QuitDlg";
 constexpr const char* QUIT_TEXT = "Quit";
-constexpr const char* YES = "Yes";
 constexpr const char* BUTTON_3D = "3D";
 constexpr const char* CONSOLE_SWITCH = "ConsoleSwitch";
 constexpr const char* LOG_UP = "LogUp";
@@ -52,7 +51,7 @@ constexpr float OPPONENT_VIEW_STEP = 180.0f;
 constexpr float OPPONENT_VIEW_TOP = 550.0f;
 constexpr float OPPONENT_VIEW_BOTTOM = 691.0f;
 
-Game& CurrentGame()
+Game& BoardGame()
 {
     return *GetDoc()->GetGame();
 }
@@ -70,7 +69,6 @@ PRect OpponentViewRect(int i)
     const float left = OPPONENT_VIEW_STEP * static_cast<float>(i) + OPPONENT_VIEW_LEFT;
     return PRect(left, OPPONENT_VIEW_TOP, left + OPPONENT_VIEW_STEP - 1.0f, OPPONENT_VIEW_BOTTOM);
 }
-
 } // namespace
 
 SelvanBoard::SelvanBoard(PControl* parent) : PWindow(parent, NAME, PVector2::ZERO, BACKGROUND)
@@ -84,7 +82,7 @@ SelvanBoard::SelvanBoard(PControl* parent) : PWindow(parent, NAME, PVector2::ZER
     new OpponentEstate(this, OPPONENT_ESTATE, OPPONENT_ESTATE_RECT);
     new MainPlayerView(this);
     const Doc& doc = *GetDoc();
-    const int seats = CurrentGame().playerCount;
+    const int seats = BoardGame().playerCount;
     for (int i = 0; i + 1 < seats; ++i)
     {
         new OpponentView(this, OpponentViewName(i).c_str(), OpponentViewRect(i),
@@ -143,7 +141,7 @@ void SelvanBoard::OnLoop(float dt)
         return;
     }
     Doc& doc = *GetDoc();
-    Game& game = CurrentGame();
+    Game& game = BoardGame();
     const bool lost = doc.SessionLost;
     if (lost && IsActiveWindow())
     {
@@ -183,7 +181,7 @@ void SelvanBoard::OnGameOver()
         doc.ResultsOpened = true;
         OpenScreen(GetScreenLinks().results, GetParent(), 0);
     }
-    CurrentGame().ClearPlantationEvents();
+    BoardGame().ClearPlantationEvents();
 }
 
 void SelvanBoard::OnSessionLost()
@@ -207,7 +205,7 @@ void SelvanBoard::RefreshViews(const PlantationEvent& event)
     if (!isMain)
     {
         doc.GamePlayer = event.seat;
-        const Player* const player = CurrentGame().GetPlayer(event.seat);
+        const Player* const player = BoardGame().GetPlayer(event.seat);
         // With several humans at this computer the main panel follows the one whose estate
         // changed.
         if (player != nullptr && player->GetSeatType() == SeatLocalHuman)
@@ -268,7 +266,7 @@ void SelvanBoard::AssignPlayerViews()
     {
         doc.SelectedOpponent = -1;
     }
-    const int seats = CurrentGame().playerCount;
+    const int seats = BoardGame().playerCount;
     for (int i = 0; i + 1 < seats; ++i)
     {
         auto* const view = dynamic_cast<PlayerView*>(GetDescendant(OpponentViewName(i).c_str()));
@@ -288,7 +286,7 @@ void SelvanBoard::UpdateState()
         return;
     }
     Doc& doc = *GetDoc();
-    const Game& game = CurrentGame();
+    const Game& game = BoardGame();
     CString hint;
     if (game.currentPlayer != nullptr)
     {
@@ -368,12 +366,12 @@ int SelvanBoard::ActionPerformed(PActionEvent* event)
     {
         return 1;
     }
-    if (source == BACK_BUTTON)
+    if (source == screens::BACK_BUTTON)
     {
         ShowMessageBox(QUIT_DIALOG, QUIT_TEXT, true, true, 0);
         return 1;
     }
-    if (source == QUIT_DIALOG && event->GetActionString() == YES)
+    if (source == QUIT_DIALOG && event->GetActionString() == screens::YES)
     {
         Quit();
         return 1;
@@ -426,7 +424,7 @@ void SelvanBoard::ScrollConsole(int delta)
 
 void SelvanBoard::Quit()
 {
-    CurrentGame().Reset();
+    BoardGame().Reset();
     if (GameApp* const app = GetApp(); app != nullptr)
     {
         app->CloseNetwork();

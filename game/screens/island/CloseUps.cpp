@@ -9,6 +9,7 @@
 #include "game/app/AppHelpers.h"
 #include "game/app/Doc.h"
 #include "game/rules/Game.h"
+#include "game/screens/ScreenHelpers.h"
 #include "game/screens/board/ItemCell.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/tutorial/TutorialController.h"
@@ -48,34 +49,6 @@ constexpr const char* FOREST_MASK = "menu3d_colonists/tlo_zamiana_mask.png";
 
 // On the Guesthouse the remove button lifts the guest for a move instead.
 constexpr const char* GUEST_REMOVE_TIP = "ColonistRemove.Guesthouse.Tip";
-
-void Sprite(const char* texture, const PVector2& p)
-{
-    if (PRenderHelper* const helper = PCore::GetInstance().GetRenderHelper())
-    {
-        helper->DrawSprite2D(texture, p, PRGBA::WHITE, 0);
-    }
-}
-
-Game* CurrentGame()
-{
-    const Doc* const doc = GetDoc();
-    return doc != nullptr ? doc->GetGame() : nullptr;
-}
-
-// Index of the player's first Guesthouse with a guest on it, or -1.
-int32_t OccupiedGuesthouse(const Player& player)
-{
-    int32_t index = 0;
-    for (ListIterator<Building> it(player.buildings); it.HasCurrent(); it.Next(), ++index)
-    {
-        if (it.Current()->id == Guesthouse && it.Current()->colonists > 0)
-        {
-            return index;
-        }
-    }
-    return -1;
-}
 } // namespace
 
 EntityView::EntityView(PControl* parent, CloseUpHost* island, PSceneItem* entity,
@@ -197,7 +170,7 @@ bool EntityView::IsGuesthouse() const
 
 Player* EntityView::ActingPlayer() const
 {
-    const Game* const game = CurrentGame();
+    const Game* const game = screens::CurrentGame();
     Player* const viewed = GetViewedPlayer();
     if (game == nullptr || viewed == nullptr || viewed != game->currentPlayer ||
         !IsLocalTurn(viewed))
@@ -232,19 +205,19 @@ void EntityView::UpdateState()
     }
     if (PControl* const activate = GetDescendant("Activate"))
     {
-        activate->Enable(acting && CurrentGame()->CanUseHacienda());
+        activate->Enable(acting && screens::CurrentGame()->CanUseHacienda());
     }
 }
 
 bool EntityView::IsMayorTurn()
 {
-    const Game* const game = CurrentGame();
+    const Game* const game = screens::CurrentGame();
     return game != nullptr && game->phase == RoleMayor && game->awaitingGoAhead == 0;
 }
 
 bool EntityView::IsGuestMoveArmed(const Player& player)
 {
-    return GetDoc()->GuesthouseMode && CurrentGame()->CanUseGuesthouse(&player);
+    return GetDoc()->GuesthouseMode && screens::CurrentGame()->CanUseGuesthouse(&player);
 }
 
 bool EntityView::TileTakesGuest() const
@@ -260,12 +233,12 @@ bool EntityView::TileTakesGuest() const
 
 bool EntityView::CanLiftGuest(const Player& player) const
 {
-    return IsGuesthouse() && CurrentGame()->CanUseGuesthouse(&player);
+    return IsGuesthouse() && screens::CurrentGame()->CanUseGuesthouse(&player);
 }
 
 void EntityView::Render()
 {
-    Sprite(ENTITY_BACKGROUND, GetOrigin());
+    screens::Sprite(ENTITY_BACKGROUND, GetOrigin());
     PControl::Render();
 }
 
@@ -303,7 +276,7 @@ int EntityView::ActionPerformed(PActionEvent* event)
     const Building* const building = GetBuilding();
     if (source == "Activate" && index >= 0 && building != nullptr && building->id == Hacienda)
     {
-        CurrentGame()->UseHacienda();
+        screens::CurrentGame()->UseHacienda();
     }
     return 0;
 }
@@ -351,7 +324,7 @@ void EntityView::RemoveColonist(Player& player, int32_t index)
     {
         return;
     }
-    Game& game = *CurrentGame();
+    Game& game = *screens::CurrentGame();
     if (m_isBuilding)
     {
         game.VacateBuilding(index);
@@ -364,8 +337,8 @@ void EntityView::RemoveColonist(Player& player, int32_t index)
 
 int EntityView::MoveGuest(Player& player, int32_t index)
 {
-    Game& game = *CurrentGame();
-    const int32_t guesthouse = OccupiedGuesthouse(player);
+    Game& game = *screens::CurrentGame();
+    const int32_t guesthouse = screens::OccupiedGuesthouse(player);
     if (guesthouse < 0 || !game.VacateBuilding(guesthouse))
     {
         return 0;
@@ -420,7 +393,7 @@ void EntityView::RenderCell(PCellInfo* cell)
     }
     PString picture;
     picture.Format("menu3d_colonists/kolo01%s.png", mark);
-    Sprite(picture, PVector2(cell->rect.x1, cell->rect.y1));
+    screens::Sprite(picture, PVector2(cell->rect.x1, cell->rect.y1));
 }
 
 ForestView::ForestView(PControl* parent, CloseUpHost* island)
@@ -435,7 +408,7 @@ ForestView::~ForestView() = default;
 void ForestView::UpdateState()
 {
     PControl::UpdateState();
-    const Game* const game = CurrentGame();
+    const Game* const game = screens::CurrentGame();
     const Player* const player = game != nullptr ? game->currentPlayer : nullptr;
     const Plantation* const newest = player != nullptr && !player->plantations.IsEmpty()
                                          ? player->plantations.GetTail()
@@ -454,7 +427,7 @@ void ForestView::UpdateState()
 
 void ForestView::Render()
 {
-    Sprite(FOREST_BACKGROUND, GetOrigin());
+    screens::Sprite(FOREST_BACKGROUND, GetOrigin());
     PControl::Render();
 }
 
@@ -473,7 +446,7 @@ int ForestView::ActionPerformed(PActionEvent* event)
     {
         return 0;
     }
-    Game* const game = CurrentGame();
+    Game* const game = screens::CurrentGame();
     if (game != nullptr && game->forestChoicePending != 0 && IsLocalTurn(game->currentPlayer))
     {
         keep ? game->EndTurn() : static_cast<void>(game->UseForestHouse());

@@ -19,6 +19,7 @@
 #include "game/app/Doc.h"
 #include "game/app/HighScores.h"
 #include "game/rules/Game.h"
+#include "game/screens/ScreenHelpers.h"
 
 int IslandView::LastShownSeat = -1;
 
@@ -84,12 +85,6 @@ constexpr uint32_t BUTTON_LEFT = 0, BUTTON_RIGHT = 1, BUTTON_MIDDLE = 2;
 // The picked item's debug box stands this far off its mesh.
 constexpr float DEBUG_BOX_MARGIN = 0.2f;
 constexpr uint32_t MEGABYTE = 1048576;
-
-Game* CurrentGame()
-{
-    Doc* const doc = GetDoc();
-    return doc != nullptr ? doc->GetGame() : nullptr;
-}
 
 PEntity* AsSlotEntity(PSceneItem* item)
 {
@@ -158,7 +153,7 @@ IslandView::IslandView(PControl* parent)
                 PRect(static_cast<float>(LEFT), static_cast<float>(TOP), static_cast<float>(RIGHT),
                       static_cast<float>(BOTTOM)))
 {
-    if (Game* const game = CurrentGame(); game != nullptr)
+    if (Game* const game = screens::CurrentGame(); game != nullptr)
     {
         for (ListIterator<Player> it(game->players); it.HasCurrent(); it.Next())
         {
@@ -227,7 +222,7 @@ void IslandView::Rebuild()
 void IslandView::FillSlots(int seat)
 {
     m_rebuildForced = false;
-    Game* const game = CurrentGame();
+    Game* const game = screens::CurrentGame();
     Player* const player = game != nullptr ? game->GetPlayer(seat) : nullptr;
     if (player == nullptr)
     {
@@ -324,7 +319,7 @@ bool IslandView::SlotsMatchGame() const
     {
         return m_fills.empty();
     }
-    Game* const game = CurrentGame();
+    Game* const game = screens::CurrentGame();
     const Player* const player = game != nullptr ? game->GetPlayer(m_filledSeat) : nullptr;
     if (player != m_filledPlayer || GetPane() != player->pane ||
         player->GetPlantationCount() != m_filledPlantations ||
@@ -361,7 +356,7 @@ void IslandView::RefreshSlots()
         return;
     }
     const SlotFill before = PickedFill();
-    Game* const game = CurrentGame();
+    Game* const game = screens::CurrentGame();
     if (game != nullptr && game->GetPlayer(m_filledSeat) != nullptr)
     {
         FillSlots(m_filledSeat);
@@ -549,7 +544,7 @@ void IslandView::UpdateFrames()
             m_frames[which]->SetVisible(1);
         }
     }
-    Game* const game = CurrentGame();
+    Game* const game = screens::CurrentGame();
     const Doc* const doc = GetDoc();
     Player* const viewed = GetViewedPlayer();
     // While the view darkens towards another seat its slots still show the old one.
@@ -670,7 +665,7 @@ void IslandView::OnLoop(float dt)
 // the game waits for the answer. Answered or settled otherwise, it goes.
 void IslandView::UpdateForestQuestion()
 {
-    const Game* const game = CurrentGame();
+    const Game* const game = screens::CurrentGame();
     const bool due =
         game != nullptr && game->forestChoicePending != 0 && IsLocalTurn(GetViewedPlayer());
     if (due && m_forestView == nullptr)

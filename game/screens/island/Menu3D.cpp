@@ -11,6 +11,7 @@
 #include "game/app/Doc.h"
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
+#include "game/screens/ScreenHelpers.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/board/PanelCello.h"
 #include "game/screens/island/IslandView.h"
@@ -57,15 +58,9 @@ PBezier Slide(float closedX, float openX, float y)
     return PBezier(closed, closed, open, open);
 }
 
-Game* CurrentGame()
-{
-    const Doc* const doc = GetDoc();
-    return doc != nullptr ? doc->GetGame() : nullptr;
-}
-
 int SeatCount()
 {
-    const Game* const game = CurrentGame();
+    const Game* const game = screens::CurrentGame();
     return game != nullptr ? game->playerCount : 0;
 }
 } // namespace
@@ -83,7 +78,7 @@ Menu3D::Menu3D(PControl* parent)
       m_panelFader(PANEL_SLIDE_TIME, PFader::FADE_IN)
 {
     Doc* const doc = GetDoc();
-    const Game* const game = CurrentGame();
+    const Game* const game = screens::CurrentGame();
     if (doc != nullptr)
     {
         doc->SelectedIsland = game != nullptr && game->actingPlayer >= 0 ? game->actingPlayer : 0;
@@ -318,7 +313,7 @@ int Menu3D::ActionPerformed(PActionEvent* event)
     {
         // As on the 2D board: the game ends here before the session closes, so nothing of it
         // is sent or kept for the next one.
-        CurrentGame()->Reset();
+        screens::CurrentGame()->Reset();
         if (DocHost* const host = Doc::GetHost())
         {
             host->CloseNetwork();

@@ -8,14 +8,14 @@
 
 namespace
 {
-constexpr const char* PAGES[] = {"royaltiez_en.png", "royaltiez_de.png", "royaltiez_ru.png"};
-constexpr uint32_t PAGE_COUNT = sizeof(PAGES) / sizeof(PAGES[0]);
+constexpr const char* CREDIT_PAGES[] = {"royaltiez_en.png", "royaltiez_de.png", "royaltiez_ru.png"};
+constexpr uint32_t PAGE_COUNT = sizeof(CREDIT_PAGES) / sizeof(CREDIT_PAGES[0]);
 constexpr const char* CANCEL = "Cancel";
 } // namespace
 
 const char* Credits::PageFor(uint32_t language)
 {
-    return language >= 1 && language <= PAGE_COUNT ? PAGES[language - 1] : PAGES[0];
+    return language >= 1 && language <= PAGE_COUNT ? CREDIT_PAGES[language - 1] : CREDIT_PAGES[0];
 }
 
 Credits::Credits(PControl* parent) : PWindow(parent, NAME, PVector2::ZERO, BACKGROUND)

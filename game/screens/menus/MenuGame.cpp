@@ -7,6 +7,7 @@
 #include "Core/PTexture.h"
 #include "game/app/Doc.h"
 #include "game/app/HighScores.h"
+#include "game/screens/ScreenHelpers.h"
 #include "game/screens/menus/MenuMain.h"
 #include "game/screens/menus/MenuOptions.h"
 #include "game/screens/menus/MenuSaveList.h"
@@ -14,9 +15,7 @@
 
 namespace
 {
-constexpr const char* BACK_BUTTON = "Back";
-constexpr const char* LOAD_BUTTON = "GameLoad";
-constexpr const char* SAVE_BUTTON = "GameSave";
+constexpr const char* GAME_SAVE_BUTTON = "GameSave";
 constexpr const char* OPTIONS_BUTTON = "Options";
 constexpr const char* END_BUTTON = "GameEnd";
 
@@ -35,12 +34,6 @@ const char* BackgroundAfterRelease(int releaseFlag)
         system->GetTextureMgr()->Destroy();
     }
     return MenuGame::BACKGROUND;
-}
-
-bool NetworkActive()
-{
-    const DocHost* const host = Doc::GetHost();
-    return host != nullptr && host->IsNetworkActive();
 }
 
 void EnableControl(PControl& window, const char* name, bool enabled)
@@ -63,15 +56,15 @@ MenuGame::MenuGame(PControl* parent, int releaseFlag)
 void MenuGame::UpdateState()
 {
     PWindow::UpdateState();
-    const bool alone = !NetworkActive();
-    EnableControl(*this, LOAD_BUTTON, alone);
-    EnableControl(*this, SAVE_BUTTON, alone);
+    const bool alone = !screens::NetworkActive();
+    EnableControl(*this, screens::GAME_LOAD_BUTTON, alone);
+    EnableControl(*this, GAME_SAVE_BUTTON, alone);
 }
 
 int MenuGame::ActionPerformed(PActionEvent* event)
 {
     const PString source = event->GetSrcName();
-    if (source == BACK_BUTTON)
+    if (source == screens::BACK_BUTTON)
     {
         PInput* const input = PCore::singleton != nullptr ? PCore::singleton->GetInput() : nullptr;
         if (input != nullptr)
@@ -81,12 +74,12 @@ int MenuGame::ActionPerformed(PActionEvent* event)
         delete this;
         return 1;
     }
-    if (source == LOAD_BUTTON)
+    if (source == screens::GAME_LOAD_BUTTON)
     {
         SwitchTo<MenuGameLoad>();
         return 1;
     }
-    if (source == SAVE_BUTTON)
+    if (source == GAME_SAVE_BUTTON)
     {
         SwitchTo<MenuGameSave>();
         return 1;

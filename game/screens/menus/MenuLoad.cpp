@@ -1,14 +1,12 @@
 #include "game/screens/menus/MenuLoad.h"
 
 #include "Core/PEvent.h"
+#include "game/screens/ScreenHelpers.h"
 #include "game/screens/menus/MenuMain.h"
 #include "game/screens/menus/ScreenLinks.h"
 
 namespace
 {
-constexpr const char* BACK_BUTTON = "Back";
-constexpr const char* LOAD_BUTTON = "GameLoad";
-
 const SaveGridLayout LAYOUT = {PVector2(8, 142),  12,
                                PVector2(295, 28), PRect(285, 132, 303, 477),
                                PVector2(4, 22),   PVector2(4, 312),
@@ -24,7 +22,7 @@ MenuLoad::MenuLoad(PControl* parent) : PWindow(parent, NAME, PVector2::ZERO, BAC
 void MenuLoad::UpdateState()
 {
     PWindow::UpdateState();
-    PControl* const load = GetDescendant(LOAD_BUTTON);
+    PControl* const load = GetDescendant(screens::GAME_LOAD_BUTTON);
     if (load != nullptr)
     {
         load->Enable(SelectedSave(*m_grid, m_names) >= 0 ? 1 : 0);
@@ -34,13 +32,13 @@ void MenuLoad::UpdateState()
 int MenuLoad::ActionPerformed(PActionEvent* event)
 {
     const PString source = event->GetSrcName();
-    if (source == BACK_BUTTON)
+    if (source == screens::BACK_BUTTON)
     {
         // The main menu takes the place of every other window, this one included.
         new MenuMain(GetParent());
         return 1;
     }
-    if (source == LOAD_BUTTON)
+    if (source == screens::GAME_LOAD_BUTTON)
     {
         LoadSelected();
         return 1;

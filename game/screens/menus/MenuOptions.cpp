@@ -12,13 +12,12 @@
 #include "game/app/AppHelpers.h"
 #include "game/app/GameApp.h"
 #include "game/app/HighScores.h"
+#include "game/screens/ScreenHelpers.h"
 #include "game/screens/menus/MenuMain.h"
 #include "game/screens/menus/ScreenLinks.h"
 
 namespace
 {
-constexpr const char* BACK_BUTTON = "Back";
-constexpr const char* YES = "Yes";
 constexpr const char* KEEP_CHANGES_KEY = "KeepChanges";
 
 const char* const RESOLUTION_KEYS[] = {"Resolution.800", "Resolution.1024", "Resolution.1152",
@@ -211,7 +210,7 @@ void MenuOptions::UpdateState()
         *this, "Quality",
         QUALITY_KEYS[std::clamp(m_quality, GameOptions::QUALITY_MIN, GameOptions::QUALITY_MAX)]);
     SetLabelKey(*this, "AI", GO_AHEAD_KEYS[m_requireGo != 0 ? 1 : 0]);
-    PControl* const back = GetDescendant(BACK_BUTTON);
+    PControl* const back = GetDescendant(screens::BACK_BUTTON);
     if (back != nullptr)
     {
         const bool differs = Differs();
@@ -243,14 +242,14 @@ int MenuOptions::ActionPerformed(PActionEvent* event)
         m_requireGo = m_requireGo != 0 ? 0 : 1;
         return 1;
     }
-    if (source == BACK_BUTTON)
+    if (source == screens::BACK_BUTTON)
     {
         Apply();
         return 1;
     }
     if (source == CONFIRM_DIALOG)
     {
-        AnswerConfirmation(event->GetActionString() == YES);
+        AnswerConfirmation(event->GetActionString() == screens::YES);
         return 1;
     }
     return 0;
@@ -320,7 +319,7 @@ int MenuGameOptions::ActionPerformed(PActionEvent* event)
     {
         return 1;
     }
-    if (event->GetSrcName() != BACK_BUTTON)
+    if (event->GetSrcName() != screens::BACK_BUTTON)
     {
         return 0;
     }

@@ -2,17 +2,16 @@
 
 #include "Core/PEvent.h"
 #include "game/app/AppHelpers.h"
+#include "game/screens/ScreenHelpers.h"
 #include "game/screens/menus/SavedGames.h"
 #include "game/screens/menus/ScreenLinks.h"
 
 namespace
 {
-constexpr const char* BACK_BUTTON = "Back";
 constexpr const char* LOAD_BUTTON = "Load";
 constexpr const char* SAVE_BUTTON = "Save";
 constexpr const char* DELETE_BUTTON = "Delete";
 constexpr const char* NAME_EDIT = "Name";
-constexpr const char* YES = "Yes";
 
 constexpr const char* ABANDON_DIALOG = "AbandonDlg";
 constexpr const char* ABANDON_KEY = "AbandonGame";
@@ -36,7 +35,7 @@ const SaveGridLayout SAVE_LAYOUT = {PVector2(96, 40),  8,
 
 bool Answered(const PActionEvent& event, const char* dialog)
 {
-    return event.GetSrcName() == dialog && event.GetActionString() == YES;
+    return event.GetSrcName() == dialog && event.GetActionString() == screens::YES;
 }
 
 void Ask(const char* dialog, const char* key)
@@ -55,7 +54,7 @@ MenuSaveList::MenuSaveList(PControl* parent, const char* name)
 
 int MenuSaveList::ActionPerformed(PActionEvent* event)
 {
-    if (event->GetSrcName() == BACK_BUTTON)
+    if (event->GetSrcName() == screens::BACK_BUTTON)
     {
         ReturnToGameMenu(this);
         return 1;

@@ -2,14 +2,13 @@
 
 #include "Core/PEvent.h"
 #include "Core/PStatic.h"
+#include "game/screens/ScreenHelpers.h"
 #include "game/screens/tutorial/TutorialScreens.h"
 
 namespace
 {
-constexpr const char* IMAGE = "Image";
 constexpr const char* TEXT_LEFT = "TextLeft";
 constexpr const char* TEXT_RIGHT = "TextRight";
-constexpr const char* TEXT = "Text";
 
 // Each topic shows a picture and its text in one of the three text fields.
 struct Topic
@@ -23,7 +22,7 @@ struct Topic
 const Topic TOPICS[] = {
     {"Panel", "3d/tlo_but01.png", TEXT_LEFT, "Tutorial.3D.Panel.Text"},
     {"Colonists", "3d/tlo_but02.png", TEXT_RIGHT, "Tutorial.3D.Colonists.Text"},
-    {"Camera", nullptr, TEXT, "Tutorial.3D.Camera.Text"},
+    {"Camera", nullptr, screens::TEXT, "Tutorial.3D.Camera.Text"},
 };
 } // namespace
 
@@ -36,8 +35,8 @@ Tutorial3D::Tutorial3D(PControl* parent) : PWindow(parent, NAME, PVector2::ZERO,
 void Tutorial3D::UpdateState()
 {
     PWindow::UpdateState();
-    auto* const image = dynamic_cast<PStatic*>(GetDescendant(IMAGE));
-    PControl* const text = GetDescendant(TEXT);
+    auto* const image = dynamic_cast<PStatic*>(GetDescendant(screens::IMAGE));
+    PControl* const text = GetDescendant(screens::TEXT);
     if (image != nullptr)
     {
         image->SetBmp(nullptr);

@@ -11,6 +11,7 @@
 #include "Core/PStatic.h"
 #include "game/app/AppHelpers.h"
 #include "game/rules/GameModel.h"
+#include "game/screens/ScreenHelpers.h"
 #include "game/screens/board/ItemCell.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/tutorial/TutorialScreens.h"
@@ -32,9 +33,7 @@ constexpr uint32_t LAST_PAGE = 35;
 
 constexpr const char* UP_BUTTON = "Up";
 constexpr const char* DOWN_BUTTON = "Down";
-constexpr const char* IMAGE = "Image";
 constexpr const char* NAME_TEXT = "Name";
-constexpr const char* TEXT = "Text";
 constexpr const char* COST = "DoubloonQty";
 constexpr const char* POINTS = "VPChipQty";
 
@@ -54,13 +53,6 @@ PString Formatted(const char* format, const char* key)
 {
     PString text;
     text.Format(format, key);
-    return text;
-}
-
-PString Number(int value)
-{
-    PString text;
-    text.Format("%d", value);
     return text;
 }
 } // namespace
@@ -93,7 +85,7 @@ void TutorialBuildings::UpdateState()
     const uint32_t i = selected == PMatrixCtrl::NO_INDEX ? 0 : std::min(selected, ENTRY_COUNT - 1);
     const char* const key = EntryKey(i);
     const Building& definition = BuildingDefinitionTable[EntryType(i)];
-    if (auto* const image = dynamic_cast<PStatic*>(GetDescendant(IMAGE)))
+    if (auto* const image = dynamic_cast<PStatic*>(GetDescendant(screens::IMAGE)))
     {
         image->SetBmp(Formatted("buildings/b_%s_t.png", key));
     }
@@ -101,18 +93,18 @@ void TutorialBuildings::UpdateState()
     {
         name->SetTextKey(Formatted("%s.LongName", key));
     }
-    if (PControl* const text = GetDescendant(TEXT))
+    if (PControl* const text = GetDescendant(screens::TEXT))
     {
         text->SetTextKey(Formatted("%s.Tutorial", key));
     }
     if (PControl* const cost = GetDescendant(COST))
     {
-        cost->SetText(Number(definition.cost));
+        cost->SetText(screens::Number(definition.cost));
         cost->TextWrapped(0);
     }
     if (PControl* const points = GetDescendant(POINTS))
     {
-        points->SetText(Number(definition.vp));
+        points->SetText(screens::Number(definition.vp));
     }
 }
 

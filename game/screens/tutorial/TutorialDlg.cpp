@@ -4,16 +4,13 @@
 #include "game/app/AppHelpers.h"
 #include "game/app/Doc.h"
 #include "game/rules/Game.h"
+#include "game/screens/ScreenHelpers.h"
 #include "game/screens/menus/ScreenLinks.h"
 #include "game/screens/tutorial/RoleTutorial.h"
 #include "game/screens/tutorial/TutorialRoles.h"
 
 namespace
 {
-constexpr const char* TEXT = "Text";
-constexpr const char* OK_BUTTON = "OK";
-constexpr const char* BACK_BUTTON = "Back";
-
 // The script goes on only when the player can act: on his turn, or when the game waits for his
 // go-ahead after the computer players' moves.
 bool PlayerMayGoOn()
@@ -47,7 +44,7 @@ TutorialDlg::TutorialDlg(PControl* parent, const char* role, int messageIndex)
 void TutorialDlg::UpdateState()
 {
     PWindow::UpdateState();
-    PControl* const text = GetDescendant(TEXT);
+    PControl* const text = GetDescendant(screens::TEXT);
     if (text != nullptr)
     {
         text->SetTextKey(TextKey(m_role, m_messageIndex));
@@ -61,7 +58,7 @@ int TutorialDlg::ActionPerformed(PActionEvent* event)
         return 1;
     }
     const PString source = event->GetSrcName();
-    if (source == OK_BUTTON)
+    if (source == screens::OK_BUTTON)
     {
         if (!PlayerMayGoOn())
         {
@@ -75,7 +72,7 @@ int TutorialDlg::ActionPerformed(PActionEvent* event)
         }
         return 1;
     }
-    if (source == BACK_BUTTON)
+    if (source == screens::BACK_BUTTON)
     {
         PControl* const parent = GetParent();
         delete this;

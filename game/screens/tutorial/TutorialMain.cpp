@@ -1,6 +1,7 @@
 #include "game/screens/tutorial/TutorialMain.h"
 
 #include "Core/PEvent.h"
+#include "game/screens/ScreenHelpers.h"
 #include "game/screens/menus/ExtrasScreens.h"
 #include "game/screens/tutorial/Tutorial3D.h"
 #include "game/screens/tutorial/TutorialBuildings.h"
@@ -22,8 +23,6 @@ const Page PAGES[] = {
     {"Roles", OpenNew<TutorialRoles>},
     {"3D", OpenNew<Tutorial3D>},
 };
-
-constexpr const char* BACK_BUTTON = "Back";
 } // namespace
 
 TutorialMain::TutorialMain(PControl* parent) : PWindow(parent, NAME, PVector2::ZERO, BACKGROUND)
@@ -38,7 +37,7 @@ int TutorialMain::ActionPerformed(PActionEvent* event)
         return 1;
     }
     const PString source = event->GetSrcName();
-    if (source == BACK_BUTTON)
+    if (source == screens::BACK_BUTTON)
     {
         BackToMainMenu(this);
         return 1;

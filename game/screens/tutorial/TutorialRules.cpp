@@ -5,13 +5,13 @@
 #include "Core/PScrollBar.h"
 #include "Core/PStatic.h"
 #include "game/app/AppHelpers.h"
+#include "game/screens/ScreenHelpers.h"
 #include "game/screens/menus/TextClipper.h"
 #include "game/screens/tutorial/TutorialScreens.h"
 
 namespace
 {
 constexpr const char* CLIPPER = "Clipper";
-constexpr const char* TEXT = "Text";
 constexpr const char* SCROLL = "scroll";
 const PRect CLIPPER_RECT(426.0f, 206.0f, 938.0f, 690.0f);
 // The text runs 1000 units high until the clipper wraps it to its real height.
@@ -41,9 +41,9 @@ TutorialRules::TutorialRules(PControl* parent) : PWindow(parent, NAME, PVector2:
 {
     CreateWnd(SCRIPT);
     m_clipper = new TextClipper(this, CLIPPER, CLIPPER_RECT);
-    m_text =
-        new PStatic(m_clipper, TEXT, PRect(0.0f, 0.0f, CLIPPER_RECT.GetWidth(), TEXT_START_HEIGHT),
-                    nullptr, nullptr);
+    m_text = new PStatic(m_clipper, screens::TEXT,
+                         PRect(0.0f, 0.0f, CLIPPER_RECT.GetWidth(), TEXT_START_HEIGHT), nullptr,
+                         nullptr);
     m_text->SetTextKey(SUMMARY_KEY);
     m_text->SetFontDesc(PFontDesc(CaptionFontFace, TEXT_SIZE, 0));
     m_text->SetFontColor(TEXT_COLOUR);
