@@ -92,6 +92,8 @@ protected:
     {
         RecordingFixture::SetUp();
         PSceneMgr::GoMode = 0;
+        // Process-wide, and counted by every drawing test: each test counts its own faces.
+        PSceneMgr::mFaceCounter = 0;
         Scene().SetRenderSystem(rs.get());
         PCore::GetInstance().GetRenderHelper()->SetView(&view, 1);
         rs->log.Clear();
