@@ -381,22 +381,9 @@ ProgramState WaitForProgramScreen(Program& program, const std::string& screen, i
 ProgramState ClickUntilState(const XServer& server, Program& program, int x, int y, int limitMs,
                              const ProgramStateTest& test)
 {
-    constexpr int RETRY_MS = 4000;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    ProgramState state;
-    do
-    {
-        if (!server.Click(x, y))
-        {
-            break;
-        }
-        state = WaitForProgramState(program, RETRY_MS, test);
-        if (test(state))
-        {
-            break;
-        }
-    } while (std::chrono::steady_clock::now() < deadline);
-    return state;
+    return ClickRetrying(
+        server, x, y, limitMs, [&](int ms) { return WaitForProgramState(program, ms, test); },
+        test);
 }
 
 ProgramState ClickToScreen(const XServer& server, Program& program, int x, int y,

@@ -127,26 +127,37 @@ template <class Test> Screenshot WaitForScreen(const XServer& server, int limitM
     return shot;
 }
 
-// Clicks at (x, y) until a screenshot satisfies the test or limitMs have passed; the last one
-// taken. A program under the sanitizers may show a screen before its window takes input, and a
-// click it never saw is given again after a few seconds.
-template <class Test>
-Screenshot ClickUntil(const XServer& server, int x, int y, int limitMs, const Test& test)
+// Clicks at (x, y), then waits up to a few seconds for what wait(ms) reads to satisfy the test,
+// again until it does or limitMs have passed; the last result read. A program under the
+// sanitizers may show a screen before its window takes input, and a click it never saw is given
+// again.
+template <class Wait, class Test>
+auto ClickRetrying(const XServer& server, int x, int y, int limitMs, const Wait& wait,
+                   const Test& test)
 {
     constexpr int RETRY_MS = 4000;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    Screenshot shot;
+    decltype(wait(RETRY_MS)) result{};
     do
     {
         if (!server.Click(x, y))
         {
             break;
         }
-        shot = WaitForScreen(server, RETRY_MS, test);
-        if (test(shot))
+        result = wait(RETRY_MS);
+        if (test(result))
         {
             break;
         }
     } while (std::chrono::steady_clock::now() < deadline);
-    return shot;
+    return result;
+}
+
+// Clicks at (x, y) until a screenshot satisfies the test or limitMs have passed; the last one
+// taken.
+template <class Test>
+Screenshot ClickUntil(const XServer& server, int x, int y, int limitMs, const Test& test)
+{
+    return ClickRetrying(
+        server, x, y, limitMs, [&](int ms) { return WaitForScreen(server, ms, test); }, test);
 }
