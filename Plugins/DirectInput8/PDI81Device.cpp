@@ -34,6 +34,7 @@ void PDI81Device::Bind(HWND window)
     {
         return;
     }
+    m_bound = false;
     // The level and the buffer can only change while the device is not acquired.
     m_device->Unacquire();
     if (m_device->SetDataFormat(m_kind.format) != DI_OK)
@@ -66,6 +67,7 @@ void PDI81Device::Bind(HWND window)
             return;
         }
     }
+    m_bound = window != nullptr;
     // A device that cannot be acquired now is acquired again by the reads.
     m_device->Acquire();
 }

@@ -39,6 +39,8 @@ public:
     void Bind(HWND window);
 
     int IsPresent() const { return m_device != nullptr ? 1 : 0; }
+    // Whether the set-up for a window went through.
+    bool IsBound() const { return m_bound; }
     int IsBuffered() const { return m_buffered; }
 
     // Buffered reading: up to BUFFER_RECORDS records, oldest first, and their count. Any result
@@ -56,6 +58,7 @@ private:
     const Kind& m_kind;
     uint32_t m_flags;
     int m_buffered;
+    bool m_bound = false;
 };
 
 // What the keyboard and the mouse share over their DirectInput device: a state of N keys or
@@ -70,12 +73,23 @@ public:
         m_device.Bind(window);
         Flush();
     }
-    // Nothing without a DirectInput device.
+    bool IsBound() const { return m_device.IsBound(); }
+    // Nothing without a DirectInput device. A device made before its window was active binds
+    // itself once it is: its reader need not be the input object's frame (the intro movies read
+    // the devices directly, and a player must be able to skip them).
     void Update() override
     {
         if (!m_device.IsPresent())
         {
             return;
+        }
+        if (!m_device.IsBound())
+        {
+            const HWND active = GetActiveWindow();
+            if (active != nullptr)
+            {
+                Bind(active);
+            }
         }
         if (m_device.IsBuffered())
         {

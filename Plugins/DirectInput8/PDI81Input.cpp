@@ -71,11 +71,14 @@ void PDI81Input::BindToActiveWindow()
         return;
     }
     m_window = active;
-    if (PDI81KeybDevice* const keyboard = Keyboard())
+    // A device read before this frame may have bound itself already.
+    PDI81KeybDevice* const keyboard = Keyboard();
+    if (keyboard != nullptr && !keyboard->IsBound())
     {
         keyboard->Bind(active);
     }
-    if (PDI81MouseDevice* const mouse = Mouse())
+    PDI81MouseDevice* const mouse = Mouse();
+    if (mouse != nullptr && !mouse->IsBound())
     {
         mouse->Bind(active);
     }

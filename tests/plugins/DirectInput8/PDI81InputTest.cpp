@@ -73,6 +73,26 @@ TEST_F(PDI81InputTest, DevicesWaitForTheWindowThatWasNotActiveAtInit)
     EXPECT_EQ(window, input.GetWindow()) << "bound once, kept";
 }
 
+// The intro movies read the devices without a frame of the input object: a key must still reach
+// the program once its window is active.
+TEST_F(PDI81InputTest, ADirectReadBindsTheDevicesToTheWindowThatBecameActive)
+{
+    Start();
+    SetFocused(true);
+    input.UpdateData();
+    dinput8test::InjectKey(KEY_A, true, 1);
+    dinput8test::InjectMouse(DIMOFS_BUTTON0 + 1, DI_KEY_DOWN, 2);
+    input.UpdateData();
+    processor->OnLoop(10.0f);
+    EXPECT_EQ((Lines{KeyLine("KeyPressed", 601, KEY_A), KeyLine("KeyClicked", 600, KEY_A),
+                     MouseLine("MousePressed", 501, 0, 0, 1)}),
+              recorder.Take());
+
+    Run();
+    EXPECT_EQ(window, input.GetWindow());
+    EXPECT_EQ(1, Keyboard().KeyDown(KEY_A)) << "the frame's binding kept what the devices read";
+}
+
 TEST_F(PDI81InputTest, AFailedSetUpStepLeavesADeviceThatMakesNoEvents)
 {
     SetFocused(true);
