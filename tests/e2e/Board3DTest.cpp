@@ -66,6 +66,7 @@ TEST(Board3DTest, ARunningGameSwitchesToTheIslandsIn3DAndBack)
     ASSERT_TRUE(server.Running()) << "Xvfb did not start";
     TempFolder user;
     Program program(server, QEL_SELVAN, user.Path());
+    SkipIntroMovies(server, program, START_LIMIT_MS);
     WaitForScreen(server, START_LIMIT_MS,
                   [&program](const Screenshot&)
                   { return !program.IsRunning() || ScreenOf(program) == "MenuMain"; });

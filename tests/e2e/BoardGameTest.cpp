@@ -81,6 +81,7 @@ constexpr Point SAVE = {352, 564};
 // The order in which the human takes the cards: those that ask least of the mouse first.
 constexpr int ROLE_PREFERENCE[] = {6, 7, 4, 2, 3, 0, 1, 5};
 constexpr int NO_ROLE = -1;
+constexpr int MAYOR = 1;
 
 std::string Value(const State& state, const std::string& key)
 {
@@ -205,27 +206,50 @@ public:
                 }
             }
         }
-        if (attempt > 0)
+        if (attempt > 0 && ClickEverythingOfTheSeat(Progress(state), phase == MAYOR))
         {
-            ClickEverythingOfTheSeat();
+            return;
         }
         Click(PASS);
     }
 
     // Goods, each followed by every ship and wharf (selling, shipping, storing, the extra good),
-    // and every tile of the estate (placing colonists).
-    void ClickEverythingOfTheSeat()
+    // and every tile of the estate (placing colonists), until the game moves on from the step
+    // whose progress is given: true when it did. The mayor's step starts with the tiles and
+    // "Pass", since placed colonists show in the progress only once the step is passed.
+    bool ClickEverythingOfTheSeat(const std::string& progress, bool mayor)
     {
+        const auto movedOn = [&] { return Progress(Dump()) != progress; };
+        if (mayor)
+        {
+            ClickEveryTile();
+            Click(PASS);
+            if (movedOn())
+            {
+                return true;
+            }
+        }
         for (int good = 0; good < 5; ++good)
         {
             Click({GOODS_FIRST.x + GOODS_STEP * good, GOODS_FIRST.y});
-            Pause(100);
             for (const Point& ship : SHIPS)
             {
                 Click(ship);
-                Pause(100);
+            }
+            if (movedOn())
+            {
+                return true;
             }
         }
+        if (!mayor)
+        {
+            ClickEveryTile();
+        }
+        return movedOn();
+    }
+
+    void ClickEveryTile()
+    {
         for (int tile = 0; tile < 12; ++tile)
         {
             const int column = tile % 4;
@@ -259,6 +283,7 @@ TEST(BoardGameTest, OneHumanAgainstThreeComputersPlaysThreeRoundsByClicksSavesLe
         options = kept;
     }
     Program program(server, QEL_SELVAN, user.Path());
+    SkipIntroMovies(server, program, START_LIMIT_MS);
     BoardGame game(server, program);
     ASSERT_TRUE(WaitForScreen(server, START_LIMIT_MS,
                               [](const Screenshot& s) { return s.width == SCREEN_WIDTH; })

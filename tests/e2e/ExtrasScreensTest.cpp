@@ -24,6 +24,7 @@ struct Button
 {
     int faceX, faceY, clickX, clickY;
 };
+constexpr Button MENU_NEW{422, 290, 512, 290};
 constexpr Button MENU_EXIT{422, 682, 512, 682};
 constexpr Button MENU_HISCORES{422, 558, 512, 558};
 constexpr Button MENU_CREDITS{422, 620, 512, 620};
@@ -80,13 +81,17 @@ TEST(ExtrasScreensTest, HighScoresAndCreditsOpenFromTheMenuShowTheirContentAndLe
         ASSERT_EQ(scores.Save((user / "selvan/hiscores.sff").c_str()), 1);
     }
     Program program(server, QEL_SELVAN, user.Path());
-    const auto menu = [](const Screenshot& s) { return ShowsButton(s, MENU_EXIT); };
+    SkipIntroMovies(server, program, START_LIMIT_MS);
+    // Both ends of the menu's column: the sand of the island lies where "Exit" is when other
+    // screens show.
+    const auto menu = [](const Screenshot& s)
+    { return ShowsButton(s, MENU_NEW) && ShowsButton(s, MENU_EXIT); };
     ASSERT_TRUE(menu(WaitForScreen(server, START_LIMIT_MS, menu))) << "no main menu";
 
     const Screenshot scores =
         ClickUntil(server, MENU_HISCORES.clickX, MENU_HISCORES.clickY, SCREEN_LIMIT_MS,
                    [](const Screenshot& s)
-                   { return ShowsButton(s, SCORES_BACK) && !ShowsButton(s, MENU_EXIT); });
+                   { return ShowsButton(s, SCORES_BACK) && !ShowsButton(s, MENU_NEW); });
     ASSERT_TRUE(ShowsButton(scores, SCORES_BACK)) << "no high scores";
     // The first row holds the saved result; the third is empty.
     EXPECT_GT(CountPixels(scores, 0, 139, 275, 168, IsRowText), 50);

@@ -64,6 +64,7 @@ TEST(OptionsMenuTest, TheGoAheadChoiceIsAppliedAndStoredAndTheLoadScreenReturns)
     ASSERT_TRUE(server.Running()) << "Xvfb did not start";
     TempFolder user;
     Program program(server, QEL_SELVAN, user.Path());
+    SkipIntroMovies(server, program, START_LIMIT_MS);
     WaitForScreen(server, START_LIMIT_MS, MainMenuShows);
     ASSERT_TRUE(program.IsRunning()) << "the program ended before showing its menu";
 

@@ -20,6 +20,9 @@ constexpr int FIRST_DISPLAY = 90;
 constexpr int LAST_DISPLAY = 190;
 constexpr int SERVER_START_MS = 10000;
 constexpr int POLL_MS = 50;
+// Two clicks closer than the program's double-click time make a double click, which presses no
+// button: clicks are spaced as a person's would be.
+constexpr int CLICK_SPACING_MS = 400;
 
 bool Exists(const std::string& path)
 {
@@ -40,13 +43,22 @@ std::vector<char*> Argv(const std::vector<std::string>& command)
     return argv;
 }
 
-// Starts the command with the extra environment; its output goes to /dev/null.
+// Starts the command with the extra environment; its output goes to /dev/null. ignoreDumpRequests
+// for the program under test.
 pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::string>& environment,
-            const char* folder)
+            const char* folder, bool ignoreDumpRequests = false)
 {
+    // SIGUSR1 stays blocked in the child until it chose how to take it: a request sent at once
+    // would otherwise find the child with the default action, which ends it.
+    sigset_t dumpRequest;
+    sigset_t before;
+    sigemptyset(&dumpRequest);
+    sigaddset(&dumpRequest, SIGUSR1);
+    sigprocmask(SIG_BLOCK, &dumpRequest, &before);
     const pid_t pid = fork();
     if (pid != 0)
     {
+        sigprocmask(SIG_SETMASK, &before, nullptr);
         return pid;
     }
     const int quiet = open("/dev/null", O_WRONLY);
@@ -59,6 +71,14 @@ pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::stri
     {
         putenv(const_cast<char*>(entry.c_str()));
     }
+    // A state dump asked for before the program listens for the request would end it: until then
+    // the request is ignored (the program's own handler replaces this). Not for Xvfb, which takes
+    // an ignored SIGUSR1 as a wish to be told, by that signal, when it is ready.
+    if (ignoreDumpRequests)
+    {
+        signal(SIGUSR1, SIG_IGN);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     if (folder != nullptr && chdir(folder) != 0)
     {
         _exit(127);
@@ -253,8 +273,17 @@ Screenshot XServer::Shoot() const
 
 bool XServer::Click(int x, int y) const
 {
-    return Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}) == 0 &&
-           Run({"xdotool", "click", "1"}) == 0;
+    std::this_thread::sleep_until(m_lastClick + std::chrono::milliseconds(CLICK_SPACING_MS));
+    const bool clicked =
+        Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "1"}) == 0;
+    m_lastClick = std::chrono::steady_clock::now();
+    return clicked;
+}
+
+bool XServer::PressKey(const std::string& key, int holdMs) const
+{
+    return Run({"xdotool", "keydown", key, "sleep", std::to_string(holdMs / 1000.0), "keyup",
+                key}) == 0;
 }
 
 Program::Program(const XServer& server, const std::string& path, const std::string& userFolder)
@@ -263,7 +292,7 @@ Program::Program(const XServer& server, const std::string& path, const std::stri
     m_pid = Spawn({path},
                   {"DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                    "XDG_DATA_HOME=" + userFolder, "SELVAN_STATE_DUMP=" + m_dumpPath},
-                  "/");
+                  "/", true);
 }
 
 std::map<std::string, std::string> Program::DumpState(int limitMs)
@@ -368,6 +397,26 @@ ProgramState WaitForProgramState(Program& program, int limitMs, const ProgramSta
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(POLL_STATE_MS));
     } while (std::chrono::steady_clock::now() < deadline);
+    return state;
+}
+
+ProgramState SkipIntroMovies(const XServer& server, Program& program, int limitMs)
+{
+    // Held longer than a frame, so that the program sees the key down and then up.
+    constexpr int HOLD_MS = 150;
+    constexpr int DUMP_LIMIT_MS = 300;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    ProgramState state;
+    while (program.IsRunning() && std::chrono::steady_clock::now() < deadline)
+    {
+        state = program.DumpState(DUMP_LIMIT_MS);
+        const auto screen = state.find("screen");
+        if (screen != state.end() && !screen->second.empty())
+        {
+            break;
+        }
+        server.PressKey("space", HOLD_MS);
+    }
     return state;
 }
 

@@ -48,14 +48,18 @@ public:
 
     // Runs a command with DISPLAY set to this server and waits for it; its exit status.
     int Run(const std::vector<std::string>& command) const;
+    // Holds the key (an X key name) down for holdMs, then lets it go.
+    bool PressKey(const std::string& key, int holdMs) const;
     // xwd of the root window, parsed; an empty shot when it failed.
     Screenshot Shoot() const;
-    // Moves the pointer there and clicks the left button.
+    // Moves the pointer there and clicks the left button, once enough time has passed since the
+    // previous click for the program to take this one as a click of its own.
     bool Click(int x, int y) const;
 
 private:
     std::string m_display;
     pid_t m_pid = -1;
+    mutable std::chrono::steady_clock::time_point m_lastClick;
     // A lock of ours on the display number, held while the server runs: test programs started
     // side by side would otherwise pick the same free number, and the one whose server lost would
     // take the other's for its own.
@@ -78,8 +82,7 @@ public:
     bool IsRunning();
 
     // Asks the running program for its state dump and reads it: key to value, empty when none
-    // came within the limit. Ask only once the program shows a screen (it answers the request
-    // from then on).
+    // came within the limit (a request made before the program listens for it is ignored).
     std::map<std::string, std::string> DumpState(int limitMs);
 
 private:
@@ -94,6 +97,9 @@ using ProgramStateTest = std::function<bool(const ProgramState&)>;
 // The program's state dump once it passes the test, or the last one read when none did within
 // limitMs.
 ProgramState WaitForProgramState(Program& program, int limitMs, const ProgramStateTest& test);
+// Skips the intro movies with the space bar, as a player would, until the program shows its first
+// screen (loading or the main menu): the state dump that names it, else the last one read.
+ProgramState SkipIntroMovies(const XServer& server, Program& program, int limitMs);
 // The program's state dump once it names the screen, or the last one read when it never did within
 // limitMs.
 ProgramState WaitForProgramScreen(Program& program, const std::string& screen, int limitMs);

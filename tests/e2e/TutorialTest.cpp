@@ -125,8 +125,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.Running()) << "Xvfb did not start";
-        // The program answers a state request only once it shows a screen: the menu is awaited on
-        // the screen first.
+        SkipIntroMovies(server, program, START_LIMIT_MS);
         const auto menuShown = [](const Screenshot& shot) {
             return shot.width == SCREEN_WIDTH &&
                    IsWood(shot.At(MENU_EXIT_FACE.x, MENU_EXIT_FACE.y));
