@@ -26,7 +26,6 @@ namespace dshow
 {
 namespace
 {
-constexpr REFERENCE_TIME UNITS_PER_SECOND = 10000000;
 constexpr AVRational UNIT_BASE{1, UNITS_PER_SECOND};
 // Assumed when the file gives no frame rate.
 constexpr REFERENCE_TIME DEFAULT_FRAME_TIME = UNITS_PER_SECOND / 25;
@@ -49,8 +48,10 @@ constexpr int MAX_SOUND_RATE = 384000;
 // The most sound frames one decoded block may make; more is a damaged block and is dropped.
 constexpr int MAX_AUDIO_BLOCK = 1 << 18;
 
+} // namespace
+
 // The bytes of a movie, read through FFmpeg's custom input: a span in memory or an open file.
-struct Reader
+struct MovieReader
 {
     const uint8_t* data = nullptr; // the span, or null for the file
     int file = -1;
@@ -58,9 +59,12 @@ struct Reader
     int64_t at = 0;
 };
 
+namespace
+{
+
 int ReadInput(void* opaque, uint8_t* buffer, int wanted)
 {
-    auto* const reader = static_cast<Reader*>(opaque);
+    auto* const reader = static_cast<MovieReader*>(opaque);
     const int64_t left = reader->size - reader->at;
     if (left <= 0 || wanted <= 0)
     {
@@ -84,7 +88,7 @@ int ReadInput(void* opaque, uint8_t* buffer, int wanted)
 
 int64_t SeekInput(void* opaque, int64_t offset, int whence)
 {
-    auto* const reader = static_cast<Reader*>(opaque);
+    auto* const reader = static_cast<MovieReader*>(opaque);
     int64_t base = 0;
     switch (whence & ~AVSEEK_FORCE)
     {
@@ -273,7 +277,7 @@ struct MovieDecoder::State
 
     AVFormatContext* format = nullptr;
     AVIOContext* io = nullptr;
-    Reader input;
+    MovieReader input;
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
     // For MPEG-4 video: reads the picture size each packet's headers name (see PictureFits).
@@ -335,7 +339,7 @@ bool MovieDecoder::OpenFile(const std::string& path)
     m_data = nullptr;
     m_size = 0;
     m_state = std::make_unique<State>();
-    Reader& input = m_state->input;
+    MovieReader& input = m_state->input;
     input.file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status
     {

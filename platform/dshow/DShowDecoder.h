@@ -14,6 +14,9 @@ struct AVInputFormat;
 
 namespace dshow
 {
+// Movie times count 100-nanosecond units.
+constexpr REFERENCE_TIME UNITS_PER_SECOND = 10000000;
+
 // The frame formats a renderer is offered, in the order they are offered.
 enum class VideoFormat
 {

@@ -9,7 +9,6 @@ namespace dshow
 {
 namespace
 {
-constexpr REFERENCE_TIME UNITS_PER_SECOND = 10000000;
 // The longest the streaming thread sleeps before it looks at its orders again.
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(20);
 // The longest path a movie file name may have, in characters.

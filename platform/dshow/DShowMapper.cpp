@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr GUID Ours(uint32_t serial)
+constexpr GUID MapperGuid(uint32_t serial)
 {
     return GUID{serial, 0x7165, 0x6C00, {0x51, 0x45, 0x4C, 0x4D, 0x41, 0x50, 0x50, 0x52}};
 }
@@ -188,9 +188,9 @@ public:
 };
 } // namespace
 
-const CLSID CLSID_FilterMapper2 = Ours(0x700);
-const IID IID_IFilterMapper2 = Ours(0x701);
-const IID IID_IPropertyBag = Ours(0x702);
+const CLSID CLSID_FilterMapper2 = MapperGuid(0x700);
+const IID IID_IFilterMapper2 = MapperGuid(0x701);
+const IID IID_IPropertyBag = MapperGuid(0x702);
 const GUID MEDIASUBTYPE_MPEG_LAYER3 = {
     0x00000055, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 
