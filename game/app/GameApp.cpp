@@ -96,6 +96,12 @@ bool DrawPacer::Add(float dt)
     return true;
 }
 
+DWORD DrawPacer::GetIdleMs() const
+{
+    return m_accumulator < DRAW_INTERVAL_MS ? static_cast<DWORD>(DRAW_INTERVAL_MS - m_accumulator)
+                                            : 0;
+}
+
 void MovieKeyWatcher::KeyReleased(PKeyEvent* event)
 {
     const uint32_t key = event->GetKey();
@@ -406,6 +412,9 @@ void GameApp::OnLoopApp(float dt)
                             &m_seats, &m_roleTutorial);
     if (!m_pacer.Add(dt))
     {
+        // Without this the loop would spin a whole core between frames; messages that come
+        // meanwhile are still handled before the next frame is drawn.
+        Sleep(m_pacer.GetIdleMs());
         return;
     }
     m_renderSystem->Clear(PRGBA::DARKGRAY);

@@ -35,6 +35,9 @@ public:
     bool Add(float dt);
     // Frames per second of the last drawn frame.
     float GetFps() const { return m_fps; }
+    // Whole milliseconds until the next frame is drawn: the loop can sleep that long, since
+    // nothing a player sees changes before then.
+    DWORD GetIdleMs() const;
 
     static constexpr float DRAW_INTERVAL_MS = 40.0f;
 

@@ -3,10 +3,8 @@
 // screen's "2D" button switches back, the game going on across both switches.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <map>
+#include <filesystem>
 #include <string>
-#include <thread>
 
 #include "e2e/ProgramUnderX.h"
 #include "support/TestFiles.h"
@@ -30,34 +28,20 @@ constexpr int SCREEN_2D_X = 921, SCREEN_2D_Y = 710;
 constexpr int FIRST_FIELD_X = 300, FIRST_FIELD_Y = 520;
 constexpr int CLOSE_UP_X = 200, CLOSE_UP_Y = 180;
 
-std::string ScreenOf(Program& program)
+std::string Value(const ProgramState& state, const std::string& key)
 {
-    const std::map<std::string, std::string> state = program.DumpState(EXIT_LIMIT_MS);
-    const auto found = state.find("screen");
+    const auto found = state.find(key);
     return found != state.end() ? found->second : std::string();
 }
 
-// Clicks until the program says it shows the screen, or the limit has passed.
-bool ClickInto(const XServer& server, Program& program, int x, int y, const char* screen)
+// The computer players have made their moves and wait for the person: for the go-ahead, or for
+// the person's own turn. Until then a computer player's new building flies the camera to it, and a
+// click aimed at the opening view lands elsewhere.
+bool WaitsForThePerson(const ProgramState& state)
 {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(SWITCH_LIMIT_MS);
-    while (std::chrono::steady_clock::now() < deadline)
-    {
-        if (!server.Click(x, y))
-        {
-            return false;
-        }
-        for (int look = 0; look < 10; ++look)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            if (ScreenOf(program) == screen)
-            {
-                return true;
-            }
-        }
-    }
-    return false;
+    const std::string current = Value(state, "current");
+    return Value(state, "awaitingGoAhead") == "1" ||
+           (!current.empty() && Value(state, "seat" + current + ".type") == "0");
 }
 
 TEST(Board3DTest, ARunningGameSwitchesToTheIslandsIn3DAndBack)
@@ -67,18 +51,21 @@ TEST(Board3DTest, ARunningGameSwitchesToTheIslandsIn3DAndBack)
     TempFolder user;
     Program program(server, QEL_SELVAN, user.Path());
     SkipIntroMovies(server, program, START_LIMIT_MS);
-    WaitForScreen(server, START_LIMIT_MS,
-                  [&program](const Screenshot&)
-                  { return !program.IsRunning() || ScreenOf(program) == "MenuMain"; });
-    ASSERT_TRUE(program.IsRunning()) << "the program ended before showing its menu";
+    ASSERT_EQ(Value(WaitForProgramScreen(program, "MenuMain", START_LIMIT_MS), "screen"), "MenuMain")
+        << "the program ended or never showed its menu";
 
-    ASSERT_TRUE(ClickInto(server, program, NEW_GAME_X, NEW_GAME_Y, "MenuNew"));
-    ASSERT_TRUE(ClickInto(server, program, START_X, START_Y, "SelvanBoard"));
-    ASSERT_TRUE(ClickInto(server, program, BOARD_3D_X, BOARD_3D_Y, "Menu3D"));
-    const std::map<std::string, std::string> in3D = program.DumpState(EXIT_LIMIT_MS);
-    EXPECT_EQ(in3D.count("started") != 0 ? in3D.at("started") : "", "1");
+    const auto clickTo = [&](int x, int y, const char* screen)
+    { return Value(ClickToScreen(server, program, x, y, screen, SWITCH_LIMIT_MS), "screen"); };
+    ASSERT_EQ(clickTo(NEW_GAME_X, NEW_GAME_Y, "MenuNew"), "MenuNew");
+    ASSERT_EQ(clickTo(START_X, START_Y, "SelvanBoard"), "SelvanBoard");
+    ASSERT_TRUE(WaitsForThePerson(WaitForProgramState(program, START_LIMIT_MS, WaitsForThePerson)))
+        << "the computer players never handed the game to the person";
+    ASSERT_EQ(clickTo(BOARD_3D_X, BOARD_3D_Y, "Menu3D"), "Menu3D");
+    EXPECT_EQ(Value(program.DumpState(EXIT_LIMIT_MS), "started"), "1");
     // Under the sky of the island view the screen is not the empty dark grey of no drawing.
     const Screenshot shot = server.Shoot();
+    const std::filesystem::path artifacts = ArtifactFolder();
+    EXPECT_TRUE(WritePpm(shot, artifacts / "island3d.ppm"));
     const Screenshot::Pixel sky = shot.At(900, 100);
     EXPECT_GT(sky.b, sky.r) << sky.r << "," << sky.g << "," << sky.b;
 
@@ -88,12 +75,13 @@ TEST(Board3DTest, ARunningGameSwitchesToTheIslandsIn3DAndBack)
         const Screenshot::Pixel p = s.At(CLOSE_UP_X, CLOSE_UP_Y);
         return p.r > p.b + 30;
     };
-    EXPECT_TRUE(showsCloseUp(
-        ClickUntil(server, FIRST_FIELD_X, FIRST_FIELD_Y, SWITCH_LIMIT_MS, showsCloseUp)));
+    const Screenshot closeUp =
+        ClickUntil(server, FIRST_FIELD_X, FIRST_FIELD_Y, SWITCH_LIMIT_MS, showsCloseUp);
+    EXPECT_TRUE(WritePpm(closeUp, artifacts / "island3d_closeup.ppm"));
+    EXPECT_TRUE(showsCloseUp(closeUp));
 
-    ASSERT_TRUE(ClickInto(server, program, SCREEN_2D_X, SCREEN_2D_Y, "SelvanBoard"));
-    const std::map<std::string, std::string> back = program.DumpState(EXIT_LIMIT_MS);
-    EXPECT_EQ(back.count("started") != 0 ? back.at("started") : "", "1") << "the game goes on";
+    ASSERT_EQ(clickTo(SCREEN_2D_X, SCREEN_2D_Y, "SelvanBoard"), "SelvanBoard");
+    EXPECT_EQ(Value(program.DumpState(EXIT_LIMIT_MS), "started"), "1") << "the game goes on";
     EXPECT_TRUE(program.IsRunning());
 }
 } // namespace

@@ -66,6 +66,11 @@ TEST(GameAppRulesTest, FramesAreDrawnOnceFortyMillisecondsHaveGathered)
     }
     EXPECT_EQ(drawn, (std::vector<bool>{false, false, true, false, false, true}));
     EXPECT_FLOAT_EQ(sixteen.GetFps(), 1000.0f / 48.0f);
+    EXPECT_EQ(sixteen.GetIdleMs(), 40u);
+    sixteen.Add(16.0f);
+    EXPECT_EQ(sixteen.GetIdleMs(), 24u);
+    sixteen.Add(23.5f);
+    EXPECT_EQ(sixteen.GetIdleMs(), 0u);
     DrawPacer fifty;
     EXPECT_TRUE(fifty.Add(50.0f));
     EXPECT_TRUE(fifty.Add(50.0f));
