@@ -1,6 +1,8 @@
 #include "MeshShapes.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace meshtool
 {
@@ -171,6 +173,64 @@ void MeshBuilder::AddPrism(const PVector3& a, const PVector3& b)
         AddTriangle(
             {{gable[0], gableUV[0], {}}, {gable[1], gableUV[1], {}}, {gable[2], gableUV[2], {}}},
             ALL_EDGES, Centre(gable, 3) - centre);
+    }
+}
+
+void MeshBuilder::AddDome(const PVector3& a, const PVector3& b)
+{
+    const PVector3 lo = Min(a, b);
+    const PVector3 hi = Max(a, b);
+    const PVector3 base((lo.x + hi.x) * 0.5f, lo.y, (lo.z + hi.z) * 0.5f);
+    const PVector3 radius((hi.x - lo.x) * 0.5f, hi.y - lo.y, (hi.z - lo.z) * 0.5f);
+    // Point j of ring i: ring 0 lies on the floor, ring DOME_RINGS is the top. The angles come
+    // from j modulo the segments, so that the seam closes on the very same positions.
+    auto corner = [&](uint32_t ring, uint32_t j)
+    {
+        const float up =
+            0.5f * std::numbers::pi_v<float> * static_cast<float>(ring) / DOME_RINGS;
+        const float around = 2.0f * std::numbers::pi_v<float> *
+                             static_cast<float>(j % DOME_SEGMENTS) / DOME_SEGMENTS;
+        const float across = ring == DOME_RINGS ? 0.0f : std::cos(up);
+        const PVector3 unit(across * std::cos(around), ring == DOME_RINGS ? 1.0f : std::sin(up),
+                            across * std::sin(around));
+        PVector3 normal(radius.x > 0.0f ? unit.x / radius.x : 0.0f,
+                        radius.y > 0.0f ? unit.y / radius.y : 0.0f,
+                        radius.z > 0.0f ? unit.z / radius.z : 0.0f);
+        normal.Normalize();
+        return Corner{base + PVector3(unit.x * radius.x, unit.y * radius.y, unit.z * radius.z),
+                      {static_cast<float>(j) / DOME_SEGMENTS,
+                       1.0f - static_cast<float>(ring) / DOME_RINGS},
+                      normal};
+    };
+    // Inside the dome, above its floor: every face looks away from it.
+    const PVector3 inside = base + PVector3(0.0f, radius.y / 3.0f, 0.0f);
+    for (uint32_t j = 0; j < DOME_SEGMENTS; ++j)
+    {
+        for (uint32_t ring = 0; ring + 1 < DOME_RINGS; ++ring)
+        {
+            const Corner quad[4] = {corner(ring, j), corner(ring, j + 1), corner(ring + 1, j + 1),
+                                    corner(ring + 1, j)};
+            const PVector3 points[4] = {quad[0].position, quad[1].position, quad[2].position,
+                                        quad[3].position};
+            AddQuad(quad, Centre(points, 4) - inside);
+        }
+        Corner top = corner(DOME_RINGS, j);
+        top.uv.u = (static_cast<float>(j) + 0.5f) / DOME_SEGMENTS;
+        const Corner cap[3] = {corner(DOME_RINGS - 1, j), corner(DOME_RINGS - 1, j + 1), top};
+        const PVector3 points[3] = {cap[0].position, cap[1].position, cap[2].position};
+        AddTriangle(cap, ALL_EDGES, Centre(points, 3) - inside);
+        // The floor, a fan around the middle; only its rim is an edge.
+        const auto floor = [&](uint32_t k)
+        {
+            const Corner rim = corner(0, k);
+            const float around = 2.0f * std::numbers::pi_v<float> *
+                                 static_cast<float>(k % DOME_SEGMENTS) / DOME_SEGMENTS;
+            return Corner{rim.position,
+                          {0.5f + 0.5f * std::cos(around), 0.5f + 0.5f * std::sin(around)},
+                          {}};
+        };
+        AddTriangle({{base, {0.5f, 0.5f}, {}}, floor(j), floor(j + 1)}, PMESH_EDGE_BC,
+                    -PVector3::UNIT_Y);
     }
 }
 

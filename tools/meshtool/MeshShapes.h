@@ -1,4 +1,4 @@
-// Solid shapes added to a static mesh: boxes, roof prisms, flat planes and terrain patches. Every
+// Solid shapes added to a static mesh: boxes, roof prisms, domes, flat planes and terrain patches. Every
 // shape is made of triangles whose corners wind so that (p1 - p0) x (p2 - p0) points out of the
 // shape, with the outer edges of each quad visible in wireframe and its diagonal hidden. Positions
 // and texture pairs that several faces share are stored once.
@@ -24,6 +24,12 @@ public:
     // A roof over the box between a and b: a rectangle at the lower height, two slopes meeting
     // in a ridge along x at the upper height over the middle of the z range, and two gables.
     void AddPrism(const PVector3& a, const PVector3& b);
+    // The upper half of the ellipsoid that fills the box between a and b, standing on the box's
+    // floor with its top at the box's top: a bush or a tree's crown. Smooth normals over the curved
+    // part, a flat floor, and DOME_SEGMENTS sides around.
+    void AddDome(const PVector3& a, const PVector3& b);
+    static constexpr uint32_t DOME_SEGMENTS = 8;
+    static constexpr uint32_t DOME_RINGS = 3;
     // A rectangle facing up at height y over x0..x1 and z0..z1, its texture over 0..1.
     void AddPlane(float x0, float z0, float x1, float z1, float y);
     // A grid of columns x rows cells over x0..x1 and z0..z1 facing up, with a height for every

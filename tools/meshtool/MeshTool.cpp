@@ -169,6 +169,9 @@ struct Keywords
             {"prism", 6, 6,
              [](Description& d, const Line& l)
              { d.CurrentMesh(l).builder->AddPrism(Point(l, 0), Point(l, 3)); }},
+            {"dome", 6, 6,
+             [](Description& d, const Line& l)
+             { d.CurrentMesh(l).builder->AddDome(Point(l, 0), Point(l, 3)); }},
             {"plane", 5, 5,
              [](Description& d, const Line& l)
              {

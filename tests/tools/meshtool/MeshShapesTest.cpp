@@ -117,6 +117,83 @@ TEST(MeshShapes, PrismIsARoofOverItsFootprint)
     EXPECT_TRUE(slope);
 }
 
+TEST(MeshShapes, DomeFillsItsBoxAsAClosedSmoothHalfEllipsoid)
+{
+    PMesh mesh("bush");
+    MeshBuilder(mesh).AddDome(PVector3(3, 2, 1), PVector3(-1, 0, -2));
+    mesh.CalcBoundingBox();
+    constexpr uint32_t SEGMENTS = MeshBuilder::DOME_SEGMENTS;
+    constexpr uint32_t RINGS = MeshBuilder::DOME_RINGS;
+    // Every ring's points once, the top and the middle of the floor.
+    EXPECT_EQ(SEGMENTS * RINGS + 2, mesh.GetVertices().GetSize());
+    EXPECT_EQ(SEGMENTS * (2 * (RINGS - 1) + 2), mesh.GetNumFaces());
+    ExpectNear(PVector3(-1, 0, -2), mesh.GetBoundingBox().GetMin());
+    ExpectNear(PVector3(3, 2, 1), mesh.GetBoundingBox().GetMax());
+    const PVector3 base(1, 0, -0.5f);
+    const PVector3 inside(1, 0.5f, -0.5f);
+    ExpectFacesPointOut(mesh, &inside);
+
+    // Closed: every edge, drawn or not, belongs to exactly two faces, the seam's too.
+    std::multiset<std::pair<uint32_t, uint32_t>> edges;
+    for (uint32_t i = 0; i < mesh.GetNumFaces(); ++i)
+    {
+        const PMeshFace& face = *mesh.GetFaces()[i];
+        for (int k = 0; k < 3; ++k)
+        {
+            const uint32_t a = face.vertexIndex[k];
+            const uint32_t b = face.vertexIndex[(k + 1) % 3];
+            edges.insert({std::min(a, b), std::max(a, b)});
+        }
+    }
+    for (const auto& edge : edges)
+    {
+        EXPECT_EQ(2u, edges.count(edge)) << edge.first << "-" << edge.second;
+    }
+
+    // The floor is flat and faces down; the curved part's corners carry the ellipsoid's normal,
+    // which at the top points straight up.
+    bool top = false;
+    for (uint32_t i = 0; i < mesh.GetNumFaces(); ++i)
+    {
+        const PMeshFace& face = *mesh.GetFaces()[i];
+        if (face.normal.y < -0.999f)
+        {
+            for (const PVector3& normal : face.cornerNormal)
+            {
+                ExpectNear(PVector3(0, -1, 0), normal);
+            }
+            continue;
+        }
+        for (int k = 0; k < 3; ++k)
+        {
+            const PVector3 p = Position(mesh, face.vertexIndex[k]) - base;
+            PVector3 expected(p.x / 4.0f, p.y / 4.0f, p.z / 2.25f);
+            expected.Normalize();
+            ExpectNear(expected, face.cornerNormal[k]);
+            top = top || (p.y > 1.999f && face.cornerNormal[k].y > 0.999f);
+        }
+    }
+    EXPECT_TRUE(top);
+    // Only the rim of the floor is an edge of the wireframe: no spoke to its middle.
+    const uint32_t middle = [&]
+    {
+        for (uint32_t i = 0; i < mesh.GetVertices().GetSize(); ++i)
+        {
+            if (Position(mesh, i).x == base.x && Position(mesh, i).y == 0.0f &&
+                Position(mesh, i).z == base.z)
+            {
+                return i;
+            }
+        }
+        return mesh.GetVertices().GetSize();
+    }();
+    ASSERT_LT(middle, mesh.GetVertices().GetSize());
+    for (const auto& edge : DrawnEdges(mesh))
+    {
+        EXPECT_TRUE(edge.first != middle && edge.second != middle);
+    }
+}
+
 TEST(MeshShapes, PlaneShowsItsFourSides)
 {
     PMesh mesh("ground");

@@ -34,7 +34,9 @@ const std::string ISLAND = "# The test island\n"
                            "  prism 0 1 0 2 2 2\n"
                            "  pivot 1 0 1\n"
                            "mesh field meshes/field.bin grass\n"
-                           "  terrain 0 0 2 2 2 2  0 0 0  0 1 0  0 0 0\n";
+                           "  terrain 0 0 2 2 2 2  0 0 0  0 1 0  0 0 0\n"
+                           "mesh bush meshes/bush.bin grass\n"
+                           "  dome -1 0 -1 1 2 1\n";
 
 class MeshToolTest : public meshtooltest::Fixture
 {
@@ -48,14 +50,15 @@ TEST_F(MeshToolTest, WritesWhatTheEngineLoads)
     meshtool::Description description;
     description.Parse(ISLAND, "island.txt");
     description.Write(folder.Path());
-    EXPECT_EQ("<hut> <meshes/hut.bin> <wood>\n<field> <meshes/field.bin> <grass>\n",
+    EXPECT_EQ("<hut> <meshes/hut.bin> <wood>\n<field> <meshes/field.bin> <grass>\n"
+              "<bush> <meshes/bush.bin> <grass>\n",
               ReadBytes(folder / "mesh.defs"));
 
     // The engine reads the list through its file system, loading and centring every mesh.
     PCore::GetInstance().GetVFSMgr()->AddArchive(new PArchiveDIR(folder.Path().c_str()));
     PMeshMgr& meshes = *PCore::GetInstance().GetMeshMgr();
     meshes.LoadMeshes("mesh.defs");
-    ASSERT_EQ(2u, meshes.GetCount());
+    ASSERT_EQ(3u, meshes.GetCount());
     PMesh* const hut = meshes.Find("hut");
     ASSERT_NE(nullptr, hut);
     EXPECT_STREQ("wood", hut->GetMaterialName());
@@ -68,6 +71,10 @@ TEST_F(MeshToolTest, WritesWhatTheEngineLoads)
     ASSERT_NE(nullptr, field);
     EXPECT_EQ(8u, field->GetNumFaces());
     EXPECT_EQ(9u, field->GetVertices().GetSize());
+    PMesh* const bush = meshes.Find("bush");
+    ASSERT_NE(nullptr, bush);
+    EXPECT_EQ(48u, bush->GetNumFaces());
+    ExpectNear(PVector3(2, 2, 2), bush->GetBoundingBox().GetMax() - bush->GetBoundingBox().GetMin());
 
     PMaterialMgr materials;
     materials.LoadFromFile((folder / "materials.dat").c_str());
