@@ -28,12 +28,6 @@ constexpr int SCREEN_2D_X = 921, SCREEN_2D_Y = 710;
 constexpr int FIRST_FIELD_X = 300, FIRST_FIELD_Y = 520;
 constexpr int CLOSE_UP_X = 200, CLOSE_UP_Y = 180;
 
-std::string Value(const ProgramState& state, const std::string& key)
-{
-    const auto found = state.find(key);
-    return found != state.end() ? found->second : std::string();
-}
-
 // The computer players have made their moves and wait for the person: for the go-ahead, or for
 // the person's own turn. Until then a computer player's new building flies the camera to it, and a
 // click aimed at the opening view lands elsewhere.

@@ -83,12 +83,6 @@ constexpr int ROLE_PREFERENCE[] = {6, 7, 4, 2, 3, 0, 1, 5};
 constexpr int NO_ROLE = -1;
 constexpr int MAYOR = 1;
 
-std::string Value(const State& state, const std::string& key)
-{
-    const auto it = state.find(key);
-    return it != state.end() ? it->second : "";
-}
-
 int Number(const State& state, const std::string& key)
 {
     return std::atoi(Value(state, key).c_str());

@@ -140,10 +140,15 @@ Screenshot ParseXwd(const std::vector<uint8_t>& bytes)
 
 bool NamesScreen(const ProgramState& state, const std::string& screen)
 {
-    const auto found = state.find("screen");
-    return found != state.end() && found->second == screen;
+    return Value(state, "screen") == screen;
 }
 } // namespace
+
+std::string Value(const ProgramState& state, const std::string& key)
+{
+    const auto found = state.find(key);
+    return found != state.end() ? found->second : std::string();
+}
 
 bool WritePpm(const Screenshot& shot, const std::filesystem::path& path)
 {

@@ -94,6 +94,9 @@ private:
 using ProgramState = std::map<std::string, std::string>;
 using ProgramStateTest = std::function<bool(const ProgramState&)>;
 
+// The value of a key of the state dump, empty when the dump has none.
+std::string Value(const ProgramState& state, const std::string& key);
+
 // The program's state dump once it passes the test, or the last one read when none did within
 // limitMs.
 ProgramState WaitForProgramState(Program& program, int limitMs, const ProgramStateTest& test);

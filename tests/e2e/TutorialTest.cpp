@@ -58,12 +58,6 @@ bool IsWood(const Screenshot::Pixel& p)
     return p.r > p.b + 40 && p.g > p.b && p.r > 60;
 }
 
-std::string Value(const std::map<std::string, std::string>& state, const char* key)
-{
-    const auto found = state.find(key);
-    return found != state.end() ? found->second : "";
-}
-
 // Clicks until the program shows the screen; its state then.
 ProgramState ClickTo(const XServer& server, Program& program, const Point& point,
                      const std::string& screen)
