@@ -45,7 +45,8 @@ TEST(Board3DTest, ARunningGameSwitchesToTheIslandsIn3DAndBack)
     TempFolder user;
     Program program(server, QEL_SELVAN, user.Path());
     SkipIntroMovies(server, program, START_LIMIT_MS);
-    ASSERT_EQ(Value(WaitForProgramScreen(program, "MenuMain", START_LIMIT_MS), "screen"), "MenuMain")
+    ASSERT_EQ(Value(WaitForProgramScreen(program, "MenuMain", START_LIMIT_MS), "screen"),
+              "MenuMain")
         << "the program ended or never showed its menu";
 
     const auto clickTo = [&](int x, int y, const char* screen)

@@ -186,8 +186,7 @@ void MeshBuilder::AddDome(const PVector3& a, const PVector3& b)
     // from j modulo the segments, so that the seam closes on the very same positions.
     auto corner = [&](uint32_t ring, uint32_t j)
     {
-        const float up =
-            0.5f * std::numbers::pi_v<float> * static_cast<float>(ring) / DOME_RINGS;
+        const float up = 0.5f * std::numbers::pi_v<float> * static_cast<float>(ring) / DOME_RINGS;
         const float around = 2.0f * std::numbers::pi_v<float> *
                              static_cast<float>(j % DOME_SEGMENTS) / DOME_SEGMENTS;
         const float across = ring == DOME_RINGS ? 0.0f : std::cos(up);
@@ -197,10 +196,10 @@ void MeshBuilder::AddDome(const PVector3& a, const PVector3& b)
                         radius.y > 0.0f ? unit.y / radius.y : 0.0f,
                         radius.z > 0.0f ? unit.z / radius.z : 0.0f);
         normal.Normalize();
-        return Corner{base + PVector3(unit.x * radius.x, unit.y * radius.y, unit.z * radius.z),
-                      {static_cast<float>(j) / DOME_SEGMENTS,
-                       1.0f - static_cast<float>(ring) / DOME_RINGS},
-                      normal};
+        return Corner{
+            base + PVector3(unit.x * radius.x, unit.y * radius.y, unit.z * radius.z),
+            {static_cast<float>(j) / DOME_SEGMENTS, 1.0f - static_cast<float>(ring) / DOME_RINGS},
+            normal};
     };
     // Inside the dome, above its floor: every face looks away from it.
     const PVector3 inside = base + PVector3(0.0f, radius.y / 3.0f, 0.0f);
@@ -225,9 +224,8 @@ void MeshBuilder::AddDome(const PVector3& a, const PVector3& b)
             const Corner rim = corner(0, k);
             const float around = 2.0f * std::numbers::pi_v<float> *
                                  static_cast<float>(k % DOME_SEGMENTS) / DOME_SEGMENTS;
-            return Corner{rim.position,
-                          {0.5f + 0.5f * std::cos(around), 0.5f + 0.5f * std::sin(around)},
-                          {}};
+            return Corner{
+                rim.position, {0.5f + 0.5f * std::cos(around), 0.5f + 0.5f * std::sin(around)}, {}};
         };
         AddTriangle({{base, {0.5f, 0.5f}, {}}, floor(j), floor(j + 1)}, PMESH_EDGE_BC,
                     -PVector3::UNIT_Y);

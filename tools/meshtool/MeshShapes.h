@@ -1,7 +1,7 @@
-// Solid shapes added to a static mesh: boxes, roof prisms, domes, flat planes and terrain patches. Every
-// shape is made of triangles whose corners wind so that (p1 - p0) x (p2 - p0) points out of the
-// shape, with the outer edges of each quad visible in wireframe and its diagonal hidden. Positions
-// and texture pairs that several faces share are stored once.
+// Solid shapes added to a static mesh: boxes, roof prisms, domes, flat planes and terrain patches.
+// Every shape is made of triangles whose corners wind so that (p1 - p0) x (p2 - p0) points out of
+// the shape, with the outer edges of each quad visible in wireframe and its diagonal hidden.
+// Positions and texture pairs that several faces share are stored once.
 #pragma once
 
 #include <cstdint>

@@ -74,7 +74,8 @@ TEST_F(MeshToolTest, WritesWhatTheEngineLoads)
     PMesh* const bush = meshes.Find("bush");
     ASSERT_NE(nullptr, bush);
     EXPECT_EQ(48u, bush->GetNumFaces());
-    ExpectNear(PVector3(2, 2, 2), bush->GetBoundingBox().GetMax() - bush->GetBoundingBox().GetMin());
+    ExpectNear(PVector3(2, 2, 2),
+               bush->GetBoundingBox().GetMax() - bush->GetBoundingBox().GetMin());
 
     PMaterialMgr materials;
     materials.LoadFromFile((folder / "materials.dat").c_str());
