@@ -172,7 +172,16 @@ void StreamSound::OnEvent()
     {
         return;
     }
-    if (m_loop)
+    // A pass that gave no sound at all would give none the next time either: rewinding it would
+    // only end it again at once, over and over, so such a stream ends as a one-off one does.
+    REFTIME reached = 0.0;
+    bool heard = true;
+    WithInterface<IMediaPosition>(m_graph, IID_IMediaPosition,
+                                  [&](IMediaPosition& position) {
+                                      heard = FAILED(position.get_CurrentPosition(&reached)) ||
+                                              reached > 0.0;
+                                  });
+    if (m_loop && heard)
     {
         WithInterface<IMediaPosition>(m_graph, IID_IMediaPosition,
                                       [](IMediaPosition& position)
@@ -180,6 +189,7 @@ void StreamSound::OnEvent()
     }
     else
     {
+        m_loop = false;
         m_playing = false;
     }
 }

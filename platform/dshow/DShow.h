@@ -214,6 +214,8 @@ struct IMediaEvent : IUnknown
 struct IMediaPosition : IUnknown
 {
     virtual HRESULT get_Duration(REFTIME* length) = 0;
+    // Seconds from the start to what was last delivered; 0 after a rewind until something is.
+    virtual HRESULT get_CurrentPosition(REFTIME* time) = 0;
     // Only the start (0) is supported: the movie is rewound.
     virtual HRESULT put_CurrentPosition(REFTIME time) = 0;
 };

@@ -22,6 +22,8 @@ extern "C"
 #include <libswscale/swscale.h>
 }
 
+#include "crt/PFileName.h"
+
 namespace dshow
 {
 namespace
@@ -340,7 +342,13 @@ bool MovieDecoder::OpenFile(const std::string& path)
     m_size = 0;
     m_state = std::make_unique<State>();
     MovieReader& input = m_state->input;
-    input.file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opening a pipe waits for a writer that may never come: special files are refused by name,
+    // and one put in place between the test and the open still does not hold the open up.
+    if (crt::IsSpecialFile(path))
+    {
+        return false;
+    }
+    input.file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat status
     {
     };

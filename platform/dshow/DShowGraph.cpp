@@ -490,6 +490,17 @@ HRESULT FilterGraph::get_Duration(REFTIME* length)
     return S_OK;
 }
 
+HRESULT FilterGraph::get_CurrentPosition(REFTIME* time)
+{
+    if (time == nullptr)
+    {
+        return E_POINTER;
+    }
+    const std::lock_guard<std::mutex> hold(m_mutex);
+    *time = static_cast<double>(StreamTime()) / static_cast<double>(UNITS_PER_SECOND);
+    return S_OK;
+}
+
 HRESULT FilterGraph::put_CurrentPosition(REFTIME time)
 {
     if (time != 0.0)

@@ -51,6 +51,7 @@ public:
     HRESULT FreeEventParams(LONG code, LONG_PTR param1, LONG_PTR param2) override;
 
     HRESULT get_Duration(REFTIME* length) override;
+    HRESULT get_CurrentPosition(REFTIME* time) override;
     HRESULT put_CurrentPosition(REFTIME time) override;
 
     HRESULT put_Volume(LONG volume) override;

@@ -430,6 +430,16 @@ public:
         *length = m_file != nullptr ? m_file->Duration() : 0.0;
         return S_OK;
     }
+    HRESULT get_CurrentPosition(REFTIME* time) override
+    {
+        if (time == nullptr)
+        {
+            return E_POINTER;
+        }
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        *time = m_file != nullptr ? static_cast<double>(m_passFrames) / m_file->Rate() : 0.0;
+        return S_OK;
+    }
     HRESULT put_CurrentPosition(REFTIME time) override
     {
         if (time != 0.0)
@@ -445,6 +455,7 @@ public:
             Drop();
             m_ended = false;
             m_completeSent = false;
+            m_passFrames = 0;
             m_file->Rewind();
             if (m_state == State::Running)
             {
@@ -538,6 +549,7 @@ private:
                 m_ended = true;
                 break;
             }
+            m_passFrames += static_cast<int64_t>(m_samples.size() / CHANNELS);
             const ALuint buffer = m_free.back();
             m_free.pop_back();
             alBufferData(buffer, AL_FORMAT_STEREO16, m_samples.data(),
@@ -599,6 +611,7 @@ private:
     std::vector<int16_t> m_samples;
     bool m_ended = false;
     bool m_completeSent = false;
+    int64_t m_passFrames = 0; // decoded since the start or the last rewind
     LONG m_volume = 0;
 };
 } // namespace

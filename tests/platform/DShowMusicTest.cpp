@@ -101,6 +101,9 @@ TEST_F(DShowMusicTest, RewindingAtTheEndPlaysTheFileAgain)
     ASSERT_TRUE(RenderUntilNotified());
     ASSERT_EQ(TakeEvent(), EC_COMPLETE);
     IMediaPosition* const position = Query<IMediaPosition>(graph, IID_IMediaPosition);
+    REFTIME reached = 0.0;
+    ASSERT_EQ(position->get_CurrentPosition(&reached), S_OK);
+    EXPECT_NEAR(reached, TONE_SECONDS, 0.1);
     ASSERT_EQ(position->put_CurrentPosition(0), S_OK);
     position->Release();
     EXPECT_GT(soundmaker::RenderSlices(2, SLICE_FRAMES)[1], 1000.0);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 
 #include "dshow/DShowMapper.h"
+#include "dshow/DShowMusic.h"
 #include "dshow/DShowObjects.h"
 #include "game/audio/SoundSystem.h"
 #include "game/audio/SoundWorker.h"
@@ -81,6 +83,73 @@ public:
 
 private:
     HANDLE m_event;
+};
+
+// The music graph as the stream sees it, counting the rewinds asked of it.
+class RewindCounter : public dshow::RefCounted<IGraphBuilder>, public IMediaPosition
+{
+public:
+    explicit RewindCounter(IGraphBuilder* graph) : m_graph(graph) {}
+    ~RewindCounter() override { m_graph->Release(); }
+
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        if (iid != IID_IMediaPosition)
+        {
+            return m_graph->QueryInterface(iid, object);
+        }
+        *object = static_cast<IMediaPosition*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return dshow::RefCounted<IGraphBuilder>::AddRef(); }
+    ULONG Release() override { return dshow::RefCounted<IGraphBuilder>::Release(); }
+    HRESULT AddFilter(IBaseFilter* filter, LPCWSTR name) override
+    {
+        return m_graph->AddFilter(filter, name);
+    }
+    HRESULT EnumFilters(IEnumFilters** filters) override { return m_graph->EnumFilters(filters); }
+    HRESULT Connect(IPin* out, IPin* in) override { return m_graph->Connect(out, in); }
+    HRESULT Render(IPin* pin) override { return m_graph->Render(pin); }
+    HRESULT AddSourceFilter(LPCWSTR file, LPCWSTR name, IBaseFilter** filter) override
+    {
+        return m_graph->AddSourceFilter(file, name, filter);
+    }
+    HRESULT get_Duration(REFTIME* length) override
+    {
+        return WithPosition([&](IMediaPosition& position)
+                            { return position.get_Duration(length); });
+    }
+    HRESULT get_CurrentPosition(REFTIME* time) override
+    {
+        return WithPosition([&](IMediaPosition& position)
+                            { return position.get_CurrentPosition(time); });
+    }
+    HRESULT put_CurrentPosition(REFTIME time) override
+    {
+        ++rewinds;
+        return WithPosition([&](IMediaPosition& position)
+                            { return position.put_CurrentPosition(time); });
+    }
+
+    std::atomic<int> rewinds{0};
+
+private:
+    template <class Call> HRESULT WithPosition(Call call)
+    {
+        void* found = nullptr;
+        const HRESULT asked = m_graph->QueryInterface(IID_IMediaPosition, &found);
+        if (FAILED(asked))
+        {
+            return asked;
+        }
+        auto* const position = static_cast<IMediaPosition*>(found);
+        const HRESULT result = call(*position);
+        position->Release();
+        return result;
+    }
+
+    IGraphBuilder* m_graph;
 };
 
 TEST(StreamSoundGraphTest, AGraphThatDoesNotStartIsNotPlaying)
@@ -190,6 +259,35 @@ TEST_F(StreamSoundTest, ALoopingStreamStartsAgainAtItsEndAndKeepsPlaying)
         },
         SLICE_FRAMES));
     EXPECT_TRUE(alwaysPlaying);
+}
+
+TEST_F(StreamSoundTest, ALoopingStreamWithoutSamplesStopsLoopingAndStaysSilent)
+{
+    // Far longer than a pass through an empty file takes.
+    constexpr DWORD END_LIMIT_MS = 3000;
+    const std::string empty = Path("empty.wav");
+    soundmaker::WriteFile(empty, soundmaker::Wave({1, 2, LOOPBACK_RATE, 16}, {}));
+    void* made = nullptr;
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_MusicGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, &made),
+        S_OK);
+    auto* const graph = static_cast<IGraphBuilder*>(made);
+    const std::wstring wide(empty.begin(), empty.end());
+    // The file opens: it has a format and a data chunk, only no samples in it.
+    ASSERT_EQ(graph->RenderFile(wide.c_str(), nullptr), S_OK);
+    auto* const counter = new RewindCounter(graph);
+    counter->AddRef();
+    const SoundHandle handle(new StreamSound(system.GetWorker(), counter));
+    system.GetWorker()->Insert(empty, handle);
+    handle.Get()->Play(true);
+    const DWORD start = GetTickCount();
+    while (handle.IsPlaying() && GetTickCount() - start < END_LIMIT_MS)
+    {
+        Sleep(10);
+    }
+    EXPECT_FALSE(handle.IsPlaying());
+    EXPECT_EQ(counter->rewinds, 0);
+    counter->Release();
 }
 
 TEST_F(StreamSoundTest, AOneOffStreamStopsPlayingAtItsEndAndAHeldOneStaysCached)

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -384,5 +390,41 @@ TEST_F(PDShowFilmDeckTest, AMovieThatCannotBeOpenedLeavesAnUnopenedPlayer)
     }
     const std::unique_ptr<PFilmDeck> nameless(factory->CreatePlayer(nullptr));
     EXPECT_FALSE(nameless->IsOpen());
+}
+
+TEST_F(PDShowFilmDeckTest, APipeFolderOrDeviceInPlaceOfAMovieLeavesAnUnopenedPlayerAtOnce)
+{
+    // Far longer than refusing a name takes; a player still opening by then waits on the pipe.
+    constexpr auto OPEN_LIMIT = std::chrono::seconds(5);
+    const std::string path = testing::TempDir() + "qel_deck_special_" + std::to_string(getpid());
+    const struct
+    {
+        const char* what;
+        std::function<bool()> make;
+    } cases[] = {
+        {"pipe", [&] { return mkfifo(path.c_str(), 0600) == 0; }},
+        {"folder", [&] { return std::filesystem::create_directory(path); }},
+        {"link to a device",
+         [&]
+         {
+             std::filesystem::create_symlink("/dev/zero", path);
+             return true;
+         }},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        std::filesystem::remove_all(path);
+        ASSERT_TRUE(test.make());
+        auto opened = std::async(std::launch::async, [&] { return Player(path)->IsOpen(); });
+        if (opened.wait_for(OPEN_LIMIT) != std::future_status::ready)
+        {
+            ADD_FAILURE() << "the player is still opening";
+            // A writer that comes and goes lets the waiting open return.
+            close(open(path.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        EXPECT_FALSE(opened.get());
+    }
+    std::filesystem::remove_all(path);
 }
 } // namespace
