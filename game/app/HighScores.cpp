@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "crt/PFileName.h"
 #include "game/rules/ArchiveBuffer.h"
 #include "mfc/MfcArchive.h"
 #include "mfc/MfcException.h"
@@ -193,21 +194,39 @@ void HighScoreTable::Serialize(CArchive& ar)
         }
         for (DWORD i = 0; i < count; ++i)
         {
-            auto* const entry = new HighScoreEntry;
-            list.Append(entry);
+            // An entry joins the list only once all of it was read: one cut short inside would
+            // otherwise come back as a nameless or scoreless result at the next save.
+            CString name;
             LONG score = 0;
             LONG extra = 0;
-            ar >> entry->name >> score >> extra;
-            entry->score = score;
-            entry->extra = extra;
+            ar >> name >> score >> extra;
+            list.Append(new HighScoreEntry{name, score, extra});
         }
     }
     GetOptions()->Serialize(ar);
 }
 
+namespace
+{
+HighScoreLoad SetAside(const std::string& fileName)
+{
+    const std::string aside = fileName + HighScoreTable::DAMAGED_SUFFIX;
+    std::remove(aside.c_str());
+    std::rename(fileName.c_str(), aside.c_str());
+    return HighScoresDamaged;
+}
+} // namespace
+
 HighScoreLoad HighScoreTable::Load(const char* fileName)
 {
     Clear();
+    // A folder, pipe or device under the file's name is never read, and would make every later
+    // save fail: it is damage like any other and goes aside.
+    const std::string resolved = crt::ResolveFileName(fileName);
+    if (crt::IsSpecialFile(resolved))
+    {
+        return SetAside(resolved);
+    }
     CFile file;
     if (!file.Open(fileName, CFile::modeRead))
     {
@@ -222,15 +241,11 @@ HighScoreLoad HighScoreTable::Load(const char* fileName)
     }
     catch (const CException&)
     {
-        // An entry whose fields were cut off stays with what was read of it; the options keep
-        // what was read and come into range.
+        // The options keep what was read and come into range.
         GetOptions()->Clamp();
     }
     file.Close();
-    const std::string aside = std::string(fileName) + DAMAGED_SUFFIX;
-    std::remove(aside.c_str());
-    std::rename(fileName, aside.c_str());
-    return HighScoresDamaged;
+    return SetAside(resolved);
 }
 
 int HighScoreTable::Save(const char* fileName)

@@ -81,6 +81,43 @@ TEST_F(MmioTest, ChunkSizesAreCutToTheBytesThatRemainAndSearchesStopThere)
     EXPECT_EQ(mmioDescend(file, &after, &riff, MMIO_FINDCHUNK), MMIOERR_CHUNKNOTFOUND);
 }
 
+TEST_F(MmioTest, AnEmptyChunkEndingTheFormIsFoundAndNoSearchLeavesTheForm)
+{
+    const struct
+    {
+        const char* what;
+        Bytes after;
+    } cases[] = {
+        {"the form ends the file", {}},
+        {"bytes follow the form", Chunk("past", Bytes{9, 9})},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.what);
+        Bytes image = Riff("WAVE", {Chunk("abcd", Bytes{1, 2}), Chunk("last", Bytes{})});
+        const auto formEnd = static_cast<DWORD>(image.size());
+        image.insert(image.end(), test.after.begin(), test.after.end());
+        file = OpenImage(image);
+        ASSERT_NE(file, nullptr);
+        MMCKINFO riff{};
+        ASSERT_EQ(mmioDescend(file, &riff, nullptr, 0), MMSYSERR_NOERROR);
+        MMCKINFO last{};
+        last.ckid = mmioFOURCC('l', 'a', 's', 't');
+        ASSERT_EQ(mmioDescend(file, &last, &riff, MMIO_FINDCHUNK), MMSYSERR_NOERROR);
+        EXPECT_EQ(last.cksize, 0u);
+        EXPECT_EQ(last.dwDataOffset, formEnd);
+        for (const FOURCC id : {mmioFOURCC('p', 'a', 's', 't'), mmioFOURCC('n', 'o', 'n', 'e')})
+        {
+            mmioSeek(file, static_cast<LONG>(riff.dwDataOffset + 4), MMIO_SEEK_SET);
+            MMCKINFO outside{};
+            outside.ckid = id;
+            EXPECT_EQ(mmioDescend(file, &outside, &riff, MMIO_FINDCHUNK), MMIOERR_CHUNKNOTFOUND);
+        }
+        mmioClose(file, 0);
+        file = nullptr;
+    }
+}
+
 TEST_F(MmioTest, ATruncatedHeaderIsNotAChunk)
 {
     Bytes image{'R', 'I', 'F', 'F', 4, 0};

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -185,5 +188,56 @@ TEST_F(HighScoresTest, ASaveThatCannotBeWrittenIsReportedAndKeepsTheOldFile)
     table.Insert("new", 20, 1, 3, 0);
     EXPECT_EQ(table.Save((folder / "missing/hiscores.sff").c_str()), 0);
     EXPECT_EQ(ReadBytes(folder / "hiscores.sff"), before);
+}
+
+TEST_F(HighScoresTest, AnEntryCutShortIsDroppedAndTheWholeOnesBeforeItStay)
+{
+    const std::string first = ShortString("ann") + Int32(52) + Int32(1);
+    const std::string last = ShortString("bob") + Int32(47) + Int32(2);
+    const std::string head = Int32(2) + first;
+    // Every cut from the last entry's length byte up to its final byte.
+    for (size_t kept = 0; kept < last.size(); ++kept)
+    {
+        SCOPED_TRACE("bytes of the last entry kept: " + std::to_string(kept));
+        WriteBytes(folder / "hiscores.sff", head + last.substr(0, kept));
+        ASSERT_EQ(table.Load((folder / "hiscores.sff").c_str()), HighScoresDamaged);
+        EXPECT_EQ(Scores(table, 3, 0), (std::vector<int>{52}));
+        EXPECT_STREQ(table.GetEntryName(0, 3, 0), "ann");
+        ASSERT_EQ(table.Save((folder / "hiscores.sff").c_str()), 1);
+        EXPECT_EQ(ReadBytes(folder / "hiscores.sff").substr(0, 4 + first.size() + 4),
+                  Int32(1) + first + Int32(0));
+    }
+}
+
+TEST_F(HighScoresTest, AFolderPipeOrDeviceLinkInPlaceOfTheFileIsSetAsideAndSavesWork)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"link to a device",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/null", path); }},
+    };
+    const std::string path = folder / "hiscores.sff";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path);
+        std::filesystem::remove_all(path + HighScoreTable::DAMAGED_SUFFIX);
+        c.make(path);
+        EXPECT_EQ(table.Load(path.c_str()), HighScoresDamaged);
+        EXPECT_TRUE(std::filesystem::exists(
+            std::filesystem::symlink_status(path + HighScoreTable::DAMAGED_SUFFIX)));
+        table.Insert("after", 30, 1, 4, 1);
+        ASSERT_EQ(table.Save(path.c_str()), 1);
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+        ASSERT_EQ(table.Load(path.c_str()), HighScoresRead);
+        EXPECT_STREQ(table.GetEntryName(0, 4, 1), "after");
+        table.Clear();
+    }
 }
 } // namespace

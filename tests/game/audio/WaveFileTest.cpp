@@ -21,6 +21,12 @@ constexpr WaveFormat ADPCM{2, 1, 22050, 4};
 
 const Bytes SAMPLES{1, 2, 3, 4, 5, 6, 7, 8};
 
+Bytes Concat(Bytes first, const Bytes& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 struct ParseCase
 {
     const char* what;
@@ -60,6 +66,13 @@ TEST(WaveFileTest, ReadsTheFormatAndFindsTheDataOfWellFormedAndUnusualFiles)
                Chunk("fact", Bytes{0, 0, 0, 0}), Chunk("data", SAMPLES)}),
          1, 1, 16, 18, 8},
         {"data cut short: what remains", truncated, 1, 1, 16, 18, 5},
+        {"empty data ending the form",
+         Riff("WAVE", {Chunk("fmt ", FormatData(MONO16)), Chunk("data", Bytes{})}), 1, 1, 16, 18,
+         0},
+        {"empty data ending the form, samples after it",
+         Concat(Riff("WAVE", {Chunk("fmt ", FormatData(MONO16)), Chunk("data", Bytes{})}),
+                Chunk("data", SAMPLES)),
+         1, 1, 16, 18, 0},
     };
     for (const ParseCase& test : cases)
     {
@@ -107,6 +120,10 @@ TEST(WaveFileTest, RefusesFilesWhoseHeaderOrChunksAreMissingOrCutShort)
         {"no data", Riff("WAVE", {Chunk("fmt ", FormatData(MONO16))})},
         {"cut inside the format", cutInFormat},
         {"header only", Bytes{'R', 'I', 'F', 'F'}},
+        {"data only after the form",
+         Concat(Riff("WAVE", {Chunk("fmt ", FormatData(MONO16))}), Chunk("data", SAMPLES))},
+        {"fmt only after the form",
+         Concat(Riff("WAVE", {Chunk("data", SAMPLES)}), Chunk("fmt ", FormatData(MONO16)))},
     };
     for (const RefusedCase& test : cases)
     {
