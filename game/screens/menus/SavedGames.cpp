@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,10 @@ namespace
 // A save being written carries this prefix until it is whole; the list skips hidden names, and a
 // typed name can never start with a dot, so it never meets a save.
 constexpr const char* SAVING_PREFIX = ".saving-";
+
+// A save's temporary file this old was left by a copy of the program that ended while writing
+// it: writing a save takes well under a second, so no copy still running can be at it.
+constexpr auto STALE_TEMPORARY_AGE = std::chrono::minutes(10);
 
 const char* const DEVICE_NAMES[] = {"CON", "PRN", "AUX", "NUL"};
 const char* const NUMBERED_DEVICES[] = {"COM", "LPT"};
@@ -53,6 +59,26 @@ bool IsDeviceName(const char* name)
     }
     return false;
 }
+// Removes the temporary files of saves that were never finished: ours by their prefix (the
+// file being written, and the one the writer stages beside it), plain files only, and only
+// stale ones, so that a save another copy of the program writes right now is left alone.
+void RemoveStaleTemporaries(const CString& folder)
+{
+    namespace fs = std::filesystem;
+    const auto staleBefore = fs::file_time_type::clock::now() - STALE_TEMPORARY_AGE;
+    std::error_code error;
+    for (fs::directory_iterator entry(static_cast<const char*>(folder), error), end;
+         !error && entry != end; entry.increment(error))
+    {
+        const std::string name = entry->path().filename().string();
+        std::error_code ignored;
+        if (name.starts_with(SAVING_PREFIX) && entry->is_regular_file(ignored) &&
+            !entry->is_symlink(ignored) && entry->last_write_time(ignored) < staleBefore)
+        {
+            fs::remove(entry->path(), ignored);
+        }
+    }
+}
 } // namespace
 
 bool SaveNameLess(const char* a, const char* b)
@@ -76,6 +102,7 @@ int ListSavedGames(TextLineList& names)
 {
     const CString folder = UserFilePath(SAVE_FOLDER, true);
     CreateDirectoryA(folder, nullptr);
+    RemoveStaleTemporaries(folder);
     std::vector<CString> found;
     CFileFind finder;
     const CString pattern = folder + "*.*";
@@ -137,6 +164,7 @@ bool WriteSave(Doc& doc, const char* name)
     }
     const CString partial = CString(SAVE_FOLDER) + SAVING_PREFIX + name;
     const CString partialPath = UserFilePath(partial, true);
+    RemoveStaleTemporaries(UserFilePath(SAVE_FOLDER, true));
     if (doc.SaveGame(partial) == 0)
     {
         std::remove(partialPath);

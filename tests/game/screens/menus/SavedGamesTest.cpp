@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,49 @@ TEST_F(SavedGamesTest, AFailedSaveKeepsTheOldSaveOfThatName)
     ASSERT_TRUE(WriteSave(t.doc, "mine"));
     EXPECT_NE(ReadBytes(user / "save/mine"), before);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"mine"}));
+}
+
+TEST_F(SavedGamesTest, ListingOrWritingRemovesOnlyStaleTemporarySavesOfOurOwn)
+{
+    namespace fs = std::filesystem;
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    AITestGame t(3);
+    const struct
+    {
+        const char* what;
+        std::function<void()> act;
+    } triggers[] = {
+        {"listing", [] { Listed(); }},
+        {"writing", [&] { ASSERT_TRUE(WriteSave(t.doc, "other")); }},
+    };
+    const std::vector<std::string> stale = {".saving-left", ".saving-left.Xb3kQ9"};
+    const std::vector<std::string> kept = {".saving-now", ".hidden", "game", ".saving-folder"};
+    for (const auto& trigger : triggers)
+    {
+        SCOPED_TRACE(trigger.what);
+        for (const std::string& name : stale)
+        {
+            Write(name);
+        }
+        Write(".saving-now");
+        Write(".hidden");
+        Write("game");
+        fs::create_directories(user / "save/.saving-folder");
+        for (const std::string& name : {stale[0], stale[1], std::string(".hidden"),
+                                        std::string("game"), std::string(".saving-folder")})
+        {
+            fs::last_write_time(user / ("save/" + name), hourAgo);
+        }
+        trigger.act();
+        for (const std::string& name : stale)
+        {
+            EXPECT_FALSE(fs::exists(user / ("save/" + name))) << name;
+        }
+        for (const std::string& name : kept)
+        {
+            EXPECT_TRUE(fs::exists(user / ("save/" + name))) << name;
+        }
+    }
 }
 
 TEST_F(SavedGamesTest, NamesLeavingTheFolderAreNeitherWrittenReadNorDeleted)
