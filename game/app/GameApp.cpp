@@ -1,6 +1,9 @@
 #include "game/app/GameApp.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "Core/PAnimation.h"
 #include "Core/PArchiveDIR.h"
@@ -17,6 +20,7 @@
 #include "Core/PTexture.h"
 #include "Core/PVFS.h"
 #include "Core/PWindowMgr.h"
+#include "crt/PFileName.h"
 #include "game/app/AppHelpers.h"
 #include "game/app/StateDump.h"
 #include "game/rules/Game.h"
@@ -29,26 +33,62 @@ namespace
 {
 GameApp* gApp = nullptr;
 
-struct ArchiveName
-{
-    const char* name;
-    bool pack;
-};
-
-// Looked up in this order: the small archive the loading screen needs first, then the game's data,
-// its 3D data and the tutorial, each pack followed by a folder of loose files that may stand in.
-constexpr ArchiveName ARCHIVES[] = {
-    {"Preload.paq", true},  {"preload", false}, {"Selvan.paq", true},   {"data", false},
-    {"Selvan3D.paq", true}, {"3d", false},      {"Tutorial.paq", true}, {"tutorial", false},
-};
-
-struct DetailArchives
+// A pack and the folder of loose files that may stand in for it.
+struct PackAndFolder
 {
     const char* pack;
     const char* folder;
 };
-constexpr DetailArchives DETAIL_LOW = {"Selvan3D-lo.paq", "3d-lo"};
-constexpr DetailArchives DETAIL_HIGH = {"Selvan3D-hi.paq", "3d-hi"};
+
+// Looked up in this order: the small archive the loading screen needs first, then the game's data,
+// its 3D data and the tutorial.
+constexpr PackAndFolder ARCHIVES[] = {
+    {"Preload.paq", "preload"},
+    {"Selvan.paq", "data"},
+    {"Selvan3D.paq", "3d"},
+    {"Tutorial.paq", "tutorial"},
+};
+constexpr PackAndFolder DETAIL_LOW = {"Selvan3D-lo.paq", "3d-lo"};
+constexpr PackAndFolder DETAIL_HIGH = {"Selvan3D-hi.paq", "3d-hi"};
+
+// Whether the program has what the pack would give it: a readable pack holding more than its
+// header, or else the pack's folder of loose files. A missing, empty or unreadable pack would
+// otherwise count as one without files and the program would stop only at the first screen
+// that needs one of them.
+bool ArchiveUsable(const PackAndFolder& archive)
+{
+    const std::string pack = crt::ResolveFileName(archive.pack);
+    std::error_code error;
+    if (!crt::IsSpecialFile(pack) &&
+        std::filesystem::file_size(pack, error) > PArchivePAQ::HEADER_SIZE && !error &&
+        std::ifstream(pack, std::ios::binary).is_open())
+    {
+        return true;
+    }
+    return std::filesystem::is_directory(crt::ResolveFileName(archive.folder), error);
+}
+
+void RequireArchive(const PackAndFolder& archive)
+{
+    if (!ArchiveUsable(archive))
+    {
+        PString message;
+        message.Format("Missing, empty or unreadable archive: \"%s\"", archive.pack);
+        PTHROW(message);
+    }
+}
+
+// Stops the start-up, naming the first archive the program cannot do without. The options may
+// switch to either detail level while the program runs, so both detail packs are needed.
+void RequireArchives()
+{
+    for (const PackAndFolder& archive : ARCHIVES)
+    {
+        RequireArchive(archive);
+    }
+    RequireArchive(DETAIL_LOW);
+    RequireArchive(DETAIL_HIGH);
+}
 
 constexpr uint32_t DISPLAY_MODES[4][2] = {{800, 600}, {1024, 768}, {1152, 864}, {1280, 1024}};
 constexpr uint32_t DISPLAY_BPP = 32;
@@ -199,17 +239,12 @@ int GameApp::OnCreateApp(PRenderSystemMode* /*mode*/)
 
 void GameApp::MountArchives()
 {
+    RequireArchives();
     PVFSMgr& vfs = *PCore::GetInstance().GetVFSMgr();
-    for (const ArchiveName& archive : ARCHIVES)
+    for (const PackAndFolder& archive : ARCHIVES)
     {
-        if (archive.pack)
-        {
-            vfs.AddArchive(new PArchivePAQ(archive.name));
-        }
-        else
-        {
-            vfs.AddArchive(new PArchiveDIR(archive.name));
-        }
+        vfs.AddArchive(new PArchivePAQ(archive.pack));
+        vfs.AddArchive(new PArchiveDIR(archive.folder));
     }
 }
 
@@ -253,8 +288,8 @@ void GameApp::SetDetailLevel(int quality)
     }
     PVFSMgr& vfs = *PCore::GetInstance().GetVFSMgr();
     const bool high = quality == 1;
-    const DetailArchives& mounted = high ? DETAIL_LOW : DETAIL_HIGH;
-    const DetailArchives& wanted = high ? DETAIL_HIGH : DETAIL_LOW;
+    const PackAndFolder& mounted = high ? DETAIL_LOW : DETAIL_HIGH;
+    const PackAndFolder& wanted = high ? DETAIL_HIGH : DETAIL_LOW;
     if (options.quality == (high ? 0 : 1))
     {
         vfs.RemoveArchiveByName(mounted.pack);

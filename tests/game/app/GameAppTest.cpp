@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "Core/PAnimation.h"
+#include "Core/PArchivePAQ.h"
 #include "Core/PCore.h"
 #include "Core/PException.h"
 #include "Core/PFilmDeck.h"
@@ -33,6 +35,27 @@
 namespace
 {
 constexpr uint32_t KEY_A = 0x1E;
+constexpr const char* STAND_IN_FOLDERS[] = {"data", "3d", "tutorial", "3d-lo", "3d-hi"};
+
+// A pack of one member: the header, the member's bytes, then the directory.
+std::string OneMemberPack(const std::string& name, const std::string& bytes)
+{
+    const auto u32 = [](uint32_t value)
+    {
+        std::string out(4, '\0');
+        for (int i = 0; i < 4; ++i)
+        {
+            out[i] = static_cast<char>(value >> (8 * i));
+        }
+        return out;
+    };
+    const uint32_t member = PArchivePAQ::HEADER_SIZE;
+    const auto directory = static_cast<uint32_t>(member + bytes.size());
+    std::string record = name;
+    record.resize(PaqEntry::NAME_SIZE, '\0');
+    return std::string("PQ\x01\x00", 4) + u32(0) + u32(1) + u32(directory) + bytes + record +
+           u32(static_cast<uint32_t>(bytes.size())) + u32(member);
+}
 
 TEST(GameAppRulesTest, TheLanguageIsClampedIntoTheThreeLanguages)
 {
@@ -208,6 +231,11 @@ protected:
                    "AddButton('MenuMain', 'GameNew', 402, 268, 'b.png', '', '', '', '')\n"
                    "AddButton('MenuMain', 'Exit', 402, 640, 'b.png', '', '', '', '')\n");
         Config("");
+        // Folders of loose files stand in for the packs the start-up requires.
+        for (const char* folder : STAND_IN_FOLDERS)
+        {
+            std::filesystem::create_directories(m_program / folder);
+        }
         ASSERT_EQ(chdir(m_program.Path().c_str()), 0);
     }
     void TearDown() override
@@ -485,5 +513,58 @@ TEST_F(GameAppTest, AMissingConfigurationStopsTheStartUpWithItsName)
     std::remove((m_program / "preload/QelLib.cfg").c_str());
     TestGameApp app;
     EXPECT_EQ(ThrownMessage([&] { app.Go(); }), "Error opening file: \"QelLib.cfg\"");
+}
+
+TEST_F(GameAppTest, AnArchiveMissingEmptyOrAFolderStopsTheStartUpWithItsName)
+{
+    namespace fs = std::filesystem;
+    const struct
+    {
+        const char* pack;
+        const char* folder;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"Selvan.paq", "data", [](const std::string& path) { WriteBytes(path, ""); }},
+        {"Selvan.paq", "data", [](const std::string& path) { fs::create_directory(path); }},
+        {"Tutorial.paq", "tutorial", [](const std::string&) {}},
+        {"Selvan3D-lo.paq", "3d-lo", [](const std::string& path) { WriteBytes(path, "PQ"); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pack);
+        fs::remove_all(m_program / c.folder);
+        c.make(m_program / c.pack);
+        {
+            TestGameApp app;
+            EXPECT_EQ(ThrownMessage([&] { app.Go(); }),
+                      std::string("Missing, empty or unreadable archive: \"") + c.pack + "\"");
+        }
+        PCore::Shutdown();
+        win32test::ResetWindows();
+        fs::remove_all(m_program / c.pack);
+        fs::create_directory(m_program / c.folder);
+    }
+}
+
+TEST_F(GameAppTest, APackWithoutItsFolderOfLooseFilesIsEnough)
+{
+    for (const char* folder : STAND_IN_FOLDERS)
+    {
+        std::filesystem::remove_all(m_program / folder);
+    }
+    for (const char* pack :
+         {"Selvan.paq", "Selvan3D.paq", "Tutorial.paq", "Selvan3D-lo.paq", "Selvan3D-hi.paq"})
+    {
+        WriteBytes(m_program / pack, OneMemberPack("readme.txt", "in the pack"));
+    }
+    TestGameApp app;
+    bool started = false;
+    app.frames = {[&](TestGameApp& a)
+                  {
+                      started = true;
+                      a.Shutdown();
+                  }};
+    app.Go();
+    EXPECT_TRUE(started);
 }
 } // namespace
