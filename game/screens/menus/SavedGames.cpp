@@ -59,6 +59,7 @@ bool IsDeviceName(const char* name)
     }
     return false;
 }
+
 // Removes the temporary files of saves that were never finished: ours by their prefix (the
 // file being written, and the one the writer stages beside it), plain files only, and only
 // stale ones, so that a save another copy of the program writes right now is left alone.
