@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "game/app/HighScores.h"
 #include "netmatch/NetMatch.h"
 
 namespace
@@ -88,5 +91,127 @@ void BM_MoveToAppliedFivePeers(benchmark::State& state)
 BENCHMARK(BM_MoveToAppliedFivePeers)
     ->UseManualTime()
     ->Iterations(2000)
+    ->Unit(benchmark::kMillisecond);
+
+// The document's frame step over one computer of a network game, as the application gives it.
+class FrameHost final : public DocHost
+{
+public:
+    explicit FrameHost(netmatch::Computer& computer) : m_computer(computer) {}
+
+    int32_t GetLastSyncCounter() const override
+    {
+        return static_cast<int32_t>(m_computer.play.GetLastSyncCounter());
+    }
+    void SendGameState() override { m_computer.play.SendGameState(); }
+    bool IsNetworkActive() const override { return m_computer.session.IsActive() != 0; }
+    void CloseNetwork() override {}
+    bool HasTutorialStep() const override { return false; }
+    void PlaySound(const char*) override {}
+
+private:
+    netmatch::Computer& m_computer;
+};
+
+// A person's move on a client shown on the four other computers: the move ends the person's
+// turn, which starts the computer-move delay of the options (750 ms), and the document's frame
+// step runs in the same frame, as the board runs it after the click. Each state goes through the
+// host to the other clients.
+void BM_PersonsMoveThroughTheFrameStep(benchmark::State& state)
+{
+    // The document reads the player's high scores: a folder of the benchmark's own.
+    char folder[] = "/tmp/bench_net_XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+    {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    setenv("XDG_DATA_HOME", folder, 1);
+    netmatch::Computer host;
+    std::vector<std::unique_ptr<netmatch::Computer>> clients;
+    std::vector<netmatch::Computer*> all{&host};
+    for (int i = 0; i < CLIENTS; ++i)
+    {
+        clients.push_back(std::make_unique<netmatch::Computer>());
+        all.push_back(clients.back().get());
+    }
+    const char* const names[CLIENTS] = {"B", "C", "D", "E"};
+    if (!netmatch::HostLobby(host, "Frame", {SeatLocalHuman}))
+    {
+        state.SkipWithError("cannot host");
+        return;
+    }
+    for (int i = 0; i < CLIENTS; ++i)
+    {
+        if (!netmatch::JoinLobby(host, *clients[i], "Frame", names[i], all))
+        {
+            state.SkipWithError("cannot join");
+            return;
+        }
+    }
+    netmatch::StartGame(host, EditionStandard);
+    netmatch::PumpUntil(all, [&] { return clients.back()->game.started != 0; });
+    netmatch::Computer& mover = *clients.front();
+    for (netmatch::Computer* const computer : all)
+    {
+        computer->game.actingPlayer = MOVER_SEAT;
+        computer->game.currentPlayer = computer->game.GetPlayer(MOVER_SEAT);
+        computer->game.ClearPlantationEvents();
+    }
+    Doc doc;
+    Game* const own = doc.GetGame();
+    doc.SetGame(&mover.game);
+    FrameHost frameHost(mover);
+    Doc::SetHost(&frameHost);
+    GetOptions()->aiDelay = GameOptions().aiDelay;
+    std::vector<double> latencies;
+    auto last = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        Player* const player = mover.game.GetPlayer(MOVER_SEAT);
+        player->doubloons = player->doubloons == 2 ? 3 : 2;
+        mover.game.MarkChanged();
+        doc.ResetAiDelay();
+        const int32_t before = mover.game.syncSequence;
+        const bool applied = netmatch::PumpUntil(
+            all,
+            [&]
+            {
+                const auto now = std::chrono::steady_clock::now();
+                doc.OnFrame(std::chrono::duration<float, std::milli>(now - last).count());
+                last = now;
+                for (const netmatch::Computer* c : all)
+                {
+                    if (c->game.syncSequence == before)
+                    {
+                        return false;
+                    }
+                }
+                return true;
+            });
+        const std::chrono::duration<double, std::milli> elapsed =
+            std::chrono::steady_clock::now() - start;
+        if (!applied)
+        {
+            state.SkipWithError("a move was not shown on every computer");
+            break;
+        }
+        latencies.push_back(elapsed.count());
+        state.SetIterationTime(elapsed.count() / 1000.0);
+    }
+    Doc::SetHost(nullptr);
+    doc.SetGame(own);
+    std::sort(latencies.begin(), latencies.end());
+    if (!latencies.empty())
+    {
+        state.counters["median_ms"] = latencies[latencies.size() / 2];
+        state.counters["p99_ms"] = latencies[latencies.size() * 99 / 100];
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_PersonsMoveThroughTheFrameStep)
+    ->UseManualTime()
+    ->Iterations(1000)
     ->Unit(benchmark::kMillisecond);
 } // namespace

@@ -52,6 +52,24 @@ PControl* FocusWindow()
     return QelLibApp::gWin32App->GetWindowMgr()->GetFocus();
 }
 
+// The board screen under the root, when one shows, as the views that follow the local seat.
+LocalSeatViews* BoardSeatViews()
+{
+    if (QelLibApp::gWin32App == nullptr || QelLibApp::gWin32App->GetWindowMgr() == nullptr)
+    {
+        return nullptr;
+    }
+    PWindowMgr* const root = QelLibApp::gWin32App->GetWindowMgr();
+    for (const char* name : {BOARD_WINDOWS[0], BOARD_WINDOWS[1]})
+    {
+        if (auto* const views = dynamic_cast<LocalSeatViews*>(root->GetDescendant(name)))
+        {
+            return views;
+        }
+    }
+    return nullptr;
+}
+
 bool IsBoardWindow(const PControl* window)
 {
     if (window == nullptr)
@@ -185,17 +203,12 @@ void Doc::PlantAt(int slot, bool mayEndTurn)
 void Doc::OnFrame(float dt)
 {
     Game& game = *m_game;
-    const bool gameStateMoved =
-        gHost != nullptr && gHost->GetLastSyncCounter() != static_cast<int32_t>(game.changeCounter);
     // Only animations that end hold the turn back: the endless cursor trail never would let go.
     PAnimationMgr* const animations = Animations();
     if (!game.plantationEvents.IsEmpty() ||
         (animations != nullptr && animations->GetEndingQty() != 0))
     {
-        if (gameStateMoved)
-        {
-            gHost->SendGameState();
-        }
+        SendChangedState();
         return;
     }
     if (game.awaitingGoAhead)
@@ -206,9 +219,14 @@ void Doc::OnFrame(float dt)
     if (!HasGameChanged())
     {
         GamePlayer = currentSeat;
-        if (game.currentPlayer != nullptr && game.currentPlayer->GetSeatType() == SeatLocalHuman)
+        if (game.currentPlayer != nullptr && game.currentPlayer->GetSeatType() == SeatLocalHuman &&
+            MainPlayer != currentSeat)
         {
             MainPlayer = currentSeat;
+            if (LocalSeatViews* const views = BoardSeatViews())
+            {
+                views->FollowMainPlayer();
+            }
         }
     }
     if (SessionLost)
@@ -239,6 +257,9 @@ void Doc::OnFrame(float dt)
             m_aiDelay = 0;
             GuesthouseMode = false;
         }
+        // The move that started the delay goes to the other computers now, in the frame it was
+        // made, rather than with the end of the turn.
+        SendChangedState();
         return;
     }
     const bool waitForGoAhead = GetOptions()->requireGo != 0 &&
@@ -256,6 +277,7 @@ void Doc::OnFrame(float dt)
             game.autoPlacedForAi = 0;
             SelectedOpponent = SeatIndex(game, game.currentPlayer);
         }
+        SendChangedState();
         return;
     }
     if (game.currentPlayer != nullptr && IsBoardWindow(FocusWindow()))
@@ -278,15 +300,20 @@ void Doc::OnFrame(float dt)
                 m_game->skipGoAhead = 0;
             }
         }
-        if (gHost != nullptr &&
-            gHost->GetLastSyncCounter() != static_cast<int32_t>(m_game->changeCounter))
-        {
-            gHost->SendGameState();
-        }
+        SendChangedState();
     }
     if (m_game->gameOver)
     {
         GamePlayer = -1;
+    }
+}
+
+void Doc::SendChangedState()
+{
+    if (gHost != nullptr &&
+        gHost->GetLastSyncCounter() != static_cast<int32_t>(m_game->changeCounter))
+    {
+        gHost->SendGameState();
     }
 }
 

@@ -38,6 +38,19 @@ protected:
     ~DocHost() = default;
 };
 
+// A board screen whose panels show the local seat. With several people playing at one computer
+// the turn passing to another of them hands the panels to that person: the document finds the
+// board among the root's windows and calls it.
+class LocalSeatViews
+{
+public:
+    // The document's MainPlayer changed to the local seat now on turn.
+    virtual void FollowMainPlayer() = 0;
+
+protected:
+    ~LocalSeatViews() = default;
+};
+
 // Owned texts, oldest first.
 class TextLineList : public CList<CString*, CString*>
 {
@@ -120,6 +133,9 @@ public:
     static constexpr int SEAT_LIMIT = 5;
 
 private:
+    // Sends the game to the other computers when it changed since the last state sent or taken.
+    void SendChangedState();
+
     Game* m_game;    // the current game or a look-ahead's copy
     Game* m_ownGame; // owned: the game the document made or loaded
     int m_aiDelay = 0;

@@ -201,6 +201,13 @@ int GameApp::OnCreateApp(PRenderSystemMode* /*mode*/)
 {
     MountArchives();
     PCore::GetInstance().GetConfig()->Load(CONFIG_FILE, 1);
+    // A configuration of the player's own, beside their saves, takes the place of the options it
+    // names: the language, for one, is chosen there without repacking the game's archive.
+    const CString playerConfig = UserFilePath(CONFIG_FILE, false);
+    if (FileExists(playerConfig))
+    {
+        PCore::GetInstance().GetConfig()->LoadFromFile(playerConfig);
+    }
     SelectLanguageFromConfig();
     LoadLogTexts();
 

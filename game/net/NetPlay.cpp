@@ -223,7 +223,9 @@ void NetPlay::OnReceive(const DPNMSG_RECEIVE& message)
 
 bool NetPlay::MayMoveGame(DPNID sender)
 {
-    if (sender == 0)
+    // A finished game's result stays: no later state of any peer, the host's either, changes it.
+    const Game* const game = m_host.GetNetGame();
+    if (sender == 0 || (game != nullptr && game->gameOver != 0))
     {
         return false;
     }
@@ -232,7 +234,6 @@ bool NetPlay::MayMoveGame(DPNID sender)
         return true;
     }
     // A client moves the game only while its own seat acts, which needs a game under way.
-    const Game* const game = m_host.GetNetGame();
     if (game == nullptr || (game->started == 0 && game->draftLayout == 0) || game->gameOver != 0 ||
         game->actingPlayer < 0)
     {
@@ -284,13 +285,13 @@ void NetPlay::ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size)
 
 void NetPlay::ReceiveSeats(DPNID sender, const BYTE* payload, DWORD size)
 {
+    // Seats change only in the lobby, on the host and on every client.
+    if (IsGameUnderway())
+    {
+        return;
+    }
     if (m_session.IsHost() != 0)
     {
-        // Seats change only in the lobby.
-        if (IsGameUnderway())
-        {
-            return;
-        }
         SeatTable records;
         if (ReadSeats(payload, size, records) == 0)
         {

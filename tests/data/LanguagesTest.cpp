@@ -3,6 +3,7 @@
 // that the program formats fit the values it passes.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -39,8 +40,8 @@ const char* const FIXED_KEYS[] = {
     "Plantation.Sugar.Tip", "Plantation.Tobacco.Tip", "Plantation.Coffee.Tip", "Quarry.Tip",
     "Forest.Tip", "Corn", "Indigo", "Sugar", "Tobacco", "Coffee",
     // board tool tips
-    "Meridel", "PlayerGoods", "Governor", "PlantationSlots", "Ship", "TradingHouse",
-    "TradingPostSlots", "Wharf", "SmallWharf",
+    "Meridel", "PlayerGoods", "PlayerGoods.Discard", "Governor", "PlantationSlots", "Ship",
+    "TradingHouse", "TradingPostSlots", "Wharf", "SmallWharf",
     // roles
     "RoleSettler", "RoleMayor", "RoleBuilder", "RoleCraftsman", "RoleTrader", "RoleCaptain",
     "RoleProspector1", "RoleProspector2",
@@ -383,6 +384,129 @@ TEST_F(LanguageFiles, LogTextsFitTheParametersOfTheirCommands)
                 EXPECT_NE(line, fallback) << file.name << " " << key << ": " << text;
             }
             EXPECT_NE(line.find(*log.params == 'S' ? "Bob" : ""), std::string::npos) << line;
+        }
+    }
+}
+// The names a log text takes by parameter kind, as this language writes them.
+std::vector<std::string> NamesOf(const Texts& texts, char kind)
+{
+    std::vector<std::string> keys;
+    switch (kind)
+    {
+    case 'R':
+        keys = {"RoleSettler", "RoleMayor",   "RoleBuilder",     "RoleCraftsman",
+                "RoleTrader",  "RoleCaptain", "RoleProspector1", "RoleProspector2"};
+        break;
+    case 'P':
+        keys = {"Plantation.Corn",    "Plantation.Indigo", "Plantation.Sugar",
+                "Plantation.Tobacco", "Plantation.Coffee", "Quarry"};
+        break;
+    case 'B':
+        for (const std::string& key : artpacks::BuildingKeys())
+        {
+            keys.push_back(key + ".LongName");
+        }
+        break;
+    case 'G':
+        keys = {"Corn", "Indigo", "Sugar", "Tobacco", "Coffee"};
+        break;
+    default:
+        break;
+    }
+    std::vector<std::string> names;
+    for (const std::string& key : keys)
+    {
+        names.push_back(texts.at(key));
+    }
+    return names;
+}
+
+// What stands before a name in a log text must not ask the name to agree with it: articles
+// (a/an, der/die/das) and counts agree with the noun after them, and Russian puts a noun into the
+// case the words before it govern. A name stands after a colon, or after words that take any
+// name unchanged ("barrel(s) of", "Fass", a quoted name in Russian). Empty when the place is good.
+std::string AgreementFault(const std::string& language, const std::string& before)
+{
+    if (before.size() >= 3 && before.compare(before.size() - 3, 3, "%d ") == 0)
+    {
+        return "a count right before the name";
+    }
+    if (language == "English" || language == "Deutsch")
+    {
+        const size_t space = before.find_last_of(' ', before.size() - 2);
+        std::string word = before.substr(space == std::string::npos ? 0 : space + 1);
+        while (!word.empty() && word.back() == ' ')
+        {
+            word.pop_back();
+        }
+        for (char& c : word)
+        {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        static const std::set<std::string> ARTICLES = {
+            "a",     "an",      "ein",      "eine",     "einen", "einem", "einer",
+            "eines", "der",     "die",      "das",      "den",   "dem",   "des",
+            "neue",  "weitere", "weiteres", "weiteren", "neuen", "neues", "neuer"};
+        return ARTICLES.count(word) != 0
+                   ? "the article or adjective \"" + word + "\" before the name"
+                   : "";
+    }
+    const bool free = (before.size() >= 2 && before.compare(before.size() - 2, 2, ": ") == 0) ||
+                      (!before.empty() && before.back() == '\xAB');
+    return free ? "" : "the name where it would have to be declined";
+}
+
+TEST_F(LanguageFiles, EveryLogTextReadsWithEveryNameItCanTake)
+{
+    for (const LanguageFile& file : files)
+    {
+        for (const auto& log : LOG_PARAMS)
+        {
+            const std::string& text = file.texts.at(LogFormatKeys[log.command]);
+            if (log.params == nullptr)
+            {
+                continue;
+            }
+            size_t at = 0;
+            for (int i = 0; log.params[i] != '\0'; ++i)
+            {
+                at = text.find('%', at);
+                ASSERT_NE(at, std::string::npos) << text;
+                const std::string before = text.substr(0, at);
+                at += 2;
+                for (const std::string& name : NamesOf(file.texts, log.params[i]))
+                {
+                    // The line the log shows, with this name in this place.
+                    std::string line = before + name + text.substr(at);
+                    EXPECT_EQ(AgreementFault(file.name, before), "")
+                        << file.name << " " << LogFormatKeys[log.command] << ": " << line;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(LanguageFiles, TheStorageStepsTextsSayThatAPressThrowsGoodsAway)
+{
+    // What the texts must say (the act of a press), and what they said when they had it backwards.
+    const struct
+    {
+        const char* act;
+        const char* keeping;
+    } cases[] = {{"throw away", "goods to keep"},
+                 {"wegzuwerfen", "die du beh\xE4ltst"},
+                 {"\xE2\xFB\xE1\xF0\xEE\xF1\xE8\xF2\xFC",
+                  "\xEE\xF1\xF2\xE0\xE2\xE8\xF2\xE5 \xF1\xE5\xE1\xE5"}};
+    ASSERT_EQ(files.size(), 3u);
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        for (const char* key :
+             {"Hint.ChooseRotGood", "Hint.ChooseRotGoodGH", "PlayerGoods.Discard"})
+        {
+            const std::string& text = files[i].texts.at(key);
+            EXPECT_NE(text.find(cases[i].act), std::string::npos) << files[i].name << " " << key;
+            EXPECT_EQ(text.find(cases[i].keeping), std::string::npos)
+                << files[i].name << " " << key;
         }
     }
 }

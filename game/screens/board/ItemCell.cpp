@@ -862,7 +862,9 @@ int ItemCell::GetToolTip(const PVector2& point, PString& text, PString& title)
         return set("TradingHouse",
                    m_index < TRADING_HOUSE_PLACES ? goodKey(game->tradingHouse[m_index]) : nullptr);
     case IK_GOODS:
-        return set("PlayerGoods", goodKey(m_index));
+        // Where a press throws goods away the tip says so.
+        return set(m_grid->PressDiscards() ? "PlayerGoods.Discard" : "PlayerGoods",
+                   goodKey(m_index));
     case IK_PURCHASE:
     case IK_PURCHASE_CHOICE:
     {

@@ -90,24 +90,31 @@ Player* ItemGrid::GetPlayer() const
     return doc->GetGame()->GetPlayer(m_seat);
 }
 
+bool ItemGrid::PressDiscards() const
+{
+    const Doc* const doc = GetDoc();
+    if (m_kind != IK_GOODS || doc == nullptr)
+    {
+        return false;
+    }
+    const Game* const game = doc->GetGame();
+    const Player* const player = GetPlayer();
+    return game->phase == RoleCaptain && game->storageStep != 0 && player != nullptr &&
+           player == game->currentPlayer && IsLocalTurn(player) && game->MustDiscard(player);
+}
+
 // In the storage step a press on a good keeps what the storage rules allow of it and throws the
 // rest away; the turn ends once nothing more must go. Only the acting seat's own grid decides,
 // and only on this computer's turn.
 void ItemGrid::MousePressed(PMouseEvent* event)
 {
     PMatrixCtrl::MousePressed(event);
-    const Doc* const doc = GetDoc();
-    if (m_kind != IK_GOODS || doc == nullptr)
+    if (!PressDiscards())
     {
         return;
     }
-    Game* const game = doc->GetGame();
+    Game* const game = GetDoc()->GetGame();
     Player* const player = GetPlayer();
-    if (game->phase != RoleCaptain || game->storageStep == 0 || player == nullptr ||
-        player != game->currentPlayer || !IsLocalTurn(player) || !game->MustDiscard(player))
-    {
-        return;
-    }
     const uint32_t good = IndexFromPt(PVector2(event->GetX(), event->GetY()) - GetOrigin());
     if (good >= static_cast<uint32_t>(GOOD_COUNT))
     {

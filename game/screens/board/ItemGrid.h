@@ -45,6 +45,9 @@ public:
     PRect GetCellRect(uint32_t i) const override;
     // The selection, then the storage decision of the captain phase.
     void MousePressed(PMouseEvent* event) override;
+    // A press on this goods grid throws away what the storage rules let the seat not keep: the
+    // storage step of the seat's own turn at this computer, with more than it may keep.
+    bool PressDiscards() const;
 
     ItemKind GetKind() const { return m_kind; }
     int GetSeat() const { return m_seat; }

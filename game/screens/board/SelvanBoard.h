@@ -7,11 +7,12 @@
 
 #include "Core/PUtils.h"
 #include "Core/PWindow.h"
+#include "game/app/Doc.h"
 #include "game/screens/board/ConsoleController.h"
 
 class PlantationEvent;
 
-class SelvanBoard : public PWindow
+class SelvanBoard : public PWindow, public LocalSeatViews
 {
 public:
     explicit SelvanBoard(PControl* parent);
@@ -33,6 +34,8 @@ public:
     void RefreshViews(const PlantationEvent& event);
     // The main panel shows the main seat, the opponent panels the seats after it in turn.
     void AssignPlayerViews();
+    // At one computer the turn passed to another person: the panels become that person's.
+    void FollowMainPlayer() override { AssignPlayerViews(); }
     // Replaces the board by the 3D game screen; nothing may touch the board afterwards.
     void SwitchTo3D();
 

@@ -259,6 +259,15 @@ void Menu3D::ShowSeat(int seat)
     GetDoc()->SelectedIsland = seat;
 }
 
+void Menu3D::FollowMainPlayer()
+{
+    const int seat = GetDoc()->MainPlayer;
+    if (seat != GetDoc()->SelectedIsland)
+    {
+        ShowSeat(seat);
+    }
+}
+
 IslandView* Menu3D::IslandAt(const PMouseEvent& event)
 {
     const PControl* const under = GetControlFromPt(PVector2(event.GetX(), event.GetY()));

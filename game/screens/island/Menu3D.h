@@ -10,6 +10,7 @@
 #include "Core/PBezier.h"
 #include "Core/PUtils.h"
 #include "Core/PWindow.h"
+#include "game/app/Doc.h"
 #include "game/screens/board/ConsoleController.h"
 #include "game/screens/board/PlayerView.h"
 
@@ -18,7 +19,7 @@ class PActionEvent;
 class PKeyEvent;
 class PMouseEvent;
 
-class Menu3D : public PWindow
+class Menu3D : public PWindow, public LocalSeatViews
 {
 public:
     // Shows the acting seat's island (seat 0 when no seat acts).
@@ -39,6 +40,8 @@ public:
     // Slides the side panel in or out; a second call while it slides turns it back from where it
     // stands.
     void ToggleSidePanel();
+    // At one computer the turn passed to another person: that person's island comes into view.
+    void FollowMainPlayer() override;
 
     // The left edge of a seat's tab when the seats' tabs share a width: the tabs stand from the
     // margin at equal gaps. A single tab stands at the margin.

@@ -194,6 +194,81 @@ TEST_F(DocFrameTest, ALostSessionClosesTheNetworkAndEmptiesTheGame)
     EXPECT_EQ(t.game->playerCount, 0);
 }
 
+TEST_F(DocFrameTest, APersonsMoveGoesOutInTheFrameItIsMadeWhileTheDelayRuns)
+{
+    GetOptions()->aiDelay = 750;
+    host.network = true;
+    host.lastSync = static_cast<int32_t>(t.game->changeCounter);
+    t.Seat(0)->SetSeatType(SeatLocalHuman);
+    t.SetTurn(0, RoleTrader);
+    // The person's click changed the game and started the delay that ends the turn.
+    t.game->MarkChanged();
+    t.doc.ResetAiDelay();
+    t.doc.OnFrame(16.0f);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"send"}));
+    EXPECT_EQ(t.game->currentPlayer, t.Seat(0)) << "the turn still waits for the delay";
+
+    host.calls.clear();
+    host.lastSync = static_cast<int32_t>(t.game->changeCounter);
+    t.doc.OnFrame(16.0f);
+    EXPECT_TRUE(host.calls.empty()) << "an unchanged game is not sent again";
+    t.doc.OnFrame(1000.0f);
+    EXPECT_NE(t.game->currentPlayer, t.Seat(0));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"send"})) << "the end of the turn goes out too";
+}
+
+TEST_F(DocFrameTest, InANetworkGameTheGoAheadWaitNeverHoldsTheGame)
+{
+    BareApp app;
+    new PWindow(app.GetWindowMgr(), "SelvanBoard", PVector2::ZERO, nullptr);
+    GetOptions()->requireGo = 1;
+    struct Case
+    {
+        const char* move;
+        bool network;
+        int32_t waits;
+    };
+    const Case cases[] = {{"placed colonists", false, 1},
+                          {"placed colonists", true, 0},
+                          {"traded", false, 1},
+                          {"traded", true, 0}};
+    for (const Case& c : cases)
+    {
+        host.network = c.network;
+        // No turn of an earlier case is left waiting for its delay.
+        GetOptions()->aiDelay = 0;
+        t.doc.ResetAiDelay();
+        GetOptions()->aiDelay = 1;
+        t.game->awaitingGoAhead = 0;
+        t.game->skipGoAhead = 0;
+        if (std::string(c.move) == "placed colonists")
+        {
+            // A computer seat with one colonist for one empty place has no choice to make.
+            t.SetTurn(1, RoleMayor);
+            t.ClearSeat(1);
+            t.Seat(1)->AddPlantation(PlantationCorn);
+            t.Seat(1)->townColonists = 1;
+        }
+        else
+        {
+            // The computer seat's turn as a trader passes the turn on to the next seat.
+            t.SetTurn(1, RoleTrader);
+            t.game->roleChooser = 0;
+            t.Seat(1)->goods[GoodCorn] = 1;
+        }
+        t.game->ClearPlantationEvents();
+        t.doc.MarkGameSeen();
+        const std::vector<int64_t> before = Snapshot(*t.game);
+        for (int frame = 0; frame < 4 && t.game->awaitingGoAhead == 0; ++frame)
+        {
+            t.doc.OnFrame(16.0f);
+        }
+        ASSERT_NE(Snapshot(*t.game), before) << c.move;
+        EXPECT_EQ(t.game->awaitingGoAhead, c.waits)
+            << c.move << (c.network ? " in a network game" : " alone");
+    }
+}
+
 TEST_F(DocFrameTest, AChangeCounterPastTheSignedRangeStillReadsAsChanged)
 {
     t.game->changeCounter = 0x7FFFFFFFu;

@@ -307,6 +307,24 @@ TEST_F(GameAppTest, TheCyrillicLanguageSwitchesTheCharsetAndTheCaptionFace)
     EXPECT_STREQ(CaptionFontFace, "Book Antiqua");
 }
 
+TEST_F(GameAppTest, AConfigurationInThePlayersFolderChoosesTheLanguage)
+{
+    Config("game.language 1\n");
+    WriteBytes(m_user / "QelLib.cfg", "game.language 2\n");
+    TestGameApp app;
+    std::string language;
+    uint32_t width = 0;
+    app.frames = {[&](TestGameApp& a)
+                  {
+                      language = std::string(PControl::mLangMgr.GetCurrent()->GetLang());
+                      width = PCore::GetInstance().GetConfig()->GetInt("renderer.width", 0);
+                      a.Shutdown();
+                  }};
+    app.Go();
+    EXPECT_EQ(language, "Deutsch");
+    EXPECT_EQ(width, 1024u) << "what the player's file leaves out stays the game's";
+}
+
 TEST_F(GameAppTest, TheDisplayModeComesFromTheOptions)
 {
     GetOptions()->resolution = 2;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -350,5 +351,63 @@ TEST_F(NetGame, StaleStatesLeaveAnUnsentChangeToBeSent)
     first.game.MarkChanged();
     Deliver(first, host.session.GetLocalPlayerId(), stale);
     EXPECT_TRUE(first.play.HasUnsyncedChange());
+}
+TEST_F(NetGame, OnceTheGameIsOverNoPeersStateChangesTheResult)
+{
+    host.game.gameOver = 1;
+    host.game.MarkChanged();
+    host.play.SendGameState();
+    ASSERT_TRUE(PumpUntil(all, [&] { return first.game.gameOver && second.game.gameOver; }));
+    const std::vector<std::string> places = {netmatch::Fingerprint(host.game),
+                                             netmatch::Fingerprint(first.game),
+                                             netmatch::Fingerprint(second.game)};
+    // A later state from every kind of peer: the host, the client whose seat acts, another one.
+    for (Computer* const sender : all)
+    {
+        std::unique_ptr<Game> later(sender->game.Clone());
+        later->syncSequence = sender->game.syncSequence + 1;
+        later->gameOver = 0;
+        later->GetPlayer(0)->vpChips += 20;
+        for (Computer* const receiver : all)
+        {
+            if (receiver != sender)
+            {
+                Deliver(*receiver, IdOf(*sender), StateMessage(*later));
+            }
+        }
+    }
+    EXPECT_EQ(netmatch::Fingerprint(host.game), places[0]);
+    EXPECT_EQ(netmatch::Fingerprint(first.game), places[1]);
+    EXPECT_EQ(netmatch::Fingerprint(second.game), places[2]);
+}
+
+TEST_F(NetGame, ASeatMessageDuringTheGameChangesNoSeat)
+{
+    SeatTable forged;
+    for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+    {
+        netmatch::SetSeat(forged, seat, SeatLocalHuman, "Mallory");
+        forged[seat].seatId = static_cast<int32_t>(IdOf(second));
+        forged[seat].gameIndex = seat;
+    }
+    const auto names = [](const SeatTable& seats)
+    {
+        std::string text;
+        for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+        {
+            text += std::string(seats[seat].name) + " " +
+                    std::to_string(seats[seat].GetSeatType()) + ", ";
+        }
+        return text;
+    };
+    const std::string hostSeats = names(host.seats);
+    const std::string firstSeats = names(first.seats);
+    const int32_t firstMain = first.mainPlayer;
+    Deliver(host, IdOf(second), SeatMessage(forged));
+    Deliver(first, host.session.GetLocalPlayerId(), SeatMessage(forged));
+    Deliver(first, IdOf(second), SeatMessage(forged));
+    EXPECT_EQ(names(host.seats), hostSeats);
+    EXPECT_EQ(names(first.seats), firstSeats);
+    EXPECT_EQ(first.mainPlayer, firstMain);
 }
 } // namespace

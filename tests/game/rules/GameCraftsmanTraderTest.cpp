@@ -151,6 +151,42 @@ TEST(Craftsman, ChooserWithLibraryTakesTwoExtraBarrels)
     EXPECT_EQ(game.chooserProduction[GoodSugar], 0);
 }
 
+TEST(Craftsman, WithTheLibraryTheSecondExtraBarrelMayBeOfEveryGoodProducedAndLeft)
+{
+    const struct
+    {
+        int32_t first;
+        int32_t second;
+    } cases[] = {{GoodIndigo, GoodCorn},    {GoodCorn, GoodIndigo}, {GoodCoffee, GoodSugar},
+                 {GoodCoffee, GoodTobacco}, {GoodCorn, GoodCoffee}, {GoodTobacco, GoodTobacco},
+                 {GoodCoffee, GoodCoffee}};
+    for (const auto& c : cases)
+    {
+        StartedGame started(3);
+        Game& game = started.game;
+        Player* const ann = started.Seat(0);
+        Strip(ann);
+        Give(ann, Library);
+        for (int32_t good = 0; good < GOOD_COUNT; ++good)
+        {
+            GiveProduction(ann, good, 1);
+        }
+        game.ChooseRole(RoleCraftsman);
+        game.StartPhase();
+        ASSERT_EQ(game.phase, RoleCraftsman) << "five goods to choose from";
+        ASSERT_EQ(game.TakeExtraGood(c.first), 1) << c.first;
+        const int32_t held = ann->goods[c.second];
+        const int32_t supply = game.goodsSupply[c.second];
+        EXPECT_EQ(game.TakeExtraGood(c.second), 1) << c.first << " then " << c.second;
+        EXPECT_EQ(ann->goods[c.second], held + 1);
+        EXPECT_EQ(game.goodsSupply[c.second], supply - 1);
+        for (int32_t good = 0; good < GOOD_COUNT; ++good)
+        {
+            EXPECT_EQ(game.CanTakeExtraGood(good), 0) << "no third barrel: " << good;
+        }
+    }
+}
+
 TEST(Trader, PriceByPrivilegeLibraryAndMarkets)
 {
     struct Case

@@ -1,8 +1,8 @@
-// Seat 0's moves on a board of panels, each made by clicks at screen positions as a person makes
-// them: the role cards and the plantation offer on the side panel, the estate's cells in the mayor
-// phase, the goods of the main seat's panel, the ships and "Pass". After each click the model is
-// checked for what that click had to change. The builder's purchase is the caller's (it needs the
-// purchase window); without one the builder passes.
+// A local seat's moves (seat 0 unless told otherwise) on a board of panels, each made by clicks at
+// screen positions as a person makes them: the role cards and the plantation offer on the side
+// panel, the estate's cells in the mayor phase, the goods of the main seat's panel, the ships and
+// "Pass". After each click the model is checked for what that click had to change. The builder's
+// purchase is the caller's (it needs the purchase window); without one the builder passes.
 #pragma once
 
 #include <algorithm>
@@ -33,9 +33,9 @@ public:
     {
     }
 
-    bool MyTurn() const { return m_t.game->currentPlayer == m_t.Seat(0); }
+    bool MyTurn() const { return m_t.game->currentPlayer == m_t.Seat(seat); }
 
-    // Seat 0's move in the current phase.
+    // The seat's move in the current phase.
     void Move()
     {
         Game& game = *m_t.game;
@@ -91,6 +91,8 @@ public:
         EXPECT_TRUE(!MyTurn() || game.changeCounter != counter) << "the turn moved on";
     }
 
+    // The seat whose moves are made: with several people at one computer, the one on turn.
+    int32_t seat = 0;
     // The builder's purchase; the builder passes without it.
     std::function<void()> build;
 
@@ -101,7 +103,7 @@ public:
     int shipments = 0;
 
 private:
-    Player& Me() { return *m_t.Seat(0); }
+    Player& Me() { return *m_t.Seat(seat); }
     static int Goods(const Player& p)
     {
         int n = 0;
@@ -134,7 +136,7 @@ private:
             if (game.round == round)
             {
                 EXPECT_EQ(game.roleCards[r], -1) << "card " << r << " taken";
-                EXPECT_EQ(game.roleTaker[r], 0);
+                EXPECT_EQ(game.roleTaker[r], seat);
             }
             ++chosen[r];
             return;
@@ -250,7 +252,7 @@ private:
                 ClickCell(m_main, PlayerView::GOODS_GRID, g);
                 if (Goods(Me()) == held)
                 {
-                    EXPECT_EQ(m_t.doc.GetSelectedGood(0), g) << "selected for the ship";
+                    EXPECT_EQ(m_t.doc.GetSelectedGood(seat), g) << "selected for the ship";
                     ClickCell(m_cello, (std::string("Ship") + std::to_string(s + 1)).c_str(), 0);
                 }
                 EXPECT_LT(Goods(Me()), held) << "good " << g << " shipped";

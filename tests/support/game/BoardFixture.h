@@ -29,7 +29,7 @@ protected:
         t.Seat(0)->SetSeatType(SeatLocalHuman);
         t.doc.MainPlayer = 0;
         t.doc.GamePlayer = 0;
-        UseKeyLanguage({"Corn", "Indigo", "Sugar", "Tobacco", "Coffee", "Ship", "PlayerGoods",
+        UseKeyLanguage({"Corn", "Indigo", "Sugar", "Tobacco", "Coffee", "Ship", "PlayerGoods", "PlayerGoods.Discard",
                         "1st", "2nd", "5th", "Hacienda", "Hacienda.Tip", "Harbor.ListTip",
                         "Harbor.LongName", "Plantation.Corn.Tip", "PlantationSlots"});
     }

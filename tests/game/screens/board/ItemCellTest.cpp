@@ -276,5 +276,21 @@ TEST_F(ItemCellTest, TipsNameWhatTheCellShows)
     Grid(IK_GOODS, 5, 1, PVector2(32, 34), 0);
     EXPECT_EQ(Cell(3).GetToolTip(PVector2(0, 0), text, title), 1);
     EXPECT_EQ(text.Str() + "|" + title.Str(), "T:PlayerGoods|T:Tobacco");
+
+    // In the storage step a press on a good throws away what cannot be kept of it: the tip of
+    // the grid where a press does that says so.
+    t.ClearSeat(0);
+    t.SetTurn(0, RoleCaptain);
+    t.game->storageStep = 1;
+    t.Seat(0)->goods[GoodCorn] = 3;
+    t.Seat(0)->goods[GoodTobacco] = 2;
+    for (const int seat : {0, 1})
+    {
+        Grid(IK_GOODS, 5, 1, PVector2(32, 34), seat);
+        EXPECT_EQ(Cell(3).GetToolTip(PVector2(0, 0), text, title), 1);
+        EXPECT_EQ(text.Str() + "|" + title.Str(),
+                  seat == 0 ? "T:PlayerGoods.Discard|T:Tobacco" : "T:PlayerGoods|T:Tobacco")
+            << "seat " << seat;
+    }
 }
 } // namespace

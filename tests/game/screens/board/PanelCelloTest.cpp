@@ -166,6 +166,50 @@ TEST_F(PanelCelloTest, ClicksActOnlyOnTheLocalTurnAndDuringTheGoAheadWaitOnlyPas
     EXPECT_EQ(t.game->phase, RoleSettler);
 }
 
+TEST_F(PanelCelloTest, PassActsOnlyForALocalSeatOnItsOwnTurnInEveryPhaseATurnCanEnd)
+{
+    struct Phase
+    {
+        const char* name;
+        int32_t phase;
+        int32_t storageStep;
+    };
+    const Phase phases[] = {{"settler", RoleSettler, 0}, {"mayor", RoleMayor, 0},
+                            {"builder", RoleBuilder, 0}, {"trader", RoleTrader, 0},
+                            {"captain", RoleCaptain, 0}, {"storage", RoleCaptain, 1}};
+    struct Seat
+    {
+        const char* name;
+        int32_t type;
+        int viewedIsland;
+        bool passes;
+    };
+    const Seat seats[] = {{"a local human", SeatLocalHuman, -1, true},
+                          {"a local human viewing another island", SeatLocalHuman, 1, false},
+                          {"a computer seat", SeatAiProfessional, -1, false},
+                          {"a remote human", SeatRemoteHuman, -1, false}};
+    for (const Phase& p : phases)
+    {
+        for (const Seat& seat : seats)
+        {
+            t.ClearSeat(0);
+            t.SetTurn(0, p.phase);
+            t.game->storageStep = p.storageStep;
+            t.game->shippedThisTurn = 1;
+            t.game->guesthouseRound = 0;
+            t.game->awaitingGoAhead = 0;
+            t.Seat(0)->SetSeatType(seat.type);
+            t.doc.SelectedIsland = seat.viewedIsland;
+            ASSERT_EQ(t.game->CanEndTurn(), 1) << p.name;
+            const std::vector<int64_t> before = Snapshot(*t.game);
+            EXPECT_EQ(Act("Pass"), 1);
+            EXPECT_EQ(Snapshot(*t.game) != before, seat.passes) << p.name << ", " << seat.name;
+        }
+    }
+    t.Seat(0)->SetSeatType(SeatLocalHuman);
+    t.doc.SelectedIsland = -1;
+}
+
 TEST_F(PanelCelloTest, ShipsAndWharvesTakeOnlyTheSelectedGood)
 {
     for (Ship& ship : t.game->ships)

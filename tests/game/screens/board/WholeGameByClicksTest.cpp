@@ -39,12 +39,10 @@ protected:
         ConsoleFixture::SetUp();
         MatchSetup setup;
         setup.seats = SEATS;
-        const int32_t levels[SEATS] = {SeatLocalHuman, 1, 2, 3};
         std::copy(std::begin(levels), std::end(levels), setup.levels);
         ASSERT_EQ(SetUpMatch(t.doc, setup), 1);
         t.game = t.doc.GetGame();
-        t.doc.MainPlayer = 0;
-        t.doc.GamePlayer = 0;
+        t.doc.ResetViewSeats();
         GetOptions()->requireGo = 0;
 
         PutScripts({MenuBuilding::NAME, "MenuFinish"});
@@ -152,10 +150,11 @@ protected:
         const std::vector<int64_t> before = Snapshot(game);
         ClickAt(grid.GetAbsoluteCellRect(static_cast<uint32_t>(cell)));
         EXPECT_EQ(Snapshot(game), before) << "selecting a building buys nothing";
-        const int32_t money = t.Seat(0)->doubloons;
+        Player& buyer = *t.Seat(moves->seat);
+        const int32_t money = buyer.doubloons;
         moves->ClickControl(Child(*menu, "OK"));
-        EXPECT_NE(t.Seat(0)->FindBuilding(type), nullptr) << "building " << type << " bought";
-        EXPECT_LE(t.Seat(0)->doubloons, money) << "the price paid";
+        EXPECT_NE(buyer.FindBuilding(type), nullptr) << "building " << type << " bought";
+        EXPECT_LE(buyer.doubloons, money) << "the price paid";
         EXPECT_EQ(Root().GetDescendant(MenuBuilding::NAME), nullptr) << "the window closed";
         Root().SetFocus(board);
         ++bought;
@@ -175,6 +174,8 @@ protected:
         return names;
     }
 
+    // The seats' types: the human at seat 0 against the three computer levels.
+    int32_t levels[SEATS] = {SeatLocalHuman, 1, 2, 3};
     RecordingRenderWindow window;
     SelvanBoard* board = nullptr; // owned by the window manager
     std::unique_ptr<BoardClicks> moves;
@@ -226,5 +227,79 @@ TEST_F(WholeGameByClicksTest, AHumanPlaysAWholeGameByClicksAndTheResultsOpenOnce
         << "the results opened exactly once";
     EXPECT_EQ(std::count(windows.begin(), windows.end(), std::string(SelvanBoard::NAME)), 1);
     EXPECT_EQ(HighScoreNames().size(), static_cast<size_t>(SEATS)) << "every seat entered";
+}
+// Two people share the computer: seats 0 and 2 are local humans between two computer seats.
+class HotSeatByClicksTest : public WholeGameByClicksTest
+{
+protected:
+    HotSeatByClicksTest()
+    {
+        levels[1] = SeatLocalHuman;
+        levels[2] = SeatAiAmateur;
+    }
+
+    // Whose panels the board shows: the main panel, the main estate and the opponents in turn.
+    std::string ShownSeats()
+    {
+        std::string shown = "Main " + std::to_string(PanelSeat(MainPlayerView::NAME));
+        const auto* const estate =
+            dynamic_cast<OpponentEstate*>(board->GetDescendant(SelvanBoard::MAIN_ESTATE));
+        shown += ", estate " + std::to_string(estate != nullptr ? estate->GetPlayer() : -1);
+        for (int i = 1; i < SEATS; ++i)
+        {
+            shown += ", " + std::to_string(PanelSeat(("Opponent" + std::to_string(i)).c_str()));
+        }
+        return shown;
+    }
+    int PanelSeat(const char* name)
+    {
+        const auto* const view = dynamic_cast<PlayerView*>(board->GetDescendant(name));
+        return view != nullptr ? view->GetSeat() : -1;
+    }
+    static std::string SeatsFrom(int seat)
+    {
+        std::string shown = "Main " + std::to_string(seat) + ", estate " + std::to_string(seat);
+        for (int i = 1; i < SEATS; ++i)
+        {
+            shown += ", " + std::to_string((seat + i) % SEATS);
+        }
+        return shown;
+    }
+};
+
+TEST_F(HotSeatByClicksTest, ThePanelsFollowThePersonOnTurnThroughWholeRounds)
+{
+    Game& game = *t.game;
+    constexpr int STEP_LIMIT = 20000;
+    const int32_t lastRound = game.round + 2;
+    int moved[SEATS] = {};
+    int step = 0;
+    for (; step < STEP_LIMIT && game.round < lastRound && game.gameOver == 0; ++step)
+    {
+        const Player* const current = game.currentPlayer;
+        const bool person = current != nullptr && current->GetSeatType() == SeatLocalHuman;
+        if (!person || t.doc.GetAiDelay() != 0)
+        {
+            Step();
+            continue;
+        }
+        const std::vector<int64_t> before = Snapshot(game);
+        Step();
+        if (game.currentPlayer != current || t.doc.GetAiDelay() != 0 || Snapshot(game) != before)
+        {
+            continue;
+        }
+        const int32_t seat = ListIndexOf(game.players, current);
+        ASSERT_EQ(ShownSeats(), SeatsFrom(seat))
+            << "round " << game.round << ", phase " << game.phase;
+        moves->seat = seat;
+        moves->Move();
+        ASSERT_FALSE(HasFatalFailure()) << "round " << game.round << ", phase " << game.phase;
+        ASSERT_NE(Snapshot(game), before) << "a move of seat " << seat << " changed nothing";
+        ++moved[seat];
+    }
+    ASSERT_LT(step, STEP_LIMIT) << "the rounds ended";
+    EXPECT_GT(moved[0], 0);
+    EXPECT_GT(moved[1], 0);
 }
 } // namespace

@@ -132,6 +132,23 @@ TEST_F(IslandViewTest, SlotsFollowTilesReplacedUnderThemBeforeAnythingReadsThem)
     EXPECT_EQ(t.Seat(0)->pane, view->GetPane());
 }
 
+TEST_F(IslandViewTest, ABuildingBoughtAfterTheViewOpenedHasItsSlotBeforeTheTileEvent)
+{
+    t.GiveBuilding(0, Hacienda);
+    Open();
+    ASSERT_EQ(view->FindBuildingSlot(SmallMarket), nullptr);
+    t.SetTurn(0, RoleBuilder);
+    t.game->builtThisTurn = 0;
+    t.Seat(0)->doubloons = 20;
+    ASSERT_EQ(t.game->Build(SmallMarket), 1);
+    ASSERT_FALSE(t.game->plantationEvents.IsEmpty()) << "the tile event is not shown yet";
+    PSceneItem* const slot = view->FindBuildingSlot(SmallMarket);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(view->GetSlotTile(slot), t.Seat(0)->FindBuilding(SmallMarket));
+    EXPECT_EQ(view->GetSlotTile(view->FindBuildingSlot(Hacienda)),
+              t.Seat(0)->FindBuilding(Hacienda));
+}
+
 TEST_F(IslandViewTest, CameraStopsAtItsZoomPitchAndPanLimits)
 {
     Open();

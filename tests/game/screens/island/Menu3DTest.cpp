@@ -323,6 +323,28 @@ TEST_F(Menu3DTest, ATabShowsItsSeatsIslandAndTheShownTabPassesTheClickOn)
     EXPECT_EQ(Island().GetFadeState(), 1) << "darkens before it changes";
 }
 
+TEST_F(Menu3DTest, WithTwoPeopleAtOneComputerThePersonOnTurnSeesTheirIsland)
+{
+    t.Seat(1)->SetSeatType(SeatLocalHuman);
+    t.SetTurn(0, RoleTrader);
+    t.doc.MarkGameSeen();
+    Open();
+    ASSERT_EQ(t.doc.SelectedIsland, 0);
+    t.game->EndTurn();
+    ASSERT_EQ(t.game->currentPlayer, t.Seat(1));
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        Screen()->OnLoop(16.0f);
+    }
+    EXPECT_EQ(t.doc.MainPlayer, 1);
+    EXPECT_EQ(t.doc.SelectedIsland, 1);
+    EXPECT_EQ(Island().GetFadeState(), 1) << "darkens before it changes";
+
+    Click("Tab2");
+    Screen()->OnLoop(16.0f);
+    EXPECT_EQ(t.doc.SelectedIsland, 2) << "the person's own choice stays while the turn does";
+}
+
 TEST_F(Menu3DTest, TheIslandScrollsAtTheEdgesOnlyWhileThePointerIsOverIt)
 {
     Open();
