@@ -26,6 +26,12 @@ std::function<uint64_t()>& TestClock()
     return clock;
 }
 
+std::vector<std::string>& TestSearchTargets()
+{
+    static std::vector<std::string> hosts;
+    return hosts;
+}
+
 bool MakeNonBlocking(int fd)
 {
     const int flags = fcntl(fd, F_GETFL, 0);
@@ -398,6 +404,15 @@ long DatagramSocket::Receive(uint8_t* data, size_t capacity, Endpoint& from)
 
 std::vector<Endpoint> SearchTargets()
 {
+    if (!TestSearchTargets().empty())
+    {
+        std::vector<Endpoint> targets(TestSearchTargets().size());
+        for (size_t i = 0; i < targets.size(); ++i)
+        {
+            targets[i].Parse(TestSearchTargets()[i], 0);
+        }
+        return targets;
+    }
     std::vector<Endpoint> targets(2);
     targets[0].Parse("255.255.255.255", 0);
     targets[1].Parse("127.0.0.1", 0);
@@ -574,4 +589,9 @@ uint64_t NowMs()
 void dplay8test::SetClock(std::function<uint64_t()> clock)
 {
     dplay8::TestClock() = std::move(clock);
+}
+
+void dplay8test::SetSearchTargets(std::vector<std::string> hosts)
+{
+    dplay8::TestSearchTargets() = std::move(hosts);
 }

@@ -139,6 +139,9 @@ namespace dplay8test
 {
 // Replaces the peers' clock until it is reset with an empty function.
 void SetClock(std::function<uint64_t()> clock);
+// Sends this process's searches of the local network to these IPv4 addresses alone, until it is
+// reset with an empty list.
+void SetSearchTargets(std::vector<std::string> hosts);
 // Hands a stream to the process's hosting peer (the first, when there are several) as if it had
 // just been accepted; false when no peer hosts.
 bool AdoptConnection(std::unique_ptr<dplay8::Stream> stream);
