@@ -964,26 +964,47 @@ private:
                 {
                     break;
                 }
-                Frame datagram;
-                // Nothing of ours is longer than a query.
-                if (static_cast<size_t>(got) > QUERY_BYTES ||
-                    !ReadDatagram(buffer, static_cast<size_t>(got), datagram) || !from.IsUnicast())
-                {
-                    continue;
-                }
-                const auto kind = static_cast<uint8_t>(datagram.kind);
-                if (hostSide && kind == DATAGRAM_QUERY && static_cast<size_t>(got) == QUERY_BYTES)
-                {
-                    AnswerQuery(now, from, datagram);
-                }
-                else if (!hostSide && kind == DATAGRAM_ANSWER)
-                {
-                    ReportAnswer(from, datagram);
-                }
+                HandleDatagram(hostSide, buffer, static_cast<size_t>(got), from, now);
             }
         }
     }
 
+public:
+    // One datagram that came to the host's socket or to the seeker's; size is its whole length.
+    void HandleDatagram(bool hostSide, const uint8_t* data, size_t size, const Endpoint& from,
+                        uint64_t now)
+    {
+        Frame datagram;
+        // Nothing of ours is longer than a query.
+        if (size > QUERY_BYTES || !ReadDatagram(data, size, datagram) || !from.IsUnicast())
+        {
+            return;
+        }
+        const auto kind = static_cast<uint8_t>(datagram.kind);
+        if (hostSide && kind == DATAGRAM_QUERY && size == QUERY_BYTES)
+        {
+            AnswerQuery(now, from, datagram);
+        }
+        else if (!hostSide && kind == DATAGRAM_ANSWER)
+        {
+            ReportAnswer(from, datagram);
+        }
+    }
+
+    // The token of the peer's first search of the local network, 0 when none runs.
+    uint32_t SearchToken() const
+    {
+        for (const auto& [handle, op] : m_enums)
+        {
+            if (op.broadcast)
+            {
+                return op.token;
+            }
+        }
+        return 0;
+    }
+
+private:
     void AnswerQuery(uint64_t now, const Endpoint& from, const Frame& datagram)
     {
         BodyReader body(datagram.body);
@@ -1550,4 +1571,37 @@ bool dplay8test::AdoptConnection(std::unique_ptr<dplay8::Stream> stream)
         }
     }
     return false;
+}
+
+void dplay8test::ReceiveDatagram(const uint8_t* data, size_t size, bool toSeeker)
+{
+    std::vector<dplay8::Peer*> peers;
+    {
+        const std::lock_guard<std::mutex> guard(dplay8::RegistryLock());
+        peers = dplay8::Registry();
+        for (dplay8::Peer* const peer : peers)
+        {
+            peer->AddRef();
+        }
+    }
+    // A port where nothing listens: answers to it go nowhere.
+    constexpr uint16_t FROM_PORT = 9;
+    dplay8::Endpoint from;
+    from.Parse("127.0.0.1", FROM_PORT);
+    for (dplay8::Peer* const peer : peers)
+    {
+        std::vector<uint8_t> bytes(data, data + size);
+        // The token of an answer follows the magic and the kind.
+        constexpr size_t TOKEN_AT = dplay8::FRAME_HEADER + 1;
+        const uint32_t token = peer->SearchToken();
+        if (toSeeker && token != 0 && bytes.size() >= TOKEN_AT + sizeof token)
+        {
+            for (size_t i = 0; i < sizeof token; ++i)
+            {
+                bytes[TOKEN_AT + i] = static_cast<uint8_t>(token >> (8 * i));
+            }
+        }
+        peer->HandleDatagram(!toSeeker, bytes.data(), bytes.size(), from, dplay8::NowMs());
+        peer->Release();
+    }
 }

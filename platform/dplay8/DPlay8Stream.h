@@ -142,6 +142,9 @@ void SetClock(std::function<uint64_t()> clock);
 // Sends this process's searches of the local network to these IPv4 addresses alone, until it is
 // reset with an empty list.
 void SetSearchTargets(std::vector<std::string> hosts);
+// Hands a datagram to every peer of the process as if it had come from 127.0.0.1: to the hosts'
+// sockets, or to the seekers' with the token of their search written into it.
+void ReceiveDatagram(const uint8_t* data, size_t size, bool toSeeker);
 // Hands a stream to the process's hosting peer (the first, when there are several) as if it had
 // just been accepted; false when no peer hosts.
 bool AdoptConnection(std::unique_ptr<dplay8::Stream> stream);
