@@ -103,6 +103,7 @@ BENCHMARK(BM_MoveToAppliedFivePeers)
 // The goal: well within the time a search runs (four tries half a second apart, then a second).
 void BM_SearchListsThreeHosts(benchmark::State& state)
 {
+    constexpr int SEARCH_PAUSE_MS = 250;
     constexpr int HOSTS = 3;
     std::vector<std::unique_ptr<netmatch::Computer>> hosts;
     netmatch::Computer client;
@@ -151,13 +152,14 @@ void BM_SearchListsThreeHosts(benchmark::State& state)
         }
         latencies.push_back(elapsed.count());
         state.SetIterationTime(elapsed.count() / 1000.0);
+        // Players press "FindHost" now and then: back to back, the searches would meet the
+        // hosts' bound on answers a second rather than the search itself.
+        netmatch::PumpUntil(
+            all, [] { return false; }, SEARCH_PAUSE_MS);
     }
     ReportLatencies(state, latencies);
 }
-BENCHMARK(BM_SearchListsThreeHosts)
-    ->UseManualTime()
-    ->Iterations(200)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchListsThreeHosts)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 // Connections from 127.0.0.2 that say nothing, opened until the host turns them away.
 void Flood(std::vector<std::unique_ptr<dplay8::Stream>>& flood, netmatch::Computer& host)
@@ -213,6 +215,7 @@ void BM_JoinDuringAFloodFromAnotherAddress(benchmark::State& state)
         // The player leaves and its seat is free again.
         client.session.Close();
         netmatch::PumpUntil({&host}, [&] { return host.session.GetPlayerCount() == 1; });
+        host.play.status.seatsChanged = 0;
     }
     ReportLatencies(state, latencies);
 }

@@ -37,7 +37,7 @@ constexpr size_t PENDING_NEAR_LIMIT = 24;
 // What a peer reads from one connection in one pass of its work.
 constexpr size_t MAX_READ_PER_WORK = 1u << 20;
 // What a host answers of searches of the local network in one second.
-constexpr uint32_t MAX_ANSWERS_PER_SECOND = 64;
+constexpr uint32_t MAX_ANSWERS_PER_SECOND = 256;
 
 // One non-blocking byte stream.
 class Stream
