@@ -1,6 +1,11 @@
-// The time from a move on one computer to the state applied on every other, over loopback, with
-// five computers: the host and four clients. The mover is a client, so each state goes through
-// the host to the other three. Reported as the median and the 99th percentile in milliseconds.
+// Network times over loopback, reported as the median and the 99th percentile in milliseconds:
+// - a move on one computer to the state applied on every other, with five computers: the host and
+//   four clients. The mover is a client, so each state goes through the host to the other three;
+// - a person's move through the document's frame step while the computer-move delay runs, until
+//   every other computer shows it;
+// - a search of the local network ("FindHost" with no address) until it lists three open games;
+// - a player's join (search at the address, connection, seat) while another address floods the
+//   host with connections that say nothing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,8 +13,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "dplay8/DPlay8Stream.h"
 #include "game/app/HighScores.h"
 #include "netmatch/NetMatch.h"
 
@@ -17,6 +24,16 @@ namespace
 {
 constexpr int CLIENTS = 4;
 constexpr int32_t MOVER_SEAT = 1;
+
+void ReportLatencies(benchmark::State& state, std::vector<double>& latencies)
+{
+    std::sort(latencies.begin(), latencies.end());
+    if (!latencies.empty())
+    {
+        state.counters["median_ms"] = latencies[latencies.size() / 2];
+        state.counters["p99_ms"] = latencies[latencies.size() * 99 / 100];
+    }
+}
 
 void BM_MoveToAppliedFivePeers(benchmark::State& state)
 {
@@ -81,12 +98,7 @@ void BM_MoveToAppliedFivePeers(benchmark::State& state)
         latencies.push_back(elapsed.count());
         state.SetIterationTime(elapsed.count() / 1000.0);
     }
-    std::sort(latencies.begin(), latencies.end());
-    if (!latencies.empty())
-    {
-        state.counters["median_ms"] = latencies[latencies.size() / 2];
-        state.counters["p99_ms"] = latencies[latencies.size() * 99 / 100];
-    }
+    ReportLatencies(state, latencies);
 }
 BENCHMARK(BM_MoveToAppliedFivePeers)
     ->UseManualTime()
@@ -202,16 +214,135 @@ void BM_PersonsMoveThroughTheFrameStep(benchmark::State& state)
     }
     Doc::SetHost(nullptr);
     doc.SetGame(own);
-    std::sort(latencies.begin(), latencies.end());
-    if (!latencies.empty())
-    {
-        state.counters["median_ms"] = latencies[latencies.size() / 2];
-        state.counters["p99_ms"] = latencies[latencies.size() * 99 / 100];
-    }
+    ReportLatencies(state, latencies);
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_PersonsMoveThroughTheFrameStep)
     ->UseManualTime()
     ->Iterations(1000)
+    ->Unit(benchmark::kMillisecond);
+
+// The goal: well within the time a search runs (four tries half a second apart, then a second).
+void BM_SearchListsThreeHosts(benchmark::State& state)
+{
+    constexpr int SEARCH_PAUSE_MS = 250;
+    constexpr int HOSTS = 3;
+    std::vector<std::unique_ptr<netmatch::Computer>> hosts;
+    netmatch::Computer client;
+    std::vector<netmatch::Computer*> all{&client};
+    const char* const names[HOSTS] = {"SearchA", "SearchB", "SearchC"};
+    for (const char* const name : names)
+    {
+        hosts.push_back(std::make_unique<netmatch::Computer>());
+        all.push_back(hosts.back().get());
+        if (!netmatch::HostLobby(*hosts.back(), name, {SeatLocalHuman, SeatFree}))
+        {
+            state.SkipWithError("cannot host");
+            return;
+        }
+    }
+    std::vector<double> latencies;
+    for (auto _ : state)
+    {
+        client.session.Close();
+        const auto start = std::chrono::steady_clock::now();
+        // What "FindHost" does with an empty address.
+        if (client.session.CreatePeer(1) == 0 || client.session.CreateDeviceAddress() == 0 ||
+            client.session.EnumHosts("") == 0)
+        {
+            state.SkipWithError("cannot search");
+            return;
+        }
+        const bool found = netmatch::PumpUntil(all,
+                                               [&]
+                                               {
+                                                   for (const char* const name : names)
+                                                   {
+                                                       if (netmatch::IndexOfHost(client, name) < 0)
+                                                       {
+                                                           return false;
+                                                       }
+                                                   }
+                                                   return true;
+                                               });
+        const std::chrono::duration<double, std::milli> elapsed =
+            std::chrono::steady_clock::now() - start;
+        if (!found)
+        {
+            state.SkipWithError("a host was not found");
+            return;
+        }
+        latencies.push_back(elapsed.count());
+        state.SetIterationTime(elapsed.count() / 1000.0);
+        // Players press "FindHost" now and then: back to back, the searches would meet the
+        // hosts' bound on answers a second rather than the search itself.
+        netmatch::PumpUntil(
+            all, [] { return false; }, SEARCH_PAUSE_MS);
+    }
+    ReportLatencies(state, latencies);
+}
+BENCHMARK(BM_SearchListsThreeHosts)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// Connections from 127.0.0.2 that say nothing, opened until the host turns them away.
+void Flood(std::vector<std::unique_ptr<dplay8::Stream>>& flood, netmatch::Computer& host)
+{
+    dplay8::Endpoint source;
+    dplay8::Endpoint to;
+    source.Parse("127.0.0.2", 0);
+    to.Parse("127.0.0.1", static_cast<uint16_t>(host.session.GetListenPort()));
+    constexpr int TURNED_AWAY = 8;
+    int turnedAway = 0;
+    std::erase_if(flood,
+                  [](const auto& stream)
+                  {
+                      uint8_t byte = 0;
+                      return stream->Read(&byte, 1) < 0;
+                  });
+    while (turnedAway < TURNED_AWAY && flood.size() < 4 * dplay8::MAX_PENDING_CONNECTIONS)
+    {
+        flood.push_back(dplay8::ConnectTcp(to, &source));
+        netmatch::PumpUntil(
+            {&host}, [] { return false; }, 1);
+        uint8_t byte = 0;
+        turnedAway += flood.back()->Read(&byte, 1) < 0 ? 1 : 0;
+    }
+}
+
+void BM_JoinDuringAFloodFromAnotherAddress(benchmark::State& state)
+{
+    netmatch::Computer host;
+    if (!netmatch::HostLobby(host, "Flooded", {SeatLocalHuman, SeatFree, SeatAiProfessional}))
+    {
+        state.SkipWithError("cannot host");
+        return;
+    }
+    std::vector<std::unique_ptr<dplay8::Stream>> flood;
+    std::vector<double> latencies;
+    for (auto _ : state)
+    {
+        Flood(flood, host);
+        netmatch::Computer client;
+        const std::vector<netmatch::Computer*> all{&host, &client};
+        const auto start = std::chrono::steady_clock::now();
+        const bool joined = netmatch::JoinLobby(host, client, "Flooded", "Joiner", all);
+        const std::chrono::duration<double, std::milli> elapsed =
+            std::chrono::steady_clock::now() - start;
+        if (!joined)
+        {
+            state.SkipWithError("the player did not get in");
+            return;
+        }
+        latencies.push_back(elapsed.count());
+        state.SetIterationTime(elapsed.count() / 1000.0);
+        // The player leaves and its seat is free again.
+        client.session.Close();
+        netmatch::PumpUntil({&host}, [&] { return host.session.GetPlayerCount() == 1; });
+        host.play.status.seatsChanged = 0;
+    }
+    ReportLatencies(state, latencies);
+}
+BENCHMARK(BM_JoinDuringAFloodFromAnotherAddress)
+    ->UseManualTime()
+    ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
 } // namespace

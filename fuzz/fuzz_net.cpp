@@ -1,6 +1,8 @@
 // Network input in memory: the first byte chooses whether the rest reaches a hosting session as
-// the bytes of a connection (framing, handshakes, relaying, then the game's messages), or reaches
-// the game's receive path directly as one message from a seated client, in the lobby or in a game.
+// the bytes of a connection (framing, handshakes, relaying, then the game's messages), as a
+// datagram of a search of the local network (a query to the host, or an answer to a searching
+// session with the search's token), or reaches the game's receive path directly as one message
+// from a seated client, in the lobby or in a game.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -37,9 +39,14 @@ struct Session
         host.seats[2].seatId = static_cast<int32_t>(CLIENT);
         host.seats[2].SetSeatType(SeatRemoteHuman);
         host.seats[2].name = "Client";
+        // The searches go to this computer only.
+        dplay8test::SetSearchTargets({"127.0.0.1"});
+        seeker.session.CreatePeer(1);
+        seeker.session.CreateDeviceAddress();
     }
 
     netmatch::Computer host;
+    netmatch::Computer seeker;
     GUID instance{};
     static constexpr DPNID CLIENT = 0x1234567;
 };
@@ -60,6 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Session& session = TheSession();
     netmatch::Computer& host = session.host;
     const uint8_t mode = data[0];
+    if ((mode & 5) == 5)
+    {
+        const bool toSeeker = (mode & 2) != 0;
+        // A search that has ended, or whose list is full, starts again.
+        if (toSeeker && (session.seeker.session.IsEnumPending() == 0 ||
+                         session.seeker.session.GetHostCount() == NetSession::MAX_HOSTS))
+        {
+            session.seeker.session.EnumHosts("");
+        }
+        dplay8test::ReceiveDatagram(data + 1, size - 1, toSeeker);
+        return 0;
+    }
     if ((mode & 1) == 0)
     {
         auto [ours, theirs] = dplay8::MakeMemoryPair();

@@ -304,6 +304,7 @@ void NetPlay::ReceiveSeats(DPNID sender, const BYTE* payload, DWORD size)
         {
             seat->name = asked->name;
             status.seatsChanged = 1;
+            m_session.SetPlayerSeated(sender);
             return;
         }
         seat = nullptr;
@@ -321,6 +322,7 @@ void NetPlay::ReceiveSeats(DPNID sender, const BYTE* payload, DWORD size)
         seat->SetSeatType(SeatRemoteHuman);
         seat->name = asked->name;
         status.seatsChanged = 1;
+        m_session.SetPlayerSeated(sender);
         UpdateJoinPolicy();
         return;
     }

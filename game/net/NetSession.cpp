@@ -1,5 +1,7 @@
 #include "game/net/NetSession.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -138,23 +140,23 @@ int NetSession::EnumHosts(const char* hostName)
     {
         return 0;
     }
-    // The player types a host: there is no search of the local network.
-    if (hostName == nullptr || hostName[0] == 0)
-    {
-        return 0;
-    }
     DPN_APPLICATION_DESC desc{};
     desc.dwSize = sizeof desc;
     desc.guidApplication = APPLICATION;
     Release(m_hostAddress);
-    m_hostAddress = MakeTcpAddress();
-    if (m_hostAddress == nullptr ||
-        FAILED(m_hostAddress->AddComponent(DPNA_KEY_HOSTNAME, hostName,
-                                           static_cast<DWORD>(std::strlen(hostName) + 1),
-                                           DPNA_DATATYPE_STRING_ANSI)))
+    // Without a host address the service searches the local network.
+    const bool named = hostName != nullptr && hostName[0] != 0;
+    if (named)
     {
-        Release(m_hostAddress);
-        return 0;
+        m_hostAddress = MakeTcpAddress();
+        if (m_hostAddress == nullptr ||
+            FAILED(m_hostAddress->AddComponent(DPNA_KEY_HOSTNAME, hostName,
+                                               static_cast<DWORD>(std::strlen(hostName) + 1),
+                                               DPNA_DATATYPE_STRING_ANSI)))
+        {
+            Release(m_hostAddress);
+            return 0;
+        }
     }
     ClearHosts();
     int result = 1;
@@ -275,6 +277,55 @@ void NetSession::Pump()
     {
         m_threadPool->DoWork(PUMP_SLICE_MS, 0);
     }
+    if (m_hosting)
+    {
+        while (RemoveUnseated(false))
+        {
+        }
+    }
+}
+
+void NetSession::SetPlayerSeated(DPNID player)
+{
+    ForgetUnseated(player);
+}
+
+void NetSession::ForgetUnseated(DPNID player)
+{
+    std::erase_if(m_unseated, [&](const Unseated& peer) { return peer.player == player; });
+}
+
+bool NetSession::RemoveUnseated(bool oldestOnly)
+{
+    const uint64_t now = Now();
+    for (Unseated& peer : m_unseated)
+    {
+        if (!peer.removing && (oldestOnly || peer.since + SEAT_GRACE_MS <= now))
+        {
+            // The peer stays listed until the session reports it gone.
+            peer.removing = true;
+            RemovePlayer(peer.player);
+            return true;
+        }
+    }
+    return false;
+}
+
+int NetSession::CountRemoving() const
+{
+    return static_cast<int>(std::count_if(m_unseated.begin(), m_unseated.end(),
+                                          [](const Unseated& peer) { return peer.removing; }));
+}
+
+uint64_t NetSession::Now() const
+{
+    if (m_clock)
+    {
+        return m_clock();
+    }
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
 }
 
 void NetSession::Close()
@@ -311,6 +362,7 @@ void NetSession::Close()
     m_playerCount = 0;
     m_playerLimit = INT32_MAX;
     m_refuseJoins = false;
+    m_unseated.clear();
 }
 
 void NetSession::ClearHosts()
@@ -342,7 +394,10 @@ HRESULT NetSession::HandleMessage(DWORD messageId, void* message)
         OnEnumResponse(*static_cast<DPNMSG_ENUM_HOSTS_RESPONSE*>(message));
         break;
     case DPN_MSGID_INDICATE_CONNECT:
-        if (m_refuseJoins || m_playerCount >= m_playerLimit)
+        // Peers on their way out no longer count; a full session makes room by removing a peer
+        // that holds no seat, so that such peers never keep out one who would take a seat.
+        if (m_refuseJoins ||
+            (m_playerCount - CountRemoving() >= m_playerLimit && !RemoveUnseated(true)))
         {
             return DPNERR_HOSTREJECTEDCONNECTION;
         }
@@ -373,6 +428,7 @@ HRESULT NetSession::HandleMessage(DWORD messageId, void* message)
     {
         const auto* const destroyed = static_cast<DPNMSG_DESTROY_PLAYER*>(message);
         --m_playerCount;
+        ForgetUnseated(destroyed->dpnidPlayer);
         if (m_localPlayer == destroyed->dpnidPlayer)
         {
             m_localPlayer = 0;
@@ -478,6 +534,10 @@ void NetSession::OnCreatePlayer(const DPNMSG_CREATE_PLAYER& message)
                 m_hostPlayer = message.dpnidPlayer;
             }
         }
+    }
+    if (m_hosting && message.dpnidPlayer != m_localPlayer)
+    {
+        m_unseated.push_back(Unseated{message.dpnidPlayer, Now(), false});
     }
     if (m_callbacks.createPlayer != nullptr)
     {

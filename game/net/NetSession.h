@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 #include "dplay8/DPlay8.h"
 
@@ -53,7 +55,7 @@ public:
     int CreateDeviceAddress();
     int Host(const char* sessionName, int ownPump);
     // Starts an asynchronous enumeration at a host name or address (“name”, “name:port”,
-    // “[v6]:port”). There is no broadcast: an empty name is refused.
+    // “[v6]:port”); an empty or missing name searches the local network.
     int EnumHosts(const char* hostName);
     int GetHostCount();
     // The session name of a found host in buffer; the length written including the terminator,
@@ -73,8 +75,14 @@ public:
     int GetPlayerCount() const { return m_playerCount; }
     void SetAcceptJoins(int accept) { m_refuseJoins = accept == 0; }
     // Joins are refused once the session holds this many players, counting the players still
-    // joining; the join policy keeps it at the seats a peer may still take.
+    // joining; the join policy keeps it at the seats a peer may still take. A join that finds the
+    // session full while a peer holds no seat takes that peer's place: the host removes it.
     void SetPlayerLimit(int limit) { m_playerLimit = limit; }
+    // The host has seated the player. A peer not seated within SEAT_GRACE_MS of joining is removed.
+    void SetPlayerSeated(DPNID player);
+    static constexpr uint64_t SEAT_GRACE_MS = 4000;
+    // Milliseconds of a monotonic clock; tests may replace it (an empty function restores it).
+    void SetClock(std::function<uint64_t()> clock) { m_clock = std::move(clock); }
     // The host removes a player it cannot seat or that broke the protocol.
     int RemovePlayer(DPNID player);
 
@@ -90,6 +98,14 @@ public:
     static HRESULT OnMessage(void* context, DWORD messageId, void* message);
 
 private:
+    // A peer in the host's session that holds no seat yet.
+    struct Unseated
+    {
+        DPNID player = 0;
+        uint64_t since = 0;
+        bool removing = false;
+    };
+
     struct HostRecord
     {
         DPN_APPLICATION_DESC desc = {};
@@ -101,6 +117,11 @@ private:
     void OnEnumResponse(const DPNMSG_ENUM_HOSTS_RESPONSE& response);
     void OnCreatePlayer(const DPNMSG_CREATE_PLAYER& message);
     void ClearHosts();
+    // Removes a peer that holds no seat: the oldest, or every one whose time is up.
+    bool RemoveUnseated(bool oldestOnly);
+    int CountRemoving() const;
+    void ForgetUnseated(DPNID player);
+    uint64_t Now() const;
     static IDirectPlay8Address* MakeTcpAddress();
 
     IDirectPlay8ThreadPool* m_threadPool = nullptr;
@@ -121,6 +142,8 @@ private:
     int m_playerLimit = INT32_MAX;
     bool m_refuseJoins = false;
     int m_hostPort = GAME_PORT;
+    std::vector<Unseated> m_unseated;
+    std::function<uint64_t()> m_clock;
     NetCallbacks m_callbacks;
     void* m_context = nullptr;
 };

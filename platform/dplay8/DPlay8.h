@@ -1,5 +1,6 @@
 // Our stand-in for the peer-to-peer network service: sessions over TCP in a star through the host,
-// host enumeration at a typed address, guaranteed in-order messages. It runs no threads: a thread
+// host enumeration at a typed address (over TCP) or on the local network (a UDP broadcast when no
+// host address is given), guaranteed in-order messages. It runs no threads: a thread
 // pool object set to zero threads hands out all the work in its DoWork, and every message handler
 // runs inside that call (or inside the synchronous call that caused it, such as Host). Only what
 // the game's network session calls is declared here; the numeric values are ours except where the
@@ -88,7 +89,8 @@ extern const IID IID_IDirectPlay8ThreadPool;
 extern const IID IID_IDirectPlay8Address;
 
 // The port a host listens on when its device address names none; when it is taken the host takes
-// the next free one of HOST_PORT_SPAN ports. An enumeration asks every port of that span.
+// the next free one of HOST_PORT_SPAN ports. An enumeration asks every port of that span. Every
+// host also answers searches of the local network on the first free UDP port of the same span.
 constexpr DWORD DPLAY8_GAME_PORT = 26417;
 constexpr DWORD DPLAY8_HOST_PORT_SPAN = 16;
 

@@ -21,8 +21,10 @@ namespace
 // A link with nothing received for this long is dead; silence is broken by a keep-alive first.
 constexpr uint64_t KEEPALIVE_MS = 1000;
 constexpr uint64_t LINK_TIMEOUT_MS = 5000;
-// A new connection must say what it wants, and a join must be answered, within these.
+// A new connection must say what it wants, and a join must be answered, within these; once many
+// strangers wait at once, each has only the short time.
 constexpr uint64_t HANDSHAKE_TIMEOUT_MS = 5000;
+constexpr uint64_t SHORT_HANDSHAKE_MS = 1000;
 constexpr uint64_t CONNECT_TIMEOUT_MS = 5000;
 // An answered connection is closed once its answer left, or after this.
 constexpr uint64_t LINGER_MS = 2000;
@@ -33,10 +35,12 @@ constexpr DWORD ENUM_DEFAULT_TIMEOUT_MS = 1000;
 constexpr uint64_t ENUM_SYNC_SLEEP_MS = 5;
 // A peer that reads nothing while this much waits for it is given up.
 constexpr size_t MAX_SEND_QUEUE = 4u << 20;
-constexpr size_t MAX_PENDING_CONNECTIONS = 32;
 constexpr size_t MAX_ENUM_ENDPOINTS = 4;
 constexpr size_t READ_CHUNK = 16384;
-constexpr size_t MAX_READ_PER_WORK = 1u << 20;
+// A host counts its answers to searches in windows of a second; a peer reads at most this many
+// datagrams of each socket in one pass of its work.
+constexpr uint64_t ANSWER_WINDOW_MS = 1000;
+constexpr size_t MAX_DATAGRAMS_PER_WORK = 64;
 
 enum class Role
 {
@@ -71,6 +75,8 @@ struct Connection
     DPNID player = 0;
     DPNHANDLE op = 0;
     Endpoint endpoint;
+    // Host: the address a stranger came from.
+    std::string source;
     bool greeted = false;
     // The other side closed: what it sent before is still handled.
     bool ended = false;
@@ -87,6 +93,13 @@ struct EnumOp
     bool resolved = false;
     uint64_t deadline = 0;
     int probes = 0;
+    // A search of the local network: its queries carry the token, and answers must echo it.
+    bool broadcast = false;
+    uint32_t token = 0;
+    std::vector<Endpoint> targets;
+    uint64_t queriesLeft = 0;
+    uint64_t retryMs = 0;
+    uint64_t nextQuery = 0;
 };
 
 uint32_t RandomWord()
@@ -177,6 +190,12 @@ public:
         {
             return DPNERR_GENERIC;
         }
+        // Searches of the local network find the session when a port of the span is free for it;
+        // a typed address finds it in any case.
+        for (DWORD i = 0; i < DPLAY8_HOST_PORT_SPAN && m_answerSocket == nullptr; ++i)
+        {
+            m_answerSocket = DatagramSocket::Open(static_cast<uint16_t>(DPLAY8_GAME_PORT + i));
+        }
         m_application = desc->guidApplication;
         m_instance = GUID{RandomWord(),
                           static_cast<uint16_t>(RandomWord()),
@@ -214,13 +233,6 @@ public:
         {
             return DPNERR_INVALIDPARAM;
         }
-        std::string name;
-        int port = 0;
-        // Only a named host is asked: the service never broadcasts.
-        if (!ReadHostAndPort(host, name, port))
-        {
-            return DPNERR_INVALIDHOSTADDRESS;
-        }
         const bool sync = (flags & DPNENUMHOSTS_SYNC) != 0;
         if (!sync && handle == nullptr)
         {
@@ -229,11 +241,35 @@ public:
         EnumOp op;
         op.context = userContext;
         op.application = desc->guidApplication;
-        op.port = port > 0 ? port : static_cast<int>(DPLAY8_GAME_PORT);
-        op.resolver = std::make_unique<Resolver>(name);
         const uint64_t tries = enumCount != 0 ? enumCount : ENUM_DEFAULT_COUNT;
         const uint64_t retry = retryInterval != 0 ? retryInterval : ENUM_DEFAULT_RETRY_MS;
-        op.deadline = NowMs() + tries * retry + (timeOut != 0 ? timeOut : ENUM_DEFAULT_TIMEOUT_MS);
+        const uint64_t now = NowMs();
+        op.deadline = now + tries * retry + (timeOut != 0 ? timeOut : ENUM_DEFAULT_TIMEOUT_MS);
+        if (host == nullptr)
+        {
+            // No host named: the local network is searched.
+            if (m_seekSocket == nullptr && (m_seekSocket = DatagramSocket::Open(0)) == nullptr)
+            {
+                return DPNERR_GENERIC;
+            }
+            op.broadcast = true;
+            op.token = RandomWord();
+            op.targets = SearchTargets();
+            op.queriesLeft = tries;
+            op.retryMs = retry;
+            op.nextQuery = now;
+        }
+        else
+        {
+            std::string name;
+            int port = 0;
+            if (!ReadHostAndPort(host, name, port))
+            {
+                return DPNERR_INVALIDHOSTADDRESS;
+            }
+            op.port = port > 0 ? port : static_cast<int>(DPLAY8_GAME_PORT);
+            op.resolver = std::make_unique<Resolver>(name);
+        }
         const DPNHANDLE id = NewHandle();
         m_enums[id] = std::move(op);
         if (!sync)
@@ -432,6 +468,8 @@ public:
         m_enums.clear();
         m_players.clear();
         m_listener.reset();
+        m_answerSocket.reset();
+        m_seekSocket.reset();
         m_localId = m_hostId = 0;
         return DPN_OK;
     }
@@ -456,6 +494,7 @@ public:
         }
         const uint64_t now = NowMs();
         PollSockets();
+        ReadDatagrams(now);
         ResolveEnums(now);
         ProcessFrames();
         CheckTimers(now);
@@ -649,20 +688,41 @@ private:
 
     void AcceptAll()
     {
-        size_t pending = 0;
-        for (const auto& entry : m_connections)
+        const uint64_t now = NowMs();
+        Endpoint from;
+        while (auto stream = m_listener->Accept(&from))
         {
-            pending += entry.second->role == Role::Incoming ? 1 : 0;
-        }
-        while (auto stream = m_listener->Accept())
-        {
-            // More strangers than this at once are turned away unheard.
-            if (pending++ >= MAX_PENDING_CONNECTIONS)
+            const std::string source = from.GetHost();
+            size_t pending = 0;
+            size_t fromSource = 0;
+            for (const auto& entry : m_connections)
+            {
+                if (entry.second->role == Role::Incoming)
+                {
+                    ++pending;
+                    fromSource += entry.second->source == source ? 1 : 0;
+                }
+            }
+            // More strangers than this at once are turned away unheard, and so are more than a
+            // few from one address: one address that floods the host cannot keep the others out.
+            if (pending >= MAX_PENDING_CONNECTIONS || fromSource >= MAX_PENDING_PER_ADDRESS)
             {
                 continue;
             }
-            AddConnection(Role::Incoming, std::move(stream)).deadline =
-                NowMs() + HANDSHAKE_TIMEOUT_MS;
+            Connection& link = AddConnection(Role::Incoming, std::move(stream));
+            link.source = source;
+            link.deadline = now + HANDSHAKE_TIMEOUT_MS;
+            if (pending + 1 < PENDING_NEAR_LIMIT)
+            {
+                continue;
+            }
+            for (auto& [key, other] : m_connections)
+            {
+                if (other->role == Role::Incoming)
+                {
+                    other->deadline = std::min(other->deadline, now + SHORT_HANDSHAKE_MS);
+                }
+            }
         }
     }
 
@@ -841,15 +901,164 @@ private:
         {
             return;
         }
-        const std::string name = EncodeName(m_sessionName.c_str());
-        Queue(key, FrameWriter(FRAME_SESSION)
-                       .Guid(m_instance)
-                       .Guid(m_application)
-                       .U32(m_maxPlayers)
-                       .U32(static_cast<uint32_t>(m_players.size()))
-                       .U32(0)
-                       .U16(static_cast<uint16_t>(name.size()))
-                       .Bytes(name.data(), name.size()));
+        FrameWriter answer(FRAME_SESSION);
+        Queue(key, WriteSession(answer, MAX_NAME_BYTES));
+    }
+
+    // The session as an enumeration reports it, the name cut to limit bytes.
+    FrameWriter& WriteSession(FrameWriter& frame, size_t limit) const
+    {
+        const std::string name = CutName(EncodeName(m_sessionName.c_str()), limit);
+        return frame.Guid(m_instance)
+            .Guid(m_application)
+            .U32(m_maxPlayers)
+            .U32(static_cast<uint32_t>(m_players.size()))
+            .U32(0)
+            .U16(static_cast<uint16_t>(name.size()))
+            .Bytes(name.data(), name.size());
+    }
+
+    // Reads what WriteSession wrote, up to the end of the body; false when it does not parse.
+    static bool ReadSession(BodyReader& body, size_t limit, DPN_APPLICATION_DESC& desc,
+                            std::wstring& name)
+    {
+        desc = DPN_APPLICATION_DESC{};
+        desc.dwSize = sizeof desc;
+        desc.guidInstance = body.Guid();
+        desc.guidApplication = body.Guid();
+        desc.dwMaxPlayers = body.U32();
+        desc.dwCurrentPlayers = body.U32();
+        desc.dwFlags = body.U32();
+        const uint16_t nameBytes = body.U16();
+        return nameBytes <= limit && DecodeName(body.Text(nameBytes), name) && body.Complete();
+    }
+
+    // Hands a host found by an enumeration to the handler.
+    void ReportHost(const EnumOp& op, DPN_APPLICATION_DESC& desc, std::wstring& name,
+                    const Endpoint& at)
+    {
+        desc.pwszSessionName = name.data();
+        IDirectPlay8Address* const sender = MakeAddress(at.GetHost(), at.GetPort());
+        DPNMSG_ENUM_HOSTS_RESPONSE response{sizeof response, sender, nullptr, &desc, op.context, 0};
+        Deliver(DPN_MSGID_ENUM_HOSTS_RESPONSE, &response);
+        if (sender != nullptr)
+        {
+            sender->Release();
+        }
+    }
+
+    // The datagrams waiting on the host's and the seeker's sockets, a bounded number of each.
+    void ReadDatagrams(uint64_t now)
+    {
+        uint8_t buffer[QUERY_BYTES + 1];
+        for (const bool hostSide : {true, false})
+        {
+            for (size_t i = 0; i < MAX_DATAGRAMS_PER_WORK; ++i)
+            {
+                // A handler may close the peer, and its sockets with it.
+                DatagramSocket* const socket = hostSide ? m_answerSocket.get() : m_seekSocket.get();
+                Endpoint from;
+                const long got =
+                    socket != nullptr ? socket->Receive(buffer, sizeof buffer, from) : -1;
+                if (got < 0)
+                {
+                    break;
+                }
+                HandleDatagram(hostSide, buffer, static_cast<size_t>(got), from, now);
+            }
+        }
+    }
+
+public:
+    // One datagram that came to the host's socket or to the seeker's; size is its whole length.
+    void HandleDatagram(bool hostSide, const uint8_t* data, size_t size, const Endpoint& from,
+                        uint64_t now)
+    {
+        Frame datagram;
+        // Nothing of ours is longer than a query.
+        if (size > QUERY_BYTES || !ReadDatagram(data, size, datagram) || !from.IsUnicast())
+        {
+            return;
+        }
+        const auto kind = static_cast<uint8_t>(datagram.kind);
+        if (hostSide && kind == DATAGRAM_QUERY && size == QUERY_BYTES)
+        {
+            AnswerQuery(now, from, datagram);
+        }
+        else if (!hostSide && kind == DATAGRAM_ANSWER)
+        {
+            ReportAnswer(from, datagram);
+        }
+    }
+
+    // The token of the peer's first search of the local network, 0 when none runs.
+    uint32_t SearchToken() const
+    {
+        for (const auto& [handle, op] : m_enums)
+        {
+            if (op.broadcast)
+            {
+                return op.token;
+            }
+        }
+        return 0;
+    }
+
+private:
+    void AnswerQuery(uint64_t now, const Endpoint& from, const Frame& datagram)
+    {
+        BodyReader body(datagram.body);
+        const uint32_t version = body.U32();
+        const uint32_t token = body.U32();
+        const GUID application = body.Guid();
+        if (body.Failed() || version != WIRE_VERSION || m_state != State::Hosting ||
+            !(application == m_application))
+        {
+            return;
+        }
+        if (now >= m_answerWindow + ANSWER_WINDOW_MS)
+        {
+            m_answerWindow = now;
+            m_answersInWindow = 0;
+        }
+        if (m_answersInWindow >= MAX_ANSWERS_PER_SECOND)
+        {
+            return;
+        }
+        ++m_answersInWindow;
+        DPNMSG_ENUM_HOSTS_QUERY query{sizeof query, nullptr, nullptr};
+        if (FAILED(Deliver(DPN_MSGID_ENUM_HOSTS_QUERY, &query)) || m_state != State::Hosting)
+        {
+            return;
+        }
+        FrameWriter answer(DATAGRAM_ANSWER);
+        answer.U32(token).U16(m_listener->GetPort());
+        const std::vector<uint8_t> bytes = WriteSession(answer, ANSWER_NAME_BYTES).TakeDatagram();
+        m_answerSocket->SendTo(from, bytes.data(), bytes.size());
+    }
+
+    void ReportAnswer(const Endpoint& from, const Frame& datagram)
+    {
+        BodyReader body(datagram.body);
+        const uint32_t token = body.U32();
+        const uint16_t port = body.U16();
+        DPN_APPLICATION_DESC desc{};
+        std::wstring name;
+        if (!ReadSession(body, ANSWER_NAME_BYTES, desc, name) || port == 0)
+        {
+            return;
+        }
+        for (const auto& [handle, op] : m_enums)
+        {
+            if (op.broadcast && op.token == token && desc.guidApplication == op.application)
+            {
+                // The host is where the answer came from, at the port it names.
+                Endpoint at = from;
+                at.SetPort(port);
+                ReportHost(op, desc, name, at);
+                return;
+            }
+        }
     }
 
     void AnswerJoin(uint64_t key, const Frame& frame)
@@ -949,18 +1158,11 @@ private:
     {
         BodyReader body(frame.body);
         DPN_APPLICATION_DESC desc{};
-        desc.dwSize = sizeof desc;
-        desc.guidInstance = body.Guid();
-        desc.guidApplication = body.Guid();
-        desc.dwMaxPlayers = body.U32();
-        desc.dwCurrentPlayers = body.U32();
-        desc.dwFlags = body.U32();
-        const uint16_t nameBytes = body.U16();
         std::wstring name;
-        const bool valid = nameBytes <= MAX_NAME_BYTES && DecodeName(body.Text(nameBytes), name) &&
-                           body.Complete();
+        const bool valid = ReadSession(body, MAX_NAME_BYTES, desc, name);
         Connection& link = *Find(key);
         const DPNHANDLE op = link.op;
+        const Endpoint at = link.endpoint;
         link.broken = true;
         const auto found = m_enums.find(op);
         if (!valid || found == m_enums.end() ||
@@ -968,16 +1170,7 @@ private:
         {
             return;
         }
-        desc.pwszSessionName = name.data();
-        IDirectPlay8Address* const sender =
-            MakeAddress(link.endpoint.GetHost(), link.endpoint.GetPort());
-        DPNMSG_ENUM_HOSTS_RESPONSE response{sizeof response,       sender, nullptr, &desc,
-                                            found->second.context, 0};
-        Deliver(DPN_MSGID_ENUM_HOSTS_RESPONSE, &response);
-        if (sender != nullptr)
-        {
-            sender->Release();
-        }
+        ReportHost(found->second, desc, name, at);
     }
 
     bool Welcome(uint64_t key, const Frame& frame)
@@ -1113,6 +1306,20 @@ private:
                 continue;
             }
             EnumOp& op = found->second;
+            if (op.broadcast)
+            {
+                if (op.queriesLeft > 0 && now >= op.nextQuery)
+                {
+                    SendQueries(op);
+                    --op.queriesLeft;
+                    op.nextQuery = now + op.retryMs;
+                }
+                if (now >= op.deadline)
+                {
+                    CompleteEnum(handle);
+                }
+                continue;
+            }
             std::vector<Endpoint> endpoints;
             const int state = op.resolved ? 1 : op.resolver->Poll(endpoints);
             if (!op.resolved && state != 0)
@@ -1138,6 +1345,25 @@ private:
             if ((op.resolved && op.probes == 0) || now >= op.deadline)
             {
                 CompleteEnum(handle);
+            }
+        }
+    }
+
+    // One query to every port of the span at every target.
+    void SendQueries(const EnumOp& op)
+    {
+        const std::vector<uint8_t> query = FrameWriter(DATAGRAM_QUERY)
+                                               .U32(WIRE_VERSION)
+                                               .U32(op.token)
+                                               .Guid(op.application)
+                                               .TakeDatagram(QUERY_BYTES);
+        for (Endpoint target : op.targets)
+        {
+            for (DWORD i = 0; i < DPLAY8_HOST_PORT_SPAN; ++i)
+            {
+                target.SetPort(static_cast<uint16_t>(DPLAY8_GAME_PORT + i));
+                // A target without a route (no network) refuses at once; the others still go.
+                m_seekSocket->SendTo(target, query.data(), query.size());
             }
         }
     }
@@ -1268,6 +1494,11 @@ private:
     std::wstring m_sessionName;
     DWORD m_maxPlayers = 0;
     std::unique_ptr<Listener> m_listener;
+    // The host's socket for searches of the local network, and the seeker's.
+    std::unique_ptr<DatagramSocket> m_answerSocket;
+    std::unique_ptr<DatagramSocket> m_seekSocket;
+    uint64_t m_answerWindow = 0;
+    uint32_t m_answersInWindow = 0;
     std::map<uint64_t, std::unique_ptr<Connection>> m_connections;
     std::map<DPNID, Player> m_players;
     std::map<DPNHANDLE, EnumOp> m_enums;
@@ -1340,4 +1571,37 @@ bool dplay8test::AdoptConnection(std::unique_ptr<dplay8::Stream> stream)
         }
     }
     return false;
+}
+
+void dplay8test::ReceiveDatagram(const uint8_t* data, size_t size, bool toSeeker)
+{
+    std::vector<dplay8::Peer*> peers;
+    {
+        const std::lock_guard<std::mutex> guard(dplay8::RegistryLock());
+        peers = dplay8::Registry();
+        for (dplay8::Peer* const peer : peers)
+        {
+            peer->AddRef();
+        }
+    }
+    // A port where nothing listens: answers to it go nowhere.
+    constexpr uint16_t FROM_PORT = 9;
+    dplay8::Endpoint from;
+    from.Parse("127.0.0.1", FROM_PORT);
+    for (dplay8::Peer* const peer : peers)
+    {
+        std::vector<uint8_t> bytes(data, data + size);
+        // The token of an answer follows the magic and the kind.
+        constexpr size_t TOKEN_AT = dplay8::FRAME_HEADER + 1;
+        const uint32_t token = peer->SearchToken();
+        if (toSeeker && token != 0 && bytes.size() >= TOKEN_AT + sizeof token)
+        {
+            for (size_t i = 0; i < sizeof token; ++i)
+            {
+                bytes[TOKEN_AT + i] = static_cast<uint8_t>(token >> (8 * i));
+            }
+        }
+        peer->HandleDatagram(!toSeeker, bytes.data(), bytes.size(), from, dplay8::NowMs());
+        peer->Release();
+    }
 }

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <ifaddrs.h>
 #include <mutex>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -22,6 +24,12 @@ std::function<uint64_t()>& TestClock()
 {
     static std::function<uint64_t()> clock;
     return clock;
+}
+
+std::vector<std::string>& TestSearchTargets()
+{
+    static std::vector<std::string> hosts;
+    return hosts;
 }
 
 bool MakeNonBlocking(int fd)
@@ -204,7 +212,36 @@ std::string Endpoint::GetHost() const
     return text;
 }
 
-std::unique_ptr<Stream> ConnectTcp(const Endpoint& endpoint)
+bool Endpoint::Parse(const std::string& host, uint16_t port)
+{
+    Endpoint parsed;
+    if (!ParseNumeric(host, parsed))
+    {
+        return false;
+    }
+    *this = parsed;
+    SetPort(port);
+    return true;
+}
+
+bool Endpoint::IsUnicast() const
+{
+    const auto* const address = reinterpret_cast<const sockaddr*>(storage);
+    if (length == 0 || GetPort() == 0)
+    {
+        return false;
+    }
+    if (address->sa_family == AF_INET6)
+    {
+        const in6_addr& host = reinterpret_cast<const sockaddr_in6*>(storage)->sin6_addr;
+        return !IN6_IS_ADDR_UNSPECIFIED(&host) && !IN6_IS_ADDR_MULTICAST(&host);
+    }
+    const uint32_t host = ntohl(reinterpret_cast<const sockaddr_in*>(storage)->sin_addr.s_addr);
+    return address->sa_family == AF_INET && host != INADDR_ANY && host != INADDR_BROADCAST &&
+           !IN_MULTICAST(host);
+}
+
+std::unique_ptr<Stream> ConnectTcp(const Endpoint& endpoint, const Endpoint* from)
 {
     const auto* const address = reinterpret_cast<const sockaddr*>(endpoint.storage);
     const int fd = socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -212,7 +249,9 @@ std::unique_ptr<Stream> ConnectTcp(const Endpoint& endpoint)
     {
         return nullptr;
     }
-    if (!MakeNonBlocking(fd))
+    if (!MakeNonBlocking(fd) ||
+        (from != nullptr &&
+         bind(fd, reinterpret_cast<const sockaddr*>(from->storage), from->length) != 0))
     {
         close(fd);
         return nullptr;
@@ -292,14 +331,121 @@ std::unique_ptr<Listener> Listener::Open(uint16_t port)
     return std::unique_ptr<Listener>(new Listener(fd, local.GetPort(), local.GetHost()));
 }
 
-std::unique_ptr<Stream> Listener::Accept()
+std::unique_ptr<Stream> Listener::Accept(Endpoint* from)
 {
-    const int fd = accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    Endpoint peer;
+    socklen_t length = sizeof peer.storage;
+    const int fd = accept4(m_fd, reinterpret_cast<sockaddr*>(peer.storage), &length,
+                           SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0)
     {
         return nullptr;
     }
+    if (from != nullptr)
+    {
+        peer.length = length;
+        *from = peer;
+    }
     return std::make_unique<TcpStream>(fd, false);
+}
+
+DatagramSocket::~DatagramSocket()
+{
+    close(m_fd);
+}
+
+std::unique_ptr<DatagramSocket> DatagramSocket::Open(uint16_t port)
+{
+    Endpoint any;
+    any.Parse("0.0.0.0", port);
+    return OpenAt(any);
+}
+
+std::unique_ptr<DatagramSocket> DatagramSocket::OpenAt(const Endpoint& local)
+{
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+    {
+        return nullptr;
+    }
+    const int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+    Endpoint bound;
+    socklen_t length = sizeof bound.storage;
+    if (bind(fd, reinterpret_cast<const sockaddr*>(local.storage), local.length) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(bound.storage), &length) != 0)
+    {
+        close(fd);
+        return nullptr;
+    }
+    bound.length = length;
+    return std::unique_ptr<DatagramSocket>(new DatagramSocket(fd, bound.GetPort()));
+}
+
+bool DatagramSocket::SendTo(const Endpoint& to, const uint8_t* data, size_t size)
+{
+    return sendto(m_fd, data, size, MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(to.storage),
+                  to.length) == static_cast<ssize_t>(size);
+}
+
+long DatagramSocket::Receive(uint8_t* data, size_t capacity, Endpoint& from)
+{
+    socklen_t length = sizeof from.storage;
+    // A datagram longer than the buffer reports its whole length, so that it is known as cut.
+    const ssize_t got = recvfrom(m_fd, data, capacity, MSG_TRUNC,
+                                 reinterpret_cast<sockaddr*>(from.storage), &length);
+    if (got < 0)
+    {
+        return -1;
+    }
+    from.length = length;
+    return static_cast<long>(got);
+}
+
+std::vector<Endpoint> SearchTargets()
+{
+    if (!TestSearchTargets().empty())
+    {
+        std::vector<Endpoint> targets(TestSearchTargets().size());
+        for (size_t i = 0; i < targets.size(); ++i)
+        {
+            targets[i].Parse(TestSearchTargets()[i], 0);
+        }
+        return targets;
+    }
+    std::vector<Endpoint> targets(2);
+    targets[0].Parse("255.255.255.255", 0);
+    targets[1].Parse("127.0.0.1", 0);
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) != 0)
+    {
+        return targets;
+    }
+    for (const ifaddrs* it = interfaces; it != nullptr && targets.size() < MAX_SEARCH_TARGETS;
+         it = it->ifa_next)
+    {
+        if (it->ifa_broadaddr == nullptr || (it->ifa_flags & IFF_BROADCAST) == 0 ||
+            (it->ifa_flags & IFF_UP) == 0 || it->ifa_addr == nullptr ||
+            it->ifa_addr->sa_family != AF_INET || it->ifa_broadaddr->sa_family != AF_INET)
+        {
+            continue;
+        }
+        Endpoint target;
+        std::memcpy(target.storage, it->ifa_broadaddr, sizeof(sockaddr_in));
+        target.length = sizeof(sockaddr_in);
+        target.SetPort(0);
+        bool known = false;
+        for (const Endpoint& other : targets)
+        {
+            known = known || other.GetHost() == target.GetHost();
+        }
+        if (!known)
+        {
+            targets.push_back(target);
+        }
+    }
+    freeifaddrs(interfaces);
+    return targets;
 }
 
 bool SplitHostPort(const std::string& text, std::string& host, int& port)
@@ -443,4 +589,9 @@ uint64_t NowMs()
 void dplay8test::SetClock(std::function<uint64_t()> clock)
 {
     dplay8::TestClock() = std::move(clock);
+}
+
+void dplay8test::SetSearchTargets(std::vector<std::string> hosts)
+{
+    dplay8::TestSearchTargets() = std::move(hosts);
 }

@@ -22,7 +22,22 @@ struct Endpoint
     void SetPort(uint16_t port);
     // The numeric host ("127.0.0.1", "::1").
     std::string GetHost() const;
+    // An IPv4 or IPv6 address literal and a port; false for anything else.
+    bool Parse(const std::string& host, uint16_t port);
+    // An address one computer has: not the wildcard, a broadcast or a multicast group, and with a
+    // port.
+    bool IsUnicast() const;
 };
+
+// What a hosting peer holds of connections that have not yet said what they want: so many in all,
+// so many from one address, and once this many wait, each is given only the short time to speak.
+constexpr size_t MAX_PENDING_CONNECTIONS = 32;
+constexpr size_t MAX_PENDING_PER_ADDRESS = 4;
+constexpr size_t PENDING_NEAR_LIMIT = 24;
+// What a peer reads from one connection in one pass of its work.
+constexpr size_t MAX_READ_PER_WORK = 1u << 20;
+// What a host answers of searches of the local network in one second.
+constexpr uint32_t MAX_ANSWERS_PER_SECOND = 256;
 
 // One non-blocking byte stream.
 class Stream
@@ -39,8 +54,9 @@ public:
     virtual int CheckOpen() { return 1; }
 };
 
-// Starts a TCP connection; none when no socket could be made.
-std::unique_ptr<Stream> ConnectTcp(const Endpoint& endpoint);
+// Starts a TCP connection, from the local address from when one is given; none when no socket could
+// be made.
+std::unique_ptr<Stream> ConnectTcp(const Endpoint& endpoint, const Endpoint* from = nullptr);
 
 // A listening TCP socket on every address: IPv6 and IPv4 together where the system allows.
 class Listener
@@ -49,7 +65,8 @@ public:
     ~Listener();
     // Listens on port (0: the system chooses); none when the port is taken.
     static std::unique_ptr<Listener> Open(uint16_t port);
-    std::unique_ptr<Stream> Accept();
+    // The next waiting connection and, when asked, the address it came from.
+    std::unique_ptr<Stream> Accept(Endpoint* from = nullptr);
     int GetFd() const { return m_fd; }
     uint16_t GetPort() const { return m_port; }
     std::string GetHost() const { return m_host; }
@@ -60,6 +77,34 @@ private:
     uint16_t m_port;
     std::string m_host;
 };
+
+// A non-blocking UDP socket over IPv4 that may send to broadcast addresses.
+class DatagramSocket
+{
+public:
+    ~DatagramSocket();
+    // Bound to port on every address (0: the system chooses); none when the port is taken.
+    static std::unique_ptr<DatagramSocket> Open(uint16_t port);
+    // From the local address given (port 0: the system chooses).
+    static std::unique_ptr<DatagramSocket> OpenAt(const Endpoint& local);
+    bool SendTo(const Endpoint& to, const uint8_t* data, size_t size);
+    // The next datagram: its whole length (larger than capacity when it was cut), or -1 when none
+    // is waiting.
+    long Receive(uint8_t* data, size_t capacity, Endpoint& from);
+    int GetFd() const { return m_fd; }
+    uint16_t GetPort() const { return m_port; }
+
+private:
+    DatagramSocket(int fd, uint16_t port) : m_fd(fd), m_port(port) {}
+    int m_fd;
+    uint16_t m_port;
+};
+
+// Where a search of the local network is sent, port 0: the limited broadcast address, the
+// broadcast address of every IPv4 interface that is up, and this computer (127.0.0.1), at most
+// MAX_SEARCH_TARGETS of them.
+std::vector<Endpoint> SearchTargets();
+constexpr size_t MAX_SEARCH_TARGETS = 16;
 
 // Splits "name", "name:port", "[v6]" or "[v6]:port"; a bare IPv6 literal has no port. False when
 // the port is not a number from 1 to 65535 or the name is empty.
@@ -94,6 +139,12 @@ namespace dplay8test
 {
 // Replaces the peers' clock until it is reset with an empty function.
 void SetClock(std::function<uint64_t()> clock);
+// Sends this process's searches of the local network to these IPv4 addresses alone, until it is
+// reset with an empty list.
+void SetSearchTargets(std::vector<std::string> hosts);
+// Hands a datagram to every peer of the process as if it had come from 127.0.0.1: to the hosts'
+// sockets, or to the seekers' with the token of their search written into it.
+void ReceiveDatagram(const uint8_t* data, size_t size, bool toSeeker);
 // Hands a stream to the process's hosting peer (the first, when there are several) as if it had
 // just been accepted; false when no peer hosts.
 bool AdoptConnection(std::unique_ptr<dplay8::Stream> stream);

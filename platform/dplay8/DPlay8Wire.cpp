@@ -9,6 +9,11 @@ FrameWriter::FrameWriter(FrameKind kind) : m_bytes(FRAME_HEADER, 0)
     m_bytes.push_back(kind);
 }
 
+FrameWriter::FrameWriter(DatagramKind kind) : m_bytes(FRAME_HEADER, 0)
+{
+    m_bytes.push_back(kind);
+}
+
 FrameWriter& FrameWriter::U16(uint16_t value)
 {
     m_bytes.push_back(static_cast<uint8_t>(value));
@@ -46,6 +51,52 @@ std::vector<uint8_t> FrameWriter::Take()
         m_bytes[i] = static_cast<uint8_t>(length >> (8 * i));
     }
     return std::move(m_bytes);
+}
+
+std::vector<uint8_t> FrameWriter::TakeDatagram(size_t size)
+{
+    for (size_t i = 0; i < FRAME_HEADER; ++i)
+    {
+        m_bytes[i] = static_cast<uint8_t>(WIRE_MAGIC >> (8 * i));
+    }
+    if (m_bytes.size() < size)
+    {
+        m_bytes.resize(size, 0);
+    }
+    return std::move(m_bytes);
+}
+
+bool ReadDatagram(const uint8_t* data, size_t size, Frame& datagram)
+{
+    if (size < FRAME_HEADER + 1)
+    {
+        return false;
+    }
+    const uint32_t magic = static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
+                           static_cast<uint32_t>(data[2]) << 16 |
+                           static_cast<uint32_t>(data[3]) << 24;
+    if (magic != WIRE_MAGIC)
+    {
+        return false;
+    }
+    datagram.kind = static_cast<FrameKind>(data[FRAME_HEADER]);
+    datagram.body.assign(data + FRAME_HEADER + 1, data + size);
+    return true;
+}
+
+std::string CutName(const std::string& bytes, size_t limit)
+{
+    if (bytes.size() <= limit)
+    {
+        return bytes;
+    }
+    size_t end = limit;
+    // Continuation bytes belong to the character before them.
+    while (end > 0 && (static_cast<uint8_t>(bytes[end]) & 0xC0) == 0x80)
+    {
+        --end;
+    }
+    return bytes.substr(0, end);
 }
 
 bool BodyReader::Take(void* out, size_t size)

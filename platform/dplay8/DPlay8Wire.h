@@ -17,6 +17,25 @@
 //                 host     u32 sender | payload              payload at most MAX_PAYLOAD bytes
 //   9 ALIVE       either   nothing; sent after a second without other traffic
 //
+// A host listens for TCP on port 26417 (DPLAY8_GAME_PORT) or the next free one of 16
+// (DPLAY8_HOST_PORT_SPAN), and for UDP on the first free one of the same numbers, 26417 to 26432:
+// there it answers searches of the local network. Datagrams share the frames' layout with the magic
+// in place of the length:
+//
+//   datagram = u32 magic "QDP8" | u8 kind | body
+//
+//   kind          from     body
+//   1 QUERY       seeker   u32 version | u32 token | GUID application | zero bytes up to
+//                          exactly QUERY_BYTES in all
+//   2 ANSWER      host     u32 token | u16 TCP port | GUID instance | GUID application |
+//                          u32 max players | u32 players | u32 flags | u16 name bytes (at most
+//                          ANSWER_NAME_BYTES) | the session name in UTF-8
+//
+// A query is padded so that no answer is larger than the query it answers: a forged sender
+// address gains nothing by the exchange. An answer goes only to the address the query came from
+// and echoes the query's token; the seeker lists only answers that carry the token of one of its
+// searches, and joins over TCP as with any host. Any other datagram is dropped.
+//
 // A connection opens with ENUM (answered by SESSION, then closed) or JOIN (answered by REFUSED,
 // then closed, or by WELCOME). The host relays DATA between clients and stamps the sender itself:
 // a client never names a sender. A length out of range, an unknown kind, a kind the other side
@@ -52,6 +71,14 @@ constexpr size_t FRAME_HEADER = 4;
 constexpr size_t MAX_FRAME_BODY = 1 + 4 + MAX_PAYLOAD;
 constexpr size_t MAX_NAME_BYTES = 512;
 constexpr uint32_t MAX_WELCOME_PLAYERS = 64;
+constexpr size_t QUERY_BYTES = 320;
+constexpr size_t ANSWER_NAME_BYTES = 256;
+
+enum DatagramKind : uint8_t
+{
+    DATAGRAM_QUERY = 1,
+    DATAGRAM_ANSWER = 2
+};
 
 struct Frame
 {
@@ -64,11 +91,14 @@ class FrameWriter
 {
 public:
     explicit FrameWriter(FrameKind kind);
+    explicit FrameWriter(DatagramKind kind);
     FrameWriter& U16(uint16_t value);
     FrameWriter& U32(uint32_t value);
     FrameWriter& Guid(const GUID& value);
     FrameWriter& Bytes(const void* data, size_t size);
     std::vector<uint8_t> Take();
+    // The datagram form: the magic in place of the length, zero bytes added up to size.
+    std::vector<uint8_t> TakeDatagram(size_t size = 0);
 
 private:
     std::vector<uint8_t> m_bytes;
@@ -110,6 +140,12 @@ private:
     std::vector<uint8_t> m_buffer;
     size_t m_start = 0;
 };
+
+// Reads a datagram's kind and body; false when it does not start with the magic and a kind.
+bool ReadDatagram(const uint8_t* data, size_t size, Frame& datagram);
+
+// The name cut to at most limit bytes, never inside a character.
+std::string CutName(const std::string& bytes, size_t limit);
 
 // Session names travel as UTF-8; the wide form is one character per code point.
 std::string EncodeName(const wchar_t* name);

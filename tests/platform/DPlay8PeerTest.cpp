@@ -1,7 +1,9 @@
-// The peer's time limits, over an in-memory connection handed to a host and a clock of the test.
+// The peer's time limits and bounds, over in-memory connections handed to a host (and real ones
+// on loopback where the addresses they come from matter) and a clock of the test.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "dplay8/DPlay8.h"
@@ -132,6 +134,20 @@ protected:
         pool->DoWork(0, 0);
     }
 
+    // The port the host listens on.
+    uint16_t Port()
+    {
+        IDirectPlay8Address* address = nullptr;
+        DWORD count = 1;
+        EXPECT_EQ(peer->GetLocalHostAddresses(&address, &count, 0), DPN_OK);
+        DWORD port = 0;
+        DWORD size = sizeof port;
+        DWORD type = 0;
+        address->GetComponentByName(DPNA_KEY_PORT, &port, &size, &type);
+        address->Release();
+        return static_cast<uint16_t>(port);
+    }
+
     uint64_t now = 1000000;
     IDirectPlay8Peer* peer = nullptr;
     IDirectPlay8ThreadPool* pool = nullptr;
@@ -212,5 +228,141 @@ TEST_F(DPlay8Host, AFrameAClientMayNotSendEndsItsLink)
     Received(*member);
     uint8_t byte = 0;
     EXPECT_EQ(member->Read(&byte, 1), -1);
+}
+
+// A member that never stops sending keep-alives, after its join. It stops at a limit far past any
+// sound bound, so that a host without one fails the test rather than hanging it.
+class EndlessSender : public dplay8::Stream
+{
+public:
+    explicit EndlessSender(const GUID& instance)
+        : m_join(dplay8::FrameWriter(dplay8::FRAME_JOIN)
+                     .U32(dplay8::WIRE_MAGIC)
+                     .U32(dplay8::WIRE_VERSION)
+                     .Guid(APPLICATION)
+                     .Guid(instance)
+                     .Take()),
+          m_alive(dplay8::FrameWriter(dplay8::FRAME_ALIVE).Take())
+    {
+    }
+
+    int GetFd() const override { return -1; }
+    long Read(uint8_t* data, size_t size) override
+    {
+        if (read >= STOP)
+        {
+            return 0;
+        }
+        for (size_t i = 0; i < size; ++i, ++read)
+        {
+            data[i] = read < m_join.size() ? m_join[read]
+                                           : m_alive[(read - m_join.size()) % m_alive.size()];
+        }
+        return static_cast<long>(size);
+    }
+    long Write(const uint8_t*, size_t size) override { return static_cast<long>(size); }
+
+    static constexpr size_t STOP = 4 * dplay8::MAX_READ_PER_WORK;
+    size_t read = 0;
+
+private:
+    std::vector<uint8_t> m_join;
+    std::vector<uint8_t> m_alive;
+};
+
+TEST_F(DPlay8Host, AMemberThatKeepsSendingIsReadOnlyUpToTheBoundInOnePass)
+{
+    const auto quiet = Member();
+    auto owned = std::make_unique<EndlessSender>(Instance());
+    EndlessSender* const endless = owned.get();
+    ASSERT_TRUE(dplay8test::AdoptConnection(std::move(owned)));
+    const auto data = dplay8::FrameWriter(dplay8::FRAME_DATA).U32(0).Bytes("hi", 2).Take();
+    quiet->Write(data.data(), data.size());
+    messages.clear();
+
+    WorkAt(now);
+    EXPECT_GE(endless->read, dplay8::MAX_READ_PER_WORK);
+    EXPECT_LT(endless->read, 2 * dplay8::MAX_READ_PER_WORK);
+    // The other member was served in the same pass, and the sender is a member like any other.
+    EXPECT_EQ(messages, (std::vector<DWORD>{DPN_MSGID_RECEIVE, DPN_MSGID_INDICATE_CONNECT,
+                                            DPN_MSGID_CREATE_PLAYER}));
+    const size_t first = endless->read;
+    WorkAt(now);
+    EXPECT_LT(endless->read - first, 2 * dplay8::MAX_READ_PER_WORK);
+    EXPECT_EQ(messages.back(), DPN_MSGID_CREATE_PLAYER);
+}
+
+// Strangers on loopback from the addresses given, one connection at a time, each taken in by the
+// host before the next; the ones the host holds read nothing yet, the others read their end.
+class Strangers
+{
+public:
+    void Open(IDirectPlay8ThreadPool* pool, uint16_t port, const std::string& from, int count)
+    {
+        dplay8::Endpoint source;
+        dplay8::Endpoint to;
+        ASSERT_TRUE(source.Parse(from, 0));
+        ASSERT_TRUE(to.Parse("127.0.0.1", port));
+        for (int i = 0; i < count; ++i)
+        {
+            m_streams.push_back(dplay8::ConnectTcp(to, &source));
+            ASSERT_NE(m_streams.back(), nullptr);
+            for (int pass = 0; pass < 100 && m_streams.back()->CheckOpen() == 0; ++pass)
+            {
+                pool->DoWork(0, 0);
+            }
+            ASSERT_EQ(m_streams.back()->CheckOpen(), 1);
+            pool->DoWork(0, 0);
+        }
+    }
+
+    int CountHeld()
+    {
+        int held = 0;
+        for (const auto& stream : m_streams)
+        {
+            uint8_t byte = 0;
+            held += stream->Read(&byte, 1) == 0 ? 1 : 0;
+        }
+        return held;
+    }
+
+private:
+    std::vector<std::unique_ptr<dplay8::Stream>> m_streams;
+};
+
+TEST_F(DPlay8Host, PendingConnectionsAreHeldUpToTheirLimitsInAllAndPerAddress)
+{
+    const uint16_t port = Port();
+    Strangers flood;
+    flood.Open(pool, port, "127.0.0.2", 10);
+    EXPECT_EQ(flood.CountHeld(), static_cast<int>(dplay8::MAX_PENDING_PER_ADDRESS));
+
+    // Many addresses fill the host up to its limit and no further.
+    Strangers many;
+    for (int address = 3; address < 13; ++address)
+    {
+        many.Open(pool, port, "127.0.0." + std::to_string(address), 4);
+    }
+    EXPECT_EQ(flood.CountHeld() + many.CountHeld(),
+              static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS));
+}
+
+TEST_F(DPlay8Host, NearTheLimitStrangersHaveOnlyASecondToSpeak)
+{
+    const uint16_t port = Port();
+    Strangers few;
+    few.Open(pool, port, "127.0.0.2", 2);
+    WorkAt(now + 1500);
+    EXPECT_EQ(few.CountHeld(), 2) << "a few strangers have the whole handshake time";
+
+    Strangers crowd;
+    for (int address = 3; address < 9; ++address)
+    {
+        crowd.Open(pool, port, "127.0.0." + std::to_string(address), 4);
+    }
+    ASSERT_GE(few.CountHeld() + crowd.CountHeld(), static_cast<int>(dplay8::PENDING_NEAR_LIMIT));
+    WorkAt(now + 1000);
+    EXPECT_EQ(few.CountHeld() + crowd.CountHeld(), 0);
 }
 } // namespace

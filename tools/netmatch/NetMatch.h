@@ -89,7 +89,7 @@ inline std::string& SessionSuffix()
     return suffix;
 }
 
-inline bool HostLobby(Computer& host, const char* name, std::initializer_list<int32_t> types)
+inline bool HostLobby(Computer& host, const char* name, const std::vector<int32_t>& types)
 {
     int seat = 0;
     for (const int32_t type : types)
@@ -116,19 +116,9 @@ inline std::string LoopbackAddress(Computer& host)
     return "127.0.0.1:" + std::to_string(host.session.GetListenPort());
 }
 
-// Enumerates at address and returns the index of the host named name, -1 when it was not found.
-inline int FindHost(Computer& client, const std::vector<Computer*>& all, const std::string& address,
-                    const char* name)
+// The index of the found host named name, -1 when it is not listed.
+inline int IndexOfHost(Computer& client, const char* name)
 {
-    if (client.session.CreatePeer(1) == 0 || client.session.CreateDeviceAddress() == 0 ||
-        client.session.EnumHosts(address.c_str()) == 0)
-    {
-        return -1;
-    }
-    if (!PumpUntil(all, [&] { return client.session.IsEnumPending() == 0; }))
-    {
-        return -1;
-    }
     char found[NetSession::MAX_SESSION_NAME];
     for (int i = 0; i < client.session.GetHostCount(); ++i)
     {
@@ -141,17 +131,39 @@ inline int FindHost(Computer& client, const std::vector<Computer*>& all, const s
     return -1;
 }
 
-// A client joins the host's lobby as the screens do: enumerate, connect, send its seat to the
-// host, and take the table the host sends back. False when any step failed.
+// Enumerates at address and returns the index of the host named name, -1 when it was not found.
+// An empty address searches the local network, which goes on for its whole time: the host is
+// taken as soon as it is listed.
+inline int FindHost(Computer& client, const std::vector<Computer*>& all, const std::string& address,
+                    const char* name)
+{
+    if (client.session.CreatePeer(1) == 0 || client.session.CreateDeviceAddress() == 0 ||
+        client.session.EnumHosts(address.c_str()) == 0)
+    {
+        return -1;
+    }
+    PumpUntil(all,
+              [&]
+              {
+                  return client.session.IsEnumPending() == 0 ||
+                         (address.empty() && IndexOfHost(client, name) >= 0);
+              });
+    return IndexOfHost(client, name);
+}
+
+// A client joins the host's lobby as the screens do: enumerate (at the host's loopback address, or
+// at the address given: empty searches the local network), connect, send its seat to the host,
+// and take the table the host sends back. False when any step failed.
 inline bool JoinLobby(Computer& host, Computer& client, const char* hostName, const char* name,
-                      const std::vector<Computer*>& all)
+                      const std::vector<Computer*>& all, const std::string* address = nullptr)
 {
     SetSeat(client.seats, 0, SeatLocalHuman, name);
     for (int seat = 1; seat < SeatTable::SEAT_COUNT; ++seat)
     {
         SetSeat(client.seats, seat, SeatFree, "");
     }
-    const int index = FindHost(client, all, LoopbackAddress(host), hostName);
+    const int index =
+        FindHost(client, all, address != nullptr ? *address : LoopbackAddress(host), hostName);
     if (index < 0 || client.session.ConnectTo(index) == 0)
     {
         return false;

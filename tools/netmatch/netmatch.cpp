@@ -1,12 +1,14 @@
-// One computer of a network game over loopback, without a window: "netmatch host NAME SEED"
-// hosts a game of two computer seats and two joining humans on a port the system chooses and
-// prints "port N"; "netmatch join ADDRESS NAME SEED" joins the host named NAME at ADDRESS. Every
-// human's moves are the computer player's. Each prints "final " and the end state in one line and
-// exits 0 when its game ended, 1 otherwise.
+// One computer of a network game over loopback, without a window: "netmatch host NAME SEED
+// [JOINERS]" hosts a game of two computer seats and two (or JOINERS, 1 to 3) joining humans on a
+// port the system chooses and prints "port N"; "netmatch join ADDRESS NAME SEED" joins the host
+// named NAME at ADDRESS, or found on the local network when ADDRESS is empty. Every human's moves
+// are the computer player's. Each prints "final " and the end state in one line and exits 0 when
+// its game ended, 1 otherwise.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "aimatch/HeadlessGame.h"
 #include "netmatch/NetMatch.h"
@@ -17,7 +19,8 @@ constexpr int LOBBY_TIME_MS = 20000;
 constexpr int GAME_TIME_MS = 120000;
 // After its game ended a computer stays a moment, so that what it sent last leaves before it does.
 constexpr int LINGER_MS = 500;
-constexpr int REMOTE_SEATS = 2;
+constexpr int DEFAULT_JOINERS = 2;
+constexpr int MAX_JOINERS = 3;
 
 int Finish(netmatch::Computer& computer, bool played)
 {
@@ -32,10 +35,14 @@ int Finish(netmatch::Computer& computer, bool played)
     return played ? 0 : 1;
 }
 
-int Host(const char* name, Doc& doc)
+int Host(const char* name, int joiners, Doc& doc)
 {
     netmatch::Computer host;
-    if (!netmatch::HostLobby(host, name, {SeatAiProfessional, SeatFree, SeatFree, SeatAiAmateur}))
+    // A computer seat, a free seat for each joiner, another computer seat.
+    std::vector<int32_t> seats(static_cast<size_t>(joiners) + 2, SeatFree);
+    seats.front() = SeatAiProfessional;
+    seats.back() = SeatAiAmateur;
+    if (!netmatch::HostLobby(host, name, seats))
     {
         return 1;
     }
@@ -53,7 +60,7 @@ int Host(const char* name, Doc& doc)
         {
             remote += host.seats[seat].GetSeatType() == SeatRemoteHuman ? 1 : 0;
         }
-        return remote == REMOTE_SEATS;
+        return remote == joiners;
     };
     if (!netmatch::PumpUntil({&host}, seated, LOBBY_TIME_MS))
     {
@@ -97,15 +104,18 @@ int Join(const char* address, const char* name, Doc& doc)
 
 int main(int argc, char** argv)
 {
-    const bool host = argc == 4 && std::strcmp(argv[1], "host") == 0;
+    const bool host = (argc == 4 || argc == 5) && std::strcmp(argv[1], "host") == 0;
     const bool join = argc == 5 && std::strcmp(argv[1], "join") == 0;
-    if (!host && !join)
+    const int joiners = host && argc == 5 ? std::atoi(argv[4]) : DEFAULT_JOINERS;
+    if ((!host && !join) || joiners < 1 || joiners > MAX_JOINERS)
     {
-        std::fprintf(stderr, "usage: netmatch host NAME SEED | netmatch join ADDRESS NAME SEED\n");
+        std::fprintf(stderr, "usage: netmatch host NAME SEED [JOINERS] | netmatch join ADDRESS "
+                             "NAME SEED\n");
         return 2;
     }
     netmatch::SessionSuffix().clear();
-    const SeededTicks ticks(static_cast<uint32_t>(std::strtoul(argv[argc - 1], nullptr, 10)));
+    const SeededTicks ticks(
+        static_cast<uint32_t>(std::strtoul(argv[3 + (join ? 1 : 0)], nullptr, 10)));
     Doc doc;
-    return host ? Host(argv[2], doc) : Join(argv[2], argv[3], doc);
+    return host ? Host(argv[2], joiners, doc) : Join(argv[2], argv[3], doc);
 }

@@ -500,6 +500,11 @@ void MenuNew::CloseNetwork()
     SetNamesReadOnly(false);
 }
 
+const char* MenuNew::NoHostKey() const
+{
+    return m_serverAddress.IsEmpty() ? "NoServerOnNetwork" : "NoServerAvailable";
+}
+
 void MenuNew::FailJoin(const char* key)
 {
     CloseNetwork();
@@ -584,12 +589,13 @@ void MenuNew::JoinOrFindHost()
     else if (session.IsEnumPending() == 0)
     {
         GetOptions()->serverAddress = m_serverAddress;
-        // Hosts are looked for only at an address: without one, or when the search cannot
-        // start, the player is told that no game was found rather than left waiting.
+        // Hosts are looked for at the address, or on the local network when none is typed; when
+        // the search cannot start, the player is told that no game was found rather than left
+        // waiting.
         if (session.CreatePeer(1) == 0 || session.CreateDeviceAddress() == 0 ||
             session.EnumHosts(m_serverAddress) == 0)
         {
-            FailJoin("NoServerAvailable");
+            FailJoin(NoHostKey());
         }
         else
         {
@@ -703,7 +709,7 @@ void MenuNew::OnLoop(float dt)
     }
     if (join && status.noHostFound != 0)
     {
-        FailJoin("NoServerAvailable");
+        FailJoin(NoHostKey());
     }
     if (join && m_doc.SessionLost)
     {

@@ -90,6 +90,8 @@ private:
     void CloseNetwork();
     // A network failure the joining player is told of: the session closes and joining ends.
     void FailJoin(const char* key);
+    // The message for a search that found no game: at the typed address, or on the local network.
+    const char* NoHostKey() const;
     void OnSessionLostWhileJoining();
     void RebuildHostNames();
     void SendChatLine();

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "dplay8/DPlay8.h"
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
 #include "netmatch/NetMatch.h"
@@ -16,17 +17,18 @@ namespace
 using netmatch::Computer;
 using netmatch::PumpUntil;
 
-// A raw connection to a host on loopback.
+// A raw connection to a host on loopback, from 127.0.0.1 or the loopback address given.
 class RawPeer
 {
 public:
-    RawPeer(int port, const std::vector<Computer*>& computers) : m_computers(computers)
+    RawPeer(int port, const std::vector<Computer*>& computers, const char* from = "127.0.0.1")
+        : m_computers(computers)
     {
-        std::vector<dplay8::Endpoint> endpoints;
-        dplay8::Resolver resolver("127.0.0.1");
-        EXPECT_EQ(resolver.Poll(endpoints), 1);
-        endpoints.front().SetPort(static_cast<uint16_t>(port));
-        m_stream = dplay8::ConnectTcp(endpoints.front());
+        dplay8::Endpoint to;
+        dplay8::Endpoint source;
+        EXPECT_TRUE(to.Parse("127.0.0.1", static_cast<uint16_t>(port)));
+        EXPECT_TRUE(source.Parse(from, 0));
+        m_stream = dplay8::ConnectTcp(to, &source);
         EXPECT_TRUE(PumpUntil(m_computers, [&] { return m_stream->CheckOpen() != 0; }));
     }
 
@@ -70,12 +72,53 @@ public:
         return m_closed;
     }
 
+    // Reads what came without pumping anyone; false once the host closed the connection.
+    bool StillOpen()
+    {
+        uint8_t chunk[4096];
+        long got = 0;
+        while ((got = m_stream->Read(chunk, sizeof chunk)) > 0)
+        {
+        }
+        m_closed = m_closed || got < 0;
+        return !m_closed;
+    }
+
+    // A member of the session that never asks for a seat: joined, and answering keep-alives.
+    bool Squat(const GUID& instance)
+    {
+        Send(dplay8::FrameWriter(dplay8::FRAME_JOIN)
+                 .U32(dplay8::WIRE_MAGIC)
+                 .U32(dplay8::WIRE_VERSION)
+                 .Guid(NetSession::APPLICATION)
+                 .Guid(instance)
+                 .Take());
+        dplay8::Frame welcome;
+        return Receive(welcome) && welcome.kind == dplay8::FRAME_WELCOME;
+    }
+
 private:
     std::vector<Computer*> m_computers;
     std::unique_ptr<dplay8::Stream> m_stream;
     dplay8::FrameReader m_reader;
     bool m_closed = false;
 };
+
+// The session's instance, as an enumeration over TCP learns it.
+GUID InstanceOf(int port, const std::vector<Computer*>& computers)
+{
+    RawPeer seeker(port, computers);
+    seeker.Send(dplay8::FrameWriter(dplay8::FRAME_ENUM)
+                    .U32(dplay8::WIRE_MAGIC)
+                    .U32(dplay8::WIRE_VERSION)
+                    .Guid(NetSession::APPLICATION)
+                    .Take());
+    dplay8::Frame answer;
+    EXPECT_TRUE(seeker.Receive(answer));
+    EXPECT_EQ(answer.kind, dplay8::FRAME_SESSION);
+    dplay8::BodyReader body(answer.body);
+    return body.Guid();
+}
 
 std::vector<uint8_t> Data(DPNID target, const std::vector<uint8_t>& payload)
 {
@@ -94,17 +137,7 @@ protected:
         ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatAiProfessional}));
         ASSERT_TRUE(netmatch::JoinLobby(host, client, "Ana", "Bea", all));
         port = host.session.GetListenPort();
-        RawPeer seeker(port, all);
-        seeker.Send(dplay8::FrameWriter(dplay8::FRAME_ENUM)
-                        .U32(dplay8::WIRE_MAGIC)
-                        .U32(dplay8::WIRE_VERSION)
-                        .Guid(NetSession::APPLICATION)
-                        .Take());
-        dplay8::Frame answer;
-        ASSERT_TRUE(seeker.Receive(answer));
-        ASSERT_EQ(answer.kind, dplay8::FRAME_SESSION);
-        dplay8::BodyReader body(answer.body);
-        instance = body.Guid();
+        instance = InstanceOf(port, all);
 
         stranger = std::make_unique<RawPeer>(port, all);
         stranger->Send(dplay8::FrameWriter(dplay8::FRAME_JOIN)
@@ -200,5 +233,291 @@ TEST_F(NetHostile, GarbageOnTheWireRemovesTheStrangerAndTheOthersPlayOn)
     EXPECT_EQ(answer.kind, dplay8::FRAME_REFUSED) << "the game has started";
     EXPECT_EQ(host.session.GetPlayerCount(), 2);
     ExpectGameGoesOn();
+}
+
+TEST(NetLobbyUnderAttack, ARealPlayerJoinsAndPlaysWhileAnotherAddressFloodsAndSquats)
+{
+    Computer host;
+    Computer client;
+    const std::vector<Computer*> all{&host, &client};
+    // One seat for a joining player.
+    ASSERT_TRUE(netmatch::HostLobby(
+        host, "Ana",
+        {SeatLocalHuman, SeatFree, SeatAiProfessional, SeatAiAmateur, SeatAiBeginner}));
+    const int port = host.session.GetListenPort();
+    RawPeer squatter(port, all, "127.0.0.2");
+    ASSERT_TRUE(squatter.Squat(InstanceOf(port, all)));
+    EXPECT_EQ(host.session.GetPlayerCount(), 2) << "the lobby is full";
+    // Strangers that say nothing, until the host turns them away.
+    std::vector<std::unique_ptr<RawPeer>> flood;
+    int turnedAway = 0;
+    while (turnedAway < 8 && flood.size() < 4 * dplay8::MAX_PENDING_CONNECTIONS)
+    {
+        flood.push_back(std::make_unique<RawPeer>(port, all, "127.0.0.2"));
+        PumpUntil(
+            all, [] { return false; }, 2);
+        turnedAway += flood.back()->StillOpen() ? 0 : 1;
+    }
+
+    ASSERT_TRUE(netmatch::JoinLobby(host, client, "Ana", "Bea", all));
+    EXPECT_FALSE(squatter.StillOpen()) << "the squatter made room";
+    EXPECT_EQ(host.session.GetPlayerCount(), 2);
+    netmatch::StartGame(host, EditionStandard);
+    ASSERT_TRUE(PumpUntil(all, [&] { return client.game.started != 0; }));
+    Doc doc;
+    ASSERT_TRUE(netmatch::PlayToEnd(all, doc, 60000));
+    EXPECT_EQ(netmatch::Fingerprint(client.game), netmatch::Fingerprint(host.game));
+}
+
+TEST(NetLobbyUnderAttack, APeerThatAsksForNoSeatIsRemovedAfterAFewSeconds)
+{
+    Computer host;
+    Computer client;
+    const std::vector<Computer*> all{&host, &client};
+    uint64_t now = 1000;
+    host.session.SetClock([&] { return now; });
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatFree, SeatFree}));
+    ASSERT_TRUE(netmatch::JoinLobby(host, client, "Ana", "Bea", all));
+    const int port = host.session.GetListenPort();
+    RawPeer squatter(port, all, "127.0.0.2");
+    ASSERT_TRUE(squatter.Squat(InstanceOf(port, all)));
+    ASSERT_EQ(host.session.GetPlayerCount(), 3);
+
+    now += NetSession::SEAT_GRACE_MS - 1;
+    PumpUntil(
+        all, [] { return false; }, 100);
+    EXPECT_TRUE(squatter.StillOpen());
+    now += 1;
+    // Well before the silent squatter's link would time out.
+    constexpr int REMOVAL_MS = 1000;
+    EXPECT_TRUE(PumpUntil(
+        all, [&] { return !squatter.StillOpen(); }, REMOVAL_MS));
+    EXPECT_TRUE(PumpUntil(
+        all, [&] { return host.session.GetPlayerCount() == 2; }, REMOVAL_MS));
+    EXPECT_FALSE(client.sessionLost) << "a seated player stays";
+    EXPECT_EQ(host.seats[1].GetSeatType(), SeatRemoteHuman);
+}
+
+// A query of a search as any program could send it.
+std::vector<uint8_t> Query(uint32_t token, size_t size = dplay8::QUERY_BYTES,
+                           const GUID& application = NetSession::APPLICATION,
+                           uint32_t version = dplay8::WIRE_VERSION,
+                           dplay8::DatagramKind kind = dplay8::DATAGRAM_QUERY)
+{
+    return dplay8::FrameWriter(kind).U32(version).U32(token).Guid(application).TakeDatagram(size);
+}
+
+void SendToSpan(dplay8::DatagramSocket& socket, const std::vector<uint8_t>& bytes)
+{
+    dplay8::Endpoint to;
+    for (DWORD i = 0; i < DPLAY8_HOST_PORT_SPAN; ++i)
+    {
+        ASSERT_TRUE(to.Parse("127.0.0.1", static_cast<uint16_t>(DPLAY8_GAME_PORT + i)));
+        socket.SendTo(to, bytes.data(), bytes.size());
+    }
+}
+
+struct Answer
+{
+    uint32_t token = 0;
+    uint16_t port = 0;
+    std::string name;
+    size_t size = 0;
+    dplay8::Endpoint from;
+};
+
+// The answers that came to socket from the host named name (with the process's suffix) while the
+// computers were pumped for a while.
+std::vector<Answer> AnswersOf(dplay8::DatagramSocket& socket, const std::vector<Computer*>& all,
+                              const char* name, int milliseconds = 300)
+{
+    std::vector<Answer> answers;
+    PumpUntil(
+        all,
+        [&]
+        {
+            uint8_t buffer[2048];
+            Answer answer;
+            long got = 0;
+            while ((got = socket.Receive(buffer, sizeof buffer, answer.from)) >= 0)
+            {
+                dplay8::Frame datagram;
+                if (!dplay8::ReadDatagram(buffer, static_cast<size_t>(got), datagram))
+                {
+                    continue;
+                }
+                dplay8::BodyReader body(datagram.body);
+                answer.token = body.U32();
+                answer.port = body.U16();
+                body.Guid();
+                body.Guid();
+                body.U32();
+                body.U32();
+                body.U32();
+                answer.name = body.Text(body.U16());
+                answer.size = static_cast<size_t>(got);
+                if (body.Complete() && answer.name == name + netmatch::SessionSuffix())
+                {
+                    answers.push_back(answer);
+                }
+            }
+            return false;
+        },
+        milliseconds);
+    return answers;
+}
+
+TEST(NetSearchHostile, AHostAnswersOnlyWholeQueriesOfThisGameAndNoLargerThanThem)
+{
+    Computer host;
+    const std::vector<Computer*> all{&host};
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatFree}));
+    const auto socket = dplay8::DatagramSocket::Open(0);
+    ASSERT_NE(socket, nullptr);
+    std::vector<uint8_t> noMagic = Query(8);
+    noMagic[0] ^= 0xFF;
+    std::vector<uint8_t> cut = Query(9);
+    cut.resize(20);
+    const GUID otherGame = {1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
+    const std::vector<std::vector<uint8_t>> queries{
+        Query(1),
+        Query(2, 0),                              // not padded: its answer would be larger
+        Query(3, dplay8::QUERY_BYTES + 1),        // longer than any query
+        Query(4, 4000),                           // far longer
+        Query(5, dplay8::QUERY_BYTES, otherGame), // another game
+        Query(6, dplay8::QUERY_BYTES, NetSession::APPLICATION, dplay8::WIRE_VERSION + 1),
+        Query(7, dplay8::QUERY_BYTES, NetSession::APPLICATION, dplay8::WIRE_VERSION,
+              dplay8::DATAGRAM_ANSWER), // not a query
+        noMagic,
+        cut,
+    };
+    for (const auto& query : queries)
+    {
+        SendToSpan(*socket, query);
+    }
+    const std::vector<Answer> answers = AnswersOf(*socket, all, "Ana");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].token, 1u);
+    EXPECT_LE(answers[0].size, dplay8::QUERY_BYTES);
+    EXPECT_EQ(answers[0].port, host.session.GetListenPort());
+    EXPECT_EQ(answers[0].from.GetHost(), "127.0.0.1");
+}
+
+TEST(NetSearchHostile, AHostAnswersABoundedNumberOfQueriesASecond)
+{
+    Computer host;
+    const std::vector<Computer*> all{&host};
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatFree}));
+    const auto socket = dplay8::DatagramSocket::Open(0);
+    ASSERT_NE(socket, nullptr);
+    SendToSpan(*socket, Query(1));
+    const std::vector<Answer> first = AnswersOf(*socket, all, "Ana");
+    ASSERT_EQ(first.size(), 1u);
+    const dplay8::Endpoint hostAt = first[0].from;
+    const std::vector<uint8_t> query = Query(2);
+    for (uint32_t i = 0; i < 3 * dplay8::MAX_ANSWERS_PER_SECOND; ++i)
+    {
+        socket->SendTo(hostAt, query.data(), query.size());
+        host.session.Pump();
+    }
+    const size_t answered = AnswersOf(*socket, all, "Ana").size();
+    EXPECT_GE(answered, 1u);
+    EXPECT_LE(answered + 1, dplay8::MAX_ANSWERS_PER_SECOND);
+}
+
+TEST(NetSearchHostile, ASearchListsOnlyAnswersToItsOwnQueriesAndJoinsThroughTheHandshake)
+{
+    Computer host;
+    Computer client;
+    const std::vector<Computer*> all{&host, &client};
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatFree}));
+    // A program of the test on a port of the span, where the search asks too.
+    std::unique_ptr<dplay8::DatagramSocket> forger;
+    for (DWORD i = 0; i < DPLAY8_HOST_PORT_SPAN && forger == nullptr; ++i)
+    {
+        forger = dplay8::DatagramSocket::Open(static_cast<uint16_t>(DPLAY8_GAME_PORT + i));
+    }
+    ASSERT_NE(forger, nullptr) << "no free port in the span";
+    ASSERT_EQ(client.session.CreatePeer(1), 1);
+    ASSERT_EQ(client.session.CreateDeviceAddress(), 1);
+    ASSERT_EQ(client.session.EnumHosts(""), 1);
+    dplay8::Endpoint seeker;
+    uint8_t query[2048];
+    ASSERT_TRUE(PumpUntil(all,
+                          [&]
+                          {
+                              return forger->Receive(query, sizeof query, seeker) ==
+                                     static_cast<long>(dplay8::QUERY_BYTES);
+                          }));
+    dplay8::Frame datagram;
+    ASSERT_TRUE(dplay8::ReadDatagram(query, dplay8::QUERY_BYTES, datagram));
+    dplay8::BodyReader body(datagram.body);
+    body.U32();
+    const uint32_t token = body.U32();
+
+    // Answers naming a session that does not exist, at the real host's port.
+    const auto answer = [&](const std::string& name, uint32_t withToken, uint16_t port,
+                            const GUID& application, size_t nameBytes, size_t size)
+    {
+        const GUID instance = {0xF0F0, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+        const std::string full = name + netmatch::SessionSuffix();
+        return dplay8::FrameWriter(dplay8::DATAGRAM_ANSWER)
+            .U32(withToken)
+            .U16(port)
+            .Guid(instance)
+            .Guid(application)
+            .U32(0)
+            .U32(1)
+            .U32(0)
+            .U16(static_cast<uint16_t>(nameBytes == 0 ? full.size() : nameBytes))
+            .Bytes(full.data(), full.size())
+            .TakeDatagram(size);
+    };
+    const auto port = static_cast<uint16_t>(host.session.GetListenPort());
+    const GUID app = NetSession::APPLICATION;
+    const GUID otherGame = {1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
+    std::vector<uint8_t> cut = answer("Cut", token, port, app, 0, 0);
+    cut.resize(cut.size() - 3);
+    const std::vector<std::vector<uint8_t>> forged{
+        answer("Forged", token, port, app, 0, 0),
+        answer("WrongToken", token + 1, port, app, 0, 0),
+        answer("OtherGame", token, port, otherGame, 0, 0),
+        answer("NoPort", token, 0, app, 0, 0),
+        answer("Trailing", token, port, app, 0, 80),
+        answer("Long", token, port, app, 0, dplay8::QUERY_BYTES + 1),
+        answer("Bad\xC3", token, port, app, 0, 0),
+        answer("TooLong", token, port, app, dplay8::ANSWER_NAME_BYTES + 1, dplay8::QUERY_BYTES),
+        cut,
+    };
+    for (const auto& bytes : forged)
+    {
+        forger->SendTo(seeker, bytes.data(), bytes.size());
+    }
+    ASSERT_TRUE(PumpUntil(all,
+                          [&]
+                          {
+                              return netmatch::IndexOfHost(client, "Ana") >= 0 &&
+                                     netmatch::IndexOfHost(client, "Forged") >= 0;
+                          }));
+    PumpUntil(
+        all, [] { return false; }, 100);
+    char name[NetSession::MAX_SESSION_NAME];
+    for (int i = 0; i < client.session.GetHostCount(); ++i)
+    {
+        client.session.GetHostName(i, name, sizeof name);
+        const std::string listed = name;
+        if (listed.size() >= netmatch::SessionSuffix().size() &&
+            listed.compare(listed.size() - netmatch::SessionSuffix().size(), std::string::npos,
+                           netmatch::SessionSuffix()) == 0)
+        {
+            EXPECT_TRUE(listed == "Ana" + netmatch::SessionSuffix() ||
+                        listed == "Forged" + netmatch::SessionSuffix())
+                << listed;
+        }
+    }
+    // The forged game is only listed: the host it points at knows no such session.
+    ASSERT_EQ(client.session.ConnectTo(netmatch::IndexOfHost(client, "Forged")), 1);
+    ASSERT_TRUE(PumpUntil(all, [&] { return client.play.status.connectFailed != 0; }));
+    EXPECT_EQ(host.session.GetPlayerCount(), 1);
 }
 } // namespace

@@ -106,4 +106,50 @@ TEST(NetMatchProcesses, AGameBetweenThreeProcessesEndsInTheSameStateOnEach)
     EXPECT_EQ(firstEnd, hostEnd);
     EXPECT_EQ(secondEnd, hostEnd);
 }
+
+TEST(NetMatchProcesses, GamesHostedBySeparateProcessesAreFoundOnTheLocalNetworkAndPlayed)
+{
+    const std::string names[] = {"Lan" + std::to_string(getpid()) + "a",
+                                 "Lan" + std::to_string(getpid()) + "b"};
+    Process firstHost(std::string(QEL_NETMATCH) + " host " + names[0] + " 21 1");
+    Process secondHost(std::string(QEL_NETMATCH) + " host " + names[1] + " 22 1");
+    ASSERT_EQ(firstHost.ReadLine().rfind("port ", 0), 0u);
+    ASSERT_EQ(secondHost.ReadLine().rfind("port ", 0), 0u);
+
+    // A search of this process lists both games.
+    Computer seeker;
+    ASSERT_EQ(seeker.session.CreatePeer(1), 1);
+    ASSERT_EQ(seeker.session.CreateDeviceAddress(), 1);
+    ASSERT_EQ(seeker.session.EnumHosts(""), 1);
+    const auto listed = [&](const std::string& name)
+    {
+        char found[NetSession::MAX_SESSION_NAME];
+        for (int i = 0; i < seeker.session.GetHostCount(); ++i)
+        {
+            if (seeker.session.GetHostName(i, found, sizeof found) > 0 && name == found)
+            {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(
+        netmatch::PumpUntil({&seeker}, [&] { return listed(names[0]) && listed(names[1]); }));
+    seeker.session.Close();
+
+    // Players who type no address find them too, and play.
+    Process firstJoiner(std::string(QEL_NETMATCH) + " join '' " + names[0] + " 23");
+    Process secondJoiner(std::string(QEL_NETMATCH) + " join '' " + names[1] + " 24");
+    const std::string firstEnd = firstJoiner.ReadLine();
+    const std::string secondEnd = secondJoiner.ReadLine();
+    const std::string firstHostEnd = firstHost.ReadLine();
+    const std::string secondHostEnd = secondHost.ReadLine();
+    EXPECT_EQ(firstJoiner.Wait(), 0);
+    EXPECT_EQ(secondJoiner.Wait(), 0);
+    EXPECT_EQ(firstHost.Wait(), 0);
+    EXPECT_EQ(secondHost.Wait(), 0);
+    EXPECT_NE(firstHostEnd.find("over 1"), std::string::npos) << firstHostEnd;
+    EXPECT_EQ(firstEnd, firstHostEnd);
+    EXPECT_EQ(secondEnd, secondHostEnd);
+}
 } // namespace

@@ -136,7 +136,18 @@ TEST_F(NetLobby, SimultaneousJoinsAreAdmittedOnlyUpToTheFreeSeats)
                       return (third.play.status.connected || third.play.status.connectFailed) &&
                              (fourth.play.status.connected || fourth.play.status.connectFailed);
                   }));
-    EXPECT_EQ(third.play.status.connected + fourth.play.status.connected, 1);
+    // The later join takes the place of the earlier one, which has not asked for a seat yet: in
+    // the end one of them is in the session.
+    ASSERT_TRUE(PumpUntil(all,
+                          [&]
+                          {
+                              return third.sessionLost || fourth.sessionLost ||
+                                     third.play.status.connectFailed ||
+                                     fourth.play.status.connectFailed;
+                          }));
+    const auto inSession = [](const Computer& c)
+    { return c.play.status.connected != 0 && !c.sessionLost ? 1 : 0; };
+    EXPECT_EQ(inSession(third) + inSession(fourth), 1);
     EXPECT_EQ(host.session.GetPlayerCount(), 4);
 }
 

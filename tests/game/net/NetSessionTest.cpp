@@ -77,15 +77,68 @@ TEST(NetSessionIdle, CloseOnAnIdleSessionLeavesEverythingCleared)
     EXPECT_EQ(session.ConnectTo(0), 0);
 }
 
-TEST(NetSessionIdle, EnumerationNeedsAnAddressAndNeverBroadcasts)
+TEST(NetSessionIdle, EnumerationNeedsAPeerAndADeviceAddress)
 {
     NetSession session;
     EXPECT_EQ(session.EnumHosts("127.0.0.1"), 0) << "no peer yet";
+    EXPECT_EQ(session.EnumHosts(""), 0) << "no peer yet";
     ASSERT_EQ(session.CreatePeer(1), 1);
-    ASSERT_EQ(session.CreateDeviceAddress(), 1);
-    EXPECT_EQ(session.EnumHosts(""), 0);
-    EXPECT_EQ(session.EnumHosts(nullptr), 0);
+    EXPECT_EQ(session.EnumHosts(""), 0) << "no device address yet";
     EXPECT_EQ(session.IsEnumPending(), 0);
+}
+
+// How often each of the names (each with the process's suffix) is listed.
+std::vector<int> CountListed(Computer& client, const std::vector<std::string>& names)
+{
+    std::vector<int> counts(names.size(), 0);
+    char found[NetSession::MAX_SESSION_NAME];
+    for (int i = 0; i < client.session.GetHostCount(); ++i)
+    {
+        client.session.GetHostName(i, found, sizeof found);
+        for (size_t k = 0; k < names.size(); ++k)
+        {
+            counts[k] += std::string(found) == names[k] + netmatch::SessionSuffix() ? 1 : 0;
+        }
+    }
+    return counts;
+}
+
+TEST(NetSessionSearch, AnEmptyAddressFindsEveryOpenGameOnThisComputerOnce)
+{
+    Computer ana;
+    Computer bob;
+    Computer cid;
+    Computer client;
+    const std::vector<Computer*> all{&ana, &bob, &cid, &client};
+    ASSERT_TRUE(netmatch::HostLobby(ana, "Ana", {SeatLocalHuman, SeatFree}));
+    ASSERT_TRUE(netmatch::HostLobby(bob, "Bob", {SeatLocalHuman, SeatFree}));
+    ASSERT_TRUE(netmatch::HostLobby(cid, "Cid", {SeatLocalHuman, SeatFree}));
+    const std::vector<std::string> names{"Ana", "Bob", "Cid"};
+    for (const char* const address : {"", static_cast<const char*>(nullptr)})
+    {
+        ASSERT_EQ(client.session.CreatePeer(1), 1);
+        ASSERT_EQ(client.session.CreateDeviceAddress(), 1);
+        ASSERT_EQ(client.session.EnumHosts(address), 1);
+        EXPECT_EQ(client.session.IsEnumPending(), 1);
+        EXPECT_TRUE(PumpUntil(all,
+                              [&] {
+                                  return CountListed(client, names) == std::vector{1, 1, 1};
+                              }));
+        client.session.Close();
+    }
+    // The search goes on for its whole time, and every game stays listed once.
+    ASSERT_EQ(client.session.CreatePeer(1), 1);
+    ASSERT_EQ(client.session.CreateDeviceAddress(), 1);
+    ASSERT_EQ(client.session.EnumHosts(""), 1);
+    ASSERT_TRUE(PumpUntil(all, [&] { return client.session.IsEnumPending() == 0; }));
+    EXPECT_EQ(CountListed(client, names), (std::vector{1, 1, 1}));
+    EXPECT_EQ(client.play.status.noHostFound, 0);
+
+    // A game found so joins as one found at its address.
+    const std::string search;
+    ASSERT_TRUE(netmatch::JoinLobby(bob, client, "Bob", "Dan", all, &search));
+    EXPECT_EQ(bob.seats[1].GetSeatType(), SeatRemoteHuman);
+    EXPECT_EQ(ana.session.GetPlayerCount(), 1);
 }
 
 TEST(NetSessionHosting, HostsOwnPlayerIsLocalAndHost)

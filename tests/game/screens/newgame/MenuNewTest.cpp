@@ -9,12 +9,14 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "Core/PCore.h"
 #include "Core/PEvent.h"
 #include "Core/PFont.h"
 #include "aimatch/HeadlessGame.h"
+#include "dplay8/DPlay8Stream.h"
 #include "game/app/AppHelpers.h"
 #include "game/app/HighScores.h"
 #include "game/net/NetHost.h"
@@ -62,8 +64,12 @@ protected:
         MenuFixture::SetUp();
         *GetOptions() = GameOptions();
         GetScreenLinks() = ScreenLinks();
-        std::vector<std::string> keys = {"Player", "SessionLost", "CannotCreateServer",
-                                         "CannotConnectToServer", "NoServerAvailable"};
+        std::vector<std::string> keys = {"Player",
+                                         "SessionLost",
+                                         "CannotCreateServer",
+                                         "CannotConnectToServer",
+                                         "NoServerAvailable",
+                                         "NoServerOnNetwork"};
         for (int i = 1; i <= NAME_KEY_COUNT; ++i)
         {
             char key[16];
@@ -539,8 +545,15 @@ TEST_F(MenuNewTest, TheLobbyExchangesSeatsAndChatAndTheGuestFollowsTheHostIntoTh
 
 TEST_F(MenuNewTest, AGuestThatHostsNoneIsToldSoAndMayTryAgain)
 {
-    // An address where nothing listens, and no address at all.
-    for (const char* address : {"127.0.0.1:9", ""})
+    // An address where nothing listens, and no address: a search of a network where nothing
+    // answers (an address reserved for documentation).
+    dplay8test::SetSearchTargets({"192.0.2.1"});
+    const struct
+    {
+        const char* address;
+        const char* message;
+    } cases[] = {{"127.0.0.1:9", "NoServerAvailable"}, {"", "NoServerOnNetwork"}};
+    for (const auto& [address, message] : cases)
     {
         SCOPED_TRACE(address);
         MenuNew* const screen = OpenLobby(guestRoot.get(), guest);
@@ -549,7 +562,7 @@ TEST_F(MenuNewTest, AGuestThatHostsNoneIsToldSoAndMayTryAgain)
         Control(screen, "ServerIP")->SetText(address);
         screen->UpdateState();
         Press(screen, "Start");
-        ASSERT_TRUE(RunUntil([&] { return Box("NoServerAvailable") != nullptr; }));
+        ASSERT_TRUE(RunUntil([&] { return Box(message) != nullptr; }));
         EXPECT_EQ(guest.session.IsActive(), 0);
         EXPECT_EQ(guest.session.IsEnumPending(), 0);
         EXPECT_EQ(guest.play.status.noHostFound, 0);
@@ -558,9 +571,40 @@ TEST_F(MenuNewTest, AGuestThatHostsNoneIsToldSoAndMayTryAgain)
         EXPECT_TRUE(Enabled(screen, "Start"));
         EXPECT_FALSE(Control(screen, "Name1")->GetState() & PCS_READONLY);
         EXPECT_STREQ(GetOptions()->serverAddress, address);
-        delete Box("NoServerAvailable");
+        delete Box(message);
         delete screen;
     }
+    dplay8test::SetSearchTargets({});
+}
+
+TEST_F(MenuNewTest, AGuestWithNoAddressFindsTheGamesOnThisComputerAndJoinsTheChosenOne)
+{
+    // A name of its own: games of other programs running beside this one may be found too.
+    const std::string hostName = "Host" + std::to_string(getpid());
+    GetOptions()->playerNames[0] = hostName.c_str();
+    HostLobby();
+    GetOptions()->playerNames[0] = "Gus";
+    MenuNew* const screen = OpenLobby(guestRoot.get(), guest);
+    Press(screen, "GameTypeArrow");
+    Press(screen, "GameTypeArrow");
+    Control(screen, "ServerIP")->SetText("");
+    screen->UpdateState();
+    EXPECT_EQ(Text(screen, "Start"), "FindHost");
+    Press(screen, "Start");
+    EXPECT_EQ(guest.session.IsEnumPending(), 1);
+    ASSERT_TRUE(RunUntil([&] { return guest.session.IsEnumPending() == 0; }));
+    EXPECT_EQ(Box("NoServerOnNetwork"), nullptr);
+    EXPECT_FALSE(screen->IsJoining()) << "with no address typed the player chooses the game";
+    screen->UpdateState();
+    EXPECT_EQ(Text(screen, "Start"), "Join");
+    for (int i = 0; i < screen->GetHostNameCount() && Text(screen, "ServerIP") != hostName; ++i)
+    {
+        Press(screen, "ServerIPArrow");
+    }
+    ASSERT_EQ(Text(screen, "ServerIP"), hostName);
+    Press(screen, "Start");
+    ASSERT_TRUE(RunUntil([&] { return GuestSeated(); }));
+    EXPECT_STREQ(host.seats[1].name, "Gus");
 }
 
 TEST_F(MenuNewTest, AGuestTheHostRefusesCannotConnect)

@@ -1,0 +1,116 @@
+// A player on a computer where a game is hosted finds it without typing an address: "Find games"
+// with the address box empty searches the local network, the game appears, and "Join" seats the
+// player there; the host (a headless computer of tools/netmatch) then starts the game and the
+// program follows onto its board.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "e2e/ProgramUnderX.h"
+#include "support/TestFiles.h"
+
+namespace
+{
+constexpr int SCREEN_WIDTH = 1024;
+constexpr int SCREEN_HEIGHT = 768;
+constexpr int START_LIMIT_MS = 60000;
+constexpr int SCREEN_LIMIT_MS = 15000;
+// A search runs for three seconds before its games can be chosen.
+constexpr int JOIN_LIMIT_MS = 40000;
+
+struct Point
+{
+    int x, y;
+};
+// lua/MenuMain.lua: "New game" heads the column. lua/MenuNew.lua: the game type's arrow, a point
+// of the address box (shown only when joining), and "Start" (which finds games and joins).
+constexpr Point MENU_NEW = {512, 290};
+constexpr Point GAME_TYPE_ARROW = {315, 155};
+constexpr Point ADDRESS_BOX = {60, 465};
+constexpr Point START = {200, 546};
+
+// The headless host, started before the program and ended by the program's leaving.
+class Host
+{
+public:
+    explicit Host(const std::string& name)
+        : m_pipe(popen((std::string(QEL_NETMATCH) + " host " + name + " 31 1").c_str(), "r"))
+    {
+    }
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+    ~Host()
+    {
+        if (m_pipe != nullptr)
+        {
+            pclose(m_pipe);
+        }
+    }
+
+    std::string ReadLine()
+    {
+        char line[4096];
+        return m_pipe != nullptr && std::fgets(line, sizeof line, m_pipe) != nullptr ? line : "";
+    }
+
+private:
+    FILE* m_pipe;
+};
+
+int Distance(const Screenshot::Pixel& a, const Screenshot::Pixel& b)
+{
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+TEST(NetFindHostTest, AGameOnThisComputerIsFoundWithNoAddressAndJoined)
+{
+    Host host("Lan" + std::to_string(getpid()));
+    ASSERT_EQ(host.ReadLine().rfind("port ", 0), 0u) << "the host did not start";
+    XServer server(SCREEN_WIDTH, SCREEN_HEIGHT);
+    ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+    TempFolder user;
+    Program program(server, QEL_SELVAN, user.Path());
+    SkipIntroMovies(server, program, START_LIMIT_MS);
+    ASSERT_EQ(Value(WaitForProgramScreen(program, "MenuMain", START_LIMIT_MS), "screen"),
+              "MenuMain");
+    ASSERT_EQ(
+        Value(ClickToScreen(server, program, MENU_NEW.x, MENU_NEW.y, "MenuNew", SCREEN_LIMIT_MS),
+              "screen"),
+        "MenuNew");
+
+    // The hosted game frees every seat but the first; one more step is the joined game, which
+    // shows the (empty) address box.
+    const ProgramState hosted =
+        ClickUntilState(server, program, GAME_TYPE_ARROW.x, GAME_TYPE_ARROW.y, SCREEN_LIMIT_MS,
+                        [](const ProgramState& s) { return Value(s, "lobby.seat1.type") == "-1"; });
+    ASSERT_EQ(Value(hosted, "lobby.seat1.type"), "-1");
+    const Screenshot::Pixel before = server.Shoot().At(ADDRESS_BOX.x, ADDRESS_BOX.y);
+    const Screenshot joining =
+        ClickUntil(server, GAME_TYPE_ARROW.x, GAME_TYPE_ARROW.y, SCREEN_LIMIT_MS,
+                   [&](const Screenshot& s)
+                   { return Distance(s.At(ADDRESS_BOX.x, ADDRESS_BOX.y), before) > 60; });
+    ASSERT_GT(Distance(joining.At(ADDRESS_BOX.x, ADDRESS_BOX.y), before), 60) << "no address box";
+
+    // "Find games", and once the game is listed "Join": the host seats this player beside its two
+    // computers, which the lobby shows as the others' seats.
+    const ProgramState seated = ClickUntilState(server, program, START.x, START.y, JOIN_LIMIT_MS,
+                                                [](const ProgramState& s)
+                                                {
+                                                    return Value(s, "lobby.seat0.type") == "4" &&
+                                                           Value(s, "lobby.seat1.type") == "0" &&
+                                                           Value(s, "lobby.seat2.type") == "4";
+                                                });
+    WritePpm(server.Shoot(), ArtifactFolder() / "net-find-host-lobby.ppm");
+    ASSERT_EQ(Value(seated, "lobby.seat1.type"), "0") << "not joined";
+
+    // The host starts as soon as its player is seated.
+    const ProgramState board = WaitForProgramScreen(program, "SelvanBoard", SCREEN_LIMIT_MS);
+    ASSERT_EQ(Value(board, "screen"), "SelvanBoard");
+    EXPECT_EQ(Value(board, "started"), "1");
+    EXPECT_EQ(Value(board, "seats"), "3");
+    WritePpm(server.Shoot(), ArtifactFolder() / "net-find-host-board.ppm");
+}
+} // namespace
