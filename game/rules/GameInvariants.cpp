@@ -27,11 +27,17 @@ Totals CountTotals(const Game& game)
     }
     for (const Ship& ship : game.ships)
     {
-        t.goods[ship.good] += ship.good >= 0 ? ship.load : 0;
+        if (ship.good >= 0)
+        {
+            t.goods[ship.good] += ship.load;
+        }
     }
     for (const int32_t good : game.tradingHouse)
     {
-        t.goods[good] += good >= 0 ? 1 : 0;
+        if (good >= 0)
+        {
+            ++t.goods[good];
+        }
     }
     for (int32_t type = 0; type < PLANTATION_TYPE_COUNT; ++type)
     {
@@ -39,7 +45,10 @@ Totals CountTotals(const Game& game)
     }
     for (const int32_t type : game.plantationOffer)
     {
-        t.tiles[type] += type >= 0 ? 1 : 0;
+        if (type >= 0)
+        {
+            ++t.tiles[type];
+        }
     }
     for (int32_t id = 0; id < BUILDING_COUNT; ++id)
     {

@@ -85,11 +85,17 @@ inline void Settle(Game& game)
     }
     for (const int32_t type : game.plantationOffer)
     {
-        game.plantationPile[type] -= type >= 0 ? 1 : 0;
+        if (type >= 0)
+        {
+            --game.plantationPile[type];
+        }
     }
     for (const int32_t good : game.tradingHouse)
     {
-        game.goodsSupply[good] -= good >= 0 ? 1 : 0;
+        if (good >= 0)
+        {
+            --game.goodsSupply[good];
+        }
     }
     for (ListIterator<Player> it(game.players); it.HasCurrent(); it.Next())
     {
