@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "game/ai/AIPlayer.h"
 #include "game/ai/AIDocument.h"
+#include "game/ai/AIPlayer.h"
 #include "game/rules/Game.h"
 
 namespace
@@ -34,10 +34,11 @@ void ChooseRoleIfAllowed(Game* game, int role, bool startPhase)
 }
 
 // Plays the phase to its end with the best options, one step at a time. A step that changes
-// nothing would repeat forever, so it ends the play.
+// nothing would repeat forever, so it ends the play; so does a phase that has not ended after
+// more steps than any phase takes.
 void PlayPhase(CAIBase* ai, Game* game, int phase)
 {
-    while (game->phase == phase)
+    for (int step = 0; step < MAX_LOOK_AHEAD_STEPS && game->phase == phase; ++step)
     {
         const uint32_t before = game->changeCounter;
         ai->TakeTurn(0.0f, 0.0f, 0.0f);

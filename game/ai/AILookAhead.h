@@ -9,6 +9,11 @@
 
 class Game;
 
+// Turns a look-ahead plays in one phase at most. A captain phase of five seats and every barrel
+// of the game shipped one at a time takes a few hundred; a phase that has not ended by then never
+// will, whatever state the game was read from.
+inline constexpr int MAX_LOOK_AHEAD_STEPS = 1000;
+
 // Clones the document's game on construction; Install hands the copy to the document. The
 // destructor always hands the game it copied back and deletes the copy, also when a rating on the
 // copy throws. Every seat of the copy is a computer seat: the look-ahead plays them all.

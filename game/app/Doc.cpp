@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <string>
 
 #include "Core/PAnimation.h"
 #include "Core/PControl.h"
 #include "Core/PCore.h"
+#include "Core/PException.h"
 #include "Core/PInput.h"
 #include "Core/PTools.h"
 #include "Core/PVFS.h"
@@ -134,6 +138,33 @@ bool CanExtraGoodBeTaken(const Game& game)
         }
     }
     return false;
+}
+// The computer player's turn for the current seat with the pick parameters of its level.
+void TakeComputerTurn(Doc& doc, const float* picks)
+{
+    // A fault in the computer player's thinking must not end the program or stop the game: it is
+    // reported, and the seat makes the simplest move the rules allow. A look-ahead has handed the
+    // live game back by the time the exception arrives here.
+    std::string fault;
+    try
+    {
+        doc.ai.TakeTurn(picks[0], picks[1], picks[2]);
+        return;
+    }
+    catch (const std::exception& e)
+    {
+        fault = e.what();
+    }
+    catch (const PException& e)
+    {
+        fault = static_cast<const char*>(e.GetMessage());
+    }
+    Game& game = *doc.GetGame();
+    std::fprintf(stderr,
+                 "Selvan: the computer player of seat %d failed (%s) and makes the simplest "
+                 "move\n",
+                 SeatIndex(game, game.currentPlayer), fault.c_str());
+    game.PlaySimplestMove();
 }
 } // namespace
 
@@ -289,7 +320,7 @@ void Doc::OnFrame(float dt)
             const int32_t mover = SeatIndex(game, game.currentPlayer);
             SelectedOpponent = mover;
             const float* const picks = AI_PICKS[type - 1];
-            ai.TakeTurn(picks[0], picks[1], picks[2]);
+            TakeComputerTurn(*this, picks);
             // The turn is the live game's: a look-ahead has handed it back by now.
             if (waitForGoAhead && SeatIndex(*m_game, m_game->currentPlayer) != mover)
             {

@@ -14,6 +14,33 @@
 
 class CArchive;
 
+// A move of the acting seat, as FindSimplestMove names it.
+enum GameMoveKind : int32_t
+{
+    MoveNone,
+    MoveChooseRole,
+    MoveEndTurn,
+    MoveEndPhase,
+    MoveOccupyPlantation,
+    MoveOccupyBuilding,
+    MoveSellGoodBlackMarket,
+    MoveSellVPBlackMarket,
+    MoveSellFreeColonist,
+    MoveSellPlantationColonist,
+    MoveSellBuildingColonist,
+    MoveTakeExtraGood,
+    MoveLoadShip,
+    MoveKeepGoods
+};
+
+struct GameMove
+{
+    GameMoveKind kind = MoveNone;
+    // The role, tile index or good; the ship of a load.
+    int32_t a = 0;
+    int32_t b = 0;
+};
+
 // What ReadSyncPacket did with a packet.
 enum SyncResult : int32_t
 {
@@ -68,6 +95,13 @@ public:
     int StartGuesthouse();
     int NextGuesthouseUser();
     int TryAutoMove();
+    // The simplest move the acting seat may make now: the first role on the table, ending the
+    // turn where the rules let it end, else the first colonist, sale, load or discard the rules
+    // demand. A seat falls back on it when its own decision failed; none while the game does not
+    // run, and none in a state that play cannot leave.
+    GameMove FindSimplestMove() const;
+    // Plays FindSimplestMove (a chosen role is started); 1 when a move was made.
+    int PlaySimplestMove();
 
     // Settler.
     int CanSettle() const;
@@ -173,6 +207,13 @@ public:
     void AddPlantationEvent(int32_t seat, int32_t building, int32_t plantation);
     void ClearPlantationEvents();
 
+    // The invariants every state reached in play keeps, in one place: what the supplies, the seats'
+    // estates, the ships and the trading house hold adds up to what the game has; the role cards,
+    // seats and phase fields agree with each other; and the acting seat has a move. None when all
+    // hold, else a short text naming the first that fails. Assumes every value lies in the range
+    // the reader checks field by field.
+    const char* FindStateFault() const;
+
     // Saving, copies and the synchronisation packet. Reading checks the whole record and throws
     // CArchiveException, leaving the game as it was, when any value is out of range. The record
     // leaves out the turn state it does not need between turns (chooserLaps, shippedThisTurn,
@@ -267,8 +308,14 @@ private:
     void CompleteShipment(int32_t command, int32_t good, int32_t n);
     // The Black Market's colonist sale once the colonist has left its place.
     int SellColonist();
-    // Reads a whole Game record into a fresh game and checks it; throws CArchiveException.
+    // Reads a Game record into this game, through a fresh one that ReadRecord checks (and, with
+    // wholeState, RequireWholeState too); throws CArchiveException and leaves this game as it was.
+    void LoadRecord(CArchive& ar, bool wholeState);
+    // Reads a whole Game record into a fresh game and checks every value; throws
+    // CArchiveException.
     static void ReadRecord(CArchive& ar, Game& fresh);
+    // Throws CArchiveException unless the game read keeps every invariant (FindStateFault).
+    static void RequireWholeState(Game& fresh);
     // Takes over the stored fields and the players of a record read by ReadRecord.
     void TakeRecord(Game& fresh);
     void WriteRecord(CArchive& ar);

@@ -101,9 +101,7 @@ int Game::CanLoadShip(const Player* player, int32_t good, int32_t ship) const
     {
         return 0;
     }
-    const Ship& target = ships[ship];
-    const bool fits = target.load == 0 || (target.good == good && target.GetFreeSpace() > 0);
-    return fits && !OtherShipCarries(ships, ship, good) ? 1 : 0;
+    return ships[ship].CanLoad(good) && !OtherShipCarries(ships, ship, good) ? 1 : 0;
 }
 
 int Game::CanLoadAnyShip(const Player* player) const

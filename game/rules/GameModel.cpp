@@ -36,7 +36,8 @@ Building* Building::Create(int32_t id)
 
 int Ship::CanLoad(int32_t g) const
 {
-    return load == 0 || (good == g && GetFreeSpace() > 0) ? 1 : 0;
+    // A ship without room takes nothing, empty or not: a load must move a barrel.
+    return GetFreeSpace() > 0 && (load == 0 || good == g) ? 1 : 0;
 }
 
 int32_t Ship::Load(int32_t g, int32_t n)

@@ -1,12 +1,5 @@
 #include "game/rules/Game.h"
 
-namespace
-{
-// The prospector cards are in play from this many seats on.
-constexpr int32_t FIRST_PROSPECTOR_SEATS = 4;
-constexpr int32_t SECOND_PROSPECTOR_SEATS = 5;
-} // namespace
-
 int Game::CanChooseRole(int32_t r) const
 {
     return started != 0 && gameOver == 0 && phase == -1 && IsRole(r) && roleCards[r] >= 0 ? 1 : 0;
@@ -272,8 +265,7 @@ void Game::ResetRoles()
 {
     for (int32_t r = 0; r < ROLE_COUNT; ++r)
     {
-        if ((r == RoleProspector1 && playerCount < FIRST_PROSPECTOR_SEATS) ||
-            (r == RoleProspector2 && playerCount < SECOND_PROSPECTOR_SEATS))
+        if (!IsRoleInPlay(r, playerCount))
         {
             continue;
         }
@@ -438,4 +430,163 @@ int Game::TryAutoMove()
     default:
         return 0;
     }
+}
+
+GameMove Game::FindSimplestMove() const
+{
+    GameMove move;
+    const Player* const player = currentPlayer;
+    if (started == 0 || gameOver != 0 || player == nullptr)
+    {
+        return move;
+    }
+    const auto found = [&move](GameMoveKind kind, int32_t a = 0, int32_t b = 0)
+    {
+        move = {kind, a, b};
+        return true;
+    };
+    if (phase == -1)
+    {
+        for (int32_t r = 0; r < ROLE_COUNT; ++r)
+        {
+            if (CanChooseRole(r) && found(MoveChooseRole, r))
+            {
+                return move;
+            }
+        }
+        return move;
+    }
+    if (CanEndTurn() && found(MoveEndTurn))
+    {
+        return move;
+    }
+    switch (phase)
+    {
+    case RoleMayor:
+        // The turn may not end: a colonist waits in the town and a place is free.
+        for (int32_t i = 0; i < player->GetPlantationCount(); ++i)
+        {
+            const Plantation* const p = ListElementAt(player->plantations, i);
+            if (p->occupied == 0 && p->type != PlantationForest && found(MoveOccupyPlantation, i))
+            {
+                return move;
+            }
+        }
+        for (int32_t i = 0; i < player->GetBuildingCount(); ++i)
+        {
+            const Building* const b = ListElementAt(player->buildings, i);
+            if (b->colonists < b->slots && found(MoveOccupyBuilding, i))
+            {
+                return move;
+            }
+        }
+        break;
+    case RoleBuilder:
+        // In debt: one Black Market sale after the other pays it off.
+        for (int32_t good = 0; good < GOOD_COUNT; ++good)
+        {
+            if (CanSellGoodBlackMarket(good) && found(MoveSellGoodBlackMarket, good))
+            {
+                return move;
+            }
+        }
+        if ((CanSellVPBlackMarket() && found(MoveSellVPBlackMarket)) ||
+            (CanSellFreeColonist() && found(MoveSellFreeColonist)))
+        {
+            return move;
+        }
+        for (int32_t i = 0; i < player->GetPlantationCount(); ++i)
+        {
+            if (CanSellPlantationColonist(i) && found(MoveSellPlantationColonist, i))
+            {
+                return move;
+            }
+        }
+        for (int32_t i = 0; i < player->GetBuildingCount(); ++i)
+        {
+            if (CanSellBuildingColonist(i) && found(MoveSellBuildingColonist, i))
+            {
+                return move;
+            }
+        }
+        break;
+    case RoleCraftsman:
+        for (int32_t good = 0; good < GOOD_COUNT && extraGoodsTaken == 0; ++good)
+        {
+            if (CanTakeExtraGood(good) && found(MoveTakeExtraGood, good))
+            {
+                return move;
+            }
+        }
+        // Only the craftsman closes the phase.
+        if (IsRoleChooserActing())
+        {
+            found(MoveEndPhase);
+        }
+        break;
+    case RoleCaptain:
+        for (int32_t good = 0; good < GOOD_COUNT; ++good)
+        {
+            for (int32_t ship = 0; ship < SHIP_COUNT && storageStep == 0; ++ship)
+            {
+                if (CanLoadShip(player, good, ship) && found(MoveLoadShip, good, ship))
+                {
+                    return move;
+                }
+            }
+            // The storage step holds the turn only while the seat must give up barrels.
+            if (storageStep != 0 && player->goods[good] > 0 && found(MoveKeepGoods, good))
+            {
+                return move;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return move;
+}
+
+int Game::PlaySimplestMove()
+{
+    const GameMove move = FindSimplestMove();
+    switch (move.kind)
+    {
+    case MoveChooseRole:
+        if (!ChooseRole(move.a))
+        {
+            return 0;
+        }
+        StartPhase();
+        return 1;
+    case MoveEndTurn:
+        EndTurn();
+        return 1;
+    case MoveEndPhase:
+        EndPhase();
+        return 1;
+    case MoveOccupyPlantation:
+        return OccupyPlantation(move.a);
+    case MoveOccupyBuilding:
+        return OccupyBuilding(move.a);
+    case MoveSellGoodBlackMarket:
+        return SellGoodBlackMarket(move.a);
+    case MoveSellVPBlackMarket:
+        return SellVPBlackMarket();
+    case MoveSellFreeColonist:
+        return SellFreeColonist();
+    case MoveSellPlantationColonist:
+        return SellPlantationColonist(move.a);
+    case MoveSellBuildingColonist:
+        return SellBuildingColonist(move.a);
+    case MoveTakeExtraGood:
+        return TakeExtraGood(move.a);
+    case MoveLoadShip:
+        return LoadShip(move.a, move.b);
+    case MoveKeepGoods:
+        return KeepGoods(move.a);
+    case MoveNone:
+        break;
+    }
+    return 0;
 }

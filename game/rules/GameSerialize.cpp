@@ -380,9 +380,18 @@ void Game::Serialize(CArchive& ar)
         WriteRecord(ar);
         return;
     }
+    LoadRecord(ar, true);
+}
+
+void Game::LoadRecord(CArchive& ar, bool wholeState)
+{
     // Read into a game of its own, so that a bad record leaves this one untouched.
     Game fresh;
     ReadRecord(ar, fresh);
+    if (wholeState)
+    {
+        RequireWholeState(fresh);
+    }
     TakeRecord(fresh);
 }
 
@@ -528,6 +537,12 @@ void Game::ReadRecord(CArchive& ar, Game& g)
             InRange(g.extraGoodsTaken, 0, 2));
 }
 
+void Game::RequireWholeState(Game& g)
+{
+    g.currentPlayer = g.actingPlayer >= 0 ? g.GetPlayer(g.actingPlayer) : nullptr;
+    Require(g.FindStateFault() == nullptr);
+}
+
 void Game::TakeRecord(Game& g)
 {
     VisitStoredFields(*this, g, [](auto& mine, auto& read) { CopyField(mine, read); });
@@ -553,7 +568,9 @@ Game* Game::Clone()
     store.Close();
     file.SeekToBegin();
     CArchive load(&file, CArchive::load, ARCHIVE_BUFFER_BYTES);
-    copy->Serialize(load);
+    // A copy is of a state that was checked whole when it was read and that only the rules have
+    // changed since; checking it again on the look-ahead's hot path would find nothing.
+    copy->LoadRecord(load, false);
     load.Close();
     return copy.release();
 }
@@ -629,7 +646,6 @@ SyncResult Game::ReadSyncPacket(const BYTE* bytes, DWORD length)
     int32_t laps = 0;
     int32_t shipped = 0;
     int32_t postGood = -1;
-    std::vector<int32_t> passed;
     try
     {
         CMemFile file;
@@ -649,7 +665,6 @@ SyncResult Game::ReadSyncPacket(const BYTE* bytes, DWORD length)
             return SyncRejected;
         }
         ReadRecord(ar, fresh);
-        passed.resize(static_cast<size_t>(fresh.playerCount));
         ReadEntries(ar, fresh.playerCount, entries);
         const DWORD count = ReadCount(ar, MAX_TILE_EVENTS);
         for (DWORD i = 0; i < count; ++i)
@@ -667,12 +682,18 @@ SyncResult Game::ReadSyncPacket(const BYTE* bytes, DWORD length)
         ExchangeDword(ar, postGood);
         Require(InRange(laps, 0, MAX_CHOOSER_LAPS) && InRange(shipped, 0, 1) &&
                 InRange(postGood, -1, GOOD_COUNT - 1));
-        for (int32_t& value : passed)
+        // The players read go over to this game whole, with these.
+        for (ListIterator<Player> it(fresh.players); it.HasCurrent(); it.Next())
         {
-            ExchangeDword(ar, value);
-            Require(InRange(value, 0, 1));
+            ExchangeDword(ar, it.Current()->passedShipping);
+            Require(InRange(it.Current()->passedShipping, 0, 1));
         }
         ar.Close();
+        // The state is checked whole with the turn state it came with.
+        fresh.chooserLaps = laps;
+        fresh.shippedThisTurn = shipped;
+        fresh.tradingPostGood = postGood;
+        RequireWholeState(fresh);
     }
     catch (const CException&)
     {
@@ -683,11 +704,6 @@ SyncResult Game::ReadSyncPacket(const BYTE* bytes, DWORD length)
     chooserLaps = laps;
     shippedThisTurn = shipped;
     tradingPostGood = postGood;
-    size_t seat = 0;
-    for (ListIterator<Player> it(players); it.HasCurrent(); it.Next(), ++seat)
-    {
-        it.Current()->passedShipping = passed[seat];
-    }
     AppendToHistory(*this, entries);
     pendingEntries.RemoveAll();
     for (auto& event : events)

@@ -173,3 +173,13 @@ inline bool IsBuildingId(int32_t id)
 {
     return id >= 0 && id < BUILDING_COUNT;
 }
+
+// The prospector cards are in play from this many seats on; the other cards always.
+inline constexpr int32_t FIRST_PROSPECTOR_SEATS = 4;
+inline constexpr int32_t SECOND_PROSPECTOR_SEATS = 5;
+inline bool IsRoleInPlay(int32_t r, int32_t seats)
+{
+    return IsRole(r) &&
+           (r < RoleProspector1 || (r == RoleProspector1 && seats >= FIRST_PROSPECTOR_SEATS) ||
+            (r == RoleProspector2 && seats >= SECOND_PROSPECTOR_SEATS));
+}

@@ -289,6 +289,36 @@ TEST(AILookAheadTest, ThrowingRatingLeavesTheLiveGameInstalledAndUnchanged)
     EXPECT_EQ(Snapshot(*t.game), before);
 }
 
+// Every turn changes the game but never ends the phase; it gives up (throws) long after any
+// phase would have ended.
+class EndlessAI : public ScriptedAI
+{
+public:
+    void TakeTurn(float, float, float) override
+    {
+        if (++turns > GIVE_UP)
+        {
+            throw std::runtime_error("the phase never ends");
+        }
+        GetAIDocument()->GetGame()->MarkChanged();
+    }
+
+    static constexpr int GIVE_UP = 1000000;
+    int turns = 0;
+};
+
+TEST(AILookAheadTest, APhaseThatNeverEndsIsPlayedOnlySoLong)
+{
+    AITestGame t(3);
+    EndlessAI ai;
+    const std::vector<int64_t> before = Snapshot(*t.game);
+    EXPECT_EQ(ai.ForecastShippingGain(t.Seat(0), 1), Lo);
+    EXPECT_GT(ai.turns, 1);
+    EXPECT_LE(ai.turns, 2 * MAX_LOOK_AHEAD_STEPS);
+    EXPECT_EQ(t.doc.GetGame(), t.game);
+    EXPECT_EQ(Snapshot(*t.game), before);
+}
+
 TEST(AILookAheadTest, CopyMakesEverySeatAComputerSeat)
 {
     AITestGame t(3);

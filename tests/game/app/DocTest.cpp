@@ -158,6 +158,24 @@ TEST_F(DocFrameTest, ComputerSeatsMoveOnlyUnderABoardWindow)
     EXPECT_FALSE(t.doc.BotLock);
 }
 
+TEST_F(DocFrameTest, AFailingComputerPlayerIsReportedAndItsSeatTakesTheSimplestMove)
+{
+    BareApp app;
+    new PWindow(app.GetWindowMgr(), "SelvanBoard", PVector2::ZERO, nullptr);
+    // More corn than the game has: every copy the look-ahead makes of this game is refused.
+    t.game->goodsSupply[GoodCorn] = 120;
+    ASSERT_EQ(t.game->phase, -1);
+    ASSERT_EQ(t.game->currentPlayer, t.Seat(0));
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(t.doc.OnFrame(16.0f));
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("computer player"), std::string::npos) << report;
+    EXPECT_EQ(t.doc.GetGame(), t.game);
+    // The first card on the table.
+    EXPECT_EQ(t.game->phase, RoleSettler);
+    EXPECT_EQ(t.game->roleTaker[RoleSettler], 0);
+}
+
 TEST_F(DocFrameTest, HoldingShiftKeepsComputerSeatsWaiting)
 {
     BareApp app;

@@ -292,12 +292,12 @@ TEST_F(NetGame, AStateIsTakenOnlyFromTheHostOrTheOwnerOfTheActingSeat)
     ASSERT_EQ(host.game.actingPlayer, 0);
     std::unique_ptr<Game> copy(first.game.Clone());
     copy->syncSequence = first.game.syncSequence;
-    copy->vpChipSupply = 1;
+    copy->GetPlayer(1)->doubloons = 99;
     Deliver(host, IdOf(first), StateMessage(*copy));
     Deliver(second, IdOf(first), StateMessage(*copy));
     EXPECT_EQ(host.game.changeCounter, before);
-    EXPECT_NE(host.game.vpChipSupply, 1);
-    EXPECT_NE(second.game.vpChipSupply, 1);
+    EXPECT_NE(host.game.GetPlayer(1)->doubloons, 99);
+    EXPECT_NE(second.game.GetPlayer(1)->doubloons, 99);
 
     // Once the client's seat acts, its state is taken.
     for (Computer* const computer : all)
@@ -305,7 +305,7 @@ TEST_F(NetGame, AStateIsTakenOnlyFromTheHostOrTheOwnerOfTheActingSeat)
         computer->game.actingPlayer = 2;
     }
     Deliver(host, IdOf(first), StateMessage(*copy));
-    EXPECT_EQ(host.game.vpChipSupply, 1);
+    EXPECT_EQ(host.game.GetPlayer(1)->doubloons, 99);
     EXPECT_EQ(host.play.GetLastSyncCounter(), int64_t{host.game.changeCounter});
 }
 
@@ -340,6 +340,7 @@ TEST_F(NetGame, TheHostLeavingEndsTheSessionOnEveryClient)
 
 TEST_F(NetGame, ReceivingTheStateOfAFinishedGameComputesTheFinalScores)
 {
+    host.game.lastRound = 1;
     host.game.gameOver = 1;
     host.game.GetPlayer(0)->vpChips = 30;
     host.game.MarkChanged();

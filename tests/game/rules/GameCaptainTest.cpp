@@ -44,6 +44,30 @@ TEST(Captain, ShipChoiceAndTheOneShipPerGoodRule)
     EXPECT_EQ(game.LoadShip(GoodSugar, 0), 0); // one shipment per turn
 }
 
+TEST(Captain, AShipWithoutRoomTakesNothingAndNoLoadChangesNothing)
+{
+    StartedGame started(3);
+    Game& game = started.game;
+    Player* const ann = started.Seat(0);
+    ann->goods[GoodCorn] = 3;
+    game.ChooseRole(RoleCaptain);
+    game.StartPhase();
+    game.ships[0].capacity = 0;
+    game.ships[1].Load(GoodIndigo, game.ships[1].capacity);
+    game.ships[2].Load(GoodSugar, game.ships[2].capacity);
+    EXPECT_EQ(game.ships[0].CanLoad(GoodCorn), 0);
+    EXPECT_EQ(game.ships[0].Load(GoodCorn, 3), 0);
+    EXPECT_EQ(game.ships[0].good, -1);
+    EXPECT_EQ(game.CanLoadShip(ann, GoodCorn, 0), 0);
+    EXPECT_EQ(game.CanLoadAnyShip(ann), 0);
+    const uint32_t counter = game.changeCounter;
+    EXPECT_EQ(game.LoadShip(GoodCorn, 0), 0);
+    EXPECT_EQ(game.changeCounter, counter);
+    EXPECT_EQ(ann->goods[GoodCorn], 3);
+    // With nothing to load, the turn may end.
+    EXPECT_EQ(game.CanEndTurn(), 1);
+}
+
 TEST(Captain, ShippingVictoryPoints)
 {
     struct Case

@@ -305,14 +305,26 @@ TEST(GameRecordBytes, SavedGameIsTheRecordThenTheHistory)
             game.SerializeLog(ar);
         });
     EXPECT_EQ(saved, Concat({RECORD, Dword(2), SHIPMENT_ENTRY, GOVERNOR_ENTRY}));
+    const auto load = [](Game& loaded)
+    {
+        return [&loaded](CArchive& ar)
+        {
+            loaded.Serialize(ar);
+            loaded.SerializeLog(ar);
+        };
+    };
+    // The record sets the flags of three phases at once, which no game in play does.
+    Game refused;
+    EXPECT_TRUE(Refused(saved, load(refused)));
 
+    // The same history behind a record of a game in play.
+    gametest::StartedGame playable(3);
+    AddShipmentAndGovernor(playable.game);
+    const Bytes record = RecordOf(playable.game);
+    Bytes history = saved;
+    history.erase(history.begin(), history.begin() + static_cast<long>(RECORD.size()));
     Game loaded;
-    ASSERT_FALSE(Refused(saved,
-                         [&loaded](CArchive& ar)
-                         {
-                             loaded.Serialize(ar);
-                             loaded.SerializeLog(ar);
-                         }));
+    ASSERT_FALSE(Refused(Concat({record, history}), load(loaded)));
     EXPECT_EQ(loaded.logHistory.GetCount(), 2);
     EXPECT_TRUE(loaded.pendingEntries.IsEmpty());
     EXPECT_EQ(loaded.GetLogText(0, 2), "Bob shipped 3 Sugar for 3 Victory Point(s)\n"
@@ -368,19 +380,26 @@ TEST(SyncPacketBytes, SequenceRecordPendingEntriesAndTileEvents)
     EXPECT_EQ(game.logHistory.GetCount(), 2);
     EXPECT_EQ(game.plantationEvents.GetCount(), 1);
 
+    // The record sets the flags of three phases at once, which no game in play does; the same
+    // packet around a record of a game in play applies.
     Game peer;
+    EXPECT_EQ(peer.ReadSyncPacket(expected.data(), static_cast<DWORD>(expected.size())),
+              SyncRejected);
+    gametest::StartedGame playable(3);
+    const Bytes record = RecordOf(playable.game);
+    const Bytes applied =
+        Concat({Dword(10), record, Dword(1), GOVERNOR_ENTRY, Dword(1), TILE_EVENT, Dword(0),
+                Dword(0), Dword(0xFFFFFFFF), Dword(0), Dword(0), Dword(0)});
     const uint32_t counter = peer.changeCounter;
-    ASSERT_EQ(peer.ReadSyncPacket(expected.data(), static_cast<DWORD>(expected.size())),
-              SyncApplied);
-    EXPECT_EQ(RecordOf(peer), RECORD);
+    ASSERT_EQ(peer.ReadSyncPacket(applied.data(), static_cast<DWORD>(applied.size())), SyncApplied);
+    EXPECT_EQ(RecordOf(peer), record);
     EXPECT_EQ(peer.syncSequence, 10);
     EXPECT_EQ(peer.changeCounter, counter);
     EXPECT_EQ(peer.GetLogText(0, 5), "Ann\n");
     ASSERT_EQ(peer.plantationEvents.GetCount(), 1);
     EXPECT_EQ(peer.plantationEvents.GetHead()->seat, 1);
-    EXPECT_EQ(peer.ReadSyncPacket(expected.data(), static_cast<DWORD>(expected.size())),
-              SyncIgnored);
-    Bytes older = expected;
+    EXPECT_EQ(peer.ReadSyncPacket(applied.data(), static_cast<DWORD>(applied.size())), SyncIgnored);
+    Bytes older = applied;
     older[0] = 9;
     EXPECT_EQ(peer.ReadSyncPacket(older.data(), static_cast<DWORD>(older.size())), SyncIgnored);
     EXPECT_EQ(peer.logLines.GetCount(), 1);
@@ -524,7 +543,8 @@ TEST(DamagedRecord, EveryTruncationIsRefused)
         }
     }
     EXPECT_TRUE(StateSnapshot(game) == before);
-    EXPECT_EQ(game.ReadSyncPacket(packet.data(), static_cast<DWORD>(packet.size())), SyncApplied);
+    // Whole, the record is still refused: it sets the flags of three phases at once.
+    EXPECT_EQ(game.ReadSyncPacket(packet.data(), static_cast<DWORD>(packet.size())), SyncRejected);
 }
 
 TEST(DamagedRecord, LongNameIsRefused)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -95,9 +97,13 @@ TEST(GameRecord, SaveAndLoadReproduceTheGame)
     Give(bob, Residence, 1);
     Give(bob, SmallMarket, 1);
     GivePlantation(bob, PlantationForest, 0);
-    bob->doubloons = -3;
+    bob->doubloons = 17;
     bob->vpChips = 20;
+    // Bob's buildings stand on the board.
+    game.SetStandardLayout();
+    gametest::Settle(game);
     game.gameOver = 1;
+    ASSERT_STREQ(game.FindStateFault(), nullptr);
     game.ComputeFinalScores();
     game.Log(LogLightHouse, {LogParam::Seat(1)});
     const std::vector<BYTE> saved = RecordBytes(game, true);
@@ -106,7 +112,7 @@ TEST(GameRecord, SaveAndLoadReproduceTheGame)
     Load(loaded, saved, true);
     EXPECT_EQ(RecordBytes(loaded, true), saved);
     const Player* const copy = loaded.GetPlayer(1);
-    EXPECT_EQ(copy->doubloons, -3);
+    EXPECT_EQ(copy->doubloons, 17);
     EXPECT_EQ(copy->buildings.GetHead()->id, SmallMarket);
     EXPECT_EQ(copy->buildings.GetTail()->id, Residence);
     EXPECT_EQ(copy->plantations.GetTail()->type, PlantationForest);
@@ -134,6 +140,7 @@ TEST(GameRecord, DamagedRecordsLeaveTheGameAsItWas)
 {
     StartedGame source(3);
     Give(source.Seat(0), SmallMarket, 1);
+    gametest::Settle(source.game);
     const std::vector<BYTE> good = RecordBytes(source.game);
     struct Case
     {
@@ -466,5 +473,109 @@ TEST(PlayerRecord, NamesInEveryLengthForm)
     Player read(0, "");
     CArchive ar(&file, CArchive::load);
     EXPECT_THROW(read.Serialize(ar), CArchiveException);
+}
+} // namespace
+
+namespace
+{
+// A game some rounds into random play, at a role choice.
+std::unique_ptr<Game> GameInPlay(int32_t seats)
+{
+    win32test::SetTickCount([] { return 11u; });
+    std::mt19937 random(11);
+    auto game = std::make_unique<Game>();
+    randomplay::SetUp(*game, seats, randomplay::BoardKind::RandomBoard, random);
+    while (game->round < 5 || game->phase != -1)
+    {
+        const auto moves = randomplay::LegalMoves(*game);
+        randomplay::ApplyMove(*game, moves[random() % moves.size()]);
+    }
+    win32test::ResetClocks();
+    return game;
+}
+
+int32_t CountBarrels(const Game& game, int32_t good)
+{
+    int32_t barrels = game.goodsSupply[good];
+    for (const Ship& ship : game.ships)
+    {
+        barrels += ship.good == good ? ship.load : 0;
+    }
+    for (const int32_t sold : game.tradingHouse)
+    {
+        barrels += sold == good ? 1 : 0;
+    }
+    for (ListIterator<Player> it(game.players); it.HasCurrent(); it.Next())
+    {
+        barrels += it.Current()->goods[good];
+    }
+    return barrels;
+}
+
+int32_t EmptyShip(const Game& game)
+{
+    for (int32_t s = 0; s < SHIP_COUNT; ++s)
+    {
+        if (game.ships[s].load == 0)
+        {
+            return s;
+        }
+    }
+    return -1;
+}
+
+TEST(GameRecord, StatesThatPlayCannotReachAreRefusedWhole)
+{
+    const std::unique_ptr<Game> base = GameInPlay(4);
+    ASSERT_STREQ(base->FindStateFault(), nullptr);
+    const int32_t empty = EmptyShip(*base);
+    ASSERT_GE(empty, 0);
+    struct Case
+    {
+        const char* what;
+        std::function<void(Game&)> change;
+    };
+    const Case cases[] = {
+        {"an empty ship without room", [empty](Game& g) { g.ships[empty].capacity = 0; }},
+        {"a ship of another seat count", [empty](Game& g) { ++g.ships[empty].capacity; }},
+        {"more corn than the game has",
+         [](Game& g) {
+             g.GetPlayer(0)->goods[GoodCorn] +=
+                 GoodsStartSupply[GoodCorn] + 1 - CountBarrels(g, GoodCorn);
+         }},
+        {"no role card left at the role choice",
+         [](Game& g) { std::fill(g.roleCards, g.roleCards + ROLE_COUNT, -1); }},
+        {"a colonist from nowhere", [](Game& g) { ++g.colonistSupply; }},
+        {"a building copy from nowhere", [](Game& g) { ++g.buildingSupply[SmallIndigoPlant]; }},
+        {"a chip from nowhere", [](Game& g) { ++g.GetPlayer(1)->vpChips; }},
+        {"a plantation tile from nowhere", [](Game& g) { ++g.plantationDiscard[PlantationCorn]; }},
+        {"a quarry in a crop's slot", [](Game& g) { g.plantationOffer[0] = PlantationQuarry; }},
+        {"debt outside the builder's turn", [](Game& g) { g.GetPlayer(2)->doubloons = -1; }},
+        {"a role chooser who is not acting",
+         [](Game& g) { g.actingPlayer = g.NextSeat(g.roleChooser); }},
+        {"craftsman's barrels at the role choice",
+         [](Game& g) { g.chooserProduction[GoodCorn] = 1; }},
+        {"a small wharf loading outside the captain phase",
+         [](Game& g) { g.GetPlayer(0)->smallWharfState = 1; }},
+        {"a full trading house outside the trader phase", [](Game& g)
+         { std::fill(g.tradingHouse, g.tradingHouse + TRADING_HOUSE_PLACES, GoodCoffee); }},
+    };
+    const std::unique_ptr<Game> target = GameInPlay(3);
+    const std::vector<BYTE> before = RecordBytes(*target, true);
+    for (const Case& c : cases)
+    {
+        const std::unique_ptr<Game> bad(base->Clone());
+        c.change(*bad);
+        ASSERT_NE(bad->FindStateFault(), nullptr) << c.what;
+        EXPECT_THROW(Load(*target, RecordBytes(*bad, true), true), CArchiveException) << c.what;
+        std::vector<BYTE> packet(1 << 16);
+        DWORD length = static_cast<DWORD>(packet.size());
+        ASSERT_EQ(bad->WriteSyncPacket(packet.data(), &length), 1) << c.what;
+        EXPECT_EQ(target->ReadSyncPacket(packet.data(), length), SyncRejected) << c.what;
+        EXPECT_TRUE(RecordBytes(*target, true) == before) << c.what;
+    }
+    // The game they were made from loads.
+    Load(*target, RecordBytes(*base, true), true);
+    EXPECT_EQ(RecordBytes(*target), RecordBytes(*base));
 }
 } // namespace

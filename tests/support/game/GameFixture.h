@@ -59,6 +59,73 @@ inline void Strip(Player* player)
     player->townColonists = 0;
 }
 
+// Takes what a hand-made situation gave the seats out of the supplies, so that every kind of
+// thing adds up to what the game has, as the loaders demand: building copies, colonists, barrels,
+// plantation tiles (a forest on an island took a corn tile's place) and victory-point chips.
+inline void Settle(Game& game)
+{
+    int32_t colonists = game.colonistShip;
+    int32_t chips = 0;
+    int32_t forests = 0;
+    for (int32_t id = 0; id < BUILDING_COUNT; ++id)
+    {
+        game.buildingSupply[id] = BuildingStartCopies[id];
+    }
+    for (int32_t good = 0; good < GOOD_COUNT; ++good)
+    {
+        game.goodsSupply[good] = GoodsStartSupply[good];
+        for (const Ship& ship : game.ships)
+        {
+            game.goodsSupply[good] -= ship.good == good ? ship.load : 0;
+        }
+    }
+    for (int32_t type = 0; type < PLANTATION_TYPE_COUNT; ++type)
+    {
+        game.plantationPile[type] = PlantationStartPile[type] - game.plantationDiscard[type];
+    }
+    for (const int32_t type : game.plantationOffer)
+    {
+        if (type >= 0)
+        {
+            --game.plantationPile[type];
+        }
+    }
+    for (const int32_t good : game.tradingHouse)
+    {
+        if (good >= 0)
+        {
+            --game.goodsSupply[good];
+        }
+    }
+    for (ListIterator<Player> it(game.players); it.HasCurrent(); it.Next())
+    {
+        const Player* const player = it.Current();
+        colonists += player->CountColonists();
+        chips += player->vpChips;
+        for (int32_t good = 0; good < GOOD_COUNT; ++good)
+        {
+            game.goodsSupply[good] -= player->goods[good] + player->smallWharfBarrels[good];
+        }
+        if (player->wharfGood >= 0)
+        {
+            game.goodsSupply[player->wharfGood] -= player->wharfBarrels;
+        }
+        for (ListIterator<Building> b(player->buildings); b.HasCurrent(); b.Next())
+        {
+            --game.buildingSupply[b.Current()->id];
+        }
+        for (ListIterator<Plantation> p(player->plantations); p.HasCurrent(); p.Next())
+        {
+            --game.plantationPile[p.Current()->type];
+            forests += p.Current()->type == PlantationForest ? 1 : 0;
+        }
+    }
+    game.plantationPile[PlantationCorn] -= forests;
+    game.colonistSupply =
+        ColonistsBySeats[game.playerCount] + ShipColonistsBySeats[game.playerCount] - colonists;
+    game.vpChipSupply = VPChipsBySeats[game.playerCount] - chips;
+}
+
 // The game in that phase with that seat acting and that seat as the role chooser.
 inline void SetTurn(Game& game, int32_t phase, int32_t acting, int32_t chooser)
 {

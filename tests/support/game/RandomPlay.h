@@ -341,7 +341,10 @@ private:
     POSITION m_last = nullptr;
 };
 
-// The invariants of a started game; an empty text when all hold, else what is wrong.
+// The invariants of a started game: the rules' own whole-state check, the ranges the reader
+// checks field by field, and what only the history can tell (barrels sold on the Black Market
+// and tiles swapped for forests, which leave the game). An empty text when all hold, else what
+// is wrong.
 inline std::string CheckInvariants(const Game& game, HistoryTally& tally)
 {
     tally.Update(game);
@@ -354,11 +357,8 @@ inline std::string CheckInvariants(const Game& game, HistoryTally& tally)
         return out.str();
     }
 
-    int32_t colonists = game.colonistSupply + game.colonistShip;
     int32_t goods[GOOD_COUNT] = {};
-    int32_t chips = game.vpChipSupply;
     int32_t tiles = 0;
-    int32_t copies[BUILDING_COUNT] = {};
     for (int32_t good = 0; good < GOOD_COUNT; ++good)
     {
         goods[good] = game.goodsSupply[good];
@@ -382,17 +382,6 @@ inline std::string CheckInvariants(const Game& game, HistoryTally& tally)
             goods[ship.good] += ship.load;
         }
     }
-    for (int32_t s = 0; s < SHIP_COUNT; ++s)
-    {
-        for (int32_t t = s + 1; t < SHIP_COUNT; ++t)
-        {
-            if (game.ships[s].load > 0 && game.ships[t].load > 0 &&
-                game.ships[s].good == game.ships[t].good)
-            {
-                fail("two ships carry one good");
-            }
-        }
-    }
     for (const int32_t good : game.tradingHouse)
     {
         if (good >= 0)
@@ -403,8 +392,6 @@ inline std::string CheckInvariants(const Game& game, HistoryTally& tally)
     for (int32_t seat = 0; seat < n; ++seat)
     {
         const Player* const player = game.GetPlayer(seat);
-        colonists += player->CountColonists();
-        chips += player->vpChips;
         tiles += player->GetPlantationCount();
         if (player->townColonists < 0)
         {
@@ -443,7 +430,7 @@ inline std::string CheckInvariants(const Game& game, HistoryTally& tally)
         for (ListIterator<Building> it(player->buildings); it.HasCurrent(); it.Next())
         {
             const Building* const b = it.Current();
-            if (++copies[b->id] > 0 && player->FindBuilding(b->id) != b)
+            if (player->FindBuilding(b->id) != b)
             {
                 fail("two buildings of one type");
             }
@@ -457,15 +444,14 @@ inline std::string CheckInvariants(const Game& game, HistoryTally& tally)
             }
             large = large || b->IsLarge();
         }
-        const bool inDebtTurn = game.phase == RoleBuilder && player == game.currentPlayer;
-        if (player->doubloons < 0 && !inDebtTurn)
-        {
-            fail("debt outside the builder turn");
-        }
     }
-    if (colonists != ColonistsBySeats[n] + ShipColonistsBySeats[n])
+    if (!out.str().empty())
     {
-        fail("colonists not conserved");
+        return out.str();
+    }
+    if (const char* fault = game.FindStateFault())
+    {
+        fail(fault);
     }
     int32_t allGoods = tally.soldBarrels;
     int32_t startGoods = 0;
@@ -473,19 +459,10 @@ inline std::string CheckInvariants(const Game& game, HistoryTally& tally)
     {
         allGoods += goods[good];
         startGoods += GoodsStartSupply[good];
-        if (goods[good] > GoodsStartSupply[good])
-        {
-            fail("more barrels than exist");
-        }
     }
     if (allGoods != startGoods)
     {
         fail("goods not conserved");
-    }
-    // Chips are given in full even when the supply runs short, which starts the last round.
-    if (game.lastRound == 0 ? chips != VPChipsBySeats[n] : chips < VPChipsBySeats[n])
-    {
-        fail("victory-point chips not conserved");
     }
     int32_t startTiles = 0;
     for (const int32_t pile : PlantationStartPile)
@@ -496,17 +473,9 @@ inline std::string CheckInvariants(const Game& game, HistoryTally& tally)
     {
         fail("plantation tiles not conserved");
     }
-    for (int32_t id = 0; id < BUILDING_COUNT; ++id)
+    if (game.gameOver != 0 && game.currentPlayer != nullptr)
     {
-        if (copies[id] + game.buildingSupply[id] != BuildingStartCopies[id])
-        {
-            fail("building copies not conserved");
-        }
-    }
-    if (game.gameOver != 0 ? game.currentPlayer != nullptr
-                           : game.currentPlayer != game.GetPlayer(game.actingPlayer))
-    {
-        fail("current player is not the acting seat");
+        fail("a current player after the end");
     }
     return out.str();
 }

@@ -11,6 +11,7 @@
 #include "Core/PTexture.h"
 #include "game/rules/Game.h"
 #include "game/screens/board/ItemGrid.h"
+#include "tests/support/game/GameFixture.h"
 #include "tests/support/game/MenuOverBoardFixture.h"
 
 namespace
@@ -32,6 +33,7 @@ protected:
             t.Seat(seat)->vpChips = chips[seat];
             t.Seat(seat)->doubloons = doubloons[seat];
         }
+        gametest::Settle(*t.game);
         t.game->gameOver = 1;
         t.game->ComputeFinalScores();
     }
