@@ -40,11 +40,21 @@ constexpr int START_X = 200, START_Y = 546;
 // On the main menu's background, away from every control.
 constexpr int EMPTY_X = 200, EMPTY_Y = 700;
 
-ProgramState ToMainMenu(const XServer& server, Program& program)
+// The program started at its main menu, in an X server of its own.
+class DesktopTest : public testing::Test
 {
-    SkipIntroMovies(server, program, START_LIMIT_MS);
-    return WaitForProgramScreen(program, "MenuMain", START_LIMIT_MS);
-}
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+        ASSERT_EQ(Value(ReachMainMenu(server, program, START_LIMIT_MS), "screen"), "MenuMain")
+            << "the program ended or never showed its menu";
+    }
+
+    XServer server{SCREEN_WIDTH, SCREEN_HEIGHT};
+    TempFolder user;
+    Program program{server, QEL_SELVAN, user.Path()};
+};
 
 // Sends SIGTERM and waits: the exit status, -1 when the program did not end in time.
 int QuitBySigterm(Program& program)
@@ -56,25 +66,13 @@ int QuitBySigterm(Program& program)
     return program.WaitForExit(QUIT_LIMIT_MS);
 }
 
-TEST(DesktopTest, SigtermAtTheMainMenuEndsTheProgramAsExitDoes)
+TEST_F(DesktopTest, SigtermAtTheMainMenuEndsTheProgramAsExitDoes)
 {
-    XServer server(SCREEN_WIDTH, SCREEN_HEIGHT);
-    ASSERT_TRUE(server.Running()) << "Xvfb did not start";
-    TempFolder user;
-    Program program(server, QEL_SELVAN, user.Path());
-    ASSERT_EQ(Value(ToMainMenu(server, program), "screen"), "MenuMain")
-        << "the program ended or never showed its menu";
     EXPECT_EQ(QuitBySigterm(program), 0);
 }
 
-TEST(DesktopTest, SigtermInTheMiddleOfAGameEndsTheProgramAsExitDoes)
+TEST_F(DesktopTest, SigtermInTheMiddleOfAGameEndsTheProgramAsExitDoes)
 {
-    XServer server(SCREEN_WIDTH, SCREEN_HEIGHT);
-    ASSERT_TRUE(server.Running()) << "Xvfb did not start";
-    TempFolder user;
-    Program program(server, QEL_SELVAN, user.Path());
-    ASSERT_EQ(Value(ToMainMenu(server, program), "screen"), "MenuMain")
-        << "the program ended or never showed its menu";
     const auto clickTo = [&](int x, int y, const char* screen)
     { return Value(ClickToScreen(server, program, x, y, screen, SCREEN_LIMIT_MS), "screen"); };
     ASSERT_EQ(clickTo(NEW_GAME_X, NEW_GAME_Y, "MenuNew"), "MenuNew");
@@ -87,15 +85,8 @@ TEST(DesktopTest, SigtermInTheMiddleOfAGameEndsTheProgramAsExitDoes)
     EXPECT_EQ(QuitBySigterm(program), 0);
 }
 
-TEST(DesktopTest, ThePointerPutOverAButtonShowsItsToolTipWithoutAClick)
+TEST_F(DesktopTest, ThePointerPutOverAButtonShowsItsToolTipWithoutAClick)
 {
-    XServer server(SCREEN_WIDTH, SCREEN_HEIGHT);
-    ASSERT_TRUE(server.Running()) << "Xvfb did not start";
-    TempFolder user;
-    Program program(server, QEL_SELVAN, user.Path());
-    ASSERT_EQ(Value(ToMainMenu(server, program), "screen"), "MenuMain")
-        << "the program ended or never showed its menu";
-
     // Put there as a tablet or a remote desktop puts it: by its position, nothing pressed.
     const auto pointTo = [&](int x, int y)
     {

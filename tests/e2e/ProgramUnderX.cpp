@@ -471,6 +471,12 @@ ProgramState WaitForProgramScreen(Program& program, const std::string& screen, i
                                { return NamesScreen(state, screen); });
 }
 
+ProgramState ReachMainMenu(const XServer& server, Program& program, int limitMs)
+{
+    SkipIntroMovies(server, program, limitMs);
+    return WaitForProgramScreen(program, "MenuMain", limitMs);
+}
+
 ProgramState ClickUntilState(const XServer& server, Program& program, int x, int y, int limitMs,
                              const ProgramStateTest& test)
 {

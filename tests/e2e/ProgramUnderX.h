@@ -110,6 +110,9 @@ ProgramState SkipIntroMovies(const XServer& server, Program& program, int limitM
 // The program's state dump once it names the screen, or the last one read when it never did within
 // limitMs.
 ProgramState WaitForProgramScreen(Program& program, const std::string& screen, int limitMs);
+// Skips the intro movies, then waits for the main menu: the state dump that names it, else the
+// last one read (each step within limitMs).
+ProgramState ReachMainMenu(const XServer& server, Program& program, int limitMs);
 // Clicks at (x, y) until the program's dump passes the test, a few seconds apart (a screen just
 // opened may not take input yet); the last dump read.
 ProgramState ClickUntilState(const XServer& server, Program& program, int x, int y, int limitMs,

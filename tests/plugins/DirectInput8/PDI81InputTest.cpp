@@ -169,12 +169,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         PCore::Shutdown();
         win32test::ResetWindows();
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.lpszClassName = "ProgramWindow";
-        ASSERT_NE(0, RegisterClassA(&windowClass));
-        window = CreateWindowExA(0, "ProgramWindow", "program", WS_POPUP, 0, 0, 640, 480, nullptr,
-                                 nullptr, nullptr, nullptr);
+        window = MakeProgramWindow();
         ASSERT_NE(nullptr, window);
         SDL_Event focus{};
         focus.type = SDL_WINDOWEVENT;
