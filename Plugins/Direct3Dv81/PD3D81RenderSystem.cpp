@@ -16,6 +16,7 @@
 #include "Plugins/Direct3Dv81/PD3D81Texture.h"
 #include "Plugins/Direct3Dv81/PD3D81VertexBuffer.h"
 #include "d3d8/D3DX8.h"
+#include "win32/Win32Window.h"
 
 namespace
 {
@@ -58,6 +59,29 @@ uint32_t BitsPerPixel(D3DFORMAT format)
     default:
         return 16;
     }
+}
+
+// The window's client area takes the new back buffer's size, the window centred on the screen
+// again as it was made: the picture is then shown one pixel a pixel, and the pointer's place in
+// the client area is its place in the back buffer.
+void FitWindow(HWND window, uint32_t width, uint32_t height)
+{
+    RECT client{};
+    RECT outer{};
+    if (window == nullptr || GetClientRect(window, &client) == 0 ||
+        GetWindowRect(window, &outer) == 0)
+    {
+        return;
+    }
+    if (client.right == static_cast<LONG>(width) && client.bottom == static_cast<LONG>(height))
+    {
+        return;
+    }
+    const int outerWidth = static_cast<int>(width) + (outer.right - outer.left) - client.right;
+    const int outerHeight = static_cast<int>(height) + (outer.bottom - outer.top) - client.bottom;
+    SetWindowPos(window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - outerWidth) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - outerHeight) / 2, outerWidth, outerHeight,
+                 SWP_NOZORDER);
 }
 
 D3DMATRIX ToDeviceMatrix(const PMatrix4& matrix)
@@ -298,6 +322,10 @@ void PD3D81RenderSystem::ChangeMode(PRenderWindow* window, uint32_t width, uint3
     SetDefaultStageStates();
     m_scale = PVector2(static_cast<float>(width) / VIRTUAL_SCREEN_WIDTH,
                        static_cast<float>(height) / VIRTUAL_SCREEN_HEIGHT);
+    if (target != nullptr)
+    {
+        FitWindow(target->GetHandle(), width, height);
+    }
 }
 
 void PD3D81RenderSystem::GetInfo(PRenderSystemInfo& info)

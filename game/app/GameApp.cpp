@@ -451,7 +451,7 @@ void GameApp::OnLoopApp(float dt)
     PumpNetwork();
     PControl* const screen = m_windowMgr->GetFocus();
     WriteRequestedStateDump(*m_doc.GetGame(), screen != nullptr ? screen->GetName() : PString(),
-                            &m_seats, &m_roleTutorial);
+                            &m_seats, &m_roleTutorial, [this] { return PointerDump(); });
     if (!m_pacer.Add(dt))
     {
         // Without this the loop would spin a whole core between frames; messages that come
@@ -470,6 +470,19 @@ void GameApp::OnLoopApp(float dt)
     }
     m_renderSystem->EndScene();
     m_renderSystem->Present();
+}
+
+std::string GameApp::PointerDump() const
+{
+    const PVector2 mouse = m_renderHelper->GetMousePos();
+    PString text;
+    PString title;
+    m_windowMgr->GetToolTip(mouse, text, title);
+    // One line a key: a tip's own line breaks become spaces.
+    std::string tip = text.Str();
+    std::replace(tip.begin(), tip.end(), '\n', ' ');
+    return "pointer=" + std::to_string(static_cast<int>(mouse.x)) + "," +
+           std::to_string(static_cast<int>(mouse.y)) + "\ntoolTip=" + tip + "\n";
 }
 
 void GameApp::RenderToolTip()

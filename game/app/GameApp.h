@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Core/PEvent.h"
 #include "Core/PToolTip.h"
@@ -165,6 +166,9 @@ private:
     void DrawMovieFrame(PFilmDeck& player, const PRect* rect);
     void RenderDebugOverlay();
     void RenderToolTip();
+    // The state dump's lines of the pointer: where it is in the virtual screen ("pointer=x,y") and
+    // the tool tip shown there ("toolTip=", empty for none).
+    std::string PointerDump() const;
 
     NetSession m_session;
     SeatTable m_seats;

@@ -102,7 +102,7 @@ void ArmStateDumpRequest()
 }
 
 void WriteRequestedStateDump(const Game& game, const char* screen, const SeatTable* lobby,
-                             const RoleTutorial* tutorial)
+                             const RoleTutorial* tutorial, const std::function<std::string()>& more)
 {
     if (gDumpRequested == 0)
     {
@@ -114,7 +114,7 @@ void WriteRequestedStateDump(const Game& game, const char* screen, const SeatTab
     {
         return;
     }
-    const std::string text = FormatStateDump(game, screen, lobby, tutorial);
+    const std::string text = FormatStateDump(game, screen, lobby, tutorial) + (more ? more() : "");
     const std::string temporary = std::string(path) + ".part";
     std::FILE* const file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr)

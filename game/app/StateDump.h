@@ -3,6 +3,7 @@
 // without reaching into the program's memory.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class Game;
@@ -20,6 +21,8 @@ std::string FormatStateDump(const Game& game, const char* screen, const SeatTabl
 // variable SELVAN_STATE_DUMP names the file to write.
 void ArmStateDumpRequest();
 // Writes the dump when one was asked for since the last call (a new file in place of the old, so
-// a reader never sees half of one). The main loop calls it once a frame.
+// a reader never sees half of one), followed by the lines that more gives, when it is set (asked
+// only then). The main loop calls it once a frame.
 void WriteRequestedStateDump(const Game& game, const char* screen, const SeatTable* lobby,
-                             const RoleTutorial* tutorial = nullptr);
+                             const RoleTutorial* tutorial = nullptr,
+                             const std::function<std::string()>& more = nullptr);

@@ -85,6 +85,9 @@ struct Window
     size_t selStart = 0;
     size_t selEnd = 0;
     PlatDC dc{0};
+    // The pointer's last position in the client area, from SDL's mouse events (top-level windows):
+    // where the pointer was before SDL placed it anew without relative motion.
+    POINT pointer{0, 0};
 };
 
 enum class SystemEventKind
@@ -113,6 +116,9 @@ struct Registry
     uintptr_t nextHandle = FIRST_WINDOW_HANDLE;
     HWND focus = nullptr;  // the last SetFocus
     HWND active = nullptr; // the top-level window the last focus event gave the focus to
+    // The top-level window whose mouse events last placed the pointer, until the pointer leaves
+    // it: the pointer is then where the window's pointer field says.
+    HWND pointerOver = nullptr;
     bool cursorReplaced = false;
     POINT cursor{0, 0}; // the test's cursor position, while replaced
     bool headless = false;
@@ -382,6 +388,10 @@ void Free(HWND handle)
     {
         gState.active = nullptr;
     }
+    if (gState.pointerOver == handle)
+    {
+        gState.pointerOver = nullptr;
+    }
     gState.windows.erase(handle);
 }
 
@@ -438,6 +448,12 @@ void TakeWindowEvent(const SDL_WindowEvent& event)
         window->x = event.data1 - client.x;
         window->y = event.data2 - client.y;
         break;
+    case SDL_WINDOWEVENT_LEAVE:
+        if (gState.pointerOver == handle)
+        {
+            gState.pointerOver = nullptr;
+        }
+        break;
     case SDL_WINDOWEVENT_MINIMIZED:
         window->iconic = true;
         break;
@@ -447,6 +463,55 @@ void TakeWindowEvent(const SDL_WindowEvent& event)
         break;
     default:
         break;
+    }
+}
+
+// SDL's mouse events tell where the pointer is in their window's client area. The system's
+// pointer position is not asked again: a pointer placed by absolute position (a tablet, a remote
+// desktop, a pointer warped by another program) need not update what the display reports.
+void PlacePointer(uint32_t windowId, Sint32 x, Sint32 y)
+{
+    const HWND handle = FromSDL(windowId);
+    Window* const window = Find(handle);
+    if (window == nullptr)
+    {
+        return;
+    }
+    window->pointer = {x, y};
+    gState.pointerOver = handle;
+}
+
+// A motion that SDL reports without relative motion placed the pointer by its position (on
+// entering the window, from a tablet or a remote desktop): it carries the step from where the
+// pointer was last seen in that window, as a relative device would have reported it.
+void TakePointerMotion(SDL_MouseMotionEvent& motion)
+{
+    const Window* const window = Find(FromSDL(motion.windowID));
+    if (window != nullptr && motion.xrel == 0 && motion.yrel == 0)
+    {
+        motion.xrel = motion.x - window->pointer.x;
+        motion.yrel = motion.y - window->pointer.y;
+    }
+    PlacePointer(motion.windowID, motion.x, motion.y);
+}
+
+// A quit request of the system (a signal, the end of the session) closes the program as its
+// windows' close buttons would: WM_CLOSE to every top-level window, in the order they were made.
+// Only a program without a window is told by WM_QUIT, the one message left to tell it.
+void RequestQuit()
+{
+    bool closing = false;
+    for (const auto& [handle, window] : gState.windows)
+    {
+        if (window->parent == nullptr && !window->destroying)
+        {
+            Enqueue(handle, WM_CLOSE, 0, 0);
+            closing = true;
+        }
+    }
+    if (!closing)
+    {
+        Enqueue(nullptr, WM_QUIT, 0, 0);
     }
 }
 
@@ -468,11 +533,20 @@ void TakeSystemEvents()
             {
                 if (events[i].type == SDL_QUIT)
                 {
-                    Enqueue(nullptr, WM_QUIT, 0, 0);
+                    RequestQuit();
                 }
                 else if (events[i].type == SDL_WINDOWEVENT)
                 {
                     TakeWindowEvent(events[i].window);
+                }
+                else if (events[i].type == SDL_MOUSEMOTION)
+                {
+                    TakePointerMotion(events[i].motion);
+                }
+                else if (events[i].type == SDL_MOUSEBUTTONDOWN ||
+                         events[i].type == SDL_MOUSEBUTTONUP)
+                {
+                    PlacePointer(events[i].button.windowID, events[i].button.x, events[i].button.y);
                 }
                 // A copy: an observer may register or remove observers.
                 const std::vector<PlatEventObserver> observers = gObservers;
@@ -489,7 +563,7 @@ void TakeSystemEvents()
         gState.injected.pop_front();
         if (event.kind == SystemEventKind::Quit)
         {
-            Enqueue(nullptr, WM_QUIT, 0, 0);
+            RequestQuit();
         }
         else if (Find(event.window) != nullptr)
         {
@@ -714,6 +788,13 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DW
     if (window->sdl != nullptr)
     {
         gState.sdlWindows[window->sdlId] = handle;
+        // Where the pointer is now: the first motion that SDL reports without a step starts here.
+        POINT cursor{};
+        if (GetCursorPos(&cursor))
+        {
+            const POINT origin = ClientOrigin(*window);
+            window->pointer = {cursor.x - origin.x, cursor.y - origin.y};
+        }
     }
     gState.windows[handle] = std::move(window);
     if (child)
@@ -1139,6 +1220,12 @@ BOOL GetCursorPos(POINT* point)
         *point = gState.cursor;
         return 1;
     }
+    if (const Window* const over = Find(gState.pointerOver))
+    {
+        const POINT origin = ClientOrigin(*over);
+        *point = {origin.x + over->pointer.x, origin.y + over->pointer.y};
+        return 1;
+    }
     if (gState.headless || !StartVideo())
     {
         return 0;
@@ -1295,7 +1382,7 @@ void InjectFocus(HWND window, bool gained)
     gState.injected.push_back({SystemEventKind::Focus, window, gained});
 }
 
-void InjectQuit()
+void InjectQuitRequest()
 {
     gState.injected.push_back({SystemEventKind::Quit, nullptr, false});
 }

@@ -227,9 +227,11 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Takes system events (SDL, or the scripted ones of a test) into the queue, then looks at the
 // first message; with PM_REMOVE it is taken out. Returns 0 when no message is waiting.
 // Of SDL's events, quit and window events become messages: a close request becomes WM_CLOSE,
-// keyboard focus gained or lost WM_ACTIVATEAPP 1 or 0, a size change WM_SIZE, SDL_QUIT becomes
-// WM_QUIT without window. Keyboard and mouse events become no message: they go, with every other
-// event taken, to the event observers (the input devices).
+// keyboard focus gained or lost WM_ACTIVATEAPP 1 or 0, a size change WM_SIZE. SDL_QUIT, the
+// system's request to end the program (SIGTERM, SIGINT, the end of the session), becomes WM_CLOSE
+// to every top-level window, as their close buttons would send; only without any window it
+// becomes WM_QUIT (no window). Keyboard and mouse events become no message: they go, with every
+// other event taken, to the event observers (the input devices).
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlag);
 // Keyboard input reaches the engine through its input devices, never as key messages, so there is
 // nothing to translate: returns 0.
@@ -257,7 +259,10 @@ int GetSystemMetrics(int index);
 // Grows rect from a client rectangle to the outer rectangle of a window of that style.
 BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
 
-// The cursor's position on the screen; 0 when it cannot be read.
+// The cursor's position on the screen; 0 when it cannot be read. While the pointer is over a
+// window of the program, the position its last mouse event reported there (SDL's reports follow a
+// pointer placed by absolute position, which the display's own query may not); elsewhere the
+// display's.
 BOOL GetCursorPos(POINT* point);
 // Turns a screen position into one relative to the window's client area.
 BOOL ScreenToClient(HWND window, POINT* point);
@@ -289,8 +294,10 @@ SDL_Window* PlatGetSDLWindow(HWND window);
 
 // A layer that reads SDL's keyboard and mouse events (the input devices) registers an observer:
 // PeekMessageA hands it every SDL event it takes, in SDL's order, each after the window layer has
-// handled it (so GetActiveWindow already tells a focus change). A function is registered once;
-// observers survive win32test::ResetWindows.
+// handled it (so GetActiveWindow already tells a focus change). A motion that SDL reports without
+// relative motion (the pointer placed anew by its position: on entering the window, by a tablet or
+// a remote desktop) reaches them with the step from the pointer's last position in that window.
+// A function is registered once; observers survive win32test::ResetWindows.
 using PlatEventObserver = void (*)(const SDL_Event& event);
 void PlatAddEventObserver(PlatEventObserver observer);
 void PlatRemoveEventObserver(PlatEventObserver observer);
@@ -306,7 +313,7 @@ void SetScreenSize(int width, int height);
 // System events as SDL would report them, turned into messages by the next PeekMessageA.
 void InjectCloseRequest(HWND window);       // WM_CLOSE to the window
 void InjectFocus(HWND window, bool gained); // WM_ACTIVATEAPP 1 or 0 to the window
-void InjectQuit();                          // WM_QUIT
+void InjectQuitRequest();                   // as SDL_QUIT
 
 // Replaces the cursor position that GetCursorPos reports (until ResetWindows).
 void SetCursorPos(int x, int y);

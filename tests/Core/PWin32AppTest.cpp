@@ -248,10 +248,23 @@ TEST_F(PWin32AppTest, CloseEndsTheLoopThenTheCoreGoesThenTheWindow)
 TEST_F(PWin32AppTest, QuitMessageIsDispatchedAndTheLoopGoesOn)
 {
     TestApp app;
-    app.frames = {[] { win32test::InjectQuit(); }, [] {}};
+    app.frames = {[] { PostQuitMessage(0); }, [] {}};
     app.Go();
     const Log expected = {"create", "WM_CREATE", "frame", "frame", "frame", "close", "WM_DESTROY"};
     EXPECT_EQ(expected, TestLog());
+}
+
+TEST_F(PWin32AppTest, SystemQuitRequestEndsTheLoopAsTheCloseButtonDoes)
+{
+    TestApp app;
+    PCore::GetInstance();
+    app.frames = {[] { win32test::InjectQuitRequest(); },
+                  [] { ADD_FAILURE() << "a frame ran after the quit request"; }};
+    EXPECT_EQ(0u, app.Go());
+    const Log expected = {"create",   "WM_CREATE",          "frame",
+                          "WM_CLOSE", "close (core alive)", "WM_DESTROY"};
+    EXPECT_EQ(expected, TestLog());
+    EXPECT_EQ(nullptr, PCore::singleton);
 }
 
 TEST_F(PWin32AppTest, GoReturnsTheParameterOfTheLastMessage)

@@ -43,10 +43,10 @@ std::vector<char*> Argv(const std::vector<std::string>& command)
     return argv;
 }
 
-// Starts the command with the extra environment; its output goes to /dev/null. ignoreDumpRequests
-// for the program under test.
+// Starts the command with the extra environment; its output goes to /dev/null, or to the file
+// output when that is not negative. ignoreDumpRequests for the program under test.
 pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::string>& environment,
-            const char* folder, bool ignoreDumpRequests = false)
+            const char* folder, bool ignoreDumpRequests = false, int output = -1)
 {
     // SIGUSR1 stays blocked in the child until it chose how to take it: a request sent at once
     // would otherwise find the child with the default action, which ends it.
@@ -61,12 +61,16 @@ pid_t Spawn(const std::vector<std::string>& command, const std::vector<std::stri
         sigprocmask(SIG_SETMASK, &before, nullptr);
         return pid;
     }
-    const int quiet = open("/dev/null", O_WRONLY);
+    const int quiet = output >= 0 ? output : open("/dev/null", O_WRONLY);
     if (quiet >= 0)
     {
         dup2(quiet, STDOUT_FILENO);
         close(quiet);
     }
+    // A program started with a quit signal ignored would keep ignoring it: the test's own
+    // starter (a shell running it in the background) must not decide that for the program.
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
     for (const std::string& entry : environment)
     {
         putenv(const_cast<char*>(entry.c_str()));
@@ -255,6 +259,36 @@ int XServer::Run(const std::vector<std::string>& command) const
     return WEXITSTATUS(status);
 }
 
+std::string XServer::Output(const std::vector<std::string>& command) const
+{
+    std::FILE* const file = std::tmpfile();
+    if (file == nullptr)
+    {
+        return {};
+    }
+    const int output = dup(fileno(file));
+    const pid_t pid =
+        output >= 0 ? Spawn(command, {"DISPLAY=" + m_display}, nullptr, false, output) : -1;
+    if (output >= 0)
+    {
+        close(output);
+    }
+    int status = 0;
+    std::string text;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    {
+        std::rewind(file);
+        char buffer[4096];
+        size_t read = 0;
+        while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        {
+            text.append(buffer, read);
+        }
+    }
+    std::fclose(file);
+    return text;
+}
+
 Screenshot XServer::Shoot() const
 {
     char path[] = "/tmp/selvan_shot_XXXXXX";
@@ -354,6 +388,11 @@ bool Program::IsRunning()
     return true;
 }
 
+bool Program::Signal(int signal)
+{
+    return IsRunning() && kill(m_pid, signal) == 0;
+}
+
 int Program::WaitForExit(int limitMs)
 {
     for (int waited = 0; waited <= limitMs; waited += POLL_MS)
@@ -430,6 +469,12 @@ ProgramState WaitForProgramScreen(Program& program, const std::string& screen, i
     return WaitForProgramState(program, limitMs,
                                [&screen](const ProgramState& state)
                                { return NamesScreen(state, screen); });
+}
+
+ProgramState ReachMainMenu(const XServer& server, Program& program, int limitMs)
+{
+    SkipIntroMovies(server, program, limitMs);
+    return WaitForProgramScreen(program, "MenuMain", limitMs);
 }
 
 ProgramState ClickUntilState(const XServer& server, Program& program, int x, int y, int limitMs,

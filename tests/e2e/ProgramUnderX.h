@@ -48,6 +48,8 @@ public:
 
     // Runs a command with DISPLAY set to this server and waits for it; its exit status.
     int Run(const std::vector<std::string>& command) const;
+    // Runs it likewise and gives what it wrote on its standard output; empty when it failed.
+    std::string Output(const std::vector<std::string>& command) const;
     // Holds the key (an X key name) down for holdMs, then lets it go.
     bool PressKey(const std::string& key, int holdMs) const;
     // xwd of the root window, parsed; an empty shot when it failed.
@@ -79,6 +81,8 @@ public:
     // Waits up to the limit for the program to end: its exit status, or -1 when it still runs
     // (it is then killed) or ended by a signal.
     int WaitForExit(int limitMs);
+    // Sends the signal to the running program; false when it runs no more.
+    bool Signal(int signal);
     bool IsRunning();
 
     // Asks the running program for its state dump and reads it: key to value, empty when none
@@ -106,6 +110,9 @@ ProgramState SkipIntroMovies(const XServer& server, Program& program, int limitM
 // The program's state dump once it names the screen, or the last one read when it never did within
 // limitMs.
 ProgramState WaitForProgramScreen(Program& program, const std::string& screen, int limitMs);
+// Skips the intro movies, then waits for the main menu: the state dump that names it, else the
+// last one read (each step within limitMs).
+ProgramState ReachMainMenu(const XServer& server, Program& program, int limitMs);
 // Clicks at (x, y) until the program's dump passes the test, a few seconds apart (a screen just
 // opened may not take input yet); the last dump read.
 ProgramState ClickUntilState(const XServer& server, Program& program, int x, int y, int limitMs,

@@ -349,14 +349,28 @@ TEST_F(HeadlessWindowsTest, InjectedSystemEventsBecomeMessagesInInjectionOrder)
     PostMessageA(first, WM_USER, 0, 0);
     win32test::InjectFocus(first, false);
     win32test::InjectCloseRequest(second);
-    win32test::InjectQuit();
+    win32test::InjectQuitRequest();
     win32test::InjectFocus(first, true);
     EXPECT_EQ((std::vector<Call>{{first, WM_USER, 0},
                                  {first, WM_ACTIVATEAPP, 0},
                                  {second, WM_CLOSE, 0},
-                                 {nullptr, WM_QUIT, 0},
+                                 {first, WM_CLOSE, 0},
+                                 {second, WM_CLOSE, 0},
                                  {first, WM_ACTIVATEAPP, 1}}),
               Drain());
+}
+
+TEST_F(HeadlessWindowsTest, QuitRequestClosesTheTopLevelWindowsAndWithoutAnyIsAQuitMessage)
+{
+    const HWND window = Make(WS_POPUP);
+    MakeEdit(window);
+    Make(WS_CHILD, 0, 0, 10, 10, window);
+    win32test::InjectQuitRequest();
+    EXPECT_EQ((std::vector<Call>{{window, WM_CLOSE, 0}}), Drain()) << "children are not closed";
+
+    DestroyWindow(window);
+    win32test::InjectQuitRequest();
+    EXPECT_EQ((std::vector<Call>{{nullptr, WM_QUIT, 0}}), Drain());
 }
 
 TEST_F(HeadlessWindowsTest, IdleHookRunsWhenThePeekFindsNothing)
@@ -687,8 +701,10 @@ TEST_F(SDLWindowsTest, SDLEventsBecomeMessagesToTheirWindows)
     EXPECT_EQ((std::vector<Call>{{second, WM_CLOSE, 0},
                                  {first, WM_ACTIVATEAPP, 1},
                                  {first, WM_ACTIVATEAPP, 0},
-                                 {nullptr, WM_QUIT, 0}}),
-              Drain());
+                                 {first, WM_CLOSE, 0},
+                                 {second, WM_CLOSE, 0}}),
+              Drain())
+        << "the system's quit request closes every window as its close button does";
 }
 
 // Each event an observer saw: its type and the active window at that moment.
@@ -747,6 +763,62 @@ TEST_F(SDLWindowsTest, ObserversSeeInputEventsInOrderWithTheFocusChanges)
     EXPECT_TRUE(gObserved.empty()) << "a removed observer hears nothing";
     EXPECT_EQ(0u, SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_MOUSEWHEEL))
         << "input events are taken even without an observer";
+}
+
+std::vector<POINT> gSteps;
+
+void RecordStep(const SDL_Event& event)
+{
+    if (event.type == SDL_MOUSEMOTION)
+    {
+        gSteps.push_back({event.motion.xrel, event.motion.yrel});
+    }
+}
+
+TEST_F(SDLWindowsTest, ThePointerIsWhereTheMouseEventsPutItAndAPlacedPointerCarriesItsStep)
+{
+    const HWND window = Make(WS_POPUP);
+    Drain();
+    gSteps.clear();
+    PlatAddEventObserver(RecordStep);
+    const auto motion = [&](int x, int y, int xrel, int yrel)
+    {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = SDL_GetWindowID(SDLOf(window));
+        event.motion.x = x;
+        event.motion.y = y;
+        event.motion.xrel = xrel;
+        event.motion.yrel = yrel;
+        SDL_PushEvent(&event);
+    };
+    const auto pointer = []
+    {
+        POINT at{-1, -1};
+        EXPECT_TRUE(GetCursorPos(&at));
+        EXPECT_TRUE(ScreenToClient(GetActiveWindow(), &at));
+        return std::vector<LONG>{at.x, at.y};
+    };
+    Push(window, SDL_WINDOWEVENT_FOCUS_GAINED);
+    motion(10, 20, 3, 4);
+    // Placed by its position, as on entering the window or from a tablet: SDL reports no step.
+    motion(100, 50, 0, 0);
+    Drain();
+    EXPECT_EQ((std::vector<LONG>{100, 50}), pointer());
+    ASSERT_EQ(2u, gSteps.size());
+    EXPECT_EQ((std::vector<LONG>{3, 4, 90, 30}),
+              (std::vector<LONG>{gSteps[0].x, gSteps[0].y, gSteps[1].x, gSteps[1].y}));
+
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.windowID = SDL_GetWindowID(SDLOf(window));
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.x = 7;
+    press.button.y = 8;
+    SDL_PushEvent(&press);
+    Drain();
+    PlatRemoveEventObserver(RecordStep);
+    EXPECT_EQ((std::vector<LONG>{7, 8}), pointer());
 }
 
 TEST_F(SDLWindowsTest, WaitMessageReturnsWithinItsLimit)

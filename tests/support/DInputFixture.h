@@ -33,6 +33,20 @@ private:
     }
 };
 
+// A popup window of 640 x 480 as the program's, its class registered first; null when it failed.
+inline HWND MakeProgramWindow()
+{
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "ProgramWindow";
+    if (RegisterClassA(&windowClass) == 0)
+    {
+        return nullptr;
+    }
+    return CreateWindowExA(0, "ProgramWindow", "program", WS_POPUP, 0, 0, 640, 480, nullptr,
+                           nullptr, nullptr, nullptr);
+}
+
 class DInputFixture : public RecordingFixture
 {
 protected:
@@ -42,12 +56,7 @@ protected:
         win32test::ResetWindows();
         win32test::SetHeadless(true);
         dinput8test::ResetFailures();
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.lpszClassName = "ProgramWindow";
-        ASSERT_NE(0, RegisterClassA(&windowClass));
-        window = CreateWindowExA(0, "ProgramWindow", "program", WS_POPUP, 0, 0, 640, 480, nullptr,
-                                 nullptr, nullptr, nullptr);
+        window = MakeProgramWindow();
         ASSERT_NE(nullptr, window);
         processor = PCore::GetInstance().GetEventProcessor();
         recorder.Register(*processor);

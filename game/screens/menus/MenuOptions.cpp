@@ -76,6 +76,21 @@ void SetLabelKey(PControl& screen, const char* name, const char* key)
     }
 }
 
+// Writes the options into the player's file; false when it could not be written (a document
+// that is not there holds no file to write).
+bool SaveOptionsFile()
+{
+    Doc* const doc = GetDoc();
+    return doc == nullptr || doc->SaveHighScores() != 0;
+}
+
+// A note over whatever screen shows now, as a game that could not be saved gets one.
+void TellSaveFailed()
+{
+    ShowMessageBox(MenuOptionsBase::SAVE_FAILED_KEY, MenuOptionsBase::SAVE_FAILED_KEY, false, true,
+                   0);
+}
+
 // Switches the display to the resolution in the current windowed or full-screen state; a mode the
 // device refuses brings the previous one back and answers false.
 bool ChangeDisplay(int resolution)
@@ -287,12 +302,13 @@ void MenuOptions::Apply()
         return;
     }
     options.requireGo = m_requireGo;
-    Doc* const doc = GetDoc();
-    if (doc != nullptr)
-    {
-        doc->SaveHighScores();
-    }
+    const bool saved = SaveOptionsFile();
+    // The main menu replaces this screen.
     new MenuMain(GetParent());
+    if (!saved)
+    {
+        TellSaveFailed();
+    }
 }
 
 void MenuOptions::AnswerConfirmation(bool keep)
@@ -323,11 +339,11 @@ int MenuGameOptions::ActionPerformed(PActionEvent* event)
     {
         return 0;
     }
-    Doc* const doc = GetDoc();
-    if (doc != nullptr)
-    {
-        doc->SaveHighScores();
-    }
+    const bool saved = SaveOptionsFile();
     ReturnToGameMenu(this);
+    if (!saved)
+    {
+        TellSaveFailed();
+    }
     return 1;
 }

@@ -51,6 +51,9 @@ public:
     // The music at the slider's left end is silent, below any volume the options hold.
     static constexpr int32_t SILENCE = -5000;
     static constexpr const char* VOLUME_SAMPLE = "sound/volume.wav";
+    // The note shown when leaving could not write the options into the player's file; the screen
+    // is left all the same, the choices holding for this run.
+    static constexpr const char* SAVE_FAILED_KEY = "OptionsSaveError";
 
 protected:
     MenuOptionsBase(PControl* parent, const char* name, const PVector2& position,

@@ -95,8 +95,19 @@ TEST(StateDumpTest, WritesTheFileOnlyWhenAskedForAndNamed)
     setenv("SELVAN_STATE_DUMP", path.c_str(), 1);
     ArmStateDumpRequest();
     AITestGame t(3);
-    WriteRequestedStateDump(*t.game, "MenuMain", nullptr);
+    int asked = 0;
+    const auto more = [&asked]
+    {
+        ++asked;
+        return std::string("pointer=1,2\n");
+    };
+    WriteRequestedStateDump(*t.game, "MenuMain", nullptr, nullptr, more);
     EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(asked, 0) << "the further lines are made only for a dump";
+    std::raise(SIGUSR1);
+    WriteRequestedStateDump(*t.game, "MenuMain", nullptr, nullptr, more);
+    EXPECT_EQ(ReadFile(path), FormatStateDump(*t.game, "MenuMain") + "pointer=1,2\n");
+    std::filesystem::remove(path);
     std::raise(SIGUSR1);
     WriteRequestedStateDump(*t.game, "MenuMain", nullptr);
     EXPECT_EQ(ReadFile(path), FormatStateDump(*t.game, "MenuMain"));

@@ -16,6 +16,7 @@
 #include "d3d8/D3DX8.h"
 #include "support/D3D81Fixture.h"
 #include "support/Thrown.h"
+#include "win32/Win32Window.h"
 
 namespace
 {
@@ -328,6 +329,45 @@ TEST_F(PD3D81RenderSystemTest, AFailedResetThrows)
     backend->FailCall("Reset", 1, D3DERR_INVALIDCALL);
     EXPECT_EQ(ThrownMessage([&] { system->ChangeMode(window, 1024, 768, 1); }),
               "Direct3D: Cannot reset device");
+}
+
+// The program's window: a popup, or a captioned one as on a screen wider than 1024 pixels.
+TEST_F(PD3D81RenderSystemTest, ANewModeGivesTheWindowItsSizeCentredOnTheScreen)
+{
+    struct Case
+    {
+        DWORD style;
+        RECT outer; // of an 800 x 600 client area on a 1280 x 1024 screen
+    };
+    const Case cases[] = {
+        {WS_POPUP, {240, 212, 1040, 812}},
+        {WS_POPUP | WS_CAPTION | WS_SYSMENU, {237, 199, 1043, 824}},
+    };
+    win32test::ResetWindows();
+    win32test::SetHeadless(true);
+    win32test::SetScreenSize(1280, 1024);
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "ProgramWindow";
+    ASSERT_NE(0, RegisterClassA(&windowClass));
+    for (const Case& c : cases)
+    {
+        const HWND handle = CreateWindowExA(0, "ProgramWindow", "", c.style, 10, 10, 1030, 793,
+                                            nullptr, nullptr, nullptr, nullptr);
+        PRenderWindow* const window = system->Init(handle, 1024, 768, 32, 1, 0, 0);
+        system->ChangeMode(window, 800, 600, 1);
+        RECT client{};
+        RECT outer{};
+        GetClientRect(handle, &client);
+        GetWindowRect(handle, &outer);
+        EXPECT_EQ((std::vector<LONG>{client.right, client.bottom}), (std::vector<LONG>{800, 600}));
+        EXPECT_EQ((std::vector<LONG>{outer.left, outer.top, outer.right, outer.bottom}),
+                  (std::vector<LONG>{c.outer.left, c.outer.top, c.outer.right, c.outer.bottom}))
+            << c.style;
+        system->Shutdown();
+        DestroyWindow(handle);
+    }
+    win32test::ResetWindows();
 }
 
 TEST_F(PD3D81RenderSystemTest, ModeListTakesEachLargeEnoughSizeAndFormatOnce)

@@ -159,59 +159,106 @@ TEST(PDI81PluginTest, EntriesRegisterTheInputObjectAndTakeItBack)
     PCore::Shutdown();
 }
 
-// The engine loads the plug-in as the application does and keys pushed as SDL events reach its
-// event processor; after the engine shut down and unloaded it, SDL's events go nowhere.
-TEST(PDI81PluginTest, EngineLoadsThePluginAndSDLKeysBecomeKeyEvents)
+// The engine loads the plug-in as the application does, over a real (offscreen) SDL window that
+// has the focus; input is pushed as SDL events and pumped as the program's loop does.
+class PDI81SDLInputTest : public testing::Test
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    PCore::Shutdown();
-    win32test::ResetWindows();
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.lpszClassName = "ProgramWindow";
-    ASSERT_NE(0, RegisterClassA(&windowClass));
-    const HWND window = CreateWindowExA(0, "ProgramWindow", "program", WS_POPUP, 0, 0, 640, 480,
-                                        nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(nullptr, window);
-    const auto pump = []
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        PCore::Shutdown();
+        win32test::ResetWindows();
+        window = MakeProgramWindow();
+        ASSERT_NE(nullptr, window);
+        SDL_Event focus{};
+        focus.type = SDL_WINDOWEVENT;
+        focus.window.windowID = WindowId();
+        focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        SDL_PushEvent(&focus);
+        Pump();
+
+        PCore& core = PCore::GetInstance();
+        core.LoadPlugin("QelDI81.dll");
+        input = core.GetInput();
+        ASSERT_NE(nullptr, dynamic_cast<PDI81Input*>(input));
+        recorder.Register(*core.GetEventProcessor());
+        input->SetEventProcessor(core.GetEventProcessor());
+        core.InitInput();
+        input->CreateKeybDevice(PID_BUFFERED | PID_NOWINKEY);
+        input->CreateMouseDevice(PID_BUFFERED);
+    }
+    void TearDown() override
+    {
+        PCore::Shutdown();
+        win32test::ResetWindows();
+    }
+
+    static void Pump()
     {
         MSG msg{};
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
         {
         }
-    };
-    SDL_Event focus{};
-    focus.type = SDL_WINDOWEVENT;
-    focus.window.windowID = SDL_GetWindowID(PlatGetSDLWindow(window));
-    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-    SDL_PushEvent(&focus);
-    pump();
+    }
+    Uint32 WindowId() const { return SDL_GetWindowID(PlatGetSDLWindow(window)); }
+    // Pumps the events, then runs the engine's input frame and delivers what it made.
+    void Frame()
+    {
+        Pump();
+        input->OnLoop(10.0f);
+        PCore::GetInstance().GetEventProcessor()->OnLoop(10.0f);
+    }
 
-    PCore& core = PCore::GetInstance();
-    core.LoadPlugin("QelDI81.dll");
-    PInput* const input = core.GetInput();
-    ASSERT_NE(nullptr, dynamic_cast<PDI81Input*>(input));
+    HWND window = nullptr;
+    PInput* input = nullptr;
     EventRecorder recorder;
-    recorder.Register(*core.GetEventProcessor());
-    input->SetEventProcessor(core.GetEventProcessor());
-    core.InitInput();
-    input->CreateKeybDevice(PID_BUFFERED | PID_NOWINKEY);
-    input->CreateMouseDevice(PID_BUFFERED);
+};
 
+// After the engine shut down and unloaded the plug-in, SDL's events go nowhere.
+TEST_F(PDI81SDLInputTest, EngineLoadsThePluginAndSDLKeysBecomeKeyEvents)
+{
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
     key.key.keysym.scancode = SDL_SCANCODE_A;
     SDL_PushEvent(&key);
-    pump();
-    input->OnLoop(10.0f);
-    core.GetEventProcessor()->OnLoop(10.0f);
+    Frame();
     EXPECT_TRUE(
         recorder.Recorded({KeyLine("KeyPressed", 601, KEY_A), KeyLine("KeyClicked", 600, KEY_A)}));
 
     PCore::Shutdown();
     SDL_PushEvent(&key);
-    pump();
+    Pump();
     EXPECT_EQ(nullptr, PCore::singleton);
-    win32test::ResetWindows();
+}
+
+// A pointer placed by its position (entering the window elsewhere, a tablet, a remote desktop)
+// comes without relative motion from SDL; the engine's pointer goes there all the same and hovers.
+TEST_F(PDI81SDLInputTest, APointerPlacedByItsPositionMovesTheEnginesPointerThere)
+{
+    const auto motion = [&](int x, int y, int xrel, int yrel)
+    {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = WindowId();
+        event.motion.x = x;
+        event.motion.y = y;
+        event.motion.xrel = xrel;
+        event.motion.yrel = yrel;
+        SDL_PushEvent(&event);
+    };
+    motion(50, 60, 5, 0);
+    Frame();
+    EXPECT_TRUE(recorder.Recorded({MouseLine("MouseMoved", 503, 50, 60)}));
+
+    // One record per axis that moved, each seeing the pointer where it is now.
+    motion(200, 120, 0, 0);
+    Frame();
+    EXPECT_TRUE(recorder.Recorded(
+        {MouseLine("MouseMoved", 503, 200, 120), MouseLine("MouseMoved", 503, 200, 120)}));
+    PIMouseDevice* const mouse = input->GetMouseDevice();
+    EXPECT_EQ(200, mouse->GetX());
+    EXPECT_EQ(120, mouse->GetY());
+    EXPECT_EQ(60, mouse->GetDY()) << "the step from where the pointer was";
 }
 } // namespace

@@ -243,4 +243,36 @@ TEST_F(MenuOptionsTest, TheInGameOptionsWriteTheFileAndReturnToTheInGameMenu)
     EXPECT_EQ(read.Load((user / Doc::HIGH_SCORE_FILE).c_str()), HighScoresRead);
     EXPECT_EQ(GetOptions()->aiDelay, 4000);
 }
+TEST_F(MenuOptionsTest, LeavingWithAFileThatCannotBeWrittenSaysSo)
+{
+    // A folder where the file belongs: nothing can write the file there, not even the superuser.
+    std::filesystem::create_directories(user / Doc::HIGH_SCORE_FILE);
+    GetScreenLinks().inGameMenu = StandInGameMenu;
+    struct Case
+    {
+        PWindow* (*open)(PControl* parent);
+        const char* then;
+    };
+    const Case cases[] = {
+        {[](PControl* parent) -> PWindow* { return new MenuOptions(parent); }, "MenuMain"},
+        {[](PControl* parent) -> PWindow* { return new MenuGameOptions(parent); }, "MenuGame"},
+    };
+    for (const Case& c : cases)
+    {
+        while (root->GetDescendantCount() > 0)
+        {
+            delete root->GetDescendants()[0];
+        }
+        c.open(root.get());
+        Act("AIArrow");
+        EXPECT_EQ(Act("Back"), 1);
+        EXPECT_EQ(RootWindows(), (std::vector<std::string>{c.then}));
+        PControl* const note = Box(MenuOptionsBase::SAVE_FAILED_KEY);
+        ASSERT_NE(note, nullptr) << c.then;
+        EXPECT_STREQ(note->GetDescendant("Text")->GetText(),
+                     PString(MenuOptionsBase::SAVE_FAILED_KEY));
+        EXPECT_EQ(note->GetDescendant("Yes"), nullptr) << "a note, answered by \"OK\"";
+        delete note;
+    }
+}
 } // namespace

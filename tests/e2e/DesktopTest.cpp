@@ -1,0 +1,108 @@
+// The program as a desktop program: a quit request of the system (SIGTERM, as a logout or `kill`
+// sends it) ends it as its "Exit" does, from the main menu and in the middle of a game, and the
+// game's pointer is where the system's pointer is put, without a click: its tool tip shows.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <string>
+
+#include "e2e/ProgramUnderX.h"
+#include "support/TestFiles.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DESKTOP_TEST_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define DESKTOP_TEST_SANITIZED 1
+#endif
+
+namespace
+{
+constexpr int SCREEN_WIDTH = 1024;
+constexpr int SCREEN_HEIGHT = 768;
+constexpr int START_LIMIT_MS = 60000;
+constexpr int SCREEN_LIMIT_MS = 30000;
+// A person who asks the program to quit sees it gone within two seconds; a sanitized program
+// checks its memory on the way out, which takes longer.
+#if defined(DESKTOP_TEST_SANITIZED)
+constexpr int QUIT_LIMIT_MS = 15000;
+#else
+constexpr int QUIT_LIMIT_MS = 2000;
+#endif
+
+// lua/MenuMain.lua and lua/MenuNew.lua, one unit a pixel: "New game", "Options" and "Start".
+constexpr int NEW_GAME_X = 512, NEW_GAME_Y = 290;
+constexpr int OPTIONS_X = 512, OPTIONS_Y = 414;
+constexpr int START_X = 200, START_Y = 546;
+// On the main menu's background, away from every control.
+constexpr int EMPTY_X = 200, EMPTY_Y = 700;
+
+// The program started at its main menu, in an X server of its own.
+class DesktopTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+        ASSERT_EQ(Value(ReachMainMenu(server, program, START_LIMIT_MS), "screen"), "MenuMain")
+            << "the program ended or never showed its menu";
+    }
+
+    XServer server{SCREEN_WIDTH, SCREEN_HEIGHT};
+    TempFolder user;
+    Program program{server, QEL_SELVAN, user.Path()};
+};
+
+// Sends SIGTERM and waits: the exit status, -1 when the program did not end in time.
+int QuitBySigterm(Program& program)
+{
+    if (!program.Signal(SIGTERM))
+    {
+        return -1;
+    }
+    return program.WaitForExit(QUIT_LIMIT_MS);
+}
+
+TEST_F(DesktopTest, SigtermAtTheMainMenuEndsTheProgramAsExitDoes)
+{
+    EXPECT_EQ(QuitBySigterm(program), 0);
+}
+
+TEST_F(DesktopTest, SigtermInTheMiddleOfAGameEndsTheProgramAsExitDoes)
+{
+    const auto clickTo = [&](int x, int y, const char* screen)
+    { return Value(ClickToScreen(server, program, x, y, screen, SCREEN_LIMIT_MS), "screen"); };
+    ASSERT_EQ(clickTo(NEW_GAME_X, NEW_GAME_Y, "MenuNew"), "MenuNew");
+    ASSERT_EQ(clickTo(START_X, START_Y, "SelvanBoard"), "SelvanBoard");
+    ASSERT_EQ(Value(WaitForProgramState(program, SCREEN_LIMIT_MS,
+                                        [](const ProgramState& state)
+                                        { return Value(state, "started") == "1"; }),
+                    "started"),
+              "1");
+    EXPECT_EQ(QuitBySigterm(program), 0);
+}
+
+TEST_F(DesktopTest, ThePointerPutOverAButtonShowsItsToolTipWithoutAClick)
+{
+    // Put there as a tablet or a remote desktop puts it: by its position, nothing pressed.
+    const auto pointTo = [&](int x, int y)
+    {
+        const std::string place = std::to_string(x) + "," + std::to_string(y);
+        EXPECT_EQ(server.Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
+        return WaitForProgramState(program, SCREEN_LIMIT_MS,
+                                   [&place](const ProgramState& state)
+                                   { return Value(state, "pointer") == place; });
+    };
+    const ProgramState beside = pointTo(EMPTY_X, EMPTY_Y);
+    EXPECT_EQ(Value(beside, "pointer"), "200,700");
+    EXPECT_EQ(Value(beside, "toolTip"), "");
+
+    const ProgramState over = pointTo(OPTIONS_X, OPTIONS_Y);
+    EXPECT_EQ(Value(over, "pointer"), "512,414");
+    EXPECT_NE(Value(over, "toolTip"), "") << "no tool tip over \"Options\"";
+    EXPECT_TRUE(WritePpm(server.Shoot(), ArtifactFolder() / "pointer_tool_tip.ppm"));
+}
+} // namespace
