@@ -10,6 +10,8 @@
 
 #include <jpeglib.h>
 
+#include "Core/PByteOrder.h"
+
 #include "PngEncode.h"
 
 namespace imagefiles
@@ -80,14 +82,12 @@ inline Bytes Jpeg(uint32_t width, uint32_t height, const std::vector<uint32_t>& 
 
 inline void Put16(Bytes& out, uint32_t v)
 {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
+    PAppendLE16(out, static_cast<uint16_t>(v));
 }
 
 inline void Put32(Bytes& out, uint32_t v)
 {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
+    PAppendLE32(out, v);
 }
 
 // An uncompressed bottom-up BMP of 24 bits (rows padded to 4 bytes) or 32 bits with alpha.
