@@ -34,9 +34,6 @@ constexpr const char* PLANT_SOUND = "sound/plant.wav";
 // The windows in which computer seats move and Shift holds them back.
 constexpr const char* BOARD_WINDOWS[] = {"SelvanBoard", "Menu3D", "TutorialDlg"};
 
-// Pick parameters of the computer levels 1 to 3.
-constexpr float AI_PICKS[3][3] = {{0.5f, 0.3f, 0.1f}, {0.3f, 0.1f, 0.0f}, {0.0f, 0.0f, 0.0f}};
-
 int32_t SeatIndex(const Game& game, const Player* player)
 {
     return player != nullptr ? ListIndexOf(game.players, player) : -1;
@@ -266,8 +263,8 @@ void Doc::OnFrame(float dt)
         {
             const int32_t mover = SeatIndex(game, game.currentPlayer);
             SelectedOpponent = mover;
-            const float* const picks = AI_PICKS[type - 1];
-            ai.TakeTurn(picks[0], picks[1], picks[2]);
+            const CPickParameters& pick = LevelPickParameters[type];
+            ai.TakeTurn(pick.p1, pick.p2, pick.p3);
             // The turn is the live game's: a look-ahead has handed it back by now.
             if (waitForGoAhead && SeatIndex(*m_game, m_game->currentPlayer) != mover)
             {
