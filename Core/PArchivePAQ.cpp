@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "Core/PByteOrder.h"
 #include "Core/PDump.h"
 #include "Core/PException.h"
 #include "Core/PUtils.h"
@@ -15,12 +16,6 @@ namespace
 {
 constexpr uint32_t COUNT_AT = 8;
 constexpr uint32_t DIRECTORY_AT = 12;
-
-uint32_t ReadU32(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
 
 void LowerAscii(char* text)
 {
@@ -55,8 +50,8 @@ bool MembersOverlap(const std::vector<uint8_t>& records, uint64_t count)
     for (uint64_t i = 0; i < count; ++i)
     {
         const uint8_t* record = records.data() + i * PArchivePAQ::ENTRY_SIZE;
-        const uint64_t size = ReadU32(record + PaqEntry::NAME_SIZE);
-        const uint64_t offset = ReadU32(record + PaqEntry::NAME_SIZE + 4);
+        const uint64_t size = PReadLE32(record + PaqEntry::NAME_SIZE);
+        const uint64_t offset = PReadLE32(record + PaqEntry::NAME_SIZE + 4);
         if (size > 0)
         {
             ranges.emplace_back(offset, offset + size);
@@ -134,14 +129,14 @@ void PArchivePAQ::ReadDirectory(const char* path)
     {
         PTHROW(invalid);
     }
-    const uint64_t count = ReadU32(m_header + COUNT_AT);
+    const uint64_t count = PReadLE32(m_header + COUNT_AT);
     if (count == 0)
     {
         return;
     }
     // Everything the directory claims is checked against the file before anything is allocated
     // or handed out.
-    const uint64_t directoryAt = ReadU32(m_header + DIRECTORY_AT);
+    const uint64_t directoryAt = PReadLE32(m_header + DIRECTORY_AT);
     const uint64_t end = static_cast<uint64_t>(fileSize);
     if (directoryAt > end || count > (end - directoryAt) / ENTRY_SIZE)
     {
@@ -158,8 +153,8 @@ void PArchivePAQ::ReadDirectory(const char* path)
     for (uint64_t i = 0; i < count; ++i)
     {
         const uint8_t* record = records.data() + i * ENTRY_SIZE;
-        const uint32_t size = ReadU32(record + PaqEntry::NAME_SIZE);
-        const uint32_t offset = ReadU32(record + PaqEntry::NAME_SIZE + 4);
+        const uint32_t size = PReadLE32(record + PaqEntry::NAME_SIZE);
+        const uint32_t offset = PReadLE32(record + PaqEntry::NAME_SIZE + 4);
         const bool terminated = std::memchr(record, 0, PaqEntry::NAME_SIZE) != nullptr;
         if (!terminated || offset > end || size > end - offset)
         {
@@ -174,8 +169,8 @@ void PArchivePAQ::ReadDirectory(const char* path)
     {
         const uint8_t* record = records.data() + i * ENTRY_SIZE;
         auto* entry = new PaqEntry(reinterpret_cast<const char*>(record),
-                                   ReadU32(record + PaqEntry::NAME_SIZE),
-                                   ReadU32(record + PaqEntry::NAME_SIZE + 4));
+                                   PReadLE32(record + PaqEntry::NAME_SIZE),
+                                   PReadLE32(record + PaqEntry::NAME_SIZE + 4));
         LowerAscii(entry->name);
         m_firstByName.emplace(entry->name, m_directory.GetSize());
         m_directory.Add(entry);

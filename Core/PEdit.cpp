@@ -4,6 +4,7 @@
 
 #include "Core/PCore.h"
 #include "Core/PFont.h"
+#include "Core/PInput.h"
 #include "Core/PMath.h"
 #include "Core/PRenderSystem.h"
 #include "Core/PSprite.h"
@@ -87,7 +88,7 @@ void PEdit::KeyClicked(PKeyEvent* event)
     }
     const char c = event->GetKeyChar();
     const PString before = GetText();
-    if (event->GetKey() == PKeyEvent::KEY_BACKSPACE && before.IsEmpty() == 0)
+    if (event->GetKey() == PInput::KEY_BACKSPACE && before.IsEmpty() == 0)
     {
         SetText(before.Left(before.GetLength() - 1));
     }

@@ -1,5 +1,7 @@
 #include "Core/PEvent.h"
 
+#include "Core/PInput.h"
+
 #include "win32/Win32Keyboard.h"
 
 namespace
@@ -66,7 +68,7 @@ PString PKeyEvent::GetString() const
 char PKeyEvent::GetKeyChar() const
 {
     // The system would answer backspace with character 8; the GUI treats it as a key, not text.
-    if (m_key == KEY_BACKSPACE)
+    if (m_key == PInput::KEY_BACKSPACE)
     {
         return 0;
     }

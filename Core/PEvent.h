@@ -132,8 +132,6 @@ public:
     // "KE_KEY_PRESSED (30) (30)": the key code twice.
     PString GetString() const override;
 
-    static constexpr uint32_t KEY_BACKSPACE = 14;
-
 private:
     uint32_t m_key;
 };

@@ -47,10 +47,6 @@ constexpr KeyRow KEY_ROWS[] = {
     {53, '/', '?', '-', '_', '-', '_'},   {57, ' ', ' ', ' ', ' ', ' ', ' '},
 };
 
-// The codes that y and z have in the US table.
-constexpr uint32_t KEY_Y = 21;
-constexpr uint32_t KEY_Z = 44;
-
 const KeyRow* FindRow(uint32_t key)
 {
     for (const KeyRow& row : KEY_ROWS)

@@ -148,13 +148,30 @@ public:
 
     static constexpr float REPEAT_DELAY = 500.0f;   // milliseconds
     static constexpr float REPEAT_INTERVAL = 50.0f; // milliseconds
-    // Device key codes of the modifier keys.
-    static constexpr uint32_t KEY_LSHIFT = 0x2A;
-    static constexpr uint32_t KEY_RSHIFT = 0x36;
+    // Device key codes (the keyboard's set-1 scan codes, extended keys with 0x80 added) of the
+    // keys the engine, the game and their tests name.
+    static constexpr uint32_t KEY_ESCAPE = 0x01;
+    static constexpr uint32_t KEY_1 = 0x02;
+    static constexpr uint32_t KEY_BACKSPACE = 0x0E;
+    static constexpr uint32_t KEY_TAB = 0x0F;
+    static constexpr uint32_t KEY_Y = 0x15;
+    static constexpr uint32_t KEY_RETURN = 0x1C;
     static constexpr uint32_t KEY_LCONTROL = 0x1D;
-    static constexpr uint32_t KEY_RCONTROL = 0x9D;
+    static constexpr uint32_t KEY_A = 0x1E;
+    static constexpr uint32_t KEY_S = 0x1F;
+    static constexpr uint32_t KEY_LSHIFT = 0x2A;
+    static constexpr uint32_t KEY_Z = 0x2C;
+    static constexpr uint32_t KEY_C = 0x2E;
+    static constexpr uint32_t KEY_B = 0x30;
+    static constexpr uint32_t KEY_RSHIFT = 0x36;
     static constexpr uint32_t KEY_LALT = 0x38;
+    static constexpr uint32_t KEY_SPACE = 0x39;
+    static constexpr uint32_t KEY_F1 = 0x3B;
+    static constexpr uint32_t KEY_NUMPAD_ENTER = 0x9C;
+    static constexpr uint32_t KEY_RCONTROL = 0x9D;
     static constexpr uint32_t KEY_RALT = 0xB8;
+    static constexpr uint32_t KEY_LEFT = 0xCB;
+    static constexpr uint32_t KEY_RIGHT = 0xCD;
     static constexpr uint32_t KEY_COUNT = 256;
 
 protected:

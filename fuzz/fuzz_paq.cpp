@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Core/PArchivePAQ.h"
+#include "Core/PByteOrder.h"
 #include "Core/PException.h"
 #include "Core/PUtils.h"
 #include "FuzzFile.h"
@@ -39,30 +40,17 @@ void Touch(PArchivePAQ& archive, const char* name)
     archive.GetBuffer(name, &buffer, &size);
 }
 
-uint32_t U16(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8;
-}
-
-void PutU32(std::string& out, uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        out.push_back(static_cast<char>((value >> shift) & 0xff));
-    }
-}
-
 // The archive an input that does not start with "PQ" describes.
 std::string Describe(const uint8_t* data, size_t size)
 {
-    const uint32_t dataSize = U16(data);
+    const uint32_t dataSize = PReadLE16(data);
     const size_t count = (size - 2) / ENTRY_BYTES;
     std::string out = "PQ";
     out.push_back(1);
     out.push_back(0);
-    PutU32(out, 0);
-    PutU32(out, static_cast<uint32_t>(count));
-    PutU32(out, PArchivePAQ::HEADER_SIZE + dataSize);
+    PAppendLE32(out, 0);
+    PAppendLE32(out, static_cast<uint32_t>(count));
+    PAppendLE32(out, PArchivePAQ::HEADER_SIZE + dataSize);
     out.append(dataSize, 'd');
     for (size_t i = 0; i < count; ++i)
     {
@@ -71,8 +59,8 @@ std::string Describe(const uint8_t* data, size_t size)
         std::string name(1, static_cast<char>(((entry[0] & 0x20) != 0 ? 'A' : 'a') + entry[0] % 4));
         name.resize(PaqEntry::NAME_SIZE, '\0');
         out += name;
-        PutU32(out, U16(entry + 1));
-        PutU32(out, PArchivePAQ::HEADER_SIZE + U16(entry + 3));
+        PAppendLE32(out, PReadLE16(entry + 1));
+        PAppendLE32(out, PArchivePAQ::HEADER_SIZE + PReadLE16(entry + 3));
     }
     return out;
 }

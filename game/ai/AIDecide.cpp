@@ -2,20 +2,9 @@
 #include <cfloat>
 #include <vector>
 
-#include "game/ai/AIPlayer.h"
 #include "game/ai/AIDocument.h"
+#include "game/ai/AIPlayer.h"
 #include "game/rules/Game.h"
-
-namespace
-{
-const char* const PlantationKeys[PLANTATION_TYPE_COUNT] = {"Plantation.Corn",
-                                                           "Plantation.Indigo",
-                                                           "Plantation.Sugar",
-                                                           "Plantation.Tobacco",
-                                                           "Plantation.Coffee",
-                                                           "Quarry",
-                                                           "Forest"};
-} // namespace
 
 void CAIBase::DecideRole()
 {
@@ -90,7 +79,7 @@ void CAIBase::DecidePlantation()
         {
             continue;
         }
-        tracer.Trace(PlantationKeys[type]);
+        tracer.Trace(PlantationKeyTable[type]);
         const float rating = RatePlantation(type);
         if (rating >= best)
         {

@@ -38,9 +38,6 @@ constexpr const char* PLANT_SOUND = "sound/plant.wav";
 // The windows in which computer seats move and Shift holds them back.
 constexpr const char* BOARD_WINDOWS[] = {"SelvanBoard", "Menu3D", "TutorialDlg"};
 
-// Pick parameters of the computer levels 1 to 3.
-constexpr float AI_PICKS[3][3] = {{0.5f, 0.3f, 0.1f}, {0.3f, 0.1f, 0.0f}, {0.0f, 0.0f, 0.0f}};
-
 int32_t SeatIndex(const Game& game, const Player* player)
 {
     return player != nullptr ? ListIndexOf(game.players, player) : -1;
@@ -140,7 +137,7 @@ bool CanExtraGoodBeTaken(const Game& game)
     return false;
 }
 // The computer player's turn for the current seat with the pick parameters of its level.
-void TakeComputerTurn(Doc& doc, const float* picks)
+void TakeComputerTurn(Doc& doc, const CPickParameters& pick)
 {
     // A fault in the computer player's thinking must not end the program or stop the game: it is
     // reported, and the seat makes the simplest move the rules allow. A look-ahead has handed the
@@ -148,7 +145,7 @@ void TakeComputerTurn(Doc& doc, const float* picks)
     std::string fault;
     try
     {
-        doc.ai.TakeTurn(picks[0], picks[1], picks[2]);
+        doc.ai.TakeTurn(pick.p1, pick.p2, pick.p3);
         return;
     }
     catch (const std::exception& e)
@@ -319,8 +316,7 @@ void Doc::OnFrame(float dt)
         {
             const int32_t mover = SeatIndex(game, game.currentPlayer);
             SelectedOpponent = mover;
-            const float* const picks = AI_PICKS[type - 1];
-            TakeComputerTurn(*this, picks);
+            TakeComputerTurn(*this, LevelPickParameters[type]);
             // The turn is the live game's: a look-ahead has handed it back by now.
             if (waitForGoAhead && SeatIndex(*m_game, m_game->currentPlayer) != mover)
             {

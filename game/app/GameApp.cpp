@@ -145,7 +145,7 @@ DWORD DrawPacer::GetIdleMs() const
 void MovieKeyWatcher::KeyReleased(PKeyEvent* event)
 {
     const uint32_t key = event->GetKey();
-    if (key == KEY_SPACE || key == KEY_RETURN || key == KEY_NUMPAD_ENTER)
+    if (key == PInput::KEY_SPACE || key == PInput::KEY_RETURN || key == PInput::KEY_NUMPAD_ENTER)
     {
         skip = true;
     }

@@ -56,10 +56,6 @@ public:
     void KeyReleased(PKeyEvent* event) override;
 
     bool skip = false;
-
-    static constexpr uint32_t KEY_SPACE = 0x39;
-    static constexpr uint32_t KEY_RETURN = 0x1C;
-    static constexpr uint32_t KEY_NUMPAD_ENTER = 0x9C;
 };
 
 class GameApp : public QelLibApp, public DocHost, public NetHost

@@ -15,6 +15,14 @@ const char* const PlantationNameTable[PLANTATION_TYPE_COUNT] = {"Corn plantation
                                                                 "Quarry",
                                                                 ""};
 
+const char* const PlantationKeyTable[PLANTATION_TYPE_COUNT] = {"Plantation.Corn",
+                                                               "Plantation.Indigo",
+                                                               "Plantation.Sugar",
+                                                               "Plantation.Tobacco",
+                                                               "Plantation.Coffee",
+                                                               "Quarry",
+                                                               "Forest"};
+
 const char* const BuildingNameTable[BUILDING_COUNT] = {"SmallIndigoPlant",
                                                        "SmallSugarMill",
                                                        "LargeIndigoPlant",

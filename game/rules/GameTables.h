@@ -155,6 +155,9 @@ extern const char* const RoleNameTable[ROLE_COUNT];
 extern const char* const GoodsNameTable[GOOD_COUNT];
 extern const char* const PlantationNameTable[PLANTATION_TYPE_COUNT];
 extern const char* const BuildingNameTable[BUILDING_COUNT];
+// The language keys of the plantation types: the screens' names and tool tips (the key and
+// ".Tip") and the computer players' trace.
+extern const char* const PlantationKeyTable[PLANTATION_TYPE_COUNT];
 
 // Range checks for identifiers that come from outside (files, packets, callers).
 inline bool IsRole(int32_t r)

@@ -81,19 +81,6 @@ Device::~Device()
     m_direct3d->Release();
 }
 
-ULONG Device::AddRef()
-{
-    return ++m_refs;
-}
-
-ULONG Device::Release()
-{
-    const ULONG refs = --m_refs;
-    if (refs == 0)
-        delete this;
-    return refs;
-}
-
 void Device::ResetState()
 {
     for (Texture*& texture : m_textures)

@@ -1,6 +1,7 @@
 // The Direct3D object: adapter queries and device creation over one backend.
 #include "d3d8/D3D8Internal.h"
 
+#include <atomic>
 #include <new>
 
 namespace d3d8
@@ -87,20 +88,10 @@ HRESULT CheckPresentParameters(D3D8Backend& backend, D3DPRESENT_PARAMETERS& para
 namespace
 {
 
-class Direct3D final : public IDirect3D8
+class Direct3D final : public RefCounted<IDirect3D8>
 {
 public:
     explicit Direct3D(std::shared_ptr<D3D8Backend> backend) : m_backend(std::move(backend)) {}
-
-    ULONG AddRef() override { return ++m_refs; }
-
-    ULONG Release() override
-    {
-        const ULONG refs = --m_refs;
-        if (refs == 0)
-            delete this;
-        return refs;
-    }
 
     UINT GetAdapterCount() override
     {
@@ -213,7 +204,6 @@ public:
 private:
     ~Direct3D() override = default;
 
-    std::atomic<ULONG> m_refs{1};
     std::shared_ptr<D3D8Backend> m_backend;
 };
 

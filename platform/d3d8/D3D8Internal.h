@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -33,15 +32,13 @@ HRESULT Announce(D3D8Backend& backend, const char* name, std::vector<double> arg
 // The number of levels of a full mip chain for that size.
 UINT FullChainLevels(UINT width, UINT height);
 
-class Texture final : public IDirect3DTexture8
+class Texture final : public RefCounted<IDirect3DTexture8>
 {
 public:
     // Makes the memory of every level; throws std::bad_alloc when it cannot.
     Texture(std::shared_ptr<DeviceCore> core, UINT width, UINT height, UINT levels, DWORD usage,
             D3DFORMAT format, D3DPOOL pool);
 
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT GetDevice(IDirect3DDevice8** device) override;
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_TEXTURE; }
     DWORD GetLevelCount() override;
@@ -58,22 +55,19 @@ public:
 private:
     ~Texture() override;
 
-    std::atomic<ULONG> m_refs{1};
     std::shared_ptr<DeviceCore> m_core;
     TextureStore m_store;
     std::vector<DWORD> m_lockFlags; // per level
     std::vector<bool> m_locked;     // per level
 };
 
-class VertexBuffer final : public IDirect3DVertexBuffer8
+class VertexBuffer final : public RefCounted<IDirect3DVertexBuffer8>
 {
 public:
     // Throws std::bad_alloc when the memory cannot be had.
     VertexBuffer(std::shared_ptr<DeviceCore> core, UINT length, DWORD usage, DWORD fvf,
                  D3DPOOL pool);
 
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT GetDevice(IDirect3DDevice8** device) override;
     D3DRESOURCETYPE GetType() override { return D3DRTYPE_VERTEXBUFFER; }
     HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override;
@@ -88,7 +82,6 @@ public:
 private:
     ~VertexBuffer() override;
 
-    std::atomic<ULONG> m_refs{1};
     std::shared_ptr<DeviceCore> m_core;
     uint64_t m_id;
     DWORD m_usage;
@@ -98,15 +91,12 @@ private:
     bool m_isLocked = false;
 };
 
-class Device final : public IDirect3DDevice8
+class Device final : public RefCounted<IDirect3DDevice8>
 {
 public:
     // parameters were checked and the surface made; direct3d gets a reference.
     Device(IDirect3D8* direct3d, std::shared_ptr<DeviceCore> core,
            const D3DPRESENT_PARAMETERS& parameters, D3DDISPLAYMODE desktop);
-
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT TestCooperativeLevel() override;
     UINT GetAvailableTextureMem() override;
@@ -160,7 +150,6 @@ private:
     HRESULT SubmitDraw(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* vertices,
                        size_t available, UINT stride);
 
-    std::atomic<ULONG> m_refs{1};
     IDirect3D8* m_direct3d; // one reference
     std::shared_ptr<DeviceCore> m_core;
     D3DPRESENT_PARAMETERS m_parameters;

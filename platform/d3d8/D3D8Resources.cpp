@@ -67,19 +67,6 @@ Texture::~Texture()
     m_core->backend->TextureDestroyed(m_store.id);
 }
 
-ULONG Texture::AddRef()
-{
-    return ++m_refs;
-}
-
-ULONG Texture::Release()
-{
-    const ULONG refs = --m_refs;
-    if (refs == 0)
-        delete this;
-    return refs;
-}
-
 HRESULT Texture::GetDevice(IDirect3DDevice8** device)
 {
     return DeviceOf(m_core, device);
@@ -178,19 +165,6 @@ VertexBuffer::~VertexBuffer()
     std::lock_guard lock(m_core->mutex);
     if (m_pool == D3DPOOL_DEFAULT)
         --m_core->liveDefaultPool;
-}
-
-ULONG VertexBuffer::AddRef()
-{
-    return ++m_refs;
-}
-
-ULONG VertexBuffer::Release()
-{
-    const ULONG refs = --m_refs;
-    if (refs == 0)
-        delete this;
-    return refs;
 }
 
 HRESULT VertexBuffer::GetDevice(IDirect3DDevice8** device)

@@ -62,7 +62,7 @@ HRESULT Failure(dinput8test::Call call)
     return gInput.failures[static_cast<size_t>(call)];
 }
 
-class Device final : public IDirectInputDevice8A
+class Device final : public RefCounted<IDirectInputDevice8A>
 {
 public:
     explicit Device(DWORD type) : m_type(type)
@@ -77,16 +77,6 @@ public:
     }
 
     DWORD Type() const { return m_type; }
-
-    ULONG Release() override
-    {
-        if (--m_references == 0)
-        {
-            delete this;
-            return 0;
-        }
-        return m_references;
-    }
 
     HRESULT SetDataFormat(const DIDATAFORMAT* format) override
     {
@@ -365,7 +355,6 @@ private:
     }
 
     DWORD m_type;
-    ULONG m_references = 1;
     bool m_hasFormat = false;
     bool m_acquired = false;
     bool m_lost = false;
@@ -379,21 +368,11 @@ private:
     DIMOUSESTATE2 m_mouse{};
 };
 
-class InputObject final : public IDirectInput8A
+class InputObject final : public RefCounted<IDirectInput8A>
 {
 public:
     InputObject() { Retain(); }
     ~InputObject() override { Drop(); }
-
-    ULONG Release() override
-    {
-        if (--m_references == 0)
-        {
-            delete this;
-            return 0;
-        }
-        return m_references;
-    }
 
     HRESULT CreateDevice(REFGUID device, IDirectInputDevice8A** created, void* outer) override
     {
@@ -420,9 +399,6 @@ public:
         }
         return DI_OK;
     }
-
-private:
-    ULONG m_references = 1;
 };
 
 void Deliver(DWORD type, DWORD offset, DWORD data, DWORD time)

@@ -127,6 +127,7 @@ constexpr DWORD DI_ALL_RECORDS = 0xFFFFFFFF;
 class IDirectInputDevice8A
 {
 public:
+    virtual ULONG AddRef() = 0;
     // Drops the caller's reference; the last one unacquires and frees the device.
     virtual ULONG Release() = 0;
     // c_dfDIKeyboard for the keyboard, c_dfDIMouse2 for the mouse. Not while acquired.
@@ -155,6 +156,7 @@ protected:
 class IDirectInput8A
 {
 public:
+    virtual ULONG AddRef() = 0;
     // Drops the caller's reference; devices it created live on until their own release.
     virtual ULONG Release() = 0;
     // GUID_SysKeyboard or GUID_SysMouse; no aggregation (outer must be null).

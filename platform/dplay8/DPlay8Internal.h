@@ -9,30 +9,7 @@
 namespace dplay8
 {
 // An object of the service: one reference when made, deleted at its last Release.
-template <class Interface> class Counted : public Interface
-{
-public:
-    Counted() = default;
-    Counted(const Counted&) = delete;
-    Counted& operator=(const Counted&) = delete;
-
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-        {
-            delete this;
-        }
-        return left;
-    }
-
-protected:
-    virtual ~Counted() = default;
-
-private:
-    ULONG m_references = 1;
-};
+template <class Interface> using Counted = RefCounted<Interface>;
 
 IDirectPlay8Address* NewAddress();
 IDirectPlay8Peer* NewPeer();

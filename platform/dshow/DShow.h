@@ -4,7 +4,6 @@
 // sound track through SDL audio. Only what the movie plug-in calls is declared here.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "win32/Win32Com.h"
@@ -252,7 +251,7 @@ class GraphEventSink;
 // The base of a video renderer filter. It has one input pin "In"; the graph offers it media
 // types through CheckMediaType, sets the accepted one with SetMediaType, and hands it every frame
 // on the streaming thread through DoRenderSample. Its reference count starts at 0.
-class CBaseVideoRenderer : public IBaseFilter
+class CBaseVideoRenderer : public RefCounted<IBaseFilter>
 {
 public:
     CBaseVideoRenderer(REFCLSID clsid, const char* name, IUnknown* outer, HRESULT* result);
@@ -268,8 +267,6 @@ public:
     virtual HRESULT CheckMediaType(const CMediaType* type) = 0;
 
     HRESULT QueryInterface(REFIID iid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT EnumPins(IEnumPins** pins) override;
     HRESULT FindPin(LPCWSTR id, IPin** pin) override;
 
@@ -280,7 +277,6 @@ public:
 
 private:
     CLSID m_clsid;
-    std::atomic<ULONG> m_references{0};
     dshow::RendererInputPin* m_pin;           // owned
     dshow::GraphEventSink* m_graph = nullptr; // not owned: the graph holds the filter
     CRITICAL_SECTION m_graphLock;

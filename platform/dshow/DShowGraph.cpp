@@ -120,21 +120,6 @@ HRESULT FilterGraph::QueryInterface(REFIID iid, void** object)
     return S_OK;
 }
 
-ULONG FilterGraph::AddRef()
-{
-    return ++m_references;
-}
-
-ULONG FilterGraph::Release()
-{
-    const ULONG left = --m_references;
-    if (left == 0)
-    {
-        delete this;
-    }
-    return left;
-}
-
 bool FilterGraph::Holds(IBaseFilter* filter) const
 {
     return std::find(m_filters.begin(), m_filters.end(), filter) != m_filters.end();

@@ -17,12 +17,8 @@ namespace dshow
 {
 class SourceFilter;
 
-class FilterGraph : public IGraphBuilder,
-                    public IMediaControl,
-                    public IMediaEvent,
-                    public IMediaPosition,
-                    public IBasicAudio,
-                    public IMediaFilter,
+class FilterGraph : public RefCounted<IGraphBuilder, IMediaControl, IMediaEvent, IMediaPosition,
+                                      IBasicAudio, IMediaFilter>,
                     public GraphEventSink
 {
 public:
@@ -32,8 +28,6 @@ public:
     virtual ~FilterGraph();
 
     HRESULT QueryInterface(REFIID iid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT AddFilter(IBaseFilter* filter, LPCWSTR name) override;
     HRESULT EnumFilters(IEnumFilters** filters) override;
@@ -87,7 +81,6 @@ private:
     bool WaitUntil(REFERENCE_TIME time);
     REFERENCE_TIME StreamTime() const;
 
-    std::atomic<ULONG> m_references{1};
     std::vector<IBaseFilter*> m_filters;      // one reference each
     SourceFilter* m_source = nullptr;         // the connected source, one of m_filters
     CBaseVideoRenderer* m_renderer = nullptr; // the connected renderer, one of m_filters

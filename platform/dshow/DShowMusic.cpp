@@ -201,11 +201,8 @@ private:
     bool m_ended = false;
 };
 
-class MusicGraph : public IGraphBuilder,
-                   public IMediaControl,
-                   public IMediaEvent,
-                   public IMediaPosition,
-                   public IBasicAudio
+class MusicGraph
+    : public RefCounted<IGraphBuilder, IMediaControl, IMediaEvent, IMediaPosition, IBasicAudio>
 {
 public:
     MusicGraph() : m_eventHandle(CreateEventA(nullptr, 1, 0, nullptr)) {}
@@ -266,17 +263,6 @@ public:
         *object = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-        {
-            delete this;
-        }
-        return left;
-    }
-
     HRESULT AddFilter(IBaseFilter* filter, LPCWSTR) override
     {
         if (filter == nullptr)
@@ -591,7 +577,6 @@ private:
         }
     }
 
-    std::atomic<ULONG> m_references{1};
     std::vector<IBaseFilter*> m_filters; // one reference each
     HANDLE m_eventHandle;                // manual reset: set while m_events holds something
     std::mutex m_eventMutex;

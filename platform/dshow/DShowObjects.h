@@ -2,7 +2,6 @@
 // enumerators, and the notification sink a renderer reports its end of stream to.
 #pragma once
 
-#include <atomic>
 #include <cwchar>
 #include <vector>
 
@@ -38,25 +37,7 @@ HRESULT AnswerQuery(Interface* self, REFIID own, REFIID iid, void** object)
     return E_NOINTERFACE;
 }
 
-// Reference counting of an object that deletes itself with its last reference.
-template <class Interface> class RefCounted : public Interface
-{
-public:
-    virtual ~RefCounted() = default;
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-        {
-            delete this;
-        }
-        return left;
-    }
-
-private:
-    std::atomic<ULONG> m_references{1};
-};
+using ::RefCounted;
 
 // A pin whose life and count are its filter's.
 template <class Interface> class OwnedBy : public Interface

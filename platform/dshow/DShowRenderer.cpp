@@ -32,7 +32,7 @@ const wchar_t* const INPUT_PIN_NAME = L"In";
 }
 
 CBaseVideoRenderer::CBaseVideoRenderer(REFCLSID clsid, const char*, IUnknown*, HRESULT* result)
-    : m_clsid(clsid), m_pin(new dshow::RendererInputPin(*this))
+    : RefCounted<IBaseFilter>(0), m_clsid(clsid), m_pin(new dshow::RendererInputPin(*this))
 {
     InitializeCriticalSection(&m_graphLock);
     if (result != nullptr)
@@ -66,21 +66,6 @@ HRESULT CBaseVideoRenderer::SetMediaType(const CMediaType*)
 HRESULT CBaseVideoRenderer::QueryInterface(REFIID iid, void** object)
 {
     return dshow::AnswerQuery<IBaseFilter>(this, IID_IBaseFilter, iid, object);
-}
-
-ULONG CBaseVideoRenderer::AddRef()
-{
-    return ++m_references;
-}
-
-ULONG CBaseVideoRenderer::Release()
-{
-    const ULONG left = --m_references;
-    if (left == 0)
-    {
-        delete this;
-    }
-    return left;
 }
 
 HRESULT CBaseVideoRenderer::EnumPins(IEnumPins** pins)

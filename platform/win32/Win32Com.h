@@ -1,10 +1,14 @@
 // What the object-model services share: the 32-bit result code with its success test, the common
-// results, and the 16-byte identifiers that name interfaces, classes, devices and media types.
+// results, the 16-byte identifiers that name interfaces, classes, devices and media types, and
+// the reference counting of their objects.
 // The input, movie-graph and Direct3D layers all speak these, so they are declared once.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+
+#include "win32/Win32Types.h"
 
 using HRESULT = int32_t;
 
@@ -46,3 +50,32 @@ using CLSID = GUID;
 using REFGUID = const GUID&;
 using REFIID = const GUID&;
 using REFCLSID = const GUID&;
+
+// The reference counting of an object that implements one or more of the services' interfaces:
+// AddRef and Release of every interface share one count, and the last Release deletes the object.
+// A maker hands the object out with one reference; a base that its users AddRef themselves starts
+// at zero. The count is atomic: streaming and network threads hold references too.
+template <class... Interfaces> class RefCounted : public Interfaces...
+{
+public:
+    RefCounted(const RefCounted&) = delete;
+    RefCounted& operator=(const RefCounted&) = delete;
+
+    ULONG AddRef() override { return ++m_references; }
+    ULONG Release() override
+    {
+        const ULONG left = --m_references;
+        if (left == 0)
+        {
+            delete this;
+        }
+        return left;
+    }
+
+protected:
+    explicit RefCounted(ULONG initial = 1) : m_references(initial) {}
+    virtual ~RefCounted() = default;
+
+private:
+    std::atomic<ULONG> m_references;
+};

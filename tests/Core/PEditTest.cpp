@@ -6,22 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "Core/PInput.h"
 #include "Core/PWindowMgr.h"
 #include "support/WidgetFixture.h"
 
 namespace
 {
-// Key codes of the US layout.
-constexpr uint32_t KEY_ESCAPE = 1;
-constexpr uint32_t KEY_1 = 2;
-constexpr uint32_t KEY_BACK = 14;
-constexpr uint32_t KEY_TAB = 15;
-constexpr uint32_t KEY_RETURN = 28;
-constexpr uint32_t KEY_A = 30;
-constexpr uint32_t KEY_B = 48;
-constexpr uint32_t KEY_C = 46;
-constexpr uint32_t KEY_SPACE = 57;
-constexpr uint32_t KEY_F1 = 59;
 
 std::vector<std::string> played;
 void RecordSound(const PString& name, bool loop)
@@ -76,11 +66,24 @@ TEST_F(PEditTest, TypingAppendsCharactersAndDropsControlCharacters)
         std::vector<std::pair<uint32_t, uint32_t>> keys; // key code, modifiers
         const char* text;
     } cases[] = {
-        {{{KEY_A, 0}, {KEY_B, 0}, {KEY_SPACE, 0}, {KEY_1, 0}}, "ab 1"},
-        {{{KEY_A, 0}, {KEY_BACK, 0}, {KEY_BACK, 0}, {KEY_C, 0}}, "c"},
-        {{{KEY_A, 0}, {KEY_RETURN, 0}, {KEY_TAB, 0}, {KEY_ESCAPE, 0}, {KEY_F1, 0}}, "a"},
-        {{{KEY_A, PMOD_CTRL}, {KEY_C, PMOD_CTRL | PMOD_SHIFT}, {KEY_B, PMOD_SHIFT}}, "b"},
-        {{{KEY_A, PMOD_CTRL | PMOD_ALT}}, "a"},
+        {{{PInput::KEY_A, 0}, {PInput::KEY_B, 0}, {PInput::KEY_SPACE, 0}, {PInput::KEY_1, 0}},
+         "ab 1"},
+        {{{PInput::KEY_A, 0},
+          {PInput::KEY_BACKSPACE, 0},
+          {PInput::KEY_BACKSPACE, 0},
+          {PInput::KEY_C, 0}},
+         "c"},
+        {{{PInput::KEY_A, 0},
+          {PInput::KEY_RETURN, 0},
+          {PInput::KEY_TAB, 0},
+          {PInput::KEY_ESCAPE, 0},
+          {PInput::KEY_F1, 0}},
+         "a"},
+        {{{PInput::KEY_A, PMOD_CTRL},
+          {PInput::KEY_C, PMOD_CTRL | PMOD_SHIFT},
+          {PInput::KEY_B, PMOD_SHIFT}},
+         "b"},
+        {{{PInput::KEY_A, PMOD_CTRL | PMOD_ALT}}, "a"},
     };
     for (const auto& c : cases)
     {
@@ -104,8 +107,8 @@ TEST_F(PEditTest, TextStopsAtTheWidthUnlessItScrolls)
     scrolling.TextScroll(1);
     for (int i = 0; i < 20; ++i)
     {
-        Type(fixed, KEY_A);
-        Type(scrolling, KEY_A);
+        Type(fixed, PInput::KEY_A);
+        Type(scrolling, PInput::KEY_A);
     }
     EXPECT_EQ(fixed.GetText().Str(), std::string(14, 'a'));
     EXPECT_EQ(scrolling.GetText().Str(), std::string(20, 'a'));
@@ -114,17 +117,17 @@ TEST_F(PEditTest, TextStopsAtTheWidthUnlessItScrolls)
 TEST_F(PEditTest, KeySoundPlaysOnEveryClickAndReadOnlyIgnoresKeys)
 {
     PEdit edit(&panel, "e", PRect(0, 0, 300, 20));
-    Type(edit, KEY_A);
+    Type(edit, PInput::KEY_A);
     EXPECT_TRUE(played.empty());
     edit.SetKeyPressedSound("tick");
-    Type(edit, KEY_A);
-    Type(edit, KEY_BACK);
+    Type(edit, PInput::KEY_A);
+    Type(edit, PInput::KEY_BACKSPACE);
     EXPECT_EQ(played, (std::vector<std::string>{"tick", "tick"}));
     Delivered();
 
     edit.ReadOnly(1);
-    Type(edit, KEY_B);
-    Type(edit, KEY_BACK);
+    Type(edit, PInput::KEY_B);
+    Type(edit, PInput::KEY_BACKSPACE);
     EXPECT_EQ(edit.GetText().Str(), "a");
     EXPECT_TRUE(Delivered().empty());
     EXPECT_EQ(played.size(), 2u);
@@ -148,8 +151,8 @@ TEST_F(PEditTest, CaretBlinksEveryPeriod)
 TEST_F(PEditTest, DrawsAtTheAnchorWithTheCaretOnlyWhileFocused)
 {
     PEdit& edit = *new PEdit(&panel, "e", PRect(100, 200, 300, 260));
-    Type(edit, KEY_A);
-    Type(edit, KEY_B);
+    Type(edit, PInput::KEY_A);
+    Type(edit, PInput::KEY_B);
     const struct
     {
         PFONT_HALIGN horizontal;

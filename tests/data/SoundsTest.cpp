@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Core/PByteOrder.h"
 #include "Core/PVFS.h"
 #include "game/audio/WaveFile.h"
 #include "tests/data/DataPacks.h"
@@ -15,16 +16,12 @@ namespace
 {
 uint32_t U32(const std::string& bytes, size_t at)
 {
-    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) |
-           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
+    return PReadLE32(&bytes[at]);
 }
 
 uint16_t U16(const std::string& bytes, size_t at)
 {
-    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
-                                 static_cast<uint8_t>(bytes[at + 1]) << 8);
+    return PReadLE16(&bytes[at]);
 }
 
 struct Wave

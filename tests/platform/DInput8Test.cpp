@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Core/PInput.h"
 #include "win32/Win32Module.h"
 
 namespace
@@ -13,8 +14,6 @@ namespace
 constexpr char WINDOW_CLASS[] = "InputWindow";
 constexpr DWORD FOREGROUND = DISCL_NONEXCLUSIVE | DISCL_FOREGROUND;
 constexpr DWORD BACKGROUND = DISCL_NONEXCLUSIVE | DISCL_BACKGROUND;
-constexpr BYTE KEY_A = 0x1E;
-constexpr BYTE KEY_S = 0x1F;
 
 struct Record
 {
@@ -265,20 +264,20 @@ TEST_F(DInput8Test, RecordsComeOldestFirstWithTimeAndRisingSequence)
 {
     IDirectInputDevice8A* const keyboard = Ready(GUID_SysKeyboard);
     IDirectInputDevice8A* const mouse = Ready(GUID_SysMouse);
-    dinput8test::InjectKey(KEY_A, true, 100);
+    dinput8test::InjectKey(PInput::KEY_A, true, 100);
     dinput8test::InjectMouse(DIMOFS_X, static_cast<DWORD>(-3), 105);
-    dinput8test::InjectKey(KEY_S, true, 110);
-    dinput8test::InjectKey(KEY_A, false, 120);
+    dinput8test::InjectKey(PInput::KEY_S, true, 110);
+    dinput8test::InjectKey(PInput::KEY_A, false, 120);
 
     DIDEVICEOBJECTDATA data[4] = {};
     DWORD count = 4;
     ASSERT_EQ(DI_OK, keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), data, &count, 0));
     ASSERT_EQ(3u, count);
-    EXPECT_EQ((Record{KEY_A, DI_KEY_DOWN, 100}),
+    EXPECT_EQ((Record{PInput::KEY_A, DI_KEY_DOWN, 100}),
               (Record{data[0].dwOfs, data[0].dwData, data[0].dwTimeStamp}));
-    EXPECT_EQ((Record{KEY_S, DI_KEY_DOWN, 110}),
+    EXPECT_EQ((Record{PInput::KEY_S, DI_KEY_DOWN, 110}),
               (Record{data[1].dwOfs, data[1].dwData, data[1].dwTimeStamp}));
-    EXPECT_EQ((Record{KEY_A, 0, 120}),
+    EXPECT_EQ((Record{PInput::KEY_A, 0, 120}),
               (Record{data[2].dwOfs, data[2].dwData, data[2].dwTimeStamp}));
     DIDEVICEOBJECTDATA motion{};
     count = 1;
@@ -295,22 +294,22 @@ TEST_F(DInput8Test, UnchangedStateMakesNoRecord)
 {
     IDirectInputDevice8A* const keyboard = Ready(GUID_SysKeyboard);
     IDirectInputDevice8A* const mouse = Ready(GUID_SysMouse);
-    dinput8test::InjectKey(KEY_A, true, 1);
-    dinput8test::InjectKey(KEY_A, true, 2);
-    dinput8test::InjectKey(KEY_S, false, 3);
+    dinput8test::InjectKey(PInput::KEY_A, true, 1);
+    dinput8test::InjectKey(PInput::KEY_A, true, 2);
+    dinput8test::InjectKey(PInput::KEY_S, false, 3);
     dinput8test::InjectMouse(DIMOFS_BUTTON0 + 1, DI_KEY_DOWN, 4);
     dinput8test::InjectMouse(DIMOFS_BUTTON0 + 1, DI_KEY_DOWN, 5);
     dinput8test::InjectMouse(DIMOFS_Y, 0, 6);
     dinput8test::InjectMouse(sizeof(DIMOUSESTATE2), DI_KEY_DOWN, 7);
-    EXPECT_EQ((std::vector<Record>{{KEY_A, DI_KEY_DOWN, 1}}), Take(keyboard));
+    EXPECT_EQ((std::vector<Record>{{PInput::KEY_A, DI_KEY_DOWN, 1}}), Take(keyboard));
     EXPECT_EQ((std::vector<Record>{{DIMOFS_BUTTON0 + 1, DI_KEY_DOWN, 4}}), Take(mouse));
 }
 
 TEST_F(DInput8Test, PeekLeavesTheRecordsAndANullArrayFlushesThem)
 {
     IDirectInputDevice8A* const keyboard = Ready(GUID_SysKeyboard);
-    dinput8test::InjectKey(KEY_A, true, 1);
-    dinput8test::InjectKey(KEY_S, true, 2);
+    dinput8test::InjectKey(PInput::KEY_A, true, 1);
+    dinput8test::InjectKey(PInput::KEY_S, true, 2);
     EXPECT_EQ(2u, Take(keyboard, DI_OK, DIGDD_PEEK).size());
     DWORD count = DI_ALL_RECORDS;
     EXPECT_EQ(DI_OK,
@@ -345,22 +344,24 @@ TEST_F(DInput8Test, FullBufferKeepsTheOlderRecordsAndTellsOnce)
     IDirectInputDevice8A* const keyboard = Ready(GUID_SysKeyboard, FOREGROUND, 4);
     for (DWORD time = 1; time <= 6; ++time)
     {
-        dinput8test::InjectKey(KEY_A, time % 2 == 1, time);
+        dinput8test::InjectKey(PInput::KEY_A, time % 2 == 1, time);
     }
-    EXPECT_EQ((std::vector<Record>{
-                  {KEY_A, DI_KEY_DOWN, 1}, {KEY_A, 0, 2}, {KEY_A, DI_KEY_DOWN, 3}, {KEY_A, 0, 4}}),
+    EXPECT_EQ((std::vector<Record>{{PInput::KEY_A, DI_KEY_DOWN, 1},
+                                   {PInput::KEY_A, 0, 2},
+                                   {PInput::KEY_A, DI_KEY_DOWN, 3},
+                                   {PInput::KEY_A, 0, 4}}),
               Take(keyboard, DI_BUFFEROVERFLOW));
-    dinput8test::InjectKey(KEY_S, true, 7);
-    EXPECT_EQ((std::vector<Record>{{KEY_S, DI_KEY_DOWN, 7}}), Take(keyboard, DI_OK));
+    dinput8test::InjectKey(PInput::KEY_S, true, 7);
+    EXPECT_EQ((std::vector<Record>{{PInput::KEY_S, DI_KEY_DOWN, 7}}), Take(keyboard, DI_OK));
 }
 
 TEST_F(DInput8Test, ImmediateStateHoldsKeysButtonsAndTheMotionSinceTheLastRead)
 {
     IDirectInputDevice8A* const keyboard = Ready(GUID_SysKeyboard, FOREGROUND, 0);
     IDirectInputDevice8A* const mouse = Ready(GUID_SysMouse, FOREGROUND, 0);
-    dinput8test::InjectKey(KEY_A, true, 1);
-    dinput8test::InjectKey(KEY_S, true, 2);
-    dinput8test::InjectKey(KEY_A, false, 3);
+    dinput8test::InjectKey(PInput::KEY_A, true, 1);
+    dinput8test::InjectKey(PInput::KEY_S, true, 2);
+    dinput8test::InjectKey(PInput::KEY_A, false, 3);
     dinput8test::InjectMouse(DIMOFS_X, 5, 4);
     dinput8test::InjectMouse(DIMOFS_X, static_cast<DWORD>(-2), 5);
     dinput8test::InjectMouse(DIMOFS_Z, 240, 6);
@@ -368,8 +369,8 @@ TEST_F(DInput8Test, ImmediateStateHoldsKeysButtonsAndTheMotionSinceTheLastRead)
 
     BYTE keys[DIKEYBOARD_STATE_SIZE] = {};
     ASSERT_EQ(DI_OK, keyboard->GetDeviceState(sizeof keys, keys));
-    EXPECT_EQ(0, keys[KEY_A]);
-    EXPECT_EQ(DI_KEY_DOWN, keys[KEY_S]);
+    EXPECT_EQ(0, keys[PInput::KEY_A]);
+    EXPECT_EQ(DI_KEY_DOWN, keys[PInput::KEY_S]);
     DIMOUSESTATE2 state{};
     ASSERT_EQ(DI_OK, mouse->GetDeviceState(sizeof state, &state));
     EXPECT_EQ(3, state.lX);
@@ -384,9 +385,9 @@ TEST_F(DInput8Test, ImmediateStateHoldsKeysButtonsAndTheMotionSinceTheLastRead)
 TEST_F(DInput8Test, ForegroundDeviceTakesInputOnlyWhileItsWindowIsActive)
 {
     IDirectInputDevice8A* const keyboard = Ready(GUID_SysKeyboard);
-    dinput8test::InjectKey(KEY_A, true, 1);
+    dinput8test::InjectKey(PInput::KEY_A, true, 1);
     SetFocused(window, false);
-    dinput8test::InjectKey(KEY_S, true, 2);
+    dinput8test::InjectKey(PInput::KEY_S, true, 2);
     EXPECT_TRUE(Take(keyboard, DIERR_INPUTLOST).empty()) << "the loss is told once";
     EXPECT_TRUE(Take(keyboard, DIERR_NOTACQUIRED).empty());
     EXPECT_EQ(DIERR_OTHERAPPHASPRIO, keyboard->Acquire());
@@ -395,9 +396,9 @@ TEST_F(DInput8Test, ForegroundDeviceTakesInputOnlyWhileItsWindowIsActive)
     EXPECT_EQ(DI_OK, keyboard->Acquire());
     BYTE keys[DIKEYBOARD_STATE_SIZE] = {};
     ASSERT_EQ(DI_OK, keyboard->GetDeviceState(sizeof keys, keys));
-    EXPECT_EQ(0, keys[KEY_A]) << "acquired again with a clear state";
-    dinput8test::InjectKey(KEY_S, true, 3);
-    EXPECT_EQ((std::vector<Record>{{KEY_S, DI_KEY_DOWN, 3}}), Take(keyboard));
+    EXPECT_EQ(0, keys[PInput::KEY_A]) << "acquired again with a clear state";
+    dinput8test::InjectKey(PInput::KEY_S, true, 3);
+    EXPECT_EQ((std::vector<Record>{{PInput::KEY_S, DI_KEY_DOWN, 3}}), Take(keyboard));
 
     DestroyWindow(window);
     EXPECT_TRUE(Take(keyboard, DIERR_INPUTLOST).empty()) << "its window is gone";
@@ -417,8 +418,8 @@ TEST_F(DInput8Test, ReleaseFreesDevicesApartFromTheirInputObject)
     EXPECT_EQ(2u, dinput8test::LiveObjects());
     EXPECT_EQ(0u, input->Release());
     input = nullptr;
-    dinput8test::InjectKey(KEY_A, true, 1);
-    EXPECT_EQ((std::vector<Record>{{KEY_A, DI_KEY_DOWN, 1}}), Take(keyboard))
+    dinput8test::InjectKey(PInput::KEY_A, true, 1);
+    EXPECT_EQ((std::vector<Record>{{PInput::KEY_A, DI_KEY_DOWN, 1}}), Take(keyboard))
         << "a device outlives the object that made it";
 }
 
@@ -488,7 +489,8 @@ TEST_F(DInput8SDLTest, KeysBecomeKeyCodeRecordsWithoutSDLRepeats)
     PushKey(SDL_SCANCODE_A, false);
     EXPECT_TRUE(Take(keyboard).empty()) << "nothing before the pump";
     Pump();
-    EXPECT_EQ((std::vector<Record>{{KEY_A, DI_KEY_DOWN, 0}, {0x9D, DI_KEY_DOWN, 0}, {KEY_A, 0, 0}}),
+    EXPECT_EQ((std::vector<Record>{
+                  {PInput::KEY_A, DI_KEY_DOWN, 0}, {0x9D, DI_KEY_DOWN, 0}, {PInput::KEY_A, 0, 0}}),
               Untimed(Take(keyboard)));
 }
 

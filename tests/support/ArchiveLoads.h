@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Core/PByteOrder.h"
 #include "Core/PVFS.h"
 
 // The whole result of a Load: 0 or 1, whether a block came back, and the block (freed here) as
@@ -32,8 +33,5 @@ inline Loaded LoadMember(PArchiveBase& archive, const char* name)
 // Writes value little-endian over the four bytes at at.
 inline void PutU32(std::string& bytes, size_t at, uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-    {
-        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
-    }
+    PWriteLE32(&bytes[at], value);
 }

@@ -112,9 +112,6 @@ protected:
     PDI81Input input;
 };
 
-// The keyboard's scan code of the A key.
-inline constexpr BYTE KEY_A = 0x1E;
-
 // The lines of an EventRecorder for key and mouse events.
 inline std::string KeyLine(const char* operation, uint32_t id, uint32_t key, uint32_t mod = 0)
 {

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include <jpeglib.h>
-#include <png.h>
+
+#include "Core/PByteOrder.h"
+
+#include "PngEncode.h"
 
 namespace imagefiles
 {
@@ -23,28 +26,21 @@ inline const std::vector<uint32_t> kTexels = {0xFFFF0000, 0x8000FF00, 0x000000FF
 
 inline Bytes Png(uint32_t width, uint32_t height, const std::vector<uint32_t>& texels, bool alpha)
 {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = alpha ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
-    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> rows;
     for (uint32_t c : texels)
     {
-        pixels.push_back(uint8_t(c));
-        pixels.push_back(uint8_t(c >> 8));
-        pixels.push_back(uint8_t(c >> 16));
+        rows.push_back(uint8_t(c >> 16));
+        rows.push_back(uint8_t(c >> 8));
+        rows.push_back(uint8_t(c));
         if (alpha)
-            pixels.push_back(uint8_t(c >> 24));
+            rows.push_back(uint8_t(c >> 24));
     }
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr))
+    const pngencode::Format format(width, height,
+                                   alpha ? pngencode::Colour::Rgba : pngencode::Colour::Rgb);
+    std::string file;
+    if (!pngencode::Encode(format, rows, file))
         return {};
-    Bytes out(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr))
-        return {};
-    out.resize(size);
-    return out;
+    return Bytes(file.begin(), file.end());
 }
 
 // A JPEG at the highest quality; its colours come back within a few steps of the given ones.
@@ -86,14 +82,12 @@ inline Bytes Jpeg(uint32_t width, uint32_t height, const std::vector<uint32_t>& 
 
 inline void Put16(Bytes& out, uint32_t v)
 {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
+    PAppendLE16(out, static_cast<uint16_t>(v));
 }
 
 inline void Put32(Bytes& out, uint32_t v)
 {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
+    PAppendLE32(out, v);
 }
 
 // An uncompressed bottom-up BMP of 24 bits (rows padded to 4 bytes) or 32 bits with alpha.

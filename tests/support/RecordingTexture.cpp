@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "Core/PByteOrder.h"
 #include "Core/PException.h"
 #include "crt/PFileName.h"
 #include "support/RecordingRenderSystem.h"
@@ -23,14 +24,9 @@ uint32_t Big32(const uint8_t* p)
     return (Big16(p) << 16) | Big16(p + 2);
 }
 
-uint32_t Little16(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8);
-}
-
 int64_t Little32Signed(const uint8_t* p)
 {
-    const uint32_t value = Little16(p) | (Little16(p + 2) << 16);
+    const uint32_t value = PReadLE32(p);
     return static_cast<int32_t>(value);
 }
 
@@ -111,8 +107,8 @@ bool ReadBmp(const uint8_t* data, uint32_t size, int64_t& width, int64_t& height
     const int64_t headerSize = Little32Signed(data + 14);
     if (headerSize == 12)
     {
-        width = Little16(data + 18);
-        height = Little16(data + 20);
+        width = PReadLE16(data + 18);
+        height = PReadLE16(data + 20);
         return true;
     }
     if (size < 26)
@@ -141,8 +137,8 @@ bool ReadTga(const uint8_t* data, uint32_t size, int64_t& width, int64_t& height
     {
         return false;
     }
-    width = Little16(data + 12);
-    height = Little16(data + 14);
+    width = PReadLE16(data + 12);
+    height = PReadLE16(data + 14);
     return true;
 }
 

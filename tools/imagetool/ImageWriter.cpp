@@ -6,8 +6,9 @@
 #include <jpeglib.h>
 #include <librsvg/rsvg.h>
 #include <memory>
-#include <png.h>
 #include <stdexcept>
+
+#include "PngEncode.h"
 
 namespace imagetool
 {
@@ -33,32 +34,18 @@ File OpenForWriting(const std::string& path)
     return file;
 }
 
-// Writes rows of the given PNG colour type and bit depth; rows holds the packed bytes of each row.
-void WritePngRows(const std::string& path, int width, int height, int colorType, int bitDepth,
-                  const std::vector<uint8_t>& rows, size_t rowBytes)
+// Writes rows of the given PNG colour and bit depth; rows holds the packed bytes of each row.
+void WritePngRows(const std::string& path, const Pixels& pixels, pngencode::Colour colour,
+                  int bitDepth, const std::vector<uint8_t>& rows)
 {
-    File file = OpenForWriting(path);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info)
-    {
-        png_destroy_write_struct(&png, nullptr);
-        throw std::runtime_error("libpng: out of memory for " + path);
-    }
-    if (setjmp(png_jmpbuf(png)))
-    {
-        png_destroy_write_struct(&png, &info);
+    std::string bytes;
+    if (!pngencode::Encode(
+            pngencode::Format(uint32_t(pixels.width), uint32_t(pixels.height), colour, bitDepth),
+            rows, bytes))
         throw std::runtime_error("libpng failed writing " + path);
-    }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), bitDepth, colorType,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, rows.data() + size_t(y) * rowBytes);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    if (std::fflush(file.get()) != 0)
+    File file = OpenForWriting(path);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
+        std::fflush(file.get()) != 0)
         throw std::runtime_error("cannot write " + path);
 }
 
@@ -161,8 +148,7 @@ void WritePng(const std::string& path, const Pixels& pixels)
         opaque = rgba[i * 4 + 3] == 255;
     if (!opaque)
     {
-        WritePngRows(path, pixels.width, pixels.height, PNG_COLOR_TYPE_RGBA, 8, pixels.rgba,
-                     size_t(pixels.width) * 4);
+        WritePngRows(path, pixels, pngencode::Colour::Rgba, 8, pixels.rgba);
         return;
     }
     std::vector<uint8_t> rgb(count * 3);
@@ -172,14 +158,12 @@ void WritePng(const std::string& path, const Pixels& pixels)
         rgb[i * 3 + 1] = rgba[i * 4 + 1];
         rgb[i * 3 + 2] = rgba[i * 4 + 2];
     }
-    WritePngRows(path, pixels.width, pixels.height, PNG_COLOR_TYPE_RGB, 8, rgb,
-                 size_t(pixels.width) * 3);
+    WritePngRows(path, pixels, pngencode::Colour::Rgb, 8, rgb);
 }
 
 void WriteMaskPng(const std::string& path, const Pixels& pixels)
 {
-    WritePngRows(path, pixels.width, pixels.height, PNG_COLOR_TYPE_GRAY, 1, MaskBits(pixels),
-                 (size_t(pixels.width) + 7) / 8);
+    WritePngRows(path, pixels, pngencode::Colour::Grey, 1, MaskBits(pixels));
 }
 
 void WriteJpeg(const std::string& path, const Pixels& pixels, int quality)

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Core/PByteOrder.h"
+
 namespace paq
 {
 namespace
@@ -20,10 +22,7 @@ constexpr size_t COPY_BUFFER_SIZE = 1 << 16;
 
 void PutU32(std::string& out, uint64_t value)
 {
-    for (int shift = 0; shift < 32; shift += 8)
-    {
-        out.push_back(static_cast<char>((value >> shift) & 0xff));
-    }
+    PAppendLE32(out, static_cast<uint32_t>(value));
 }
 
 std::string Reason()

@@ -1,9 +1,6 @@
 #include "RenderShot.h"
 
-#include <png.h>
-
 #include <cmath>
-#include <csetjmp>
 #include <cstdio>
 
 #include "Core/PCore.h"
@@ -15,6 +12,7 @@
 #include "Core/PSkyBox.h"
 #include "Core/PTexture.h"
 #include "Core/PVertexBuffer.h"
+#include "PngEncode.h"
 #include "d3d8/D3D8GLBackend.h"
 
 // The renderer plug-in's entry points, linked in rather than loaded.
@@ -315,48 +313,18 @@ void DrawTestScreen(HeadlessRenderer& renderer)
 
 namespace
 {
-void AppendToString(png_structp png, png_bytep data, size_t length)
-{
-    std::string* const out = static_cast<std::string*>(png_get_io_ptr(png));
-    out->append(reinterpret_cast<const char*>(data), length);
-}
-
-void FlushNothing(png_structp) {}
-
 // The PNG bytes of the picture; false when libpng fails.
 bool Encode(const Picture& picture, std::string& out)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
-    if (info == nullptr)
+    std::vector<uint8_t> rgb;
+    rgb.reserve(picture.pixels.size() * 3);
+    for (const uint32_t pixel : picture.pixels)
     {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
+        rgb.push_back(static_cast<uint8_t>(pixel >> 16));
+        rgb.push_back(static_cast<uint8_t>(pixel >> 8));
+        rgb.push_back(static_cast<uint8_t>(pixel));
     }
-    std::vector<png_byte> row(static_cast<size_t>(picture.width) * 3);
-    if (setjmp(png_jmpbuf(png)) != 0)
-    {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, &out, AppendToString, FlushNothing);
-    png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (uint32_t y = 0; y < picture.height; ++y)
-    {
-        for (uint32_t x = 0; x < picture.width; ++x)
-        {
-            const uint32_t pixel = picture.At(x, y);
-            row[x * 3] = static_cast<png_byte>(pixel >> 16);
-            row[x * 3 + 1] = static_cast<png_byte>(pixel >> 8);
-            row[x * 3 + 2] = static_cast<png_byte>(pixel);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    return pngencode::Encode(pngencode::Format(picture.width, picture.height), rgb, out);
 }
 } // namespace
 

@@ -13,7 +13,6 @@
 #include <cstdio>
 // libjpeg's header needs size_t and FILE declared before it.
 #include <jpeglib.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "IslandShape.h"
+#include "PngEncode.h"
 
 namespace
 {
@@ -113,24 +113,16 @@ void WriteJpeg(const Image& image, const std::string& path)
 
 void WritePng(const Image& image, const std::string& path)
 {
-    const File file = OpenForWriting(path);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (info == nullptr || setjmp(png_jmpbuf(png)))
+    std::string bytes;
+    if (!pngencode::Encode(pngencode::Format(image.size, image.size), image.rgb, bytes))
     {
-        png_destroy_write_struct(&png, &info);
         throw std::runtime_error("cannot encode " + path);
     }
-    png_init_io(png, file.get());
-    png_set_IHDR(png, info, image.size, image.size, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (uint32_t y = 0; y < image.size; ++y)
+    const File file = OpenForWriting(path);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
     {
-        png_write_row(png, &image.rgb[static_cast<size_t>(y) * image.size * 3]);
+        throw std::runtime_error("cannot write " + path);
     }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
 }
 
 // The sky in a direction: a pale horizon under a deep zenith, drifting clouds, a warm glow around

@@ -6,6 +6,7 @@
 #include "Core/PControl.h"
 #include "Core/PEvent.h"
 #include "Core/PException.h"
+#include "Core/PInput.h"
 #include "Core/PScrollBar.h"
 #include "game/app/Doc.h"
 #include "game/app/GameApp.h"
@@ -278,7 +279,8 @@ int ConsoleController::ActionPerformed(PActionEvent* event)
 void ConsoleController::KeyPressed(PKeyEvent* event)
 {
     const uint32_t key = event->GetKey();
-    if ((key != KEY_ENTER && key != KEY_PAD_ENTER) || m_chatEdit == nullptr || !IsChatAvailable())
+    if ((key != PInput::KEY_RETURN && key != PInput::KEY_NUMPAD_ENTER) || m_chatEdit == nullptr ||
+        !IsChatAvailable())
     {
         return;
     }

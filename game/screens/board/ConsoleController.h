@@ -88,8 +88,6 @@ public:
     int GetFirstLine() const { return m_view.firstLine; }
 
     static constexpr const char* TAB_BUTTON = "ChatSwitch";
-    static constexpr unsigned KEY_ENTER = 28;
-    static constexpr unsigned KEY_PAD_ENTER = 156;
 
     // The pictures, hit mask and label of the tab button.
     struct TabPictures;

@@ -21,19 +21,9 @@ namespace
 {
 const char* const PlantationSuffixes[PLANTATION_TYPE_COUNT] = {"02", "05", "03", "04",
                                                                "01", "06", "07"};
-const char* const PlantationKeys[PLANTATION_TYPE_COUNT] = {"Plantation.Corn",
-                                                           "Plantation.Indigo",
-                                                           "Plantation.Sugar",
-                                                           "Plantation.Tobacco",
-                                                           "Plantation.Coffee",
-                                                           "Quarry",
-                                                           "Forest"};
 const char* const GoodKeys[GOOD_COUNT] = {"Corn", "Indigo", "Sugar", "Tobacco", "Coffee"};
 const char* const PlaceKeys[5] = {"1st", "2nd", "3rd", "4th", "5th"};
 
-// Copies of each type in a full supply: the markers beside a purchase-menu entry.
-constexpr int MenuCopies[BUILDING_COUNT] = {4, 4, 3, 3, 3, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1,
-                                            1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 1};
 // Board position shown by each cell of the standard purchase menu.
 constexpr int StandardMenuPositions[ItemCell::STANDARD_MENU_CELLS] = {
     0, 1, 6, 9, 10, 14, 2, 3, 11, 8, 7, 15, 4, 5, 13, 12, 16, 17, 18, 19, 20, 21, 22};
@@ -42,12 +32,6 @@ constexpr int ChoiceMenuTypes[ItemCell::CHOICE_MENU_CELLS] = {
     6,  9,  10, 14, 23, 24, 25, 26, 11, 8,  7,  15, 27, 28, 29, 30,
     13, 12, 16, 17, 31, 32, 33, 34, 18, 19, 20, 21, 22, 35, 36};
 
-constexpr uint32_t ALIGN_LEFT = 0;
-constexpr uint32_t ALIGN_RIGHT = 1;
-constexpr uint32_t ALIGN_CENTRE = 2;
-constexpr uint32_t ALIGN_TOP = 0;
-constexpr uint32_t ALIGN_BOTTOM = 1;
-constexpr uint32_t ALIGN_MIDDLE = 2;
 constexpr uint32_t STYLE_BOLD = 1;
 constexpr uint32_t COUNT_FONT_SIZE = 18;
 constexpr uint32_t TABLE_FONT_SIZE = 24;
@@ -55,8 +39,8 @@ const PRGBA ResultsColour(0.75f, 0.66f, 0.35f, 1.0f);
 const PRGBA LeaderColour(1.0f, 0.95f, 0.68f, 1.0f);
 const PRGBA HighScoreColour(0.27f, 0.62f, 0.79f, 1.0f);
 
-void Text(const char* text, const PVector2& p, const PRGBA& colour, uint32_t horizontal,
-          uint32_t vertical)
+void Text(const char* text, const PVector2& p, const PRGBA& colour, PFONT_HALIGN horizontal,
+          PFONT_VALIGN vertical)
 {
     PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr();
     if (fonts != nullptr)
@@ -333,7 +317,7 @@ void ItemCell::RenderCount(const PVector2& p, int count)
         return;
     }
     SetFont("Tahoma", COUNT_FONT_SIZE, STYLE_BOLD);
-    Text(NumberText(count), p + PVector2(13, 25), PublicText, ALIGN_LEFT, ALIGN_TOP);
+    Text(NumberText(count), p + PVector2(13, 25), PublicText, PFONT_HALIGN_LEFT, PFONT_VALIGN_TOP);
 }
 
 void ItemCell::RenderOffer(const PVector2& p)
@@ -356,7 +340,8 @@ void ItemCell::RenderOffer(const PVector2& p)
         const PRect cell = GetAbsoluteRect(m_grid->GetCellRect(static_cast<uint32_t>(m_index)));
         SetFont("Tahoma", COUNT_FONT_SIZE, STYLE_BOLD);
         Text(NumberText(game.plantationPile[PlantationQuarry] + 1),
-             PVector2(cell.x2 - 4, cell.y2 - 2), PublicText, ALIGN_RIGHT, ALIGN_BOTTOM);
+             PVector2(cell.x2 - 4, cell.y2 - 2), PublicText, PFONT_HALIGN_RIGHT,
+             PFONT_VALIGN_BOTTOM);
     }
 }
 
@@ -469,7 +454,8 @@ void ItemCell::RenderEstateBuilding(const PVector2& p, int type)
     screens::Sprite(name, p, faded);
 
     SetConfigFont("IslandBuildingText", 0, 0);
-    Text(GetLocalizedText(key), p + PVector2(3, 53), IslandBuildingText, ALIGN_LEFT, ALIGN_TOP);
+    Text(GetLocalizedText(key), p + PVector2(3, 53), IslandBuildingText, PFONT_HALIGN_LEFT,
+         PFONT_VALIGN_TOP);
 
     const bool current = player == game.currentPlayer;
     const bool sellable = current && (game.CanSellBuildingColonist(m_index) ||
@@ -503,16 +489,17 @@ void ItemCell::RenderMenuBuilding(const PVector2& p, int type)
     }
     const PRGBA colour = disabled ? DisabledBuildingText : BuildingText;
     SetConfigFont("BuildingText", 0, 0);
-    Text(GetLocalizedText(key), p + PVector2(3, 67), colour, ALIGN_LEFT, ALIGN_TOP);
+    Text(GetLocalizedText(key), p + PVector2(3, 67), colour, PFONT_HALIGN_LEFT, PFONT_VALIGN_TOP);
     const int missing = game.GetMissingMoney(type);
     if (missing != 0)
     {
         SetConfigFont("BuildingText", 4, STYLE_BOLD);
-        Text(NumberText(-missing), p + PVector2(103, 64), colour, ALIGN_LEFT, ALIGN_TOP);
+        Text(NumberText(-missing), p + PVector2(103, 64), colour, PFONT_HALIGN_LEFT,
+             PFONT_VALIGN_TOP);
     }
     if (m_grid->GetKind() == IK_PURCHASE)
     {
-        for (int k = 0; k < MenuCopies[type]; ++k)
+        for (int k = 0; k < BuildingStartCopies[type]; ++k)
         {
             if (k >= game.buildingSupply[type])
             {
@@ -525,8 +512,10 @@ void ItemCell::RenderMenuBuilding(const PVector2& p, int type)
     }
     const Building& definition = BuildingDefinitionTable[type];
     SetConfigFont("BuildingValues", 0, 0);
-    Text(NumberText(definition.vp), p + PVector2(16, 19), colour, ALIGN_CENTRE, ALIGN_TOP);
-    Text(NumberText(definition.cost), p + PVector2(36, 19), colour, ALIGN_CENTRE, ALIGN_TOP);
+    Text(NumberText(definition.vp), p + PVector2(16, 19), colour, PFONT_HALIGN_CENTER,
+         PFONT_VALIGN_TOP);
+    Text(NumberText(definition.cost), p + PVector2(36, 19), colour, PFONT_HALIGN_CENTER,
+         PFONT_VALIGN_TOP);
     if (m_grid->GetKind() == IK_PURCHASE && !disabled && type != Statue &&
         game.currentPlayer != nullptr && game.currentPlayer->HasOccupied(University))
     {
@@ -555,7 +544,7 @@ void ItemCell::RenderResults()
     }
     const float x = cell.GetCenter().x;
     const float top = cell.y1;
-    Text(player->name, PVector2(x, top + 17), colour, ALIGN_CENTRE, ALIGN_MIDDLE);
+    Text(player->name, PVector2(x, top + 17), colour, PFONT_HALIGN_CENTER, PFONT_VALIGN_MIDDLE);
 
     int leader = -1;
     for (int s = 0; s < game.playerCount; ++s)
@@ -573,24 +562,25 @@ void ItemCell::RenderResults()
     }
     const bool tieRows = tie || DebugMode;
     const PVector2 right(x + 10, top);
-    Text(NumberText(player->vpChips), right + PVector2(0, 63), colour, ALIGN_RIGHT, ALIGN_MIDDLE);
-    Text(NumberText(player->buildingVP), right + PVector2(0, 115), colour, ALIGN_RIGHT,
-         ALIGN_MIDDLE);
-    Text(NumberText(BonusSum(*player)), right + PVector2(0, 167), colour, ALIGN_RIGHT,
-         ALIGN_MIDDLE);
+    Text(NumberText(player->vpChips), right + PVector2(0, 63), colour, PFONT_HALIGN_RIGHT,
+         PFONT_VALIGN_MIDDLE);
+    Text(NumberText(player->buildingVP), right + PVector2(0, 115), colour, PFONT_HALIGN_RIGHT,
+         PFONT_VALIGN_MIDDLE);
+    Text(NumberText(BonusSum(*player)), right + PVector2(0, 167), colour, PFONT_HALIGN_RIGHT,
+         PFONT_VALIGN_MIDDLE);
     if (!tieRows)
     {
-        Text(NumberText(player->totalVP), right + PVector2(0, 324), colour, ALIGN_RIGHT,
-             ALIGN_CENTRE);
+        Text(NumberText(player->totalVP), right + PVector2(0, 324), colour, PFONT_HALIGN_RIGHT,
+             PFONT_VALIGN_MIDDLE);
         return;
     }
-    Text(NumberText(player->doubloons), right + PVector2(0, 219), colour, ALIGN_RIGHT,
-         ALIGN_MIDDLE);
-    Text(NumberText(GoodsSum(*player)), right + PVector2(0, 271), colour, ALIGN_RIGHT,
-         ALIGN_MIDDLE);
+    Text(NumberText(player->doubloons), right + PVector2(0, 219), colour, PFONT_HALIGN_RIGHT,
+         PFONT_VALIGN_MIDDLE);
+    Text(NumberText(GoodsSum(*player)), right + PVector2(0, 271), colour, PFONT_HALIGN_RIGHT,
+         PFONT_VALIGN_MIDDLE);
     CString total;
     total.Format("%d (+%d)", player->totalVP, player->doubloons + GoodsSum(*player));
-    Text(total, PVector2(x, top + 324), colour, ALIGN_CENTRE, ALIGN_MIDDLE);
+    Text(total, PVector2(x, top + 324), colour, PFONT_HALIGN_CENTER, PFONT_VALIGN_MIDDLE);
 }
 
 // The stored place is 1-based (the winner 1); any other value shows no place.
@@ -619,9 +609,12 @@ void ItemCell::RenderHighScore(const PVector2& p)
                               : FittedName(*fonts, entry,
                                            HIGH_SCORE_SCORE_X - HIGH_SCORE_NAME_X -
                                                TextWidth(*fonts, score) - HIGH_SCORE_NAME_GAP);
-    Text(shown, p + PVector2(HIGH_SCORE_NAME_X, 0), HighScoreColour, ALIGN_LEFT, ALIGN_TOP);
-    Text(score, p + PVector2(HIGH_SCORE_SCORE_X, 0), HighScoreColour, ALIGN_RIGHT, ALIGN_TOP);
-    Text(place, p + PVector2(HIGH_SCORE_PLACE_X, 0), HighScoreColour, ALIGN_RIGHT, ALIGN_TOP);
+    Text(shown, p + PVector2(HIGH_SCORE_NAME_X, 0), HighScoreColour, PFONT_HALIGN_LEFT,
+         PFONT_VALIGN_TOP);
+    Text(score, p + PVector2(HIGH_SCORE_SCORE_X, 0), HighScoreColour, PFONT_HALIGN_RIGHT,
+         PFONT_VALIGN_TOP);
+    Text(place, p + PVector2(HIGH_SCORE_PLACE_X, 0), HighScoreColour, PFONT_HALIGN_RIGHT,
+         PFONT_VALIGN_TOP);
 }
 
 void ItemCell::UpdateState()
@@ -817,7 +810,7 @@ int ItemCell::GetToolTip(const PVector2& point, PString& text, PString& title)
     {
         const int type = m_index < OFFER_SLOTS ? game->plantationOffer[m_index] : -1;
         text = Localized("PlantationSlots");
-        title = IsPlantationType(type) ? LocalizedTip(PlantationKeys[type], ".Tip") : PString();
+        title = IsPlantationType(type) ? LocalizedTip(PlantationKeyTable[type], ".Tip") : PString();
         return 1;
     }
     case IK_PLANTATIONS:
@@ -828,7 +821,7 @@ int ItemCell::GetToolTip(const PVector2& point, PString& text, PString& title)
         {
             break;
         }
-        text = LocalizedTip(PlantationKeys[plantation->type], ".Tip");
+        text = LocalizedTip(PlantationKeyTable[plantation->type], ".Tip");
         title = PString();
         return 1;
     }

@@ -35,9 +35,6 @@ constexpr const char* CHAT_BUTTON = "ChatButton";
 constexpr const char* CHAT_EDIT = "Chat";
 constexpr const char* CHAT_TEXT = "Dump";
 
-constexpr uint32_t KEY_RETURN = 0x1C;
-constexpr uint32_t KEY_NUMPAD_ENTER = 0x9C;
-
 // The placed mark sits in the lower right part of a draft cell.
 const PVector2 PLACED_MARK_OFFSET(85, 50);
 // The human's pick may put both the Hacienda and the Forest House on the board; a computer seat's
@@ -482,7 +479,7 @@ void MenuBuildingDraft::OnLoop(float dt)
 void MenuBuildingDraft::KeyPressed(PKeyEvent* event)
 {
     MenuBuilding::KeyPressed(event);
-    if (event->GetKey() == KEY_RETURN || event->GetKey() == KEY_NUMPAD_ENTER)
+    if (event->GetKey() == PInput::KEY_RETURN || event->GetKey() == PInput::KEY_NUMPAD_ENTER)
     {
         SendChat();
     }

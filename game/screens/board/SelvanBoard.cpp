@@ -441,7 +441,7 @@ void SelvanBoard::KeyPressed(PKeyEvent* event)
     {
         return;
     }
-    if (event->GetKey() == KEY_ESCAPE)
+    if (event->GetKey() == PInput::KEY_ESCAPE)
     {
         OpenScreen(GetScreenLinks().inGameMenu, GetParent(), 0);
     }

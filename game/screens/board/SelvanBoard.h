@@ -55,7 +55,6 @@ public:
     static constexpr int CHAT_LINES = 3;
     static constexpr float FIRST_FADE_MS = 1000.0f;
     static constexpr float FADE_MS = 750.0f;
-    static constexpr unsigned KEY_ESCAPE = 1;
     static constexpr float WHEEL_STEP = 120.0f;
 
 private:

@@ -80,7 +80,6 @@ enum FadeState
 };
 // The flight's inner control points lie this fraction of the way in from either end.
 constexpr float FLIGHT_EASE = 0.02f;
-constexpr uint32_t KEY_LEFT = 0xCB, KEY_RIGHT = 0xCD;
 constexpr uint32_t BUTTON_LEFT = 0, BUTTON_RIGHT = 1, BUTTON_MIDDLE = 2;
 // The picked item's debug box stands this far off its mesh.
 constexpr float DEBUG_BOX_MARGIN = 0.2f;
@@ -649,11 +648,11 @@ void IslandView::OnLoop(float dt)
         }
         PInput* const input = PCore::GetInstance().GetInput();
         PIKeybDevice* const keys = input != nullptr ? input->GetKeybDevice() : nullptr;
-        if (keys != nullptr && keys->KeyDown(KEY_LEFT) != 0)
+        if (keys != nullptr && keys->KeyDown(PInput::KEY_LEFT) != 0)
         {
             pane->MoveInX(step);
         }
-        if (keys != nullptr && keys->KeyDown(KEY_RIGHT) != 0)
+        if (keys != nullptr && keys->KeyDown(PInput::KEY_RIGHT) != 0)
         {
             pane->MoveInX(-step);
         }

@@ -6,6 +6,7 @@
 #include "Core/PCore.h"
 #include "Core/PEvent.h"
 #include "Core/PFont.h"
+#include "Core/PInput.h"
 #include "Core/PRenderHelper.h"
 #include "game/app/AppHelpers.h"
 #include "game/app/Doc.h"
@@ -29,8 +30,6 @@ constexpr float BUTTON_BACK_OPEN = 663.0f;
 constexpr float PANEL_CLOSED = 1024.0f;
 constexpr float PANEL_OPEN = 512.0f;
 constexpr int LOG_LINES = 4;
-constexpr uint32_t KEY_ESCAPE = 1;
-constexpr uint32_t KEY_TAB = 15;
 constexpr const char* PANEL_SOUND = "sound/panel.wav";
 constexpr const char* QUIT_BOX = "QuitDlg";
 constexpr int CHAT_LINES = 3;
@@ -349,11 +348,11 @@ void Menu3D::KeyPressed(PKeyEvent* event)
     {
         return;
     }
-    if (event->GetKey() == KEY_ESCAPE)
+    if (event->GetKey() == PInput::KEY_ESCAPE)
     {
         OpenScreen(GetScreenLinks().inGameMenu, GetParent(), 1);
     }
-    else if (event->GetKey() == KEY_TAB && event->IsAltPressed() == 0)
+    else if (event->GetKey() == PInput::KEY_TAB && event->IsAltPressed() == 0)
     {
         ToggleSidePanel();
     }

@@ -99,7 +99,7 @@ int MenuGame::ActionPerformed(PActionEvent* event)
 
 void MenuGame::KeyPressed(PKeyEvent* event)
 {
-    if (event->GetKey() == KEY_ESCAPE)
+    if (event->GetKey() == PInput::KEY_ESCAPE)
     {
         delete this;
         return;

@@ -23,7 +23,6 @@ public:
     static constexpr const char* NAME = "MenuGame";
     static constexpr const char* BACKGROUND = "menu_dod_wybor/menu_dod_tlo.png";
     static constexpr const char* SCRIPT = "lua/MenuGame.lua";
-    static constexpr uint32_t KEY_ESCAPE = 1;
 
 private:
     // Deletes the menu and opens the screen in its place with the same parent.

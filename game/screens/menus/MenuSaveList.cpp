@@ -1,6 +1,7 @@
 #include "game/screens/menus/MenuSaveList.h"
 
 #include "Core/PEvent.h"
+#include "Core/PInput.h"
 #include "game/app/AppHelpers.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/menus/SavedGames.h"
@@ -64,7 +65,7 @@ int MenuSaveList::ActionPerformed(PActionEvent* event)
 
 void MenuSaveList::KeyPressed(PKeyEvent* event)
 {
-    if (event->GetKey() == KEY_ESCAPE)
+    if (event->GetKey() == PInput::KEY_ESCAPE)
     {
         ReturnToGameMenu(this);
         return;

@@ -23,7 +23,6 @@ public:
     const SaveNames& GetNames() const { return m_names; }
 
     static constexpr const char* BACKGROUND = "menu_dod_wybor/menu_dod_tlo.png";
-    static constexpr uint32_t KEY_ESCAPE = 1;
 
 protected:
     // The window and its list of names; the derived screen runs its script and makes the grid.

@@ -6,6 +6,7 @@
 #include "Core/PCore.h"
 #include "Core/PEvent.h"
 #include "Core/PFont.h"
+#include "Core/PInput.h"
 #include "Core/PRenderSystem.h"
 #include "Core/PTools.h"
 #include "crt/PRand.h"
@@ -747,7 +748,7 @@ void MenuNew::KeyPressed(PKeyEvent* event)
 {
     PWindow::KeyPressed(event);
     const uint32_t key = event->GetKey();
-    if ((key == KEY_ENTER || key == KEY_NUMPAD_ENTER) && Session().IsActive() != 0)
+    if ((key == PInput::KEY_RETURN || key == PInput::KEY_NUMPAD_ENTER) && Session().IsActive() != 0)
     {
         SendChatLine();
     }

@@ -65,8 +65,6 @@ public:
     // The chat shows this many of the last lines.
     static constexpr int CHAT_LINES = 35;
     static constexpr int HOST_NAME_BUFFER = 1000;
-    static constexpr uint32_t KEY_ENTER = 0x1C;
-    static constexpr uint32_t KEY_NUMPAD_ENTER = 0x9C;
 
 private:
     NetSession& Session();

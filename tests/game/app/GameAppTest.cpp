@@ -2,6 +2,7 @@
 // recording renderer and the scripted input, loaded by the real plug-ins' names) and a program
 // folder of the test's own with the data the start-up needs.
 #include "game/app/GameApp.h"
+#include "Core/PInput.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,6 @@
 
 namespace
 {
-constexpr uint32_t KEY_A = 0x1E;
 constexpr const char* STAND_IN_FOLDERS[] = {"data", "3d", "tutorial", "3d-lo", "3d-hi"};
 
 // A pack of one member: the header, the member's bytes, then the directory.
@@ -411,11 +411,11 @@ TEST_F(GameAppTest, LosingTheFocusPausesOnceAndRegainingItResumesOnceWithInputFl
                           paused.push_back(a.IsAudioPaused());
                       }
                       auto* const input = static_cast<ScriptedInput*>(a.Input());
-                      input->Keyboard()->Press(KEY_A);
+                      input->Keyboard()->Press(PInput::KEY_A);
                       input->UpdateData();
                       a.MsgProc(window, WM_ACTIVATEAPP, 0, 0);
                       a.MsgProc(window, WM_ACTIVATEAPP, 1, 0);
-                      keyHeldAfter = input->Keyboard()->KeyDown(KEY_A) != 0;
+                      keyHeldAfter = input->Keyboard()->KeyDown(PInput::KEY_A) != 0;
                       a.Shutdown();
                   }};
     app.Go();
@@ -439,8 +439,8 @@ TEST_F(GameAppTest, IntroMoviesAreSkippedBySpaceOrEnterAndOtherKeysAreDiscarded)
                                            {
                                                if (update == 1)
                                                {
-                                                   keyboard()->Keyboard()->Press(KEY_A);
-                                                   keyboard()->Keyboard()->Release(KEY_A);
+                                                   keyboard()->Keyboard()->Press(PInput::KEY_A);
+                                                   keyboard()->Keyboard()->Release(PInput::KEY_A);
                                                }
                                            }};
     PCore::GetInstance().SetFilmDeckFactory(&movies);

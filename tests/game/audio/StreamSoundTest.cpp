@@ -38,7 +38,7 @@ std::vector<std::wstring> Decoders(const SoundHandle& handle)
 }
 
 // A graph that will not start and whose signalled event handle yields no notification.
-class StuckGraph : public dshow::RefCounted<IGraphBuilder>, public IMediaControl, public IMediaEvent
+class StuckGraph : public dshow::RefCounted<IGraphBuilder, IMediaControl, IMediaEvent>
 {
 public:
     StuckGraph() : m_event(CreateEventA(nullptr, 1, 1, nullptr)) {}
@@ -62,8 +62,6 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG AddRef() override { return dshow::RefCounted<IGraphBuilder>::AddRef(); }
-    ULONG Release() override { return dshow::RefCounted<IGraphBuilder>::Release(); }
     HRESULT AddFilter(IBaseFilter*, LPCWSTR) override { return E_NOTIMPL; }
     HRESULT EnumFilters(IEnumFilters**) override { return E_NOTIMPL; }
     HRESULT Connect(IPin*, IPin*) override { return E_NOTIMPL; }
@@ -86,7 +84,7 @@ private:
 };
 
 // The music graph as the stream sees it, counting the rewinds asked of it.
-class RewindCounter : public dshow::RefCounted<IGraphBuilder>, public IMediaPosition
+class RewindCounter : public dshow::RefCounted<IGraphBuilder, IMediaPosition>
 {
 public:
     explicit RewindCounter(IGraphBuilder* graph) : m_graph(graph) {}
@@ -102,8 +100,6 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG AddRef() override { return dshow::RefCounted<IGraphBuilder>::AddRef(); }
-    ULONG Release() override { return dshow::RefCounted<IGraphBuilder>::Release(); }
     HRESULT AddFilter(IBaseFilter* filter, LPCWSTR name) override
     {
         return m_graph->AddFilter(filter, name);

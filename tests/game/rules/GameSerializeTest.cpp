@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "Core/PByteOrder.h"
+
 #include "game/rules/Game.h"
 #include "mfc/MfcException.h"
 #include "tests/support/game/GameFixture.h"
@@ -52,8 +54,7 @@ void Load(Game& game, const std::vector<BYTE>& bytes, bool withLog = false)
 
 DWORD ReadDword(const std::vector<BYTE>& bytes, size_t at)
 {
-    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
-           static_cast<DWORD>(bytes[at + 3]) << 24;
+    return PReadLE32(&bytes[at]);
 }
 
 TEST(GameRecord, BytesOfAStartedGame)

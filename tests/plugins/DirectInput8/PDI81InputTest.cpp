@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/PInput.h"
 #include "support/DInputFixture.h"
 #include "win32/Win32Module.h"
 
@@ -23,11 +24,12 @@ TEST_F(PDI81InputTest, InitTakesTheActiveWindowForBothDevices)
     EXPECT_NE(nullptr, input.GetDirectInput());
     EXPECT_EQ(window, input.GetWindow());
     EXPECT_EQ(3u, dinput8test::LiveObjects()) << "the service and two devices";
-    dinput8test::InjectKey(KEY_A, true, 1);
+    dinput8test::InjectKey(PInput::KEY_A, true, 1);
     dinput8test::InjectMouse(DIMOFS_BUTTON0 + 1, DI_KEY_DOWN, 2);
-    EXPECT_EQ((Lines{KeyLine("KeyPressed", 601, KEY_A), KeyLine("KeyClicked", 600, KEY_A),
-                     MouseLine("MousePressed", 501, 0, 0, 1)}),
-              Run())
+    EXPECT_EQ(
+        (Lines{KeyLine("KeyPressed", 601, PInput::KEY_A), KeyLine("KeyClicked", 600, PInput::KEY_A),
+               MouseLine("MousePressed", 501, 0, 0, 1)}),
+        Run())
         << "the keyboard is read before the mouse";
 }
 
@@ -42,10 +44,10 @@ TEST_F(PDI81InputTest, WithoutTheServiceDevicesExistAndReadNothing)
     ASSERT_NE(nullptr, input.GetMouseDevice());
     EXPECT_EQ(0u, dinput8test::LiveObjects()) << "no device of the platform was asked for";
     Mouse().SetPos(33.0f, 44.0f, 0.0f);
-    dinput8test::InjectKey(KEY_A, true, 1);
+    dinput8test::InjectKey(PInput::KEY_A, true, 1);
     dinput8test::InjectMouse(DIMOFS_BUTTON0, DI_KEY_DOWN, 2);
     EXPECT_TRUE(Run().empty());
-    EXPECT_EQ(0, Keyboard().KeyDown(KEY_A));
+    EXPECT_EQ(0, Keyboard().KeyDown(PInput::KEY_A));
     EXPECT_EQ(0, Mouse().ButtonDown(0));
     EXPECT_EQ(0, Mouse().GetDX());
     EXPECT_EQ(33, Mouse().GetX());
@@ -56,18 +58,19 @@ TEST_F(PDI81InputTest, DevicesWaitForTheWindowThatWasNotActiveAtInit)
 {
     Start();
     EXPECT_EQ(nullptr, input.GetWindow());
-    dinput8test::InjectKey(KEY_A, true, 1);
+    dinput8test::InjectKey(PInput::KEY_A, true, 1);
     EXPECT_TRUE(Run().empty());
     EXPECT_TRUE(Run().empty());
 
     SetFocused(true);
     EXPECT_TRUE(Run().empty()) << "the frame that binds the devices";
     EXPECT_EQ(window, input.GetWindow());
-    dinput8test::InjectKey(KEY_A, true, 2);
+    dinput8test::InjectKey(PInput::KEY_A, true, 2);
     dinput8test::InjectMouse(DIMOFS_BUTTON0 + 1, DI_KEY_DOWN, 3);
-    EXPECT_EQ((Lines{KeyLine("KeyPressed", 601, KEY_A), KeyLine("KeyClicked", 600, KEY_A),
-                     MouseLine("MousePressed", 501, 0, 0, 1)}),
-              Run());
+    EXPECT_EQ(
+        (Lines{KeyLine("KeyPressed", 601, PInput::KEY_A), KeyLine("KeyClicked", 600, PInput::KEY_A),
+               MouseLine("MousePressed", 501, 0, 0, 1)}),
+        Run());
     SetFocused(false);
     Run();
     EXPECT_EQ(window, input.GetWindow()) << "bound once, kept";
@@ -80,17 +83,19 @@ TEST_F(PDI81InputTest, ADirectReadBindsTheDevicesToTheWindowThatBecameActive)
     Start();
     SetFocused(true);
     input.UpdateData();
-    dinput8test::InjectKey(KEY_A, true, 1);
+    dinput8test::InjectKey(PInput::KEY_A, true, 1);
     dinput8test::InjectMouse(DIMOFS_BUTTON0 + 1, DI_KEY_DOWN, 2);
     input.UpdateData();
     processor->OnLoop(10.0f);
-    EXPECT_EQ((Lines{KeyLine("KeyPressed", 601, KEY_A), KeyLine("KeyClicked", 600, KEY_A),
-                     MouseLine("MousePressed", 501, 0, 0, 1)}),
-              recorder.Take());
+    EXPECT_EQ(
+        (Lines{KeyLine("KeyPressed", 601, PInput::KEY_A), KeyLine("KeyClicked", 600, PInput::KEY_A),
+               MouseLine("MousePressed", 501, 0, 0, 1)}),
+        recorder.Take());
 
     Run();
     EXPECT_EQ(window, input.GetWindow());
-    EXPECT_EQ(1, Keyboard().KeyDown(KEY_A)) << "the frame's binding kept what the devices read";
+    EXPECT_EQ(1, Keyboard().KeyDown(PInput::KEY_A))
+        << "the frame's binding kept what the devices read";
 }
 
 TEST_F(PDI81InputTest, AFailedSetUpStepLeavesADeviceThatMakesNoEvents)
@@ -109,7 +114,7 @@ TEST_F(PDI81InputTest, AFailedSetUpStepLeavesADeviceThatMakesNoEvents)
         dinput8test::ResetFailures();
         ASSERT_NE(nullptr, input.GetKeybDevice());
         ASSERT_NE(nullptr, input.GetMouseDevice());
-        dinput8test::InjectKey(KEY_A, true, 1);
+        dinput8test::InjectKey(PInput::KEY_A, true, 1);
         dinput8test::InjectMouse(DIMOFS_BUTTON0, DI_KEY_DOWN, 2);
         EXPECT_TRUE(Run().empty()) << static_cast<int>(step);
         EXPECT_TRUE(Run().empty()) << static_cast<int>(step);
@@ -126,8 +131,10 @@ TEST_F(PDI81InputTest, ReplacedDevicesAndServiceAreReleased)
     input.CreateKeybDevice(PID_BUFFERED);
     input.CreateMouseDevice(PID_BUFFERED);
     EXPECT_EQ(3u, dinput8test::LiveObjects());
-    dinput8test::InjectKey(KEY_A, true, 1);
-    EXPECT_EQ((Lines{KeyLine("KeyPressed", 601, KEY_A), KeyLine("KeyClicked", 600, KEY_A)}), Run());
+    dinput8test::InjectKey(PInput::KEY_A, true, 1);
+    EXPECT_EQ((Lines{KeyLine("KeyPressed", 601, PInput::KEY_A),
+                     KeyLine("KeyClicked", 600, PInput::KEY_A)}),
+              Run());
     input.Shutdown();
     EXPECT_EQ(nullptr, input.GetDirectInput());
     EXPECT_EQ(nullptr, input.GetKeybDevice());
@@ -223,8 +230,8 @@ TEST_F(PDI81SDLInputTest, EngineLoadsThePluginAndSDLKeysBecomeKeyEvents)
     key.key.keysym.scancode = SDL_SCANCODE_A;
     SDL_PushEvent(&key);
     Frame();
-    EXPECT_TRUE(
-        recorder.Recorded({KeyLine("KeyPressed", 601, KEY_A), KeyLine("KeyClicked", 600, KEY_A)}));
+    EXPECT_TRUE(recorder.Recorded(
+        {KeyLine("KeyPressed", 601, PInput::KEY_A), KeyLine("KeyClicked", 600, PInput::KEY_A)}));
 
     PCore::Shutdown();
     SDL_PushEvent(&key);

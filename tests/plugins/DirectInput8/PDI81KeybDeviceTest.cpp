@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "Core/PInput.h"
 #include "support/DInputFixture.h"
 
 namespace
 {
-constexpr BYTE KEY_S = 0x1F;
 
 using Lines = std::vector<std::string>;
 
@@ -36,39 +36,40 @@ protected:
 
 TEST_F(PDI81KeybDeviceTest, EachChangeOfAFrameIsOneGeneratorCallInTheOrderKeysChanged)
 {
-    dinput8test::InjectKey(KEY_S, true, 1);
-    dinput8test::InjectKey(KEY_A, true, 2);
-    dinput8test::InjectKey(KEY_S, false, 3);
-    EXPECT_EQ(
-        Concat({KeyPressLines(KEY_S), KeyPressLines(KEY_A), {KeyLine("KeyReleased", 602, KEY_S)}}),
-        Run())
+    dinput8test::InjectKey(PInput::KEY_S, true, 1);
+    dinput8test::InjectKey(PInput::KEY_A, true, 2);
+    dinput8test::InjectKey(PInput::KEY_S, false, 3);
+    EXPECT_EQ(Concat({KeyPressLines(PInput::KEY_S),
+                      KeyPressLines(PInput::KEY_A),
+                      {KeyLine("KeyReleased", 602, PInput::KEY_S)}}),
+              Run())
         << "S before A although A has the lower code: one change per call";
-    EXPECT_EQ(1, Keyboard().KeyDown(KEY_A));
-    EXPECT_EQ(KEY_A, Keyboard().GetLastKey());
+    EXPECT_EQ(1, Keyboard().KeyDown(PInput::KEY_A));
+    EXPECT_EQ(PInput::KEY_A, Keyboard().GetLastKey());
 }
 
 TEST_F(PDI81KeybDeviceTest, ModifiersApplyFromTheRecordThatPressedThem)
 {
     dinput8test::InjectKey(static_cast<BYTE>(PInput::KEY_LSHIFT), true, 1);
-    dinput8test::InjectKey(KEY_A, true, 2);
+    dinput8test::InjectKey(PInput::KEY_A, true, 2);
     dinput8test::InjectKey(static_cast<BYTE>(PInput::KEY_RALT), true, 3);
-    EXPECT_EQ(
-        Concat({KeyPressLines(PInput::KEY_LSHIFT, PMOD_SHIFT), KeyPressLines(KEY_A, PMOD_SHIFT),
-                KeyPressLines(PInput::KEY_RALT, PMOD_SHIFT | PMOD_ALT)}),
-        Run());
+    EXPECT_EQ(Concat({KeyPressLines(PInput::KEY_LSHIFT, PMOD_SHIFT),
+                      KeyPressLines(PInput::KEY_A, PMOD_SHIFT),
+                      KeyPressLines(PInput::KEY_RALT, PMOD_SHIFT | PMOD_ALT)}),
+              Run());
 }
 
 TEST_F(PDI81KeybDeviceTest, APressRestartsTheRepeatClockAndAHeldKeyIsNoNewPress)
 {
     Run(300.0f);
-    dinput8test::InjectKey(KEY_A, true, 1);
-    EXPECT_EQ(KeyPressLines(KEY_A), Run(10.0f));
+    dinput8test::InjectKey(PInput::KEY_A, true, 1);
+    EXPECT_EQ(KeyPressLines(PInput::KEY_A), Run(10.0f));
     EXPECT_FLOAT_EQ(10.0f, input.GetRepeatClock()) << "reset at the press, then this frame";
-    EXPECT_EQ(1, Keyboard().KeyPressed(KEY_A));
+    EXPECT_EQ(1, Keyboard().KeyPressed(PInput::KEY_A));
     EXPECT_TRUE(Run().empty()) << "a frame without records";
-    EXPECT_EQ(0, Keyboard().KeyPressed(KEY_A));
-    EXPECT_EQ(1, Keyboard().KeyDown(KEY_A));
-    EXPECT_EQ(1, Keyboard().KeyDown(0x100 + KEY_A)) << "key codes are taken modulo 256";
+    EXPECT_EQ(0, Keyboard().KeyPressed(PInput::KEY_A));
+    EXPECT_EQ(1, Keyboard().KeyDown(PInput::KEY_A));
+    EXPECT_EQ(1, Keyboard().KeyDown(0x100 + PInput::KEY_A)) << "key codes are taken modulo 256";
 }
 
 TEST_F(PDI81KeybDeviceTest, LostRecordsDropTheWholeFrameAndTheDeviceIsAcquiredAgain)
@@ -76,50 +77,50 @@ TEST_F(PDI81KeybDeviceTest, LostRecordsDropTheWholeFrameAndTheDeviceIsAcquiredAg
     // One more change than the buffer holds.
     for (DWORD time = 0; time <= PDI81Device::BUFFER_RECORDS; ++time)
     {
-        dinput8test::InjectKey(KEY_A, time % 2 == 0, time);
+        dinput8test::InjectKey(PInput::KEY_A, time % 2 == 0, time);
     }
     EXPECT_TRUE(Run().empty());
-    EXPECT_EQ(0, Keyboard().KeyDown(KEY_A)) << "nothing of the frame was applied";
+    EXPECT_EQ(0, Keyboard().KeyDown(PInput::KEY_A)) << "nothing of the frame was applied";
     EXPECT_EQ(PIKeybDevice::NO_KEY, Keyboard().GetLastKey());
-    dinput8test::InjectKey(KEY_S, true, 100);
-    EXPECT_EQ(KeyPressLines(KEY_S), Run());
+    dinput8test::InjectKey(PInput::KEY_S, true, 100);
+    EXPECT_EQ(KeyPressLines(PInput::KEY_S), Run());
 }
 
 TEST_F(PDI81KeybDeviceTest, FlushForgetsTheStatesButNotTheLastKey)
 {
-    dinput8test::InjectKey(KEY_A, true, 1);
+    dinput8test::InjectKey(PInput::KEY_A, true, 1);
     Run();
     Keyboard().Flush();
-    EXPECT_EQ(0, Keyboard().KeyPressed(KEY_A));
-    EXPECT_EQ(0, Keyboard().KeyDown(KEY_A));
-    EXPECT_EQ(KEY_A, Keyboard().GetLastKey());
-    dinput8test::InjectKey(KEY_A, false, 2);
+    EXPECT_EQ(0, Keyboard().KeyPressed(PInput::KEY_A));
+    EXPECT_EQ(0, Keyboard().KeyDown(PInput::KEY_A));
+    EXPECT_EQ(PInput::KEY_A, Keyboard().GetLastKey());
+    dinput8test::InjectKey(PInput::KEY_A, false, 2);
     Run();
-    EXPECT_EQ(0, Keyboard().KeyReleased(KEY_A)) << "up before and after: no release";
+    EXPECT_EQ(0, Keyboard().KeyReleased(PInput::KEY_A)) << "up before and after: no release";
 }
 
 TEST_F(PDI81KeybDeviceTest, FocusLossStopsInputUntilTheWindowIsActiveAgain)
 {
     SetFocused(false);
-    dinput8test::InjectKey(KEY_A, true, 1);
+    dinput8test::InjectKey(PInput::KEY_A, true, 1);
     EXPECT_TRUE(Run().empty());
     EXPECT_TRUE(Run().empty());
     SetFocused(true);
     EXPECT_TRUE(Run().empty()) << "the frame that acquires the keyboard again";
-    dinput8test::InjectKey(KEY_S, true, 2);
-    EXPECT_EQ(KeyPressLines(KEY_S), Run());
+    dinput8test::InjectKey(PInput::KEY_S, true, 2);
+    EXPECT_EQ(KeyPressLines(PInput::KEY_S), Run());
 }
 
 TEST_F(PDI81KeybDeviceTest, ImmediateReadingMakesOneCallForTheWholeState)
 {
     input.CreateKeybDevice(PID_NOWINKEY);
-    dinput8test::InjectKey(KEY_S, true, 1);
-    dinput8test::InjectKey(KEY_A, true, 2);
-    EXPECT_EQ(Concat({KeyPressLines(KEY_A), KeyPressLines(KEY_S)}), Run())
+    dinput8test::InjectKey(PInput::KEY_S, true, 1);
+    dinput8test::InjectKey(PInput::KEY_A, true, 2);
+    EXPECT_EQ(Concat({KeyPressLines(PInput::KEY_A), KeyPressLines(PInput::KEY_S)}), Run())
         << "both seen at once, in the order of their codes";
     EXPECT_EQ(PIKeybDevice::NO_KEY, Keyboard().GetLastKey());
-    dinput8test::InjectKey(KEY_A, false, 3);
-    EXPECT_EQ((Lines{KeyLine("KeyReleased", 602, KEY_A)}), Run());
+    dinput8test::InjectKey(PInput::KEY_A, false, 3);
+    EXPECT_EQ((Lines{KeyLine("KeyReleased", 602, PInput::KEY_A)}), Run());
 }
 TEST_F(PDI81KeybDeviceTest, ImmediateReadingIsAcquiredAgainWhenTheFocusComesBack)
 {
@@ -129,7 +130,7 @@ TEST_F(PDI81KeybDeviceTest, ImmediateReadingIsAcquiredAgainWhenTheFocusComesBack
     EXPECT_TRUE(Run().empty());
     SetFocused(true);
     Run();
-    dinput8test::InjectKey(KEY_A, true, 1);
-    EXPECT_EQ(KeyPressLines(KEY_A), Run());
+    dinput8test::InjectKey(PInput::KEY_A, true, 1);
+    EXPECT_EQ(KeyPressLines(PInput::KEY_A), Run());
 }
 } // namespace

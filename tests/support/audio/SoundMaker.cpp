@@ -14,22 +14,12 @@ extern "C"
 #include <libavformat/avformat.h>
 }
 
+#include "Core/PByteOrder.h"
+
 namespace soundmaker
 {
 namespace
 {
-void PutU16(Bytes& out, uint16_t value)
-{
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void PutU32(Bytes& out, uint32_t value)
-{
-    PutU16(out, static_cast<uint16_t>(value));
-    PutU16(out, static_cast<uint16_t>(value >> 16));
-}
-
 void PutId(Bytes& out, const char* id)
 {
     out.insert(out.end(), id, id + 4);
@@ -47,7 +37,7 @@ Bytes Chunk(const char* id, uint32_t sizeField, const Bytes& data)
 {
     Bytes out;
     PutId(out, id);
-    PutU32(out, sizeField);
+    PAppendLE32(out, sizeField);
     out.insert(out.end(), data.begin(), data.end());
     if (data.size() % 2 != 0)
     {
@@ -71,15 +61,15 @@ Bytes FormatData(const WaveFormat& format, const Bytes& extra)
 {
     Bytes out;
     const uint16_t align = static_cast<uint16_t>(format.channels * format.bits / 8);
-    PutU16(out, format.tag);
-    PutU16(out, format.channels);
-    PutU32(out, format.rate);
-    PutU32(out, format.rate * align);
-    PutU16(out, align);
-    PutU16(out, format.bits);
+    PAppendLE16(out, format.tag);
+    PAppendLE16(out, format.channels);
+    PAppendLE32(out, format.rate);
+    PAppendLE32(out, format.rate * align);
+    PAppendLE16(out, align);
+    PAppendLE16(out, format.bits);
     if (format.tag != 1)
     {
-        PutU16(out, static_cast<uint16_t>(extra.size()));
+        PAppendLE16(out, static_cast<uint16_t>(extra.size()));
         out.insert(out.end(), extra.begin(), extra.end());
     }
     return out;
@@ -90,7 +80,7 @@ Bytes Pcm16(const std::vector<int16_t>& samples)
     Bytes out;
     for (const int16_t sample : samples)
     {
-        PutU16(out, static_cast<uint16_t>(sample));
+        PAppendLE16(out, static_cast<uint16_t>(sample));
     }
     return out;
 }

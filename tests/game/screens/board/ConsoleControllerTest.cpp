@@ -6,6 +6,7 @@
 
 #include "Core/PButton.h"
 #include "Core/PEdit.h"
+#include "Core/PInput.h"
 #include "Core/PScrollBar.h"
 #include "Core/PSprite.h"
 #include "tests/support/game/ConsoleFixture.h"
@@ -148,7 +149,7 @@ TEST_F(ConsoleControllerTest, EnterSendsTheTypedLineInTheSendersName)
 {
     host.network = true;
     t.SetTurn(0, RoleMayor);
-    PKeyEvent enter(KE_KEY_PRESSED, ConsoleController::KEY_ENTER, 0, 0);
+    PKeyEvent enter(KE_KEY_PRESSED, PInput::KEY_RETURN, 0, 0);
     console.KeyPressed(&enter);
     EXPECT_EQ(t.doc.ChatLines.GetCount(), 0) << "an empty line is not sent";
 
@@ -156,7 +157,7 @@ TEST_F(ConsoleControllerTest, EnterSendsTheTypedLineInTheSendersName)
     PKeyEvent other(KE_KEY_PRESSED, 30, 0, 0);
     console.KeyPressed(&other);
     EXPECT_EQ(t.doc.ChatLines.GetCount(), 0);
-    PKeyEvent padEnter(KE_KEY_PRESSED, ConsoleController::KEY_PAD_ENTER, 0, 0);
+    PKeyEvent padEnter(KE_KEY_PRESSED, PInput::KEY_NUMPAD_ENTER, 0, 0);
     console.KeyPressed(&padEnter);
     ASSERT_EQ(t.doc.ChatLines.GetCount(), 1);
     EXPECT_STREQ(*t.doc.ChatLines.GetTail(), "Ann: hello") << "in the own list at once";

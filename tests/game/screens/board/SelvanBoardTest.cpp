@@ -7,6 +7,7 @@
 
 #include "Core/PAnimation.h"
 #include "Core/PCore.h"
+#include "Core/PInput.h"
 #include "Core/PWindowMgr.h"
 #include "game/rules/Game.h"
 #include "game/screens/board/PanelConsole.h"
@@ -297,7 +298,7 @@ TEST_F(SelvanBoardTest, EscapeOpensTheInGameMenuUnlessATutorialStepWaits)
     TutorialController tutorial;
     SetTutorial(&tutorial);
     tutorial.AddStep("RoleMayor", 1);
-    PKeyEvent escape(KE_KEY_PRESSED, SelvanBoard::KEY_ESCAPE, 0, 0);
+    PKeyEvent escape(KE_KEY_PRESSED, PInput::KEY_ESCAPE, 0, 0);
     board.KeyPressed(&escape);
     EXPECT_TRUE(gOpenedScreens.empty());
     tutorial.ClearSteps();

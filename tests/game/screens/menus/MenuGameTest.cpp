@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/PInput.h"
 #include "tests/support/game/SaveMenuFixture.h"
 
 namespace
@@ -33,7 +34,7 @@ protected:
     }
     void PressEscape(PWindow& window)
     {
-        PKeyEvent escape(KE_KEY_PRESSED, MenuGame::KEY_ESCAPE, 0, 0);
+        PKeyEvent escape(KE_KEY_PRESSED, PInput::KEY_ESCAPE, 0, 0);
         window.KeyPressed(&escape);
     }
 

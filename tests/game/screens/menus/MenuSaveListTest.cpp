@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/PInput.h"
 #include "game/rules/Game.h"
 #include "tests/support/game/SaveMenuFixture.h"
 
@@ -141,7 +142,7 @@ TEST_F(MenuSaveListTest, BackAndEscapeReturnToTheInGameMenu)
 
     delete root->GetDescendant(IN_GAME_MENU_NAME);
     auto* const load = new MenuGameLoad(root.get());
-    PKeyEvent escape(KE_KEY_PRESSED, MenuSaveList::KEY_ESCAPE, 0, 0);
+    PKeyEvent escape(KE_KEY_PRESSED, PInput::KEY_ESCAPE, 0, 0);
     load->KeyPressed(&escape);
     EXPECT_EQ(RootWindows(), (std::vector<std::string>{BOARD_2D_NAME, IN_GAME_MENU_NAME}));
 }

@@ -15,6 +15,7 @@
 #include "Core/PCore.h"
 #include "Core/PEvent.h"
 #include "Core/PFont.h"
+#include "Core/PInput.h"
 #include "aimatch/HeadlessGame.h"
 #include "dplay8/DPlay8Stream.h"
 #include "game/app/AppHelpers.h"
@@ -503,14 +504,14 @@ TEST_F(MenuNewTest, TheLobbyExchangesSeatsAndChatAndTheGuestFollowsTheHostIntoTh
 
     // A chat line goes both ways, each side adding its own line itself.
     Control(guestScreen, "Chat")->SetText("hello");
-    PKeyEvent enter(KE_KEY_PRESSED, MenuNew::KEY_ENTER, 0, 0);
+    PKeyEvent enter(KE_KEY_PRESSED, PInput::KEY_RETURN, 0, 0);
     guestScreen->KeyPressed(&enter);
     EXPECT_EQ(Text(guestScreen, "Chat"), "");
     ASSERT_TRUE(RunUntil([&] { return host.doc.ChatLines.GetCount() == 1; }));
     EXPECT_STREQ(*host.doc.ChatLines.GetHead(), "Gus: hello");
     EXPECT_EQ(Text(hostScreen, "Dump"), "Gus: hello\n");
     Control(hostScreen, "Chat")->SetText("hi");
-    PKeyEvent numpadEnter(KE_KEY_PRESSED, MenuNew::KEY_NUMPAD_ENTER, 0, 0);
+    PKeyEvent numpadEnter(KE_KEY_PRESSED, PInput::KEY_NUMPAD_ENTER, 0, 0);
     hostScreen->KeyPressed(&numpadEnter);
     ASSERT_TRUE(RunUntil([&] { return guest.doc.ChatLines.GetCount() == 2; }));
     EXPECT_STREQ(*guest.doc.ChatLines.GetTail(), "T:Player 1: hi");
@@ -656,7 +657,7 @@ TEST_F(MenuNewTest, AChatLineIsSentOnlyWithTextAndASeatOfThisComputer)
     MenuNew* const hostScreen = HostLobby();
     MenuNew* const guestScreen = JoinLobby("Gus");
     ASSERT_TRUE(RunUntil([&] { return GuestSeated(); }));
-    PKeyEvent enter(KE_KEY_PRESSED, MenuNew::KEY_ENTER, 0, 0);
+    PKeyEvent enter(KE_KEY_PRESSED, PInput::KEY_RETURN, 0, 0);
     guestScreen->KeyPressed(&enter);
     EXPECT_EQ(guest.doc.ChatLines.GetCount(), 0) << "an empty line";
     // The guest's own seat is gone from its table: nobody here could have written the line.
