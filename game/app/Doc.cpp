@@ -38,9 +38,6 @@ constexpr const char* PLANT_SOUND = "sound/plant.wav";
 // The windows in which computer seats move and Shift holds them back.
 constexpr const char* BOARD_WINDOWS[] = {"SelvanBoard", "Menu3D", "TutorialDlg"};
 
-// Pick parameters of the computer levels 1 to 3.
-constexpr float AI_PICKS[3][3] = {{0.5f, 0.3f, 0.1f}, {0.3f, 0.1f, 0.0f}, {0.0f, 0.0f, 0.0f}};
-
 int32_t SeatIndex(const Game& game, const Player* player)
 {
     return player != nullptr ? ListIndexOf(game.players, player) : -1;
@@ -138,33 +135,6 @@ bool CanExtraGoodBeTaken(const Game& game)
         }
     }
     return false;
-}
-// The computer player's turn for the current seat with the pick parameters of its level.
-void TakeComputerTurn(Doc& doc, const float* picks)
-{
-    // A fault in the computer player's thinking must not end the program or stop the game: it is
-    // reported, and the seat makes the simplest move the rules allow. A look-ahead has handed the
-    // live game back by the time the exception arrives here.
-    std::string fault;
-    try
-    {
-        doc.ai.TakeTurn(picks[0], picks[1], picks[2]);
-        return;
-    }
-    catch (const std::exception& e)
-    {
-        fault = e.what();
-    }
-    catch (const PException& e)
-    {
-        fault = static_cast<const char*>(e.GetMessage());
-    }
-    Game& game = *doc.GetGame();
-    std::fprintf(stderr,
-                 "Selvan: the computer player of seat %d failed (%s) and makes the simplest "
-                 "move\n",
-                 SeatIndex(game, game.currentPlayer), fault.c_str());
-    game.PlaySimplestMove();
 }
 } // namespace
 
@@ -264,72 +234,28 @@ void Doc::OnFrame(float dt)
     {
         OnSessionLost();
     }
-    // A remote seat's turn is its own computer's to end: the delay and the automatic moves act
-    // only for the seats this computer plays.
-    const bool ownsCurrentSeat = game.currentPlayer != nullptr &&
-                                 game.currentPlayer->GetSeatType() != SeatRemoteHuman &&
-                                 game.currentPlayer->GetSeatType() != SeatFree;
-    if (m_aiDelay > 0 && !ownsCurrentSeat)
-    {
-        m_aiDelay = 0;
-        return;
-    }
     if (m_aiDelay > 0)
     {
-        // Whole milliseconds, towards zero; a delay that lands on 0 has still run out.
-        m_aiDelay = static_cast<int>(std::trunc(static_cast<float>(m_aiDelay) - dt));
-        if (m_aiDelay == 0)
-        {
-            m_aiDelay = -1;
-        }
-        if (m_aiDelay < 0)
-        {
-            m_game->EndTurn();
-            m_aiDelay = 0;
-            GuesthouseMode = false;
-        }
         // The move that started the delay goes to the other computers now, in the frame it was
         // made, rather than with the end of the turn.
-        SendChangedState();
+        if (CountDownDelay(dt))
+        {
+            SendChangedState();
+        }
         return;
     }
-    const bool waitForGoAhead = GetOptions()->requireGo != 0 &&
-                                (gHost == nullptr || !gHost->HasTutorialStep()) &&
-                                (gHost == nullptr || !gHost->IsNetworkActive());
-    if (ownsCurrentSeat && game.TryAutoMove())
+    const bool waitForGoAhead = WantsGoAhead();
+    if (PlayAutoMove(waitForGoAhead))
     {
-        ResetAiDelay();
-        if (game.autoPlacedForAi)
-        {
-            if (waitForGoAhead)
-            {
-                game.awaitingGoAhead = 1;
-            }
-            game.autoPlacedForAi = 0;
-            SelectedOpponent = SeatIndex(game, game.currentPlayer);
-        }
         SendChangedState();
         return;
     }
     if (game.currentPlayer != nullptr && IsBoardWindow(FocusWindow()))
     {
         BotLock = ShiftHeld();
-        const int32_t type = game.currentPlayer->GetSeatType();
-        if (IsAiPlayerType(type) && !BotLock)
+        if (!BotLock)
         {
-            const int32_t mover = SeatIndex(game, game.currentPlayer);
-            SelectedOpponent = mover;
-            const float* const picks = AI_PICKS[type - 1];
-            TakeComputerTurn(*this, picks);
-            // The turn is the live game's: a look-ahead has handed it back by now.
-            if (waitForGoAhead && SeatIndex(*m_game, m_game->currentPlayer) != mover)
-            {
-                if (!m_game->skipGoAhead)
-                {
-                    m_game->awaitingGoAhead = 1;
-                }
-                m_game->skipGoAhead = 0;
-            }
+            PlayComputerTurn(waitForGoAhead);
         }
         SendChangedState();
     }
@@ -346,6 +272,111 @@ void Doc::SendChangedState()
     {
         gHost->SendGameState();
     }
+}
+
+bool Doc::OwnsCurrentSeat() const
+{
+    // A remote seat's turn is its own computer's to end: the delay and the automatic moves act
+    // only for the seats this computer plays.
+    const Player* const current = m_game->currentPlayer;
+    return current != nullptr && current->GetSeatType() != SeatRemoteHuman &&
+           current->GetSeatType() != SeatFree;
+}
+
+bool Doc::WantsGoAhead() const
+{
+    return GetOptions()->requireGo != 0 && (gHost == nullptr || !gHost->HasTutorialStep()) &&
+           (gHost == nullptr || !gHost->IsNetworkActive());
+}
+
+bool Doc::CountDownDelay(float dt)
+{
+    if (!OwnsCurrentSeat())
+    {
+        m_aiDelay = 0;
+        return false;
+    }
+    // Whole milliseconds, towards zero; a delay that lands on 0 has still run out.
+    m_aiDelay = static_cast<int>(std::trunc(static_cast<float>(m_aiDelay) - dt));
+    if (m_aiDelay == 0)
+    {
+        m_aiDelay = -1;
+    }
+    if (m_aiDelay < 0)
+    {
+        m_game->EndTurn();
+        m_aiDelay = 0;
+        GuesthouseMode = false;
+    }
+    return true;
+}
+
+bool Doc::PlayAutoMove(bool waitForGoAhead)
+{
+    Game& game = *m_game;
+    if (!OwnsCurrentSeat() || !game.TryAutoMove())
+    {
+        return false;
+    }
+    ResetAiDelay();
+    if (game.autoPlacedForAi)
+    {
+        if (waitForGoAhead)
+        {
+            game.awaitingGoAhead = 1;
+        }
+        game.autoPlacedForAi = 0;
+        SelectedOpponent = SeatIndex(game, game.currentPlayer);
+    }
+    return true;
+}
+
+bool Doc::PlayComputerTurn(bool waitForGoAhead)
+{
+    const Player* const current = m_game->currentPlayer;
+    if (current == nullptr || !IsAiPlayerType(current->GetSeatType()))
+    {
+        return false;
+    }
+    const int32_t mover = SeatIndex(*m_game, current);
+    SelectedOpponent = mover;
+    const CPickParameters& picks = LevelPickParameters[current->GetSeatType()];
+    // A fault in the computer player's thinking must not end the program or stop the game: it is
+    // reported, and the seat makes the simplest move the rules allow. A look-ahead has handed the
+    // live game back by the time the exception arrives here.
+    std::string fault;
+    bool failed = true;
+    try
+    {
+        ai.TakeTurn(picks.p1, picks.p2, picks.p3);
+        failed = false;
+    }
+    catch (const std::exception& e)
+    {
+        fault = e.what();
+    }
+    catch (const PException& e)
+    {
+        fault = static_cast<const char*>(e.GetMessage());
+    }
+    if (failed)
+    {
+        std::fprintf(stderr,
+                     "Selvan: the computer player of seat %d failed (%s) and makes the simplest "
+                     "move\n",
+                     mover, fault.c_str());
+        m_game->PlaySimplestMove();
+    }
+    // The turn is the live game's: a look-ahead has handed it back by now.
+    if (waitForGoAhead && SeatIndex(*m_game, m_game->currentPlayer) != mover)
+    {
+        if (!m_game->skipGoAhead)
+        {
+            m_game->awaitingGoAhead = 1;
+        }
+        m_game->skipGoAhead = 0;
+    }
+    return true;
 }
 
 void Doc::MarkGameSeen()
