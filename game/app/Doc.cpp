@@ -19,9 +19,8 @@
 #include "Core/PWindowMgr.h"
 #include "game/app/AppHelpers.h"
 #include "game/net/NetHost.h"
-#include "game/rules/ArchiveBuffer.h"
 #include "game/rules/Game.h"
-#include "mfc/MfcArchive.h"
+#include "game/rules/SavedGame.h"
 #include "mfc/MfcException.h"
 #include "mfc/MfcFile.h"
 #include "mfc/MfcMemFile.h"
@@ -102,27 +101,6 @@ bool ShiftHeld()
     PIKeybDevice* const keyboard = PCore::singleton->GetInput()->GetKeybDevice();
     return keyboard != nullptr &&
            (keyboard->KeyDown(PInput::KEY_LSHIFT) || keyboard->KeyDown(PInput::KEY_RSHIFT));
-}
-
-// After the log a save holds one byte: whether the game's results were entered into the high
-// scores. Saves written before that byte existed end with the log; a finished game among them had
-// its results entered, since the results window opens on the frame the game ends, before any save.
-void ReadGame(Game& game, CFile& file)
-{
-    CArchive ar(&file, CArchive::load, ARCHIVE_BUFFER_BYTES);
-    game.Serialize(ar);
-    game.SerializeLog(ar);
-    BYTE entered = 0;
-    if (ar.Read(&entered, 1) == 0)
-    {
-        entered = game.gameOver != 0 ? 1 : 0;
-    }
-    else if (entered > 1)
-    {
-        throw CArchiveException(CArchiveException::genericException);
-    }
-    game.resultsEntered = entered;
-    ar.Close();
 }
 
 bool CanExtraGoodBeTaken(const Game& game)
@@ -524,12 +502,12 @@ int Doc::LoadGame(const char* path)
             }
             // The archive keeps its bytes: the file only reads them.
             CMemFile file(static_cast<const BYTE*>(buffer), size);
-            ReadGame(*loaded, file);
+            ReadSavedGame(*loaded, file);
         }
         else
         {
             CFile file(UserFilePath(path, false), CFile::modeRead);
-            ReadGame(*loaded, file);
+            ReadSavedGame(*loaded, file);
         }
     }
     catch (const CException&)
@@ -563,11 +541,7 @@ int Doc::SaveGame(const char* path)
     try
     {
         CFile file(fullPath, CFile::modeCreate | CFile::modeWrite);
-        CArchive ar(&file, CArchive::store, ARCHIVE_BUFFER_BYTES);
-        m_game->Serialize(ar);
-        m_game->SerializeLog(ar);
-        ar << static_cast<BYTE>(m_game->resultsEntered != 0 ? 1 : 0);
-        ar.Close();
+        WriteSavedGame(*m_game, file);
         file.Close();
         return 1;
     }
