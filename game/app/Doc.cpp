@@ -19,9 +19,8 @@
 #include "Core/PWindowMgr.h"
 #include "game/app/AppHelpers.h"
 #include "game/net/NetHost.h"
-#include "game/rules/ArchiveBuffer.h"
 #include "game/rules/Game.h"
-#include "mfc/MfcArchive.h"
+#include "game/rules/SavedGame.h"
 #include "mfc/MfcException.h"
 #include "mfc/MfcFile.h"
 #include "mfc/MfcMemFile.h"
@@ -104,27 +103,6 @@ bool ShiftHeld()
            (keyboard->KeyDown(PInput::KEY_LSHIFT) || keyboard->KeyDown(PInput::KEY_RSHIFT));
 }
 
-// After the log a save holds one byte: whether the game's results were entered into the high
-// scores. Saves written before that byte existed end with the log; a finished game among them had
-// its results entered, since the results window opens on the frame the game ends, before any save.
-void ReadGame(Game& game, CFile& file)
-{
-    CArchive ar(&file, CArchive::load, ARCHIVE_BUFFER_BYTES);
-    game.Serialize(ar);
-    game.SerializeLog(ar);
-    BYTE entered = 0;
-    if (ar.Read(&entered, 1) == 0)
-    {
-        entered = game.gameOver != 0 ? 1 : 0;
-    }
-    else if (entered > 1)
-    {
-        throw CArchiveException(CArchiveException::genericException);
-    }
-    game.resultsEntered = entered;
-    ar.Close();
-}
-
 bool CanExtraGoodBeTaken(const Game& game)
 {
     for (int32_t good = 0; good < GOOD_COUNT; ++good)
@@ -135,33 +113,6 @@ bool CanExtraGoodBeTaken(const Game& game)
         }
     }
     return false;
-}
-// The computer player's turn for the current seat with the pick parameters of its level.
-void TakeComputerTurn(Doc& doc, const CPickParameters& pick)
-{
-    // A fault in the computer player's thinking must not end the program or stop the game: it is
-    // reported, and the seat makes the simplest move the rules allow. A look-ahead has handed the
-    // live game back by the time the exception arrives here.
-    std::string fault;
-    try
-    {
-        doc.ai.TakeTurn(pick.p1, pick.p2, pick.p3);
-        return;
-    }
-    catch (const std::exception& e)
-    {
-        fault = e.what();
-    }
-    catch (const PException& e)
-    {
-        fault = static_cast<const char*>(e.GetMessage());
-    }
-    Game& game = *doc.GetGame();
-    std::fprintf(stderr,
-                 "Selvan: the computer player of seat %d failed (%s) and makes the simplest "
-                 "move\n",
-                 SeatIndex(game, game.currentPlayer), fault.c_str());
-    game.PlaySimplestMove();
 }
 } // namespace
 
@@ -261,71 +212,28 @@ void Doc::OnFrame(float dt)
     {
         OnSessionLost();
     }
-    // A remote seat's turn is its own computer's to end: the delay and the automatic moves act
-    // only for the seats this computer plays.
-    const bool ownsCurrentSeat = game.currentPlayer != nullptr &&
-                                 game.currentPlayer->GetSeatType() != SeatRemoteHuman &&
-                                 game.currentPlayer->GetSeatType() != SeatFree;
-    if (m_aiDelay > 0 && !ownsCurrentSeat)
-    {
-        m_aiDelay = 0;
-        return;
-    }
     if (m_aiDelay > 0)
     {
-        // Whole milliseconds, towards zero; a delay that lands on 0 has still run out.
-        m_aiDelay = static_cast<int>(std::trunc(static_cast<float>(m_aiDelay) - dt));
-        if (m_aiDelay == 0)
-        {
-            m_aiDelay = -1;
-        }
-        if (m_aiDelay < 0)
-        {
-            m_game->EndTurn();
-            m_aiDelay = 0;
-            GuesthouseMode = false;
-        }
         // The move that started the delay goes to the other computers now, in the frame it was
         // made, rather than with the end of the turn.
-        SendChangedState();
+        if (CountDownDelay(dt))
+        {
+            SendChangedState();
+        }
         return;
     }
-    const bool waitForGoAhead = GetOptions()->requireGo != 0 &&
-                                (gHost == nullptr || !gHost->HasTutorialStep()) &&
-                                (gHost == nullptr || !gHost->IsNetworkActive());
-    if (ownsCurrentSeat && game.TryAutoMove())
+    const bool waitForGoAhead = WantsGoAhead();
+    if (PlayAutoMove(waitForGoAhead))
     {
-        ResetAiDelay();
-        if (game.autoPlacedForAi)
-        {
-            if (waitForGoAhead)
-            {
-                game.awaitingGoAhead = 1;
-            }
-            game.autoPlacedForAi = 0;
-            SelectedOpponent = SeatIndex(game, game.currentPlayer);
-        }
         SendChangedState();
         return;
     }
     if (game.currentPlayer != nullptr && IsBoardWindow(FocusWindow()))
     {
         BotLock = ShiftHeld();
-        const int32_t type = game.currentPlayer->GetSeatType();
-        if (IsAiPlayerType(type) && !BotLock)
+        if (!BotLock)
         {
-            const int32_t mover = SeatIndex(game, game.currentPlayer);
-            SelectedOpponent = mover;
-            TakeComputerTurn(*this, LevelPickParameters[type]);
-            // The turn is the live game's: a look-ahead has handed it back by now.
-            if (waitForGoAhead && SeatIndex(*m_game, m_game->currentPlayer) != mover)
-            {
-                if (!m_game->skipGoAhead)
-                {
-                    m_game->awaitingGoAhead = 1;
-                }
-                m_game->skipGoAhead = 0;
-            }
+            PlayComputerTurn(waitForGoAhead);
         }
         SendChangedState();
     }
@@ -342,6 +250,111 @@ void Doc::SendChangedState()
     {
         gHost->SendGameState();
     }
+}
+
+bool Doc::OwnsCurrentSeat() const
+{
+    // A remote seat's turn is its own computer's to end: the delay and the automatic moves act
+    // only for the seats this computer plays.
+    const Player* const current = m_game->currentPlayer;
+    return current != nullptr && current->GetSeatType() != SeatRemoteHuman &&
+           current->GetSeatType() != SeatFree;
+}
+
+bool Doc::WantsGoAhead() const
+{
+    return GetOptions()->requireGo != 0 && (gHost == nullptr || !gHost->HasTutorialStep()) &&
+           (gHost == nullptr || !gHost->IsNetworkActive());
+}
+
+bool Doc::CountDownDelay(float dt)
+{
+    if (!OwnsCurrentSeat())
+    {
+        m_aiDelay = 0;
+        return false;
+    }
+    // Whole milliseconds, towards zero; a delay that lands on 0 has still run out.
+    m_aiDelay = static_cast<int>(std::trunc(static_cast<float>(m_aiDelay) - dt));
+    if (m_aiDelay == 0)
+    {
+        m_aiDelay = -1;
+    }
+    if (m_aiDelay < 0)
+    {
+        m_game->EndTurn();
+        m_aiDelay = 0;
+        GuesthouseMode = false;
+    }
+    return true;
+}
+
+bool Doc::PlayAutoMove(bool waitForGoAhead)
+{
+    Game& game = *m_game;
+    if (!OwnsCurrentSeat() || !game.TryAutoMove())
+    {
+        return false;
+    }
+    ResetAiDelay();
+    if (game.autoPlacedForAi)
+    {
+        if (waitForGoAhead)
+        {
+            game.awaitingGoAhead = 1;
+        }
+        game.autoPlacedForAi = 0;
+        SelectedOpponent = SeatIndex(game, game.currentPlayer);
+    }
+    return true;
+}
+
+bool Doc::PlayComputerTurn(bool waitForGoAhead)
+{
+    const Player* const current = m_game->currentPlayer;
+    if (current == nullptr || !IsAiPlayerType(current->GetSeatType()))
+    {
+        return false;
+    }
+    const int32_t mover = SeatIndex(*m_game, current);
+    SelectedOpponent = mover;
+    const CPickParameters& picks = LevelPickParameters[current->GetSeatType()];
+    // A fault in the computer player's thinking must not end the program or stop the game: it is
+    // reported, and the seat makes the simplest move the rules allow. A look-ahead has handed the
+    // live game back by the time the exception arrives here.
+    std::string fault;
+    bool failed = true;
+    try
+    {
+        ai.TakeTurn(picks.p1, picks.p2, picks.p3);
+        failed = false;
+    }
+    catch (const std::exception& e)
+    {
+        fault = e.what();
+    }
+    catch (const PException& e)
+    {
+        fault = static_cast<const char*>(e.GetMessage());
+    }
+    if (failed)
+    {
+        std::fprintf(stderr,
+                     "Selvan: the computer player of seat %d failed (%s) and makes the simplest "
+                     "move\n",
+                     mover, fault.c_str());
+        m_game->PlaySimplestMove();
+    }
+    // The turn is the live game's: a look-ahead has handed it back by now.
+    if (waitForGoAhead && SeatIndex(*m_game, m_game->currentPlayer) != mover)
+    {
+        if (!m_game->skipGoAhead)
+        {
+            m_game->awaitingGoAhead = 1;
+        }
+        m_game->skipGoAhead = 0;
+    }
+    return true;
 }
 
 void Doc::MarkGameSeen()
@@ -489,12 +502,12 @@ int Doc::LoadGame(const char* path)
             }
             // The archive keeps its bytes: the file only reads them.
             CMemFile file(static_cast<const BYTE*>(buffer), size);
-            ReadGame(*loaded, file);
+            ReadSavedGame(*loaded, file);
         }
         else
         {
             CFile file(UserFilePath(path, false), CFile::modeRead);
-            ReadGame(*loaded, file);
+            ReadSavedGame(*loaded, file);
         }
     }
     catch (const CException&)
@@ -528,11 +541,7 @@ int Doc::SaveGame(const char* path)
     try
     {
         CFile file(fullPath, CFile::modeCreate | CFile::modeWrite);
-        CArchive ar(&file, CArchive::store, ARCHIVE_BUFFER_BYTES);
-        m_game->Serialize(ar);
-        m_game->SerializeLog(ar);
-        ar << static_cast<BYTE>(m_game->resultsEntered != 0 ? 1 : 0);
-        ar.Close();
+        WriteSavedGame(*m_game, file);
         file.Close();
         return 1;
     }

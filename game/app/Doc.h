@@ -81,8 +81,21 @@ public:
     static void SetHost(DocHost* host);
     static DocHost* GetHost();
 
-    // The game's heartbeat, called by the board screens while the game is not over.
+    // The game's heartbeat, called by the board screens while the game is not over. Its steps
+    // below are public so that headless games (the match tools) move their seats by the same
+    // code; waitForGoAhead says whether a computer seat's move makes the game wait for the
+    // player's go-ahead.
     void OnFrame(float dt);
+    // Sends the game to the other computers when it changed since the last state sent or taken.
+    void SendChangedState();
+    // Counts the running computer-move delay down by dt and ends the turn when it runs out. A
+    // delay for a seat another computer plays is dropped instead; false then.
+    bool CountDownDelay(float dt);
+    // A move of the seat on turn that leaves it no choice, when this computer plays the seat; the
+    // delay then runs to end the turn. True when such a move was made.
+    bool PlayAutoMove(bool waitForGoAhead);
+    // The turn of the seat on turn when it is a computer seat; true when it was one.
+    bool PlayComputerTurn(bool waitForGoAhead);
     void MarkGameSeen();
     bool HasGameChanged() const;
     // Starts the computer-move delay from the options' value.
@@ -133,8 +146,10 @@ public:
     static constexpr int SEAT_LIMIT = 5;
 
 private:
-    // Sends the game to the other computers when it changed since the last state sent or taken.
-    void SendChangedState();
+    // The seat on turn is played here: not by another computer, and not a free seat.
+    bool OwnsCurrentSeat() const;
+    // The go-ahead wait is wanted: the option is on, outside the tutorial and network games.
+    bool WantsGoAhead() const;
 
     Game* m_game;    // the current game or a look-ahead's copy
     Game* m_ownGame; // owned: the game the document made or loaded

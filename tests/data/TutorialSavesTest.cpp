@@ -10,14 +10,13 @@
 #include "Core/PCore.h"
 #include "Core/PVFS.h"
 #include "game/rules/Game.h"
-#include "mfc/MfcArchive.h"
+#include "game/rules/SavedGame.h"
 #include "mfc/MfcException.h"
 #include "mfc/MfcMemFile.h"
 #include "tests/data/DataPacks.h"
 
 namespace
 {
-constexpr int ARCHIVE_BUFFER_BYTES = 4096;
 // The first byte of a saved game: the version of the game record.
 constexpr char RECORD_VERSION = 2;
 // More turns than a lap of five seats takes.
@@ -35,20 +34,10 @@ const RoleSave ROLE_SAVES[] = {{"Settler", RoleSettler, 3},       {"Mayor", Role
                                {"Trader", RoleTrader, 3},         {"Captain", RoleCaptain, 3},
                                {"Prospector", RoleProspector1, 4}};
 
-// The saved-game stream as the document reads and writes it: the game record, then its log
-// history.
-void Exchange(Game& game, CArchive& ar)
-{
-    game.Serialize(ar);
-    game.SerializeLog(ar);
-    ar.Close();
-}
-
 std::string WriteSave(Game& game)
 {
     CMemFile file;
-    CArchive ar(&file, CArchive::store, ARCHIVE_BUFFER_BYTES);
-    Exchange(game, ar);
+    WriteSavedGame(game, file);
     std::string bytes(file.GetLength(), '\0');
     file.SeekToBegin();
     file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
@@ -109,8 +98,7 @@ protected:
         {
             CMemFile file(reinterpret_cast<const BYTE*>(bytes.data()),
                           static_cast<UINT>(bytes.size()));
-            CArchive ar(&file, CArchive::load, ARCHIVE_BUFFER_BYTES);
-            Exchange(*game, ar);
+            ReadSavedGame(*game, file);
         }
         catch (const CException&)
         {

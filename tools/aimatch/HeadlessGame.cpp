@@ -77,24 +77,19 @@ int SetUpMatch(Doc& doc, const MatchSetup& setup)
 
 bool StepMatch(Doc& doc)
 {
-    Game* const game = doc.GetGame();
-    Player* const seat = game->currentPlayer;
-    if (game->gameOver || seat == nullptr)
+    const Game* const game = doc.GetGame();
+    if (game->gameOver || game->currentPlayer == nullptr)
     {
         return false;
     }
-    if (game->TryAutoMove())
+    // The document's own steps; nobody waits for a go-ahead here, and the step after a move that
+    // left no choice lasts as long as the delay, so that the delay ends the turn at once.
+    if (doc.PlayAutoMove(false))
     {
-        game->autoPlacedForAi = 0;
-        game->EndTurn();
+        doc.CountDownDelay(static_cast<float>(doc.GetAiDelay()));
         return true;
     }
-    if (seat->IsAi())
-    {
-        const CPickParameters& pick = LevelPickParameters[seat->GetSeatType()];
-        doc.ai.TakeTurn(pick.p1, pick.p2, pick.p3);
-        game->skipGoAhead = 0;
-    }
+    doc.PlayComputerTurn(false);
     return true;
 }
 

@@ -1,8 +1,9 @@
-// Whole games between computer seats without a window: the set-up the new-game screens make and
-// the part of the document's frame step that moves computer seats (automatic moves end the turn,
-// every other step is the computer player's). The tests, the benchmarks and the aimatch command
-// play through it. Everything follows from the seed: the tick count the rules and the computer
-// players seed from is a counter that starts at the seed and moves on with every reading.
+// Whole games between computer seats without a window: the set-up the new-game screens make, and
+// the document's own frame steps that move computer seats (a move that leaves no choice ends the
+// turn at once, every other step is the computer player's). The tests, the benchmarks and the
+// aimatch command play through it. Everything follows from the seed: the tick count the rules and
+// the computer players seed from is a counter that starts at the seed and moves on with every
+// reading.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +53,8 @@ public:
 // Returns the result of Game::Start.
 int SetUpMatch(Doc& doc, const MatchSetup& setup);
 
-// One step of the frame: an automatic move ends the turn; else a computer seat takes its turn.
+// One step of the frame through the document's steps: a move that leaves no choice ends the turn;
+// else a computer seat takes its turn.
 // Returns false when the game is over or has no current seat.
 bool StepMatch(Doc& doc);
 

@@ -1,8 +1,8 @@
 // Computers of a network game: each has its own session, game, seat table and network play, and
 // a document stand-in that records what the network asks of it. Several can live in one process
 // (the tests) or one per process (the netmatch driver); PumpUntil gives every session its work in
-// turn. The lobby and the frame step follow the new-game screen and the document's frame step,
-// with the computer player taking the turns of this computer's human seat.
+// turn. The lobby follows the new-game screen; the frame step is the document's own steps, with the
+// computer player taking the turns of this computer's human seat.
 #pragma once
 
 #include <chrono>
@@ -25,10 +25,21 @@
 
 namespace netmatch
 {
-class Computer final : public NetHost
+class Computer final : public NetHost, public DocHost
 {
 public:
     Computer() : play(session, *this, seats) {}
+
+    // What the document's frame step asks of the application, while it steps this computer.
+    int32_t GetLastSyncCounter() const override
+    {
+        return static_cast<int32_t>(play.GetLastSyncCounter());
+    }
+    void SendGameState() override { play.SendGameState(); }
+    bool IsNetworkActive() const override { return session.IsActive() != 0; }
+    void CloseNetwork() override { play.CloseNetwork(); }
+    bool HasTutorialStep() const override { return false; }
+    void PlaySound(const char*) override {}
 
     Game* GetNetGame() override { return &game; }
     void AddChatLine(const CString& line) override
@@ -226,28 +237,24 @@ inline void StartGame(Computer& host, int32_t edition)
     host.play.SendGameState();
 }
 
-// One frame of a computer: an automatic move ends the turn; a seat this computer plays (its local
-// human, or on the host a computer seat) takes its turn; a changed game goes out to the others.
+// One frame of a computer through the document's steps: a move that leaves no choice ends the
+// turn at once (the frame lasts as long as the delay); a seat this computer plays (its local human,
+// or on the host a computer seat) takes its turn; a changed game goes out to the others.
 inline void StepComputer(Computer& computer, Doc& doc)
 {
     Game& game = computer.game;
+    Game* const own = doc.GetGame();
+    DocHost* const ownHost = Doc::GetHost();
+    doc.SetGame(&game);
+    Doc::SetHost(&computer);
     Player* const seat = game.currentPlayer;
     if (game.gameOver == 0 && seat != nullptr)
     {
-        Game* const own = doc.GetGame();
-        doc.SetGame(&game);
-        if (game.TryAutoMove() != 0)
+        if (doc.PlayAutoMove(false))
         {
-            game.autoPlacedForAi = 0;
-            game.EndTurn();
+            doc.CountDownDelay(static_cast<float>(doc.GetAiDelay()));
         }
-        else if (seat->IsAi() != 0)
-        {
-            const CPickParameters& pick = LevelPickParameters[seat->GetSeatType()];
-            doc.ai.TakeTurn(pick.p1, pick.p2, pick.p3);
-            game.skipGoAhead = 0;
-        }
-        else if (seat->GetSeatType() == SeatLocalHuman)
+        else if (!doc.PlayComputerTurn(false) && seat->GetSeatType() == SeatLocalHuman)
         {
             // The human's choices are the computer player's; the human then ends the turn, which
             // the computer player leaves to a human seat.
@@ -259,12 +266,10 @@ inline void StepComputer(Computer& computer, Doc& doc)
                 game.EndTurn();
             }
         }
-        doc.SetGame(own);
     }
-    if (computer.play.HasUnsyncedChange())
-    {
-        computer.play.SendGameState();
-    }
+    doc.SendChangedState();
+    Doc::SetHost(ownHost);
+    doc.SetGame(own);
     // The views have shown the new tiles.
     game.ClearPlantationEvents();
 }

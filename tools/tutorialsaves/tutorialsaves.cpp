@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/rules/Game.h"
-#include "mfc/MfcArchive.h"
+#include "game/rules/SavedGame.h"
 #include "mfc/MfcException.h"
 #include "mfc/MfcFile.h"
 #include "tutorialsaves/ScriptedTable.h"
@@ -20,8 +20,6 @@ namespace
 // plantations the scripts take.
 constexpr DWORD THREE_SEAT_TICK = 3;
 constexpr DWORD FOUR_SEAT_TICK = 1;
-// The buffer the document's archives use.
-constexpr int ARCHIVE_BUFFER_BYTES = 4096;
 
 // Names that read the same in every language of the game.
 const char* const HUMAN = "Amalia";
@@ -31,15 +29,11 @@ constexpr int32_t HUMAN_SEAT = 0;
 constexpr int32_t LEFT_SEAT = 1;
 constexpr int32_t RIGHT_SEAT = 2;
 
-// The saved-game format the document loads: the game record (its first byte is the record's
-// version, 2) followed by the log history.
-void WriteSavedGame(Game& game, const std::string& path)
+// Written as the document saves a game.
+void WriteRoleSave(Game& game, const std::string& path)
 {
     CFile file(path.c_str(), CFile::modeCreate | CFile::modeWrite);
-    CArchive ar(&file, CArchive::store, ARCHIVE_BUFFER_BYTES);
-    game.Serialize(ar);
-    game.SerializeLog(ar);
-    ar.Close();
+    WriteSavedGame(game, file);
     file.Close();
 }
 
@@ -50,7 +44,7 @@ void SaveForRole(Game& game, const std::string& folder, const char* role, int32_
     {
         throw ScriptError(std::string("the human may choose the card of the ") + role);
     }
-    WriteSavedGame(game, folder + "/" + role);
+    WriteRoleSave(game, folder + "/" + role);
 }
 
 // One three-seat game, saved at the human's role choice of its first five rounds. The computer

@@ -176,6 +176,20 @@ TEST_F(DocFrameTest, AFailingComputerPlayerIsReportedAndItsSeatTakesTheSimplestM
     EXPECT_EQ(t.game->roleTaker[RoleSettler], 0);
 }
 
+TEST_F(DocFrameTest, AHeadlessStepFallsBackOnTheSimplestMoveAsTheFrameDoes)
+{
+    // More corn than the game has: every copy the look-ahead makes of this game is refused.
+    t.game->goodsSupply[GoodCorn] = 120;
+    testing::internal::CaptureStderr();
+    bool stepped = false;
+    EXPECT_NO_THROW(stepped = StepMatch(t.doc));
+    EXPECT_TRUE(stepped);
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("computer player"), std::string::npos) << report;
+    EXPECT_EQ(t.game->phase, RoleSettler);
+    EXPECT_EQ(t.game->roleTaker[RoleSettler], 0);
+}
+
 TEST_F(DocFrameTest, HoldingShiftKeepsComputerSeatsWaiting)
 {
     BareApp app;

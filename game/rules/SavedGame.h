@@ -1,0 +1,14 @@
+// The saved-game file, as the document saves and loads games and the tutorial's prepared games are
+// written: the game record, its log history, then one byte saying whether the game's results were
+// entered into the high scores.
+#pragma once
+
+class CFile;
+class Game;
+
+// Reads a whole saved game into game; throws a CException on a file that is not one. Saves written
+// before the results byte existed end with the log: a finished game among them had its results
+// entered, since the results window opens on the frame the game ends, before any save.
+void ReadSavedGame(Game& game, CFile& file);
+// Writes the game as a saved game; throws a CException when the file cannot be written.
+void WriteSavedGame(Game& game, CFile& file);
