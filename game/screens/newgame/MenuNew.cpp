@@ -13,8 +13,8 @@
 #include "game/net/NetSession.h"
 #include "game/net/SeatTable.h"
 #include "game/rules/Game.h"
+#include "game/screens/ScreenLinks.h"
 #include "game/screens/menus/MenuMain.h"
-#include "game/screens/menus/ScreenLinks.h"
 #include "win32/Win32Time.h"
 
 namespace
