@@ -24,7 +24,6 @@
 #include "game/app/AppHelpers.h"
 #include "game/app/StateDump.h"
 #include "game/rules/Game.h"
-#include "game/screens/tutorial/TutorialController.h"
 #include "win32/Win32Shell.h"
 #include "win32/Win32Sync.h"
 #include "win32/Win32Time.h"
@@ -156,7 +155,6 @@ GameApp::GameApp(const char* title) : QelLibApp(title)
     gApp = this;
     Doc::SetHost(this);
     ArmStateDumpRequest();
-    SetTutorial(&m_roleTutorial);
 }
 
 GameApp::~GameApp()
@@ -447,11 +445,14 @@ void GameApp::OnLoopApp(float dt)
         m_tentacle->MoveHead(m_renderHelper->GetMousePos());
     }
     PSwirl::mDuration = SWIRL_DURATION_MS;
-    GetTutorial().OnFrame(dt);
+    if (m_tutorial != nullptr)
+    {
+        m_tutorial->OnAppFrame(dt);
+    }
     PumpNetwork();
     PControl* const screen = m_windowMgr->GetFocus();
     WriteRequestedStateDump(*m_doc.GetGame(), screen != nullptr ? screen->GetName() : PString(),
-                            &m_seats, &m_roleTutorial, [this] { return PointerDump(); });
+                            &m_seats, m_tutorial, [this] { return PointerDump(); });
     if (!m_pacer.Add(dt))
     {
         // Without this the loop would spin a whole core between frames; messages that come
@@ -571,5 +572,5 @@ void GameApp::OnCloseApp()
 
 bool GameApp::HasTutorialStep() const
 {
-    return GetTutorial().HasActiveStep() != 0;
+    return m_tutorial != nullptr && m_tutorial->IsStepShowing();
 }

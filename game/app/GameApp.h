@@ -12,13 +12,13 @@
 #include "Core/PToolTip.h"
 #include "Core/PVector.h"
 #include "Core/PWin32App.h"
+#include "game/app/AppTutorial.h"
 #include "game/app/Doc.h"
 #include "game/audio/SoundSystem.h"
 #include "game/net/NetHost.h"
 #include "game/net/NetPlay.h"
 #include "game/net/NetSession.h"
 #include "game/net/SeatTable.h"
-#include "game/screens/tutorial/RoleTutorial.h"
 #include "mfc/MfcString.h"
 
 class PFilmDeck;
@@ -115,6 +115,9 @@ public:
     SoundSystem& GetSoundSystem() { return m_sound; }
 
     bool HasTutorialStep() const override;
+    // The role tutorial the frames, the computer players' pause and the state dump follow; none
+    // until the entry point hands it over.
+    void SetTutorial(AppTutorial* tutorial) { m_tutorial = tutorial; }
     void PlaySound(const char* name) override;
 
     // "game.language" brought into 1..3.
@@ -179,8 +182,7 @@ private:
     bool m_audioPaused = false;
     MovieKeyWatcher m_movieKeys;
     ScreenFactory m_firstScreen = nullptr;
-    // The game screens reach it through GetTutorial.
-    RoleTutorial m_roleTutorial;
+    AppTutorial* m_tutorial = nullptr; // owned by the program's entry point
 };
 
 GameApp* GetApp();

@@ -8,12 +8,13 @@
 #include "Core/PCore.h"
 #include "Core/PException.h"
 #include "game/app/GameApp.h"
+#include "game/screens/ScreenLinks.h"
 #include "game/screens/board/BoardScreens.h"
-#include "game/screens/island/Menu3D.h"
 #include "game/screens/board/BuildingAndResultScreens.h"
+#include "game/screens/island/Menu3D.h"
 #include "game/screens/menus/Intro.h"
-#include "game/screens/menus/ScreenLinks.h"
 #include "game/screens/newgame/MenuNew.h"
+#include "game/screens/tutorial/RoleTutorial.h"
 #include "game/screens/tutorial/TutorialScreens.h"
 #include "mfc/MfcException.h"
 #include "win32/Win32Shell.h"
@@ -58,7 +59,11 @@ int main()
     }
     try
     {
+        // The role tutorial outlives the application's windows, which may still ask it.
+        RoleTutorial tutorial;
         GameApp app(PROGRAM_TITLE);
+        SetTutorial(&tutorial);
+        app.SetTutorial(&tutorial);
         RegisterSaveAndOptionMenus();
         RegisterBoardScreens();
         RegisterNewGameScreen();

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "game/app/AppTutorial.h"
 #include "game/net/SeatTable.h"
 #include "game/rules/Game.h"
-#include "game/screens/tutorial/RoleTutorial.h"
 
 namespace
 {
@@ -54,7 +54,7 @@ void WriteSeat(std::ostringstream& out, int seat, const Player& player)
 } // namespace
 
 std::string FormatStateDump(const Game& game, const char* screen, const SeatTable* lobby,
-                            const RoleTutorial* tutorial)
+                            const AppTutorial* tutorial)
 {
     std::ostringstream out;
     out << "screen=" << (screen != nullptr ? screen : "") << '\n';
@@ -86,9 +86,10 @@ std::string FormatStateDump(const Game& game, const char* screen, const SeatTabl
     }
     if (tutorial != nullptr)
     {
-        out << "tutorial.role=" << tutorial->GetRoleName().Str() << '\n';
-        out << "tutorial.step=" << tutorial->GetStepIndex() << '\n';
-        out << "tutorial.pending=" << tutorial->IsMessagePending() << '\n';
+        const TutorialState state = tutorial->GetState();
+        out << "tutorial.role=" << state.role << '\n';
+        out << "tutorial.step=" << state.step << '\n';
+        out << "tutorial.pending=" << state.pending << '\n';
     }
     return out.str();
 }
@@ -102,7 +103,7 @@ void ArmStateDumpRequest()
 }
 
 void WriteRequestedStateDump(const Game& game, const char* screen, const SeatTable* lobby,
-                             const RoleTutorial* tutorial, const std::function<std::string()>& more)
+                             const AppTutorial* tutorial, const std::function<std::string()>& more)
 {
     if (gDumpRequested == 0)
     {

@@ -7,7 +7,7 @@
 #include <string>
 
 class Game;
-class RoleTutorial;
+class AppTutorial;
 class SeatTable;
 
 // One "key=value" per line: the screen, the game's flags and counters, then one line per seat;
@@ -15,7 +15,7 @@ class SeatTable;
 // tutorial, its role (empty while none runs), its step index and whether the next message is
 // pending ("tutorial.role", "tutorial.step", "tutorial.pending").
 std::string FormatStateDump(const Game& game, const char* screen, const SeatTable* lobby = nullptr,
-                            const RoleTutorial* tutorial = nullptr);
+                            const AppTutorial* tutorial = nullptr);
 
 // Arms the request: from now on SIGUSR1 asks for a dump. Nothing happens unless the environment
 // variable SELVAN_STATE_DUMP names the file to write.
@@ -24,5 +24,5 @@ void ArmStateDumpRequest();
 // a reader never sees half of one), followed by the lines that more gives, when it is set (asked
 // only then). The main loop calls it once a frame.
 void WriteRequestedStateDump(const Game& game, const char* screen, const SeatTable* lobby,
-                             const RoleTutorial* tutorial = nullptr,
+                             const AppTutorial* tutorial = nullptr,
                              const std::function<std::string()>& more = nullptr);

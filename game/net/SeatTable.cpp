@@ -49,6 +49,15 @@ int SeatTable::CountFreeSeats() const
     return free;
 }
 
+void SeatTable::SetUpSeat(int seat, int32_t type, const char* name)
+{
+    Player& record = *m_seats[seat];
+    record.seatId = seat + 1;
+    record.gameIndex = -1;
+    record.SetSeatType(type);
+    record.name = name;
+}
+
 void SeatTable::CopyFrom(const SeatTable& other)
 {
     for (int i = 0; i < SEAT_COUNT; ++i)

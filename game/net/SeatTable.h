@@ -29,6 +29,8 @@ public:
     // The first seat held by that network player, or none.
     Player* FindSeatByNetworkId(uint32_t networkId);
     int CountFreeSeats() const;
+    // A seat as the set-up fills it: the seat number as network id, no game index, type and name.
+    void SetUpSeat(int seat, int32_t type, const char* name);
     // Copies the four seat fields of every seat of other.
     void CopyFrom(const SeatTable& other);
 

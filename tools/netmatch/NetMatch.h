@@ -1,8 +1,8 @@
 // Computers of a network game: each has its own session, game, seat table and network play, and
 // a document stand-in that records what the network asks of it. Several can live in one process
 // (the tests) or one per process (the netmatch driver); PumpUntil gives every session its work in
-// turn. The lobby follows the new-game screen; the frame step is the document's own steps, with the
-// computer player taking the turns of this computer's human seat.
+// turn. Each runs the game's own lobby rules without a screen; the frame step is the document's
+// own steps, with the computer player taking the turns of this computer's human seat.
 #pragma once
 
 #include <chrono>
@@ -16,6 +16,7 @@
 
 #include "game/ai/AIPlayer.h"
 #include "game/app/Doc.h"
+#include "game/net/Lobby.h"
 #include "game/net/NetHost.h"
 #include "game/net/NetPlay.h"
 #include "game/net/NetSession.h"
@@ -25,10 +26,10 @@
 
 namespace netmatch
 {
-class Computer final : public NetHost, public DocHost
+class Computer final : public NetHost, public DocHost, public LobbyOwner
 {
 public:
-    Computer() : play(session, *this, seats) {}
+    Computer() : play(session, *this, seats), lobby(play, *this) {}
 
     // What the document's frame step asks of the application, while it steps this computer.
     int32_t GetLastSyncCounter() const override
@@ -50,15 +51,28 @@ public:
     void SetMainPlayer(int32_t seat) override { mainPlayer = seat; }
     void SaveOptions() override { ++saves; }
 
+    // Every seat is set up by name; what the player would see or be told is kept.
+    CString LocalHumanName(int seat) override { return seats[seat].name; }
+    CString ComputerName(const CString (&)[SeatTable::SEAT_COUNT]) override { return "Computer"; }
+    CString StoredServerAddress() override { return serverAddress; }
+    void StoreServerAddress(const CString& address) override { serverAddress = address; }
+    void ShowAddress(const CString&) override {}
+    void LockNames(bool) override {}
+    void Tell(const char* key, bool) override { told.emplace_back(key); }
+    bool& SessionLost() override { return sessionLost; }
+
     Game game;
     SeatTable seats;
     std::vector<std::string> chat;
     bool sessionLost = false;
     int32_t mainPlayer = -1;
     int saves = 0;
+    CString serverAddress;
+    std::vector<std::string> told;
     // Declared last: it binds the session's callbacks to this computer and unbinds them first.
     NetSession session;
     NetPlay play;
+    Lobby lobby;
 };
 
 // Pumps every session until done holds or the time is up; returns done().
@@ -81,15 +95,6 @@ inline bool PumpUntil(const std::vector<Computer*>& computers, const std::functi
     return true;
 }
 
-// A seat as the new-game screen fills it: the seat number before the session, type and name.
-inline void SetSeat(SeatTable& seats, int seat, int32_t type, const char* name)
-{
-    seats[seat].seatId = seat + 1;
-    seats[seat].gameIndex = -1;
-    seats[seat].SetSeatType(type);
-    seats[seat].name = name;
-}
-
 // The host's lobby: the given seats (the rest free), hosted on a port the system chooses.
 // What follows every session name: the process's id, so that an enumeration that reaches the
 // hosts of other programs running beside this one (tests run in parallel) takes only its own.
@@ -102,24 +107,20 @@ inline std::string& SessionSuffix()
 
 inline bool HostLobby(Computer& host, const char* name, const std::vector<int32_t>& types)
 {
+    host.lobby.SetGameType(Lobby::GameHost);
     int seat = 0;
     for (const int32_t type : types)
     {
-        SetSeat(host.seats, seat, type,
-                type == SeatFree ? "" : (std::string(name) + char('A' + seat)).c_str());
+        host.seats.SetUpSeat(
+            seat, type, type == SeatFree ? "" : (std::string(name) + char('A' + seat)).c_str());
         ++seat;
     }
     for (; seat < SeatTable::SEAT_COUNT; ++seat)
     {
-        SetSeat(host.seats, seat, SeatFree, "");
+        host.seats.SetUpSeat(seat, SeatFree, "");
     }
     host.session.SetHostPort(0);
-    if (host.session.Host((name + SessionSuffix()).c_str(), 1) == 0)
-    {
-        return false;
-    }
-    host.play.UpdateJoinPolicy();
-    return true;
+    return host.lobby.Host((name + SessionSuffix()).c_str());
 }
 
 inline std::string LoopbackAddress(Computer& host)
@@ -148,8 +149,7 @@ inline int IndexOfHost(Computer& client, const char* name)
 inline int FindHost(Computer& client, const std::vector<Computer*>& all, const std::string& address,
                     const char* name)
 {
-    if (client.session.CreatePeer(1) == 0 || client.session.CreateDeviceAddress() == 0 ||
-        client.session.EnumHosts(address.c_str()) == 0)
+    if (!client.lobby.SearchHosts(address.c_str()))
     {
         return -1;
     }
@@ -162,17 +162,24 @@ inline int FindHost(Computer& client, const std::vector<Computer*>& all, const s
     return IndexOfHost(client, name);
 }
 
+// Sets up the client's lobby for joining: its local human at the first seat, the rest free.
+inline void SeatGuest(Computer& client, const char* name)
+{
+    client.lobby.SetGameType(Lobby::GameJoin);
+    client.seats.SetUpSeat(0, SeatLocalHuman, name);
+    for (int seat = 1; seat < SeatTable::SEAT_COUNT; ++seat)
+    {
+        client.seats.SetUpSeat(seat, SeatFree, "");
+    }
+}
+
 // A client joins the host's lobby as the screens do: enumerate (at the host's loopback address, or
 // at the address given: empty searches the local network), connect, send its seat to the host,
 // and take the table the host sends back. False when any step failed.
 inline bool JoinLobby(Computer& host, Computer& client, const char* hostName, const char* name,
                       const std::vector<Computer*>& all, const std::string* address = nullptr)
 {
-    SetSeat(client.seats, 0, SeatLocalHuman, name);
-    for (int seat = 1; seat < SeatTable::SEAT_COUNT; ++seat)
-    {
-        SetSeat(client.seats, seat, SeatFree, "");
-    }
+    SeatGuest(client, name);
     const int index =
         FindHost(client, all, address != nullptr ? *address : LoopbackAddress(host), hostName);
     if (index < 0 || client.session.ConnectTo(index) == 0)
@@ -181,19 +188,16 @@ inline bool JoinLobby(Computer& host, Computer& client, const char* hostName, co
     }
     if (!PumpUntil(all, [&]
                    { return client.play.status.connected || client.play.status.connectFailed; }) ||
-        !client.play.status.connected)
+        !client.lobby.SendSeatsOnConnect())
     {
         return false;
     }
-    client.play.status.connected = 0;
-    client.play.SendSeats(client.session.GetHostPlayerId());
     const DPNID id = client.session.GetLocalPlayerId();
     if (!PumpUntil(all, [&] { return host.play.status.seatsChanged != 0; }))
     {
         return false;
     }
-    host.play.status.seatsChanged = 0;
-    host.play.SendSeats(DPNID_ALL_PLAYERS_GROUP);
+    host.lobby.SendChangedSeats();
     // The table is the host's once the client's own seat is where the host put it.
     int seat = 0;
     while (seat < SeatTable::SEAT_COUNT && static_cast<DPNID>(host.seats[seat].seatId) != id)
@@ -212,27 +216,12 @@ inline bool JoinLobby(Computer& host, Computer& client, const char* hostName, co
                      });
 }
 
-// The host starts the game from its seats in table order, as the new-game screen does without
-// its shuffle, and sends the seats and the state.
+// The host starts the game as the new-game screen does, from its seats in table order rather than
+// shuffled, so that a test knows who sits where, and sends the seats and the state.
 inline void StartGame(Computer& host, int32_t edition)
 {
     host.game.Reset();
-    int32_t index = 0;
-    for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
-    {
-        Player& record = host.seats[seat];
-        if (record.GetSeatType() == SeatFree)
-        {
-            record.gameIndex = -1;
-            continue;
-        }
-        auto* const player = new Player(record.seatId, record.name);
-        player->SetSeatType(record.GetSeatType());
-        host.game.AddPlayer(player);
-        record.gameIndex = index++;
-    }
-    host.session.SetAcceptJoins(0);
-    host.play.SendSeats(DPNID_ALL_PLAYERS_GROUP);
+    host.mainPlayer = host.lobby.BeginGame(host.game, Lobby::TABLE_ORDER);
     host.game.Start(edition);
     host.play.SendGameState();
 }

@@ -50,11 +50,7 @@ int Host(const char* name, int joiners, Doc& doc)
     std::fflush(stdout);
     const auto seated = [&]
     {
-        if (host.play.status.seatsChanged != 0)
-        {
-            host.play.status.seatsChanged = 0;
-            host.play.SendSeats(DPNID_ALL_PLAYERS_GROUP);
-        }
+        host.lobby.SendChangedSeats();
         int remote = 0;
         for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
         {
@@ -77,11 +73,7 @@ int Host(const char* name, int joiners, Doc& doc)
 int Join(const char* address, const char* name, Doc& doc)
 {
     netmatch::Computer client;
-    netmatch::SetSeat(client.seats, 0, SeatLocalHuman, "Guest");
-    for (int seat = 1; seat < SeatTable::SEAT_COUNT; ++seat)
-    {
-        netmatch::SetSeat(client.seats, seat, SeatFree, "");
-    }
+    netmatch::SeatGuest(client, "Guest");
     const int index = netmatch::FindHost(client, {&client}, address, name);
     if (index < 0 || client.session.ConnectTo(index) == 0 ||
         !netmatch::PumpUntil(
@@ -89,7 +81,7 @@ int Join(const char* address, const char* name, Doc& doc)
     {
         return 1;
     }
-    client.play.SendSeats(client.session.GetHostPlayerId());
+    client.lobby.SendSeatsOnConnect();
     if (!netmatch::PumpUntil(
             {&client}, [&] { return client.game.started != 0; }, LOBBY_TIME_MS))
     {

@@ -1,7 +1,7 @@
 #include "game/screens/board/BoardScreens.h"
 
+#include "game/screens/ScreenLinks.h"
 #include "game/screens/board/SelvanBoard.h"
-#include "game/screens/menus/ScreenLinks.h"
 
 void RegisterBoardScreens()
 {

@@ -1,8 +1,8 @@
 #include "game/screens/board/BuildingAndResultScreens.h"
 
+#include "game/screens/ScreenLinks.h"
 #include "game/screens/board/MenuBuilding.h"
 #include "game/screens/board/MenuFinish.h"
-#include "game/screens/menus/ScreenLinks.h"
 
 void RegisterBuildingAndResultScreens()
 {

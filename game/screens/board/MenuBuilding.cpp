@@ -10,12 +10,12 @@
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
 #include "game/screens/ScreenHelpers.h"
+#include "game/screens/ScreenLinks.h"
 #include "game/screens/board/BoardSounds.h"
 #include "game/screens/board/ItemCell.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/board/PanelText.h"
 #include "game/screens/menus/MenuMain.h"
-#include "game/screens/menus/ScreenLinks.h"
 #include "game/screens/tutorial/TutorialController.h"
 #include "win32/Win32Time.h"
 

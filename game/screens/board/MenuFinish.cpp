@@ -9,10 +9,10 @@
 #include "game/app/HighScores.h"
 #include "game/rules/Game.h"
 #include "game/screens/ScreenHelpers.h"
+#include "game/screens/ScreenLinks.h"
 #include "game/screens/board/BoardSounds.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/menus/MenuMain.h"
-#include "game/screens/menus/ScreenLinks.h"
 
 namespace
 {

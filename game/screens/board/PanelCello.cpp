@@ -13,9 +13,9 @@
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
 #include "game/screens/ScreenHelpers.h"
+#include "game/screens/ScreenLinks.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/board/PanelText.h"
-#include "game/screens/menus/ScreenLinks.h"
 #include "game/screens/tutorial/TutorialController.h"
 
 namespace

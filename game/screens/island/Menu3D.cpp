@@ -13,11 +13,11 @@
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
 #include "game/screens/ScreenHelpers.h"
+#include "game/screens/ScreenLinks.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/board/PanelCello.h"
 #include "game/screens/island/IslandView.h"
 #include "game/screens/menus/MenuMain.h"
-#include "game/screens/menus/ScreenLinks.h"
 #include "game/screens/tutorial/TutorialController.h"
 
 namespace

@@ -8,10 +8,10 @@
 #include "game/app/Doc.h"
 #include "game/app/HighScores.h"
 #include "game/screens/ScreenHelpers.h"
+#include "game/screens/ScreenLinks.h"
 #include "game/screens/menus/MenuMain.h"
 #include "game/screens/menus/MenuOptions.h"
 #include "game/screens/menus/MenuSaveList.h"
-#include "game/screens/menus/ScreenLinks.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include "Core/PEvent.h"
 #include "game/screens/ScreenHelpers.h"
+#include "game/screens/ScreenLinks.h"
 #include "game/screens/menus/MenuMain.h"
-#include "game/screens/menus/ScreenLinks.h"
 
 namespace
 {

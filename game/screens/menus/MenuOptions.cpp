@@ -13,8 +13,8 @@
 #include "game/app/GameApp.h"
 #include "game/app/HighScores.h"
 #include "game/screens/ScreenHelpers.h"
+#include "game/screens/ScreenLinks.h"
 #include "game/screens/menus/MenuMain.h"
-#include "game/screens/menus/ScreenLinks.h"
 
 namespace
 {

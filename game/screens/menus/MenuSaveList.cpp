@@ -4,8 +4,8 @@
 #include "Core/PInput.h"
 #include "game/app/AppHelpers.h"
 #include "game/screens/ScreenHelpers.h"
+#include "game/screens/ScreenLinks.h"
 #include "game/screens/menus/SavedGames.h"
-#include "game/screens/menus/ScreenLinks.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "Core/PWin32App.h"
 #include "Core/PWindowMgr.h"
 #include "game/app/Doc.h"
-#include "game/screens/menus/ScreenLinks.h"
+#include "game/screens/ScreenLinks.h"
 #include "game/screens/tutorial/TutorialDlg.h"
 #include "game/screens/tutorial/TutorialRoles.h"
 

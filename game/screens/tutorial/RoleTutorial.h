@@ -5,11 +5,12 @@
 #pragma once
 
 #include "Core/PString.h"
+#include "game/app/AppTutorial.h"
 #include "game/screens/tutorial/TutorialController.h"
 
 class Game;
 
-class RoleTutorial : public TutorialController
+class RoleTutorial : public TutorialController, public AppTutorial
 {
 public:
     // Loads the role's prepared game into the document and readies its script. 1 done; 0 when the
@@ -23,6 +24,13 @@ public:
     // While a script runs, leaving its game in any way (the main menu, another game loaded or
     // started) ends it.
     void OnFrame(float dt) override;
+
+    void OnAppFrame(float dt) override { OnFrame(dt); }
+    bool IsStepShowing() const override { return HasActiveStep() != 0; }
+    TutorialState GetState() const override
+    {
+        return TutorialState{m_roleName.Str(), m_stepIndex, IsMessagePending()};
+    }
 
     int IsRunning() const { return m_game != nullptr ? 1 : 0; }
     const PString& GetRoleName() const { return m_roleName; }

@@ -5,7 +5,7 @@
 #include "game/app/Doc.h"
 #include "game/rules/Game.h"
 #include "game/screens/ScreenHelpers.h"
-#include "game/screens/menus/ScreenLinks.h"
+#include "game/screens/ScreenLinks.h"
 #include "game/screens/tutorial/RoleTutorial.h"
 #include "game/screens/tutorial/TutorialRoles.h"
 

@@ -3,7 +3,7 @@
 #include "Core/PEvent.h"
 #include "game/app/AppHelpers.h"
 #include "game/app/GameApp.h"
-#include "game/screens/menus/ScreenLinks.h"
+#include "game/screens/ScreenLinks.h"
 #include "game/screens/tutorial/RoleTutorial.h"
 #include "game/screens/tutorial/TutorialScreens.h"
 

@@ -2,7 +2,7 @@
 // building catalogue, the 3D view's explanation and the role chooser.
 #pragma once
 
-#include "game/screens/menus/ScreenLinks.h"
+#include "game/screens/ScreenLinks.h"
 
 class PActionEvent;
 class PControl;

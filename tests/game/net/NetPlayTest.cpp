@@ -170,7 +170,7 @@ TEST_F(NetLobby, ALeavingClientFreesItsSeatAndTheHostAcceptsJoinsAgain)
 TEST_F(NetLobby, SeatMessagesFromAClientAreIgnoredByOtherClients)
 {
     SeatTable forged;
-    netmatch::SetSeat(forged, 0, SeatLocalHuman, "Mallory");
+    forged.SetUpSeat(0, SeatLocalHuman, "Mallory");
     Deliver(first, IdOf(second), SeatMessage(forged));
     EXPECT_STREQ(first.seats[0].name, "AnaA");
 }
@@ -182,7 +182,7 @@ TEST_F(NetLobby, ASeatMessageNamingAnotherPlayerSeatsNobodyAndRemovesTheSender)
     const int index = netmatch::FindHost(third, all, netmatch::LoopbackAddress(host), "Ana");
     ASSERT_EQ(third.session.ConnectTo(index), 1);
     ASSERT_TRUE(PumpUntil(all, [&] { return third.play.status.connected != 0; }));
-    netmatch::SetSeat(third.seats, 0, SeatLocalHuman, "Liar");
+    third.seats.SetUpSeat(0, SeatLocalHuman, "Liar");
     third.seats[0].seatId = static_cast<int32_t>(IdOf(first));
     third.play.SendSeats(third.session.GetHostPlayerId());
     ASSERT_TRUE(PumpUntil(all, [&] { return third.sessionLost; }));
@@ -203,7 +203,7 @@ TEST_F(NetLobby, ASeatedClientSendingItsSeatAgainIsOnlyRenamed)
 TEST(NetSeats, ReadSeatsTakesOnlyWholeValidTables)
 {
     SeatTable seats;
-    netmatch::SetSeat(seats, 0, SeatLocalHuman, "Ana");
+    seats.SetUpSeat(0, SeatLocalHuman, "Ana");
     seats[0].gameIndex = 4;
     std::vector<BYTE> bytes = SeatMessage(seats);
     bytes.erase(bytes.begin(), bytes.begin() + NET_TYPE_BYTES);
@@ -398,7 +398,7 @@ TEST_F(NetGame, ASeatMessageDuringTheGameChangesNoSeat)
     SeatTable forged;
     for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
     {
-        netmatch::SetSeat(forged, seat, SeatLocalHuman, "Mallory");
+        forged.SetUpSeat(seat, SeatLocalHuman, "Mallory");
         forged[seat].seatId = static_cast<int32_t>(IdOf(second));
         forged[seat].gameIndex = seat;
     }

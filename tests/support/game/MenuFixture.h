@@ -8,7 +8,7 @@
 #include "Core/PEvent.h"
 #include "Core/PWindow.h"
 #include "Core/PWindowMgr.h"
-#include "game/screens/menus/ScreenLinks.h"
+#include "game/screens/ScreenLinks.h"
 #include "support/WidgetFixture.h"
 
 // Hands the action of the named control to the root's active window; its answer.

@@ -11,7 +11,7 @@
 #include "Core/PEvent.h"
 #include "Core/PMessageBox.h"
 #include "game/app/HighScores.h"
-#include "game/screens/menus/ScreenLinks.h"
+#include "game/screens/ScreenLinks.h"
 #include "support/PngWriter.h"
 #include "support/TestFiles.h"
 #include "tests/support/game/AITestGame.h"

@@ -17,7 +17,7 @@
 #include "Core/PEvent.h"
 #include "Core/PWindowMgr.h"
 #include "game/app/HighScores.h"
-#include "game/screens/menus/ScreenLinks.h"
+#include "game/screens/ScreenLinks.h"
 #include "game/screens/tutorial/RoleTutorial.h"
 #include "support/MemoryArchive.h"
 #include "support/TestFiles.h"

@@ -21,6 +21,7 @@
 #include "Core/PWindowMgr.h"
 #include "RenderShot.h"
 #include "game/app/AppHelpers.h"
+#include "game/screens/ScreenLinks.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/board/MenuBuilding.h"
 #include "game/screens/board/MenuFinish.h"
@@ -28,7 +29,6 @@
 #include "game/screens/board/PanelCello.h"
 #include "game/screens/board/PlayerView.h"
 #include "game/screens/board/SelvanBoard.h"
-#include "game/screens/menus/ScreenLinks.h"
 #include "tests/support/game/AITestGame.h"
 #include "tests/support/game/AppTestSupport.h"
 

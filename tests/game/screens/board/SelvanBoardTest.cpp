@@ -10,9 +10,9 @@
 #include "Core/PInput.h"
 #include "Core/PWindowMgr.h"
 #include "game/rules/Game.h"
+#include "game/screens/ScreenLinks.h"
 #include "game/screens/board/PanelConsole.h"
 #include "game/screens/board/PlayerView.h"
-#include "game/screens/menus/ScreenLinks.h"
 #include "game/screens/tutorial/TutorialController.h"
 #include "tests/support/game/ConsoleFixture.h"
 

@@ -10,6 +10,7 @@
 #include "Core/PCore.h"
 #include "Core/PWindowMgr.h"
 #include "game/rules/Game.h"
+#include "game/screens/ScreenLinks.h"
 #include "game/screens/board/BoardScreens.h"
 #include "game/screens/board/BuildingAndResultScreens.h"
 #include "game/screens/board/ItemCell.h"
@@ -19,7 +20,6 @@
 #include "game/screens/board/PanelCello.h"
 #include "game/screens/board/PlayerView.h"
 #include "game/screens/board/SelvanBoard.h"
-#include "game/screens/menus/ScreenLinks.h"
 #include "tests/support/game/BoardClicks.h"
 #include "tests/support/game/ConsoleFixture.h"
 

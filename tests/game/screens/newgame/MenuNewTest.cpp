@@ -25,8 +25,8 @@
 #include "game/net/NetSession.h"
 #include "game/net/SeatTable.h"
 #include "game/rules/Game.h"
+#include "game/screens/ScreenLinks.h"
 #include "game/screens/menus/MenuMain.h"
-#include "game/screens/menus/ScreenLinks.h"
 #include "tests/support/game/AppTestSupport.h"
 #include "tests/support/game/MenuFixture.h"
 

@@ -1,4 +1,4 @@
-#include "game/screens/menus/ScreenLinks.h"
+#include "game/screens/ScreenLinks.h"
 
 #include "game/screens/menus/MenuGame.h"
 #include "game/screens/menus/MenuLoad.h"
