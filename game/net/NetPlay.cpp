@@ -6,6 +6,7 @@
 #include "game/net/NetHost.h"
 #include "game/net/NetSession.h"
 #include "game/net/SeatTable.h"
+#include "game/rules/ArchiveBuffer.h"
 #include "game/rules/Game.h"
 #include "mfc/MfcArchive.h"
 #include "mfc/MfcException.h"
@@ -15,7 +16,6 @@ namespace
 {
 // The seat message is written like the saved files: a growing memory file under an archive.
 constexpr UINT SEAT_FILE_GROW_BYTES = 1024;
-constexpr int SEAT_ARCHIVE_BUFFER_BYTES = 4096;
 
 NetPlay* PlayOf(NetSession* session)
 {
@@ -113,7 +113,7 @@ int NetPlay::SendSeats(DPNID target)
         return 0;
     }
     CMemFile file(SEAT_FILE_GROW_BYTES);
-    CArchive ar(&file, CArchive::store, SEAT_ARCHIVE_BUFFER_BYTES);
+    CArchive ar(&file, CArchive::store, ARCHIVE_BUFFER_BYTES);
     ar << static_cast<DWORD>(NetMsgSeats);
     for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
     {
@@ -135,7 +135,7 @@ int NetPlay::ReadSeats(const BYTE* data, DWORD size, SeatTable& seats)
     {
         CMemFile file;
         file.Attach(data, size);
-        CArchive ar(&file, CArchive::load, SEAT_ARCHIVE_BUFFER_BYTES);
+        CArchive ar(&file, CArchive::load, ARCHIVE_BUFFER_BYTES);
         for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
         {
             Player& record = read[seat];
