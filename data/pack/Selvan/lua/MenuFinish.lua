@@ -30,7 +30,7 @@ for i = 1, 2 do
               "gui/button_small_02.png", "gui/button_small_03.png", "gui/button_small_mask.png")
     SetTextKey(screen, name, name)
     SetToolTipText(screen, name, "Results." .. name .. ".Tip")
-    SetFont(screen, name, "Tahoma", 18, 1, nil)
+    SetFont(screen, name, "Tahoma", 17, 1, nil)
     SetFontColor(screen, name, 0.95, 0.84, 0.48, 1)
     SetFontColorDisabled(screen, name, 0.75, 0.72, 0.68, 1)
     SetTextAlign(screen, name, 2, 2)
