@@ -2,6 +2,9 @@
 -- and 294); the script adds their headings and end labels, the resolution, detail and go-ahead
 -- rows with their arrow buttons, and "Back", which the program relabels "Apply" while a choice
 -- differs from the stored options.
+-- The dark panel under the sliders and the rows, whole on the screen.
+AddStatic("MenuOptions", "ListBk", 0, 125, "menu_main/list_bk.png", "")
+
 local screen = "MenuOptions"
 
 -- A label without a key is a value the program fills in.
