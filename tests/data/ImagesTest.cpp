@@ -258,7 +258,10 @@ TEST_F(ImagesTest, PicturesHaveTheSizesTheScreensPlaceThemBy)
         {"plan_d_07b.png", 70, 70},
         {"b_Hacienda_s.png", 82, 70},
         {"b_Statue_s.png", 164, 70},
-        {"b_CityHall.png", 148, 86},
+        // A purchase tile ends before the stack of copies that the next column draws 26 left of
+        // its own tile, one 157 wide cell on.
+        {"b_CityHall.png", 128, 86},
+        {"building_frame.png", 130, 90},
         {"becz_03_cien.png", 30, 32},
         {"kolo_01b.png", 20, 40},
         {"scroll_log/scroll_d_gora00.png", 28, 28},
