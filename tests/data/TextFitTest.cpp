@@ -109,8 +109,11 @@ const Display DISPLAYS[] = {{800, 600}, {1024, 768}};
 struct Screen
 {
     const char* script;
-    PRect rect; // where the program puts the window
+    PRect rect;      // where the program puts the window
+    float inset = 0; // a framed window's border, which its texts stay inside
 };
+// The frame of a window picture (gui/window.png and its kin): wood, then a gold line at 16.
+constexpr float FRAMED = 20.0f;
 const PRect FULL(0, 0, 1024, 768);
 const PRect OVER_GAME(251, 157, 773, 611);
 const Screen SCREENS[] = {
@@ -130,17 +133,17 @@ const Screen SCREENS[] = {
     {"ForestView", PRect(428, 317, 696, 451)},
     {"MenuBuilding", FULL},
     {"MenuBuildingEx", FULL},
-    {"MenuFinish", PRect(122, 123, 902, 593)},
-    {"MenuGame", OVER_GAME},
-    {"MenuGameLoad", OVER_GAME},
-    {"MenuGameSave", OVER_GAME},
-    {"MenuGameOptions", OVER_GAME},
+    {"MenuFinish", PRect(122, 123, 902, 593), FRAMED},
+    {"MenuGame", OVER_GAME, FRAMED},
+    {"MenuGameLoad", OVER_GAME, FRAMED},
+    {"MenuGameSave", OVER_GAME, FRAMED},
+    {"MenuGameOptions", OVER_GAME, FRAMED},
     {"TutorialMain", FULL},
     {"TutorialRoles", FULL},
     {"TutorialRules", FULL},
     {"TutorialBuildings", FULL},
     {"Tutorial3D", FULL},
-    {"TutorialDlg", PRect(164, 242, 664, 502)},
+    {"TutorialDlg", PRect(164, 242, 664, 502), FRAMED},
 };
 
 // Texts the program shows in a script's control: language keys, or "*" and a suffix for every
@@ -295,7 +298,8 @@ protected:
     }
 
     void CheckText(const std::string& where, const PControl& control, const PString& text,
-                   const std::vector<PControl*>& all, std::vector<std::string>& faults)
+                   const PRect& frame, const std::vector<PControl*>& all,
+                   std::vector<std::string>& faults)
     {
         const PRect box = control.GetAbsoluteRect(control.GetVisibleRect());
         const PRect drawn = DrawnText(control, text, box);
@@ -307,6 +311,10 @@ protected:
         if (!Within(drawn, FULL, 0.0f))
         {
             faults.push_back(said + " leaves the screen");
+        }
+        if (!Within(drawn, frame, 0.0f))
+        {
+            faults.push_back(said + " crosses the window's frame " + RectText(frame));
         }
         if (std::find_if(std::begin(SHOWN_ALONE), std::end(SHOWN_ALONE),
                          [&](const char* alone)
@@ -338,6 +346,8 @@ protected:
         window->CreateWnd((std::string("lua/") + screen.script + ".lua").c_str());
         std::vector<PControl*> all;
         Collect(*window, all);
+        const PRect frame(screen.rect.x1 + screen.inset, screen.rect.y1 + screen.inset,
+                          screen.rect.x2 - screen.inset, screen.rect.y2 - screen.inset);
         for (PControl* control : all)
         {
             const std::string at = where + " " + screen.script + "/" + control->GetName().Str();
@@ -345,7 +355,7 @@ protected:
                                                            : control->GetText();
             if (!text.IsEmpty())
             {
-                CheckText(at, *control, text, all, faults);
+                CheckText(at, *control, text, frame, all, faults);
             }
             for (const LaterText& later : LATER_TEXTS)
             {
@@ -354,7 +364,8 @@ protected:
                 {
                     for (const std::string& key : KeysOf(later.keys))
                     {
-                        CheckText(at, *control, PControl::GetString(key.c_str()), all, faults);
+                        CheckText(at, *control, PControl::GetString(key.c_str()), frame, all,
+                                  faults);
                     }
                 }
             }
