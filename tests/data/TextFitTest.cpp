@@ -144,10 +144,11 @@ const Screen SCREENS[] = {
     {"TutorialBuildings", FULL},
     {"Tutorial3D", FULL},
     {"TutorialDlg", PRect(164, 242, 664, 502), FRAMED},
+    {"MessageBox", PRect(250, 250, 774, 480)},
 };
 
 // Texts the program shows in a script's control: language keys, or "*" and a suffix for every
-// key that ends so.
+// key that ends so, or a prefix and "*" for every key that starts so.
 struct LaterText
 {
     const char* script;
@@ -175,10 +176,21 @@ const LaterText LATER_TEXTS[] = {
     {"Menu3D", "ChatSwitch", {"ConsoleTab.Log", "ConsoleTab.Chat"}},
     {"HighScoresView", "Edition", {"Standard", "Expansion"}},
     {"TutorialBuildings", "Name", {"*.LongName"}},
+    {"TutorialBuildings", "Text", {"*.Tutorial"}},
+    {"TutorialDlg", "Text", {"Tutorial.Roles.*"}},
+    {"Tutorial3D", "TextLeft", {"Tutorial.3D.Panel.Text"}},
+    {"Tutorial3D", "TextRight", {"Tutorial.3D.Colonists.Text"}},
+    {"Tutorial3D", "Text", {"Tutorial.3D.Camera.Text"}},
+    {"MessageBox",
+     "Text",
+     {"Quit", "SessionLost", "CannotCreateServer", "CannotConnectToServer", "NoServerAvailable",
+      "AbandonGame", "LoadError", "AlreadyExists", "SaveError", "DeleteGame", "DeleteError",
+      "KeepChanges", "SaveNameInvalid", "SaveDamaged", "ModeRefused"}},
 };
 
 // Texts that show only while the controls around them are hidden or empty.
-const char* const SHOWN_ALONE[] = {"Tutorial3D/Text"};
+const char* const SHOWN_ALONE[] = {"Tutorial3D/Text", "Tutorial3D/TextLeft",
+                                   "Tutorial3D/TextRight"};
 
 // Tool tips the program gives its cells from these keys, the long explanations among them as
 // the title (the plantation offer).
@@ -195,17 +207,22 @@ std::vector<std::string> KeysOf(const std::vector<const char*>& keys)
     std::vector<std::string> out;
     for (const char* key : keys)
     {
-        if (key[0] != '*')
+        const std::string pattern(key);
+        const size_t star = pattern.find('*');
+        if (star == std::string::npos)
         {
-            out.emplace_back(key);
+            out.push_back(pattern);
             continue;
         }
+        const std::string head = pattern.substr(0, star);
+        const std::string tail = pattern.substr(star + 1);
         PArraySTL<PLangItem*>& items = PControl::mLangMgr.GetCurrent()->GetItemList();
         for (uint32_t i = 0; i < items.GetSize(); ++i)
         {
-            if (EndsWith(items[i]->key.Str(), key + 1))
+            const std::string name = items[i]->key.Str();
+            if (name.rfind(head, 0) == 0 && EndsWith(name, tail))
             {
-                out.push_back(items[i]->key.Str());
+                out.push_back(name);
             }
         }
     }
@@ -304,7 +321,11 @@ protected:
         const PRect box = control.GetAbsoluteRect(control.GetVisibleRect());
         const PRect drawn = DrawnText(control, text, box);
         const std::string said = where + " \"" + text.Str() + "\" at " + RectText(drawn);
-        if (!Within(drawn, box, 1.0f))
+        // A wrapped line may take the wrap's slack beyond the box's sides.
+        const float across =
+            control.IsTextWrapped() != 0 ? PControl::WRAP_SLACK / rs->GetScale().x + 1.0f : 1.0f;
+        if (drawn.x1 < box.x1 - across || drawn.x2 > box.x2 + across || drawn.y1 < box.y1 - 1.0f ||
+            drawn.y2 > box.y2 + 1.0f)
         {
             faults.push_back(said + " leaves its box " + RectText(box));
         }
