@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "Core/PConfig.h"
 #include "Core/PFont.h"
 #include "Core/PLang.h"
+#include "Core/PRenderHelper.h"
 #include "Core/PToolTip.h"
 #include "Core/PTools.h"
 #include "Core/PWindow.h"
 #include "data/ScriptLayout.h"
+#include "game/app/AppHelpers.h"
 #include "gdi/Gdi.h"
 
 namespace
@@ -420,6 +423,8 @@ protected:
 
 TEST_F(TextFitTest, EveryScriptedTextFitsItsBoxAndEveryToolTipTheScreen)
 {
+    // The tool tips' fonts as the program sets them.
+    LoadNamedColors(*PCore::GetInstance().GetConfig(), PCore::GetInstance().GetRenderHelper());
     std::vector<std::string> faults;
     for (const Language& language : LANGUAGES)
     {
