@@ -18,8 +18,10 @@
 #include "Core/PToolTip.h"
 #include "Core/PTools.h"
 #include "Core/PWindow.h"
+#include "data/ArtPacks.h"
 #include "data/ScriptLayout.h"
 #include "game/app/AppHelpers.h"
+#include "game/rules/GameModel.h"
 #include "gdi/Gdi.h"
 
 namespace
@@ -471,4 +473,68 @@ TEST_F(TextFitTest, EveryScriptedTextFitsItsBoxAndEveryToolTipTheScreen)
         all += fault + "\n";
     }
     EXPECT_TRUE(faults.empty()) << faults.size() << " texts do not fit:\n" << all;
+}
+
+// The building names the item cells write on the tiles, in the fonts the configuration names: on a
+// purchase tile the name ends before the missing doubloons written at 103 on it, on an estate tile
+// (82 wide, a large building's 164) it ends before the tile does.
+TEST_F(TextFitTest, EveryBuildingNameFitsItsTiles)
+{
+    PConfig config;
+    config.Load("QelLib.cfg", 1, *PCore::GetInstance().GetVFSMgr());
+    const auto font = [&](const char* prefix)
+    {
+        return PFontDesc(config.GetString((std::string(prefix) + ".font.name").c_str(), 1),
+                         config.GetInt((std::string(prefix) + ".font.size").c_str(), 1), 0);
+    };
+    const PFontDesc purchase = font("BuildingText");
+    const PFontDesc estate = font("IslandBuildingText");
+    constexpr float NAME_X = 3.0f;
+    constexpr float MISSING_X = 103.0f;
+    constexpr float ESTATE_WIDTH = 82.0f;
+    std::vector<std::string> faults;
+    for (const Language& language : LANGUAGES)
+    {
+        PControl::mLangMgr.Destroy();
+        PControl::mLangMgr.SetCurrentLang(PControl::mLangMgr.AddLangFile(language.file));
+        PFontObjMgr::DefaultCharset = language.charset;
+        for (const Display& display : DISPLAYS)
+        {
+            PFontObjMgr& fonts = *PCore::GetInstance().GetFontObjMgr();
+            fonts.Destroy();
+            rs->UseDisplay(display.width, display.height);
+            const float scale = rs->GetScale().x;
+            const auto width = [&](const PFontDesc& desc, const PString& text)
+            {
+                fonts.SetFont(desc);
+                const RECT r = fonts.GetBoundingRect(text);
+                return static_cast<float>(r.right - r.left) / scale;
+            };
+            for (int32_t type = 0; type < BUILDING_COUNT; ++type)
+            {
+                const std::string key = artpacks::BuildingKey(type);
+                const PString name = PControl::GetString(key.c_str());
+                const std::string where = std::string(language.name) + " " +
+                                          std::to_string(display.width) + " " + key + " \"" +
+                                          name.Str() + "\"";
+                const float tile = BuildingDefinitionTable[type].IsLarge() != 0
+                                       ? 2.0f * ESTATE_WIDTH
+                                       : ESTATE_WIDTH;
+                if (NAME_X + width(purchase, name) > MISSING_X)
+                {
+                    faults.push_back(where + " runs into the missing doubloons");
+                }
+                if (NAME_X + width(estate, name) > tile - NAME_X)
+                {
+                    faults.push_back(where + " leaves its estate tile");
+                }
+            }
+        }
+    }
+    std::string all;
+    for (const std::string& fault : faults)
+    {
+        all += fault + "\n";
+    }
+    EXPECT_TRUE(faults.empty()) << all;
 }
