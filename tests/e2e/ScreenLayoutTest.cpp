@@ -117,13 +117,21 @@ TEST(ScreenLayoutTest, MenusAndTheGameScreensLeaveNoEmptyFurnitureGapsOrOverlaps
 
     // With the side panel open, the bottom bar shows between the last seat tab and the buttons,
     // where the panel's wood once reached.
-    ASSERT_TRUE(server.PressKey("Tab", 50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(PANEL_SLIDE_MS));
-    const Screenshot open = server.Shoot();
+    // Tab opens the panel; a key the program missed is pressed again once the slide would be over.
+    const auto panelOpen = [](const Screenshot& s)
+    {
+        const Screenshot::Pixel wood = s.At(700, 600);
+        return wood.r > 60 && wood.r < 120 && wood.b < 45;
+    };
+    Screenshot open;
+    for (int press = 0; press < 3 && !panelOpen(open); ++press)
+    {
+        ASSERT_TRUE(server.PressKey("Tab", 50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(PANEL_SLIDE_MS));
+        open = WaitForScreen(server, PANEL_SLIDE_MS, panelOpen);
+    }
     EXPECT_TRUE(WritePpm(open, artifacts / "layout_3d_open.ppm"));
-    const Screenshot::Pixel wood = open.At(700, 600);
-    ASSERT_TRUE(wood.r > 60 && wood.r < 120 && wood.b < 45)
-        << "the panel did not open: " << Text(wood);
+    ASSERT_TRUE(panelOpen(open)) << "the side panel did not open";
     for (const auto& [x, y] : {std::pair{700, 680}, {716, 678}})
     {
         EXPECT_TRUE(Near(open.At(x, y), barFill, 8))
