@@ -38,20 +38,8 @@ void PToolTip::AddLine(const PString& text, int bold)
     m_lines.emplace_back(text, Measure(*PCore::GetInstance().GetFontObjMgr(), text), bold);
 }
 
-void PToolTip::Build(const char* text, const char* title, uint32_t flags)
+void PToolTip::Wrap(PFontObjMgr& fonts, const char* text, int bold)
 {
-    PFontObjMgr& fonts = *PCore::GetInstance().GetFontObjMgr();
-    if (text == nullptr)
-    {
-        return;
-    }
-    m_lines.clear();
-    if (title != nullptr && title[0] != '\0')
-    {
-        fonts.SetFont(m_renderHelper->ToolTipTitleFont);
-        AddLine(title, 1);
-    }
-    fonts.SetFont(m_renderHelper->ToolTipTextFont);
     const float boxWidth = m_box.GetWidth();
     PString line;
     const char* p = text;
@@ -72,23 +60,54 @@ void PToolTip::Build(const char* text, const char* title, uint32_t flags)
         {
             line = candidate;
         }
+        else if (bold == 0 || line.IsEmpty() == 0)
+        {
+            AddLine(line, bold);
+            line = word;
+        }
         else
         {
-            AddLine(line, 0);
+            // A title gets no empty line before a word wider than the box.
             line = word;
         }
         if (*p == '\n')
         {
-            AddLine(line, 0);
+            AddLine(line, bold);
             line = "";
             ++p;
         }
         else if (*p == '\0')
         {
-            AddLine(line, 0);
+            AddLine(line, bold);
             break;
         }
     }
+}
+
+void PToolTip::Build(const char* text, const char* title, uint32_t flags)
+{
+    PFontObjMgr& fonts = *PCore::GetInstance().GetFontObjMgr();
+    if (text == nullptr)
+    {
+        return;
+    }
+    m_lines.clear();
+    if (title != nullptr && title[0] != '\0')
+    {
+        fonts.SetFont(m_renderHelper->ToolTipTitleFont);
+        // A title that fits stays one line as it is; a longer one (a whole explanation given as
+        // the title) would run off the screen, so it wraps like the text.
+        if (Width(Measure(fonts, title)) < m_box.GetWidth())
+        {
+            AddLine(title, 1);
+        }
+        else
+        {
+            Wrap(fonts, title, 1);
+        }
+    }
+    fonts.SetFont(m_renderHelper->ToolTipTextFont);
+    Wrap(fonts, text, 0);
     if ((flags & FIT_HEIGHT) != 0)
     {
         const float height = static_cast<float>(m_lines.size()) * fonts.GetHeight() + PADDING;

@@ -12,6 +12,7 @@
 #include "Core/PVector.h"
 #include "win32/Win32Types.h"
 
+class PFontObjMgr;
 class PRenderHelper;
 class PRenderSystem;
 
@@ -57,6 +58,8 @@ public:
 private:
     void Build(const char* text, const char* title, uint32_t flags);
     void AddLine(const PString& text, int bold);
+    // Adds the text's lines, word-wrapped to the box's width (bold: in the title font).
+    void Wrap(PFontObjMgr& fonts, const char* text, int bold);
 
     PRect m_box;
     std::vector<PToolTipLine> m_lines;

@@ -13,6 +13,7 @@
 #include "Core/PCore.h"
 #include "Core/PException.h"
 #include "Core/PInput.h"
+#include "Core/PRenderSystem.h"
 #include "Core/PTools.h"
 #include "Core/PVFS.h"
 #include "Core/PWin32App.h"
@@ -620,9 +621,13 @@ CString Doc::GetLogWindowText(int first, int count, PControl* control)
     }
     text = text.Left(text.GetLength() - 1);
     PArraySTL<PString*> wrapped;
-    const PRect rect = control->GetRect();
-    PTools::DivideString(control->GetFontDesc(), text,
-                         static_cast<uint32_t>(std::max(0.0f, rect.GetWidth())), wrapped);
+    // The font measures in device pixels, so the view's width is scaled to the device as every
+    // other wrap does; the bare width would wrap at the width of the virtual screen's view.
+    const PRenderSystem* const system = PCore::GetInstance().GetRenderSystem();
+    const float scale = system != nullptr ? system->GetScale().x : 1.0f;
+    const float width = control->GetRect().GetWidth() * scale + PControl::WRAP_SLACK;
+    PTools::DivideString(control->GetFontDesc(), text, static_cast<uint32_t>(std::max(0.0f, width)),
+                         wrapped);
     CString result;
     const uint32_t total = wrapped.GetSize();
     const uint32_t keep = count > 0 ? static_cast<uint32_t>(count) : 0;

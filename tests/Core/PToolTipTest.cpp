@@ -41,6 +41,9 @@ TEST_F(PToolTipTest, TextIsWrappedIntoLinesByWords)
         {"a b", nullptr, {"a b|18"}},
         {"a b", "", {"a b|18"}},
         {"a b", "Head", {"*Head|28", "a b|18"}},
+        // A title wider than the box wraps as the text does, in the title font.
+        {"a", "one two three", {"*one two|49", "*three|35", "a|6"}},
+        {"a", "abcdefghijk x", {"*abcdefghijk|77", "*x|7", "a|6"}},
         {"one two three", nullptr, {"one two|42", "three|30"}},
         {"abcdefghijk x", nullptr, {"|0", "abcdefghijk|66", "x|6"}},
         {"a\n\nb", nullptr, {"a|6", "|0", "b|6"}},

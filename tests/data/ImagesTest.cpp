@@ -2,6 +2,7 @@
 // opens through the engine's image loader (pictures) or its hit-mask reader (masks).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -257,7 +258,10 @@ TEST_F(ImagesTest, PicturesHaveTheSizesTheScreensPlaceThemBy)
         {"plan_d_07b.png", 70, 70},
         {"b_Hacienda_s.png", 82, 70},
         {"b_Statue_s.png", 164, 70},
-        {"b_CityHall.png", 148, 86},
+        // A purchase tile ends before the stack of copies that the next column draws 26 left of
+        // its own tile, one 157 wide cell on.
+        {"b_CityHall.png", 128, 86},
+        {"building_frame.png", 130, 90},
         {"becz_03_cien.png", 30, 32},
         {"kolo_01b.png", 20, 40},
         {"scroll_log/scroll_d_gora00.png", 28, 28},
@@ -323,5 +327,39 @@ TEST_F(ImagesTest, NoPictureIsDrawnIntoTwoArchives)
     {
         const auto [found, added] = archiveOf.emplace(name, archive);
         EXPECT_TRUE(added) << name << " in " << found->second << " and " << archive;
+    }
+}
+
+// The 3D screen's side panel, open at x 512, lies beside the seat tabs (y 630 to 670, the last one
+// ending at 720 for every seat count) and the "2D" and "Back" buttons (y 690 to 730, "Back"
+// ending at 723), which slide with it: neither its picture nor its mask reaches under them.
+TEST_F(ImagesTest, TheOpen3DSidePanelLeavesTheSeatTabsAndButtonsClear)
+{
+    constexpr int PANEL_X = 512;
+    const struct
+    {
+        const char* what;
+        int left, top, right, bottom; // on the screen
+    } clear[] = {{"tabs", 0, 630, 720, 670}, {"buttons", 0, 690, 723, 730}};
+    const d3d8::Image picture = Decode(packs.Find("menu3d/interface_3d_prawe_tlo.png").bytes);
+    const std::vector<uint8_t> bytes = packs.Find("menu3d/interface_3d_prawe_tlo_mask.png").bytes;
+    PMask mask;
+    mask.LoadFromBuffer(bytes.data(), uint32_t(bytes.size()));
+    ASSERT_EQ(picture.width, 512u);
+    for (const auto& region : clear)
+    {
+        int covered = 0;
+        int masked = 0;
+        for (int y = region.top; y < region.bottom; ++y)
+        {
+            for (int x = std::max(region.left, PANEL_X); x < region.right; ++x)
+            {
+                const uint32_t texel = picture.texels[size_t(y) * picture.width + (x - PANEL_X)];
+                covered += (texel >> 24) != 0 ? 1 : 0;
+                masked += mask.Check(uint32_t(x - PANEL_X), uint32_t(y)) != 0 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(covered, 0) << region.what << ": pixels of the panel's picture";
+        EXPECT_EQ(masked, 0) << region.what << ": pixels of the panel's mask";
     }
 }

@@ -34,7 +34,7 @@ constexpr int EXIT_INDEX = 6;
 constexpr int TRACK_X = 150;
 constexpr int TRACK_Y = 184;
 constexpr int GO_AHEAD_ARROW_X = 291;
-constexpr int GO_AHEAD_ARROW_Y = 461;
+constexpr int GO_AHEAD_ARROW_Y = 471;
 constexpr int BACK_X = 160;
 constexpr int BACK_Y = 582;
 

@@ -443,9 +443,14 @@ TEST_F(DocWrapTest, WrappedLogLinesAreCutFromTheFrontToTheViewsLines)
     {
         doc.GetGame()->AddLogLine(line);
     }
-    // Six-pixel characters: about twelve fit the view, so every log line takes two.
+    // Six-pixel characters: about twelve fit the view, so every log line takes two. On a display
+    // twice as large the font and the view both double, and the lines wrap as before.
     PControl view(nullptr, "Log", PRect(0, 0, 72, 100));
-    EXPECT_STREQ(doc.GetLogWindowText(0, 3, &view), "seven eight\nnine ten\neleven\n");
+    for (const uint32_t width : {1024u, 2048u})
+    {
+        rs->UseDisplay(width, width * 3 / 4);
+        EXPECT_STREQ(doc.GetLogWindowText(0, 3, &view), "seven eight\nnine ten\neleven\n") << width;
+    }
     EXPECT_STREQ(doc.GetLogWindowText(0, 3, nullptr),
                  "one two three four\nfive six seven eight\nnine ten eleven\n");
 }

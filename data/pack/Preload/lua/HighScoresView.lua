@@ -1,7 +1,10 @@
--- The high scores: the program draws the list on the background's dark panel on the left (rows of
+-- The high scores: the program draws the list on the dark panel on the left (rows of
 -- 275 x 29 from (0, 139)); beside the panel, below the game's name (which reaches y 176), the
 -- title and the buttons that choose the list. The program sets the texts of "Expansion" and
 -- "PlayerQty" from the list shown; each arrow steps the field beside it.
+-- The dark panel under the list, whole on the screen.
+AddStatic("HighScoresView", "ListBk", 0, 125, "menu_main/list_bk.png", "")
+
 AddStaticText("HighScoresView", "Title", 340, 188, 700, 226)
 SetTextKey("HighScoresView", "Title", "Hiscores")
 SetFont("HighScoresView", "Title", "Tahoma", 30, 1, nil)

@@ -1,5 +1,8 @@
 -- Loading a saved game from the main menu. The program draws the list of saves (at 8, 142, twelve
 -- rows of 28) and its scroll bar itself; the script adds the title and the two buttons beside it.
+-- The dark panel under the list, whole on the screen.
+AddStatic("MenuLoad", "ListBk", 0, 125, "menu_main/list_bk.png", "")
+
 AddStaticText("MenuLoad", "Title", 8, 92, 308, 124)
 SetTextKey("MenuLoad", "Title", "GameLoad")
 SetFont("MenuLoad", "Title", "Tahoma", 24, 1, nil)

@@ -1,12 +1,14 @@
 -- The 3D game screen, 1024 x 768. The program puts the island view (0, 13 - 1024, 670), the seat
 -- tabs (y 630), the shown seat's panel (0, 686 - 600, 750) and the side panel, whose visible part
--- covers x 692 - 1024 when open, and slides "2D" and "Back" along y 690 with the panel. The script
--- lays out the bar under the island with the plate under the seat's panel, the hint and the
--- console over the island's top (clear of the close-up at 17, 47 - 223, 193) and beside them the
--- panel switch, all left of the open panel.
+-- covers x 692 - 1024 when open (x 726 - 1024 below y 624, beside the tabs and buttons), and
+-- slides "2D" and "Back" along y 690 with the panel. The script lays out the bars over and under
+-- the island with the plate under the seat's panel, the hint and the console over the island's
+-- top (clear of the close-up at 17, 47 - 223, 193) and beside them the panel switch, all left of
+-- the open panel.
 local screen = "Menu3D"
 local light = { 0.96, 0.91, 0.76 }
 
+AddStatic(screen, "TopBar", 0, 0, "menu3d/gorny_pasek.png", "")
 AddStatic(screen, "Bar", 0, 670, "menu3d/dolny_pasek.png", "")
 AddStatic(screen, "PlayerPlate", 0, 686, "menu3d/gracz_tlo.png", "")
 AddStatic(screen, "ConsoleBack", 232, 18, "menu3d/console_bk.png", "")

@@ -1,9 +1,10 @@
 -- The results over the board: the window is 780 x 470. The program draws the five columns (from
 -- 156, 38: 113 wide, 346 high, a seat's name at the top and its figures at 63, 115, 167, 219, 271
--- and 324 below it); the script names the rows on the left and adds the two buttons underneath.
+-- and 324 below it); the script names the rows on the left, inside the frame, and adds the two
+-- buttons underneath.
 local screen = "MenuFinish"
 
-AddStaticText(screen, "Title", 10, 40, 150, 80)
+AddStaticText(screen, "Title", 22, 40, 154, 80)
 SetTextKey(screen, "Title", "Results")
 SetFont(screen, "Title", "Tahoma", 24, 1, nil)
 SetFontColor(screen, "Title", 1, 0.95, 0.68, 1)
@@ -15,7 +16,7 @@ local rows = { { "ChipsRow", "Results.Chips", 63 }, { "BuildingsRow", "Results.B
 for i = 1, 4 do
     local name = rows[i][1]
     local middle = 38 + rows[i][3]
-    AddStaticText(screen, name, 14, middle - 16, 150, middle + 16)
+    AddStaticText(screen, name, 22, middle - 16, 154, middle + 16)
     SetTextKey(screen, name, rows[i][2])
     SetFont(screen, name, "Tahoma", 16, 1, nil)
     SetFontColor(screen, name, 0.75, 0.66, 0.35, 1)
@@ -30,7 +31,7 @@ for i = 1, 2 do
               "gui/button_small_02.png", "gui/button_small_03.png", "gui/button_small_mask.png")
     SetTextKey(screen, name, name)
     SetToolTipText(screen, name, "Results." .. name .. ".Tip")
-    SetFont(screen, name, "Tahoma", 18, 1, nil)
+    SetFont(screen, name, "Tahoma", 17, 1, nil)
     SetFontColor(screen, name, 0.95, 0.84, 0.48, 1)
     SetFontColorDisabled(screen, name, 0.75, 0.72, 0.68, 1)
     SetTextAlign(screen, name, 2, 2)

@@ -44,9 +44,10 @@ end
 AddStatic(screen, "SetupBk", 10, 118, "menu_new/setup_bk.png", "")
 AddStatic(screen, "ChatBk", 662, 118, "menu_new/chat_bk.png", "")
 
-Text("GameType", 30, 140, 265, 30, 17, 0)
+-- The longer names of the game types and editions take two lines, clear of their arrows.
+Text("GameType", 30, 139, 262, 32, 15, 0)
 Arrow("GameTypeArrow", 300, 140, "GameTypeArrow.Tip")
-Text("Expansion", 350, 140, 245, 30, 17, 0)
+Text("Expansion", 350, 139, 242, 32, 15, 0)
 Arrow("ExpansionArrow", 600, 140, "ExpansionArrow.Tip")
 
 for i = 1, 5 do

@@ -24,7 +24,7 @@ for i = 1, 7 do
     SetMousePressedSound("TutorialRoles", name, "sound/click.wav")
     AddStaticText("TutorialRoles", name .. "Label", left - 8, 408, left + 88, 440)
     SetTextKey("TutorialRoles", name .. "Label", name)
-    SetFont("TutorialRoles", name .. "Label", "Tahoma", 16, 1, nil)
+    SetFont("TutorialRoles", name .. "Label", "Tahoma", 13, 1, nil)
     SetFontColor("TutorialRoles", name .. "Label", 0.95, 0.84, 0.48, 1)
     SetTextAlign("TutorialRoles", name .. "Label", 2, 0)
 end

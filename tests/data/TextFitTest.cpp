@@ -1,0 +1,540 @@
+// Every text a layout script shows, in every language and at the smallest and the usual display,
+// measured with the glyph layer the renderer draws its letters with: each static text and button
+// label lies inside its box, on the screen and clear of its neighbours, and each tool tip fits the
+// screen. Besides the texts the scripts set, the table below names the texts the program puts in
+// the same controls later (the choices of the new-game and options screens, the building names of
+// the catalogue).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Core/PConfig.h"
+#include "Core/PFont.h"
+#include "Core/PLang.h"
+#include "Core/PRenderHelper.h"
+#include "Core/PToolTip.h"
+#include "Core/PTools.h"
+#include "Core/PWindow.h"
+#include "data/ArtPacks.h"
+#include "data/ScriptLayout.h"
+#include "game/app/AppHelpers.h"
+#include "game/rules/GameModel.h"
+#include "gdi/Gdi.h"
+
+namespace
+{
+// A font that measures as the renderer's does: the glyph layer's advance widths at the cell
+// height the font manager asks for, in the character set of the language.
+class GlyphFont : public PFontObj
+{
+public:
+    GlyphFont(const char* face, uint32_t size, uint32_t flags) : PFontObj(face, size, flags)
+    {
+        m_dc = CreateCompatibleDC(nullptr);
+        m_font = CreateFontA(
+            static_cast<int>(size), 0, 0, 0, (flags & PFONT_BOLD) != 0 ? FW_BOLD : FW_NORMAL,
+            (flags & PFONT_ITALIC) != 0 ? 1 : 0, 0, 0, PFontObjMgr::DefaultCharset,
+            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH, face);
+        m_old = SelectObject(m_dc, m_font);
+    }
+    ~GlyphFont() override
+    {
+        SelectObject(m_dc, m_old);
+        DeleteObject(m_font);
+        DeleteDC(m_dc);
+    }
+
+    void DrawText(const char*, int32_t, int32_t, const PRGBA&, uint32_t, uint32_t, uint32_t, float,
+                  float) override
+    {
+    }
+
+    // Lines split at line feeds; characters below the space are not drawn.
+    RECT GetBoundingRect(const char* text) override
+    {
+        LONG width = 0;
+        LONG height = static_cast<LONG>(GetHeight());
+        std::string line;
+        for (const char* at = text != nullptr ? text : "";; ++at)
+        {
+            if (*at == '\n' || *at == '\0')
+            {
+                SIZE size{0, 0};
+                GetTextExtentPointA(m_dc, line.c_str(), static_cast<int>(line.size()), &size);
+                width = std::max(width, size.cx);
+                line.clear();
+                if (*at == '\0')
+                {
+                    break;
+                }
+                height += static_cast<LONG>(GetHeight());
+            }
+            else if (static_cast<uint8_t>(*at) >= ' ')
+            {
+                line += *at;
+            }
+        }
+        return RECT{0, 0, width, height};
+    }
+
+private:
+    HDC m_dc = nullptr;
+    HFONT m_font = nullptr;
+    HGDIOBJ m_old = nullptr;
+};
+
+class GlyphRenderSystem : public RecordingRenderSystem
+{
+public:
+    PFontObj* CreateFont(const char* face, uint32_t size, uint32_t flags) override
+    {
+        return new GlyphFont(face, size, flags);
+    }
+};
+
+struct Language
+{
+    const char* file;
+    const char* name;
+    uint32_t charset;
+};
+const Language LANGUAGES[] = {
+    {"lang_en.txt", "en", 0}, {"lang_de.txt", "de", 0}, {"lang_ru.txt", "ru", 204}};
+
+struct Display
+{
+    uint32_t width;
+    uint32_t height;
+};
+const Display DISPLAYS[] = {{800, 600}, {1024, 768}};
+
+struct Screen
+{
+    const char* script;
+    PRect rect;      // where the program puts the window
+    float inset = 0; // a framed window's border, which its texts stay inside
+};
+// The frame of a window picture (gui/window.png and its kin): wood, then a gold line at 16.
+constexpr float FRAMED = 20.0f;
+const PRect FULL(0, 0, 1024, 768);
+const PRect OVER_GAME(251, 157, 773, 611);
+const Screen SCREENS[] = {
+    {"MenuMain", FULL},
+    {"MenuLoad", FULL},
+    {"MenuOptions", FULL},
+    {"HighScoresView", FULL},
+    {"Credits", FULL},
+    {"MenuNew", FULL},
+    {"SelvanBoard", FULL},
+    {"PanelConsole", PRect(0, 307, 1024, 768)},
+    {"PanelCello", PRect(512, 0, 1024, 768)},
+    {"PanelCello3D", PRect(512, 0, 1024, 768)},
+    {"Menu3D", FULL},
+    {"Player3DView", PRect(0, 686, 600, 750)},
+    {"EntityView", PRect(17, 47, 223, 193)},
+    {"ForestView", PRect(428, 317, 696, 451)},
+    {"MenuBuilding", FULL},
+    {"MenuBuildingEx", FULL},
+    {"MenuFinish", PRect(122, 123, 902, 593), FRAMED},
+    {"MenuGame", OVER_GAME, FRAMED},
+    {"MenuGameLoad", OVER_GAME, FRAMED},
+    {"MenuGameSave", OVER_GAME, FRAMED},
+    {"MenuGameOptions", OVER_GAME, FRAMED},
+    {"TutorialMain", FULL},
+    {"TutorialRoles", FULL},
+    {"TutorialRules", FULL},
+    {"TutorialBuildings", FULL},
+    {"Tutorial3D", FULL},
+    {"TutorialDlg", PRect(164, 242, 664, 502), FRAMED},
+    {"MessageBox", PRect(250, 250, 774, 480)},
+};
+
+// Texts the program shows in a script's control: language keys, or "*" and a suffix for every
+// key that ends so, or a prefix and "*" for every key that starts so.
+struct LaterText
+{
+    const char* script;
+    const char* control;
+    std::vector<const char*> keys;
+};
+const std::vector<const char*> SEAT_TYPES = {"Player.None", "Player.Human",    "AI.Beginner",
+                                             "AI.Amateur",  "AI.Professional", "Player.Remote"};
+const LaterText LATER_TEXTS[] = {
+    {"MenuNew", "GameType", {"Net.Local", "Net.Server", "Net.Client"}},
+    {"MenuNew", "Expansion", {"Type.Standard", "Type.ExpChoice", "Type.ExpRandom"}},
+    {"MenuNew", "Start", {"Start", "Join", "FindHost", "Choose"}},
+    {"MenuNew", "ServerIPLabel", {"ServerIPLabel", "ServersFoundLabel"}},
+    {"MenuNew", "Type1", SEAT_TYPES},
+    {"MenuNew", "Type5", SEAT_TYPES},
+    {"MenuOptions",
+     "Resolution",
+     {"Resolution.800", "Resolution.1024", "Resolution.1152", "Resolution.1280"}},
+    {"MenuOptions", "Quality", {"Quality.Lo", "Quality.Hi"}},
+    {"MenuOptions", "AI", {"No", "Yes"}},
+    {"MenuOptions", "Back", {"Back", "Apply"}},
+    {"MenuGameOptions", "Back", {"Back", "Apply"}},
+    {"SelvanBoard", "ChatSwitch", {"ConsoleTab.Log", "ConsoleTab.Chat"}},
+    {"PanelConsole", "ChatSwitch", {"ConsoleTab.Log", "ConsoleTab.Chat"}},
+    {"Menu3D", "ChatSwitch", {"ConsoleTab.Log", "ConsoleTab.Chat"}},
+    {"HighScoresView", "Edition", {"Standard", "Expansion"}},
+    {"TutorialBuildings", "Name", {"*.LongName"}},
+    {"TutorialBuildings", "Text", {"*.Tutorial"}},
+    {"TutorialDlg", "Text", {"Tutorial.Roles.*"}},
+    {"Tutorial3D", "TextLeft", {"Tutorial.3D.Panel.Text"}},
+    {"Tutorial3D", "TextRight", {"Tutorial.3D.Colonists.Text"}},
+    {"Tutorial3D", "Text", {"Tutorial.3D.Camera.Text"}},
+    {"MessageBox",
+     "Text",
+     {"Quit", "SessionLost", "CannotCreateServer", "CannotConnectToServer", "NoServerAvailable",
+      "AbandonGame", "LoadError", "AlreadyExists", "SaveError", "DeleteGame", "DeleteError",
+      "KeepChanges", "SaveNameInvalid", "SaveDamaged", "ModeRefused"}},
+};
+
+// Texts that show only while the controls around them are hidden or empty.
+const char* const SHOWN_ALONE[] = {"Tutorial3D/Text", "Tutorial3D/TextLeft",
+                                   "Tutorial3D/TextRight"};
+
+// Tool tips the program gives its cells from these keys, the long explanations among them as
+// the title (the plantation offer).
+const char* const CELL_TIP_SUFFIXES[] = {".Tip", ".ListTip", "Slots"};
+
+bool EndsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::vector<std::string> KeysOf(const std::vector<const char*>& keys)
+{
+    std::vector<std::string> out;
+    for (const char* key : keys)
+    {
+        const std::string pattern(key);
+        const size_t star = pattern.find('*');
+        if (star == std::string::npos)
+        {
+            out.push_back(pattern);
+            continue;
+        }
+        const std::string head = pattern.substr(0, star);
+        const std::string tail = pattern.substr(star + 1);
+        PArraySTL<PLangItem*>& items = PControl::mLangMgr.GetCurrent()->GetItemList();
+        for (uint32_t i = 0; i < items.GetSize(); ++i)
+        {
+            const std::string name = items[i]->key.Str();
+            if (name.rfind(head, 0) == 0 && EndsWith(name, tail))
+            {
+                out.push_back(name);
+            }
+        }
+    }
+    return out;
+}
+
+bool Within(const PRect& inner, const PRect& outer, float slack)
+{
+    return inner.x1 >= outer.x1 - slack && inner.y1 >= outer.y1 - slack &&
+           inner.x2 <= outer.x2 + slack && inner.y2 <= outer.y2 + slack;
+}
+
+bool Meets(const PRect& a, const PRect& b)
+{
+    return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
+}
+
+class TextFitTest : public scriptlayout::PackedScripts
+{
+protected:
+    TextFitTest() { rs = std::make_unique<GlyphRenderSystem>(); }
+    void TearDown() override
+    {
+        PControl::mLangMgr.Destroy();
+        PFontObjMgr::DefaultCharset = 0;
+        scriptlayout::PackedScripts::TearDown();
+    }
+
+    // Where the control draws the text, in virtual units, as its RenderText lays it out.
+    PRect DrawnText(const PControl& control, const PString& text, const PRect& box)
+    {
+        PFontObjMgr& fonts = *PCore::GetInstance().GetFontObjMgr();
+        const PVector2 scale = rs->GetScale();
+        fonts.SetFont(control.GetFontDesc());
+        float width = 0.0f;
+        float height = 0.0f;
+        if (control.IsTextWrapped() != 0)
+        {
+            PArraySTL<PString*> lines;
+            height = static_cast<float>(PTools::DivideString(
+                control.GetFontDesc(), text,
+                static_cast<uint32_t>(box.GetWidth() * scale.x + PControl::WRAP_SLACK), lines));
+            fonts.SetFont(control.GetFontDesc());
+            for (uint32_t i = 0; i < lines.GetSize(); ++i)
+            {
+                const RECT r = fonts.GetBoundingRect(*lines[i]);
+                width = std::max(width, static_cast<float>(r.right - r.left) / scale.x);
+            }
+            lines.DeleteAll();
+        }
+        else
+        {
+            const RECT r = fonts.GetBoundingRect(text);
+            width = static_cast<float>(r.right - r.left) / scale.x;
+            height = static_cast<float>(r.bottom - r.top) / scale.y;
+        }
+        const PVector2 offset = control.GetTextOffset();
+        float x = box.x1 + offset.x;
+        if (control.GetTextHAlign() == PFONT_HALIGN_CENTER)
+        {
+            x = box.GetCenter().x + offset.x - width / 2.0f;
+        }
+        else if (control.GetTextHAlign() == PFONT_HALIGN_RIGHT)
+        {
+            x = box.x2 + offset.x - width;
+        }
+        float y = box.GetCenter().y + offset.y - height / 2.0f;
+        if (control.GetTextVAlign() == PFONT_VALIGN_TOP)
+        {
+            y = box.y1 + offset.y;
+        }
+        else if (control.GetTextVAlign() == PFONT_VALIGN_BOTTOM)
+        {
+            y = box.y2 + offset.y - height;
+        }
+        return PRect(x, y, x + width, y + height);
+    }
+
+    // The tool tip the program shows with the pointer at point, as it lies on the screen, in
+    // virtual units.
+    PRect ToolTipBox(const PVector2& point, const PString& text, const PString& title)
+    {
+        const RECT box{static_cast<LONG>(point.x + 32), static_cast<LONG>(point.y + 32),
+                       static_cast<LONG>(point.x + 224), static_cast<LONG>(point.y + 112)};
+        const PToolTip tip(box, text, title, PToolTip::FIT_HEIGHT | PToolTip::FIT_WIDTH);
+        const PVector2 scale = rs->GetScale();
+        const PRect& fitted = tip.GetBox();
+        const float pad = 2.0f * PToolTip::PADDING;
+        return PRect(0, 0, (fitted.GetWidth() + pad) / scale.x, fitted.GetHeight() + pad / scale.y);
+    }
+
+    void CheckText(const std::string& where, const PControl& control, const PString& text,
+                   const PRect& frame, const std::vector<PControl*>& all,
+                   std::vector<std::string>& faults)
+    {
+        const PRect box = control.GetAbsoluteRect(control.GetVisibleRect());
+        const PRect drawn = DrawnText(control, text, box);
+        const std::string said = where + " \"" + text.Str() + "\" at " + RectText(drawn);
+        // A wrapped line may take the wrap's slack beyond the box's sides.
+        const float across =
+            control.IsTextWrapped() != 0 ? PControl::WRAP_SLACK / rs->GetScale().x + 1.0f : 1.0f;
+        if (drawn.x1 < box.x1 - across || drawn.x2 > box.x2 + across || drawn.y1 < box.y1 - 1.0f ||
+            drawn.y2 > box.y2 + 1.0f)
+        {
+            faults.push_back(said + " leaves its box " + RectText(box));
+        }
+        if (!Within(drawn, FULL, 0.0f))
+        {
+            faults.push_back(said + " leaves the screen");
+        }
+        if (!Within(drawn, frame, 0.0f))
+        {
+            faults.push_back(said + " crosses the window's frame " + RectText(frame));
+        }
+        if (std::find_if(std::begin(SHOWN_ALONE), std::end(SHOWN_ALONE),
+                         [&](const char* alone)
+                         { return EndsWith(where, alone); }) != std::end(SHOWN_ALONE))
+        {
+            return;
+        }
+        for (const PControl* other : all)
+        {
+            if (other == &control || other->IsVisible() == 0)
+            {
+                continue;
+            }
+            const PRect rect = other->GetAbsoluteRect(other->GetVisibleRect());
+            // A picture under the text is its background; one beside it must stay clear.
+            if (Meets(drawn, rect) && !Within(drawn, rect, 0.0f) && !Within(rect, box, 0.0f) &&
+                !Within(box, rect, 0.0f))
+            {
+                faults.push_back(said + " runs into " + other->GetName().Str() + " " +
+                                 RectText(rect));
+            }
+        }
+    }
+
+    void CheckScreen(const std::string& where, const Screen& screen,
+                     std::vector<std::string>& faults)
+    {
+        auto* const window = new PWindow(root.get(), screen.script, screen.rect, nullptr);
+        window->CreateWnd((std::string("lua/") + screen.script + ".lua").c_str());
+        std::vector<PControl*> all;
+        Collect(*window, all);
+        const PRect frame(screen.rect.x1 + screen.inset, screen.rect.y1 + screen.inset,
+                          screen.rect.x2 - screen.inset, screen.rect.y2 - screen.inset);
+        for (PControl* control : all)
+        {
+            const std::string at = where + " " + screen.script + "/" + control->GetName().Str();
+            const PString text = control->IsTextKey() != 0 ? PControl::GetString(control->GetText())
+                                                           : control->GetText();
+            if (!text.IsEmpty())
+            {
+                CheckText(at, *control, text, frame, all, faults);
+            }
+            for (const LaterText& later : LATER_TEXTS)
+            {
+                if (std::strcmp(later.script, screen.script) == 0 &&
+                    control->GetName() == later.control)
+                {
+                    for (const std::string& key : KeysOf(later.keys))
+                    {
+                        CheckText(at, *control, PControl::GetString(key.c_str()), frame, all,
+                                  faults);
+                    }
+                }
+            }
+            const PString tipText = PControl::GetString(control->GetToolTipText());
+            const PString tipTitle = PControl::GetString(control->GetToolTipTitle());
+            if (!tipText.IsEmpty() || !tipTitle.IsEmpty())
+            {
+                const PRect rect = control->GetAbsoluteRect(control->GetVisibleRect());
+                const PRect tip = ToolTipBox(rect.GetCenter(), tipText, tipTitle);
+                if (!Within(tip, FULL, 0.0f))
+                {
+                    faults.push_back(at + " tool tip \"" + tipText.Str() + "\" is " +
+                                     RectText(tip) + ", more than the screen");
+                }
+            }
+        }
+        delete window;
+    }
+
+    static void Collect(PControl& control, std::vector<PControl*>& all)
+    {
+        for (uint32_t i = 0; i < control.GetDescendantCount(); ++i)
+        {
+            PControl* const child = control.GetDescendants()[i];
+            all.push_back(child);
+            Collect(*child, all);
+        }
+    }
+};
+} // namespace
+
+TEST_F(TextFitTest, EveryScriptedTextFitsItsBoxAndEveryToolTipTheScreen)
+{
+    // The tool tips' fonts as the program sets them.
+    LoadNamedColors(*PCore::GetInstance().GetConfig(), PCore::GetInstance().GetRenderHelper());
+    std::vector<std::string> faults;
+    for (const Language& language : LANGUAGES)
+    {
+        PControl::mLangMgr.Destroy();
+        PControl::mLangMgr.SetCurrentLang(PControl::mLangMgr.AddLangFile(language.file));
+        ASSERT_NE(PControl::mLangMgr.GetCurrent(), nullptr) << language.file;
+        PFontObjMgr::DefaultCharset = language.charset;
+        for (const Display& display : DISPLAYS)
+        {
+            // Fonts are kept by face and size only: new ones for the new character set.
+            PCore::GetInstance().GetFontObjMgr()->Destroy();
+            rs->UseDisplay(display.width, display.height);
+            const std::string where = std::string(language.name) + " " +
+                                      std::to_string(display.width) + "x" +
+                                      std::to_string(display.height);
+            for (const Screen& screen : SCREENS)
+            {
+                CheckScreen(where, screen, faults);
+            }
+            PArraySTL<PLangItem*>& items = PControl::mLangMgr.GetCurrent()->GetItemList();
+            for (uint32_t i = 0; i < items.GetSize(); ++i)
+            {
+                const std::string key = items[i]->key.Str();
+                for (const char* suffix : CELL_TIP_SUFFIXES)
+                {
+                    if (!EndsWith(key, suffix))
+                    {
+                        continue;
+                    }
+                    const PString text = items[i]->text;
+                    const PVector2 corner(0, 0);
+                    if (!Within(ToolTipBox(corner, "", text), FULL, 0.0f) ||
+                        !Within(ToolTipBox(corner, text, ""), FULL, 0.0f))
+                    {
+                        faults.push_back(where + " tool tip " + key + " is more than the screen");
+                    }
+                }
+            }
+        }
+    }
+    std::string all;
+    for (const std::string& fault : faults)
+    {
+        all += fault + "\n";
+    }
+    EXPECT_TRUE(faults.empty()) << faults.size() << " texts do not fit:\n" << all;
+}
+
+// The building names the item cells write on the tiles, in the fonts the configuration names: on a
+// purchase tile the name ends before the missing doubloons written at 103 on it, on an estate tile
+// (82 wide, a large building's 164) it ends before the tile does.
+TEST_F(TextFitTest, EveryBuildingNameFitsItsTiles)
+{
+    PConfig config;
+    config.Load("QelLib.cfg", 1, *PCore::GetInstance().GetVFSMgr());
+    const auto font = [&](const char* prefix)
+    {
+        return PFontDesc(config.GetString((std::string(prefix) + ".font.name").c_str(), 1),
+                         config.GetInt((std::string(prefix) + ".font.size").c_str(), 1), 0);
+    };
+    const PFontDesc purchase = font("BuildingText");
+    const PFontDesc estate = font("IslandBuildingText");
+    constexpr float NAME_X = 3.0f;
+    constexpr float MISSING_X = 103.0f;
+    constexpr float ESTATE_WIDTH = 82.0f;
+    std::vector<std::string> faults;
+    for (const Language& language : LANGUAGES)
+    {
+        PControl::mLangMgr.Destroy();
+        PControl::mLangMgr.SetCurrentLang(PControl::mLangMgr.AddLangFile(language.file));
+        PFontObjMgr::DefaultCharset = language.charset;
+        for (const Display& display : DISPLAYS)
+        {
+            PFontObjMgr& fonts = *PCore::GetInstance().GetFontObjMgr();
+            fonts.Destroy();
+            rs->UseDisplay(display.width, display.height);
+            const float scale = rs->GetScale().x;
+            const auto width = [&](const PFontDesc& desc, const PString& text)
+            {
+                fonts.SetFont(desc);
+                const RECT r = fonts.GetBoundingRect(text);
+                return static_cast<float>(r.right - r.left) / scale;
+            };
+            for (int32_t type = 0; type < BUILDING_COUNT; ++type)
+            {
+                const std::string key = artpacks::BuildingKey(type);
+                const PString name = PControl::GetString(key.c_str());
+                const std::string where = std::string(language.name) + " " +
+                                          std::to_string(display.width) + " " + key + " \"" +
+                                          name.Str() + "\"";
+                const float tile = BuildingDefinitionTable[type].IsLarge() != 0
+                                       ? 2.0f * ESTATE_WIDTH
+                                       : ESTATE_WIDTH;
+                if (NAME_X + width(purchase, name) > MISSING_X)
+                {
+                    faults.push_back(where + " runs into the missing doubloons");
+                }
+                if (NAME_X + width(estate, name) > tile - NAME_X)
+                {
+                    faults.push_back(where + " leaves its estate tile");
+                }
+            }
+        }
+    }
+    std::string all;
+    for (const std::string& fault : faults)
+    {
+        all += fault + "\n";
+    }
+    EXPECT_TRUE(faults.empty()) << all;
+}

@@ -1,0 +1,142 @@
+// The screens as a person sees them, checked where they once went wrong: the main menu's sea is
+// not darkened by an empty panel, each building's stack of copies in the purchase window stands
+// clear of the tile to its left, the 3D screen's bar closes the island's top edge, and its open
+// side panel stays out from under the seat tabs and buttons.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "e2e/ProgramUnderX.h"
+#include "support/TestFiles.h"
+
+namespace
+{
+constexpr int SCREEN_WIDTH = 1024;
+constexpr int SCREEN_HEIGHT = 768;
+constexpr int START_LIMIT_MS = 60000;
+constexpr int SWITCH_LIMIT_MS = 30000;
+constexpr int PANEL_SLIDE_MS = 1500;
+
+// Points on the buttons (lua/MenuMain.lua, lua/MenuNew.lua, lua/SelvanBoard.lua,
+// lua/PanelCello.lua, lua/MenuBuilding.lua).
+constexpr int NEW_GAME_X = 512, NEW_GAME_Y = 290;
+constexpr int START_X = 200, START_Y = 546;
+constexpr int BUILDINGS_X = 940, BUILDINGS_Y = 67;
+constexpr int CANCEL_X = 880, CANCEL_Y = 672;
+constexpr int BOARD_3D_X = 641, BOARD_3D_Y = 714;
+
+bool Near(const Screenshot::Pixel& a, const Screenshot::Pixel& b, int tolerance)
+{
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+// Brighter than the sum of its channels.
+bool IsLight(const Screenshot::Pixel& p, int sum)
+{
+    return p.r + p.g + p.b > sum;
+}
+
+std::string Text(const Screenshot::Pixel& p)
+{
+    return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
+}
+
+bool WaitsForThePerson(const ProgramState& state)
+{
+    const std::string current = Value(state, "current");
+    return Value(state, "awaitingGoAhead") == "1" ||
+           (!current.empty() && Value(state, "seat" + current + ".type") == "0");
+}
+
+TEST(ScreenLayoutTest, MenusAndTheGameScreensLeaveNoEmptyFurnitureGapsOrOverlaps)
+{
+    XServer server(SCREEN_WIDTH, SCREEN_HEIGHT);
+    ASSERT_TRUE(server.Running()) << "Xvfb did not start";
+    TempFolder user;
+    Program program(server, QEL_SELVAN, user.Path());
+    SkipIntroMovies(server, program, START_LIMIT_MS);
+    ASSERT_EQ(Value(WaitForProgramScreen(program, "MenuMain", START_LIMIT_MS), "screen"),
+              "MenuMain");
+    const std::filesystem::path artifacts = ArtifactFolder();
+
+    // The menus' sea is the same on the left as on the right: no dark panel on the left. Shots are
+    // taken once a part of the screen that the checks do not look at is drawn in full.
+    const Screenshot menu = WaitForScreen(server, SWITCH_LIMIT_MS,
+                                          [](const Screenshot& s)
+                                          { return IsLight(s.At(SCREEN_WIDTH - 100, 200), 150); });
+    EXPECT_TRUE(WritePpm(menu, artifacts / "layout_menu.ppm"));
+    for (const auto& [x, y] : {std::pair{100, 200}, {200, 300}, {50, 400}})
+    {
+        const Screenshot::Pixel left = menu.At(x, y);
+        const Screenshot::Pixel right = menu.At(SCREEN_WIDTH - x, y);
+        EXPECT_TRUE(Near(left, right, 8))
+            << "sea at " << x << "," << y << ": " << Text(left) << " against " << Text(right);
+    }
+
+    const auto clickTo = [&](int x, int y, const char* screen)
+    { return Value(ClickToScreen(server, program, x, y, screen, SWITCH_LIMIT_MS), "screen"); };
+    ASSERT_EQ(clickTo(NEW_GAME_X, NEW_GAME_Y, "MenuNew"), "MenuNew");
+    ASSERT_EQ(clickTo(START_X, START_Y, "SelvanBoard"), "SelvanBoard");
+    ASSERT_TRUE(WaitsForThePerson(WaitForProgramState(program, START_LIMIT_MS, WaitsForThePerson)))
+        << "the computer players never handed the game to the person";
+
+    // Between the columns of tiles, level with the tiles' name bars, the window's own ground
+    // shows, as it does below the tiles: no tile reaches under the next column's stack.
+    ASSERT_EQ(clickTo(BUILDINGS_X, BUILDINGS_Y, "MenuBuilding"), "MenuBuilding");
+    const Screenshot purchase = WaitForScreen(
+        server, SWITCH_LIMIT_MS, [](const Screenshot& s) { return IsLight(s.At(228, 190), 600); });
+    EXPECT_TRUE(WritePpm(purchase, artifacts / "layout_purchase.ppm"));
+    for (const int x : {228, 385, 542})
+    {
+        const Screenshot::Pixel between = purchase.At(x, 170);
+        const Screenshot::Pixel ground = purchase.At(x, 190);
+        EXPECT_TRUE(Near(between, ground, 4))
+            << "at " << x << ",170: " << Text(between) << " against " << Text(ground);
+    }
+    ASSERT_EQ(clickTo(CANCEL_X, CANCEL_Y, "SelvanBoard"), "SelvanBoard");
+
+    // The bar over the island: its gold edge at the top, its dark fill down to the island.
+    ASSERT_EQ(clickTo(BOARD_3D_X, BOARD_3D_Y, "Menu3D"), "Menu3D");
+    const Screenshot::Pixel barFill{43, 29, 14};
+    const Screenshot island =
+        WaitForScreen(server, SWITCH_LIMIT_MS,
+                      [&](const Screenshot& s) { return Near(s.At(800, 760), barFill, 8); });
+    EXPECT_TRUE(WritePpm(island, artifacts / "layout_3d.ppm"));
+    for (const int x : {100, 512, 900})
+    {
+        const Screenshot::Pixel edge = island.At(x, 1);
+        EXPECT_TRUE(edge.r > 180 && edge.g > 130 && edge.b < 100) << x << ": " << Text(edge);
+        EXPECT_TRUE(Near(island.At(x, 6), barFill, 8)) << x << ": " << Text(island.At(x, 6));
+    }
+
+    // With the side panel open, the bottom bar shows between the last seat tab and the buttons,
+    // where the panel's wood once reached.
+    // Tab opens the panel; a key the program missed is pressed again once the slide would be over.
+    const auto panelOpen = [](const Screenshot& s)
+    {
+        const Screenshot::Pixel wood = s.At(700, 600);
+        return wood.r > 60 && wood.r < 120 && wood.b < 45;
+    };
+    Screenshot open;
+    for (int press = 0; press < 3 && !panelOpen(open); ++press)
+    {
+        ASSERT_TRUE(server.PressKey("Tab", 50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(PANEL_SLIDE_MS));
+        open = WaitForScreen(server, PANEL_SLIDE_MS, panelOpen);
+    }
+    EXPECT_TRUE(WritePpm(open, artifacts / "layout_3d_open.ppm"));
+    ASSERT_TRUE(panelOpen(open)) << "the side panel did not open";
+    for (const auto& [x, y] : {std::pair{700, 680}, {716, 678}})
+    {
+        EXPECT_TRUE(Near(open.At(x, y), barFill, 8))
+            << x << "," << y << ": " << Text(open.At(x, y));
+    }
+    EXPECT_TRUE(program.IsRunning());
+}
+} // namespace
