@@ -344,6 +344,31 @@ TEST_F(PanelCelloTest, DoubloonsAreDrawnOnlyOnCardsCarryingThem)
         << "the trader's card lies at (825, 559)";
 }
 
+TEST_F(PanelCelloTest, EveryCardInPlayCarriesItsRolesNameCentredOnItsBand)
+{
+    rs->texts.clear();
+    panel->Render();
+    const std::vector<std::string> texts = Texts();
+    int cards = 0;
+    for (int r = 0; r < ROLE_COUNT; ++r)
+    {
+        const PControl& card = Card(r);
+        if (card.IsVisible() == 0)
+        {
+            continue;
+        }
+        ++cards;
+        const PRect rect = card.GetAbsoluteRect(card.GetRect());
+        const std::string expected =
+            std::string(static_cast<const char*>(GetLocalizedText(RoleKeyNames[r]))) + " " +
+            std::to_string(static_cast<int>((rect.x1 + rect.x2) / 2)) + " " +
+            std::to_string(static_cast<int>(rect.y1) + 80) + " 2";
+        EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end())
+            << expected << " in " << ::testing::PrintToString(texts);
+    }
+    EXPECT_GE(cards, 6);
+}
+
 TEST_F(PanelCelloTest, TheBuildingMenuOpensOverTheRootAndATutorialStepFiltersOtherControls)
 {
     static PControl* openedUnder = nullptr;
