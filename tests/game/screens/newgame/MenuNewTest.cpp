@@ -554,8 +554,12 @@ TEST_F(MenuNewTest, AGuestThatHostsNoneIsToldSoAndMayTryAgain)
         const char* address;
         const char* message;
     } cases[] = {{"127.0.0.1:9", "NoServerAvailable"}, {"", "NoServerOnNetwork"}};
-    for (const auto& [address, message] : cases)
+    for (const auto& c : cases)
     {
+        // Named apart: a lambda may not capture a structured binding in every compiler we build
+        // with.
+        const char* const address = c.address;
+        const char* const message = c.message;
         SCOPED_TRACE(address);
         MenuNew* const screen = OpenLobby(guestRoot.get(), guest);
         Press(screen, "GameTypeArrow");
