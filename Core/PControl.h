@@ -42,7 +42,7 @@ public:
     // Takes a child out of the list (it is not deleted). A focus child passes the focus to the
     // child before it (none when it was the first); a hover child leaves no hover child. A control
     // that is not a child changes nothing.
-    void RemoveDescendant(PControl* child);
+    virtual void RemoveDescendant(PControl* child);
     void RemoveDescendantByName(const char* name);
     // The first direct child with exactly that name, or null; grandchildren are not searched.
     PControl* GetDescendant(const char* name);

@@ -302,9 +302,7 @@ int MenuNew::ActionPerformed(PActionEvent* event)
     }
     if (source == "Back")
     {
-        PControl* const parent = GetParent();
-        delete this;
-        new MenuMain(parent);
+        ReplaceScreen(this, OpenNew<MenuMain>);
         return 1;
     }
     if (source == "Start")
@@ -469,9 +467,7 @@ void MenuNew::SwitchTo(ScreenLinks::Factory factory)
     {
         return;
     }
-    PControl* const parent = GetParent();
-    delete this;
-    factory(parent);
+    ReplaceScreen(this, factory);
 }
 
 void RegisterNewGameScreen()
