@@ -1,5 +1,6 @@
 #include "Core/PControl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -251,6 +252,36 @@ void PControl::UpdateState()
     }
 }
 
+uint32_t PControl::WrapWidth(float width)
+{
+    return static_cast<uint32_t>(std::max(0.0f, width * RenderScale().x + WRAP_SLACK));
+}
+
+PString PControl::LastWrappedLines(const PFontDesc& font, const char* text, float width,
+                                   uint32_t keep)
+{
+    PString body = text != nullptr ? text : "";
+    const uint32_t length = body.GetLength();
+    if (length > 0 && body[static_cast<int>(length) - 1] == '\n')
+    {
+        body = body.Left(length - 1);
+    }
+    PArraySTL<PString*> lines;
+    PTools::DivideString(font, body, WrapWidth(width), lines);
+    PString shown;
+    const uint32_t total = lines.GetSize();
+    for (uint32_t i = 0; i < total; ++i)
+    {
+        if (total - i <= keep)
+        {
+            shown += static_cast<const char*>(*lines[i]);
+            shown += "\n";
+        }
+    }
+    lines.DeleteAll();
+    return shown;
+}
+
 void PControl::Render()
 {
     UpdateState();
@@ -296,7 +327,7 @@ void PControl::RenderText()
         return;
     }
 
-    const auto width = static_cast<uint32_t>(r.GetWidth() * RenderScale().x + WRAP_SLACK);
+    const uint32_t width = WrapWidth(r.GetWidth());
     PArraySTL<PString*> lines;
     const uint32_t height = PTools::DivideString(m_font, text, width, lines);
     // DivideString measured with the font manager; select the control's font again to draw.

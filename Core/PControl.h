@@ -42,7 +42,7 @@ public:
     // Takes a child out of the list (it is not deleted). A focus child passes the focus to the
     // child before it (none when it was the first); a hover child leaves no hover child. A control
     // that is not a child changes nothing.
-    void RemoveDescendant(PControl* child);
+    virtual void RemoveDescendant(PControl* child);
     void RemoveDescendantByName(const char* name);
     // The first direct child with exactly that name, or null; grandchildren are not searched.
     PControl* GetDescendant(const char* name);
@@ -180,6 +180,13 @@ public:
     static constexpr float ANIM_COUNTER_LIMIT = 10000.0f;
     // Extra room that the word wrap gives a line, in device pixels.
     static constexpr float WRAP_SLACK = 4.0f;
+    // The word-wrap width, in device pixels, of text in a control of that width (virtual units):
+    // the wrap measures glyphs at their drawn size and gives the line the slack.
+    static uint32_t WrapWidth(float width);
+    // The text word-wrapped for a control of that width, only its last keep lines, each ended by
+    // a line break; a text ending in a line break has no empty last line.
+    static PString LastWrappedLines(const PFontDesc& font, const char* text, float width,
+                                    uint32_t keep);
 
 protected:
     // Gives the event a source name (a control's name) and queues it with the event processor's

@@ -9,6 +9,68 @@
 
 PWindowMgr::PlaySndFunc PWindowMgr::PlaySnd = nullptr;
 
+PWindowMgr::~PWindowMgr()
+{
+    // The children go with the control; what they would have opened is not opened.
+    m_replacements.clear();
+}
+
+void PWindowMgr::ReplaceWindow(PControl* window, Opener open)
+{
+    auto* const manager = dynamic_cast<PWindowMgr*>(window->GetParent());
+    if (manager == nullptr)
+    {
+        PControl* const parent = window->GetParent();
+        delete window;
+        if (open)
+        {
+            open(parent);
+        }
+        return;
+    }
+    for (const Replacement& waiting : manager->m_replacements)
+    {
+        if (waiting.window == window)
+        {
+            return;
+        }
+    }
+    manager->m_replacements.push_back(Replacement{window, std::move(open)});
+}
+
+void PWindowMgr::RemoveDescendant(PControl* child)
+{
+    for (Replacement& waiting : m_replacements)
+    {
+        if (waiting.window == child)
+        {
+            waiting.window = nullptr;
+        }
+    }
+    PControl::RemoveDescendant(child);
+}
+
+void PWindowMgr::RunReplacements()
+{
+    // Each replacement may ask for more; they join the end of the list.
+    for (size_t i = 0; i < m_replacements.size(); ++i)
+    {
+        PControl* const window = m_replacements[i].window;
+        const Opener open = std::move(m_replacements[i].open);
+        // A window deleted while it waited has left nothing to replace.
+        if (window == nullptr)
+        {
+            continue;
+        }
+        delete window;
+        if (open)
+        {
+            open(this);
+        }
+    }
+    m_replacements.clear();
+}
+
 void PWindowMgr::SetEventProcessor(PEventProcessor* processor)
 {
     m_eventProcessor = processor;
@@ -38,6 +100,7 @@ void PWindowMgr::MouseClicked(PMouseEvent* event)
     {
         active->MouseClicked(event);
     }
+    RunReplacements();
 }
 
 void PWindowMgr::MousePressed(PMouseEvent* event)
@@ -46,6 +109,7 @@ void PWindowMgr::MousePressed(PMouseEvent* event)
     {
         active->MousePressed(event);
     }
+    RunReplacements();
 }
 
 void PWindowMgr::MouseReleased(PMouseEvent* event)
@@ -54,6 +118,7 @@ void PWindowMgr::MouseReleased(PMouseEvent* event)
     {
         active->MouseReleased(event);
     }
+    RunReplacements();
 }
 
 void PWindowMgr::MouseEntered(PMouseEvent* event)
@@ -62,6 +127,7 @@ void PWindowMgr::MouseEntered(PMouseEvent* event)
     {
         active->MouseEntered(event);
     }
+    RunReplacements();
 }
 
 void PWindowMgr::MouseExited(PMouseEvent* event)
@@ -70,6 +136,7 @@ void PWindowMgr::MouseExited(PMouseEvent* event)
     {
         active->MouseExited(event);
     }
+    RunReplacements();
 }
 
 void PWindowMgr::MouseDoubleClicked(PMouseEvent* event)
@@ -78,6 +145,7 @@ void PWindowMgr::MouseDoubleClicked(PMouseEvent* event)
     {
         active->MouseDoubleClicked(event);
     }
+    RunReplacements();
 }
 
 void PWindowMgr::MouseMoved(PMouseEvent* event)
@@ -86,6 +154,7 @@ void PWindowMgr::MouseMoved(PMouseEvent* event)
     {
         active->MouseMoved(event);
     }
+    RunReplacements();
 }
 
 void PWindowMgr::MouseDragged(PMouseEvent* event)
@@ -94,6 +163,7 @@ void PWindowMgr::MouseDragged(PMouseEvent* event)
     {
         active->MouseDragged(event);
     }
+    RunReplacements();
 }
 
 void PWindowMgr::KeyClicked(PKeyEvent* event)
@@ -102,6 +172,7 @@ void PWindowMgr::KeyClicked(PKeyEvent* event)
     {
         active->KeyClicked(event);
     }
+    RunReplacements();
 }
 
 void PWindowMgr::KeyPressed(PKeyEvent* event)
@@ -110,6 +181,7 @@ void PWindowMgr::KeyPressed(PKeyEvent* event)
     {
         active->KeyPressed(event);
     }
+    RunReplacements();
 }
 
 void PWindowMgr::KeyReleased(PKeyEvent* event)
@@ -118,12 +190,21 @@ void PWindowMgr::KeyReleased(PKeyEvent* event)
     {
         active->KeyReleased(event);
     }
+    RunReplacements();
 }
 
 int PWindowMgr::ActionPerformed(PActionEvent* event)
 {
     PControl* const active = GetFocus();
-    return active != nullptr ? active->ActionPerformed(event) : 0;
+    const int done = active != nullptr ? active->ActionPerformed(event) : 0;
+    RunReplacements();
+    return done;
+}
+
+void PWindowMgr::OnLoop(float dt)
+{
+    PControl::OnLoop(dt);
+    RunReplacements();
 }
 
 int PWindowMgr::GetToolTip(const PVector2& point, PString& text, PString& title)

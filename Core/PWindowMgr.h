@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "Core/PControl.h"
 
@@ -20,6 +22,21 @@ public:
     static PlaySndFunc PlaySnd;
 
     PWindowMgr() = default;
+    PWindowMgr(const PWindowMgr&) = delete;
+    PWindowMgr& operator=(const PWindowMgr&) = delete;
+    ~PWindowMgr() override;
+
+    // Makes the window's replacement under the window's parent; may make nothing.
+    using Opener = std::function<void(PControl* parent)>;
+    // Deletes the window and then runs open with its parent, once the event or frame step now
+    // running has returned to the manager: the handler that asks may go on using the window's
+    // members, and no code runs on a deleted window. A window already waiting keeps its first
+    // request; one deleted while it waits is not replaced. A window whose parent is no manager
+    // is replaced at once.
+    static void ReplaceWindow(PControl* window, Opener open);
+    // Carries out the waiting replacements, oldest first, with those they ask for in turn. The
+    // manager calls it after every event it hands on and after every frame.
+    void RunReplacements();
 
     // Keeps the processor and registers the manager as its mouse, key, mouse-motion and action
     // listener, in this order.
@@ -47,6 +64,12 @@ public:
     void KeyReleased(PKeyEvent* event) override;
     int ActionPerformed(PActionEvent* event) override;
 
+    // Also forgets the child's waiting replacement.
+    void RemoveDescendant(PControl* child) override;
+
+    // The windows' frame, then the replacements they asked for.
+    void OnLoop(float dt) override;
+
     // The active window's tool tip; 0 without one.
     int GetToolTip(const PVector2& point, PString& text, PString& title) override;
 
@@ -63,4 +86,11 @@ private:
     bool m_screenRead = false;
     uint32_t m_screenWidth = 0;
     uint32_t m_screenHeight = 0;
+
+    struct Replacement
+    {
+        PControl* window; // deleted when carried out
+        Opener open;
+    };
+    std::vector<Replacement> m_replacements;
 };

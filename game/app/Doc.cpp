@@ -619,28 +619,11 @@ CString Doc::GetLogWindowText(int first, int count, PControl* control)
     {
         return text;
     }
-    text = text.Left(text.GetLength() - 1);
-    PArraySTL<PString*> wrapped;
-    // The font measures in device pixels, so the view's width is scaled to the device as every
-    // other wrap does; the bare width would wrap at the width of the virtual screen's view.
-    const PRenderSystem* const system = PCore::GetInstance().GetRenderSystem();
-    const float scale = system != nullptr ? system->GetScale().x : 1.0f;
-    const float width = control->GetRect().GetWidth() * scale + PControl::WRAP_SLACK;
-    PTools::DivideString(control->GetFontDesc(), text, static_cast<uint32_t>(std::max(0.0f, width)),
-                         wrapped);
-    CString result;
-    const uint32_t total = wrapped.GetSize();
-    const uint32_t keep = count > 0 ? static_cast<uint32_t>(count) : 0;
-    for (uint32_t i = 0; i < total; ++i)
-    {
-        if (total - i <= keep)
-        {
-            result += static_cast<const char*>(*wrapped[i]);
-            result += "\n";
-        }
-        delete wrapped[i];
-    }
-    return result;
+    // Wrapped at the view's width on the device, as every other text.
+    const PString shown =
+        PControl::LastWrappedLines(control->GetFontDesc(), text, control->GetRect().GetWidth(),
+                                   count > 0 ? static_cast<uint32_t>(count) : 0);
+    return static_cast<const char*>(shown);
 }
 
 CString Doc::GetChatText(int count, int first)

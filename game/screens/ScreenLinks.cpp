@@ -1,5 +1,8 @@
 #include "game/screens/ScreenLinks.h"
 
+#include "Core/PWindowMgr.h"
+#include "game/app/Doc.h"
+
 #include "game/screens/menus/MenuGame.h"
 #include "game/screens/menus/MenuLoad.h"
 #include "game/screens/menus/MenuMain.h"
@@ -11,11 +14,24 @@ ScreenLinks& GetScreenLinks()
     return links;
 }
 
+void ReplaceScreen(PControl* screen, const std::function<void(PControl* parent)>& next)
+{
+    PWindowMgr::ReplaceWindow(screen, next);
+}
+
+void EndLostSession(PControl* parent)
+{
+    new MenuMain(parent);
+    if (Doc* const doc = GetDoc())
+    {
+        doc->OnSessionLost();
+    }
+}
+
 void ReturnToGameMenu(PWindow* window)
 {
-    PControl* const parent = window->GetParent();
-    delete window;
-    OpenScreen(GetScreenLinks().inGameMenu, parent, 0);
+    ReplaceScreen(window,
+                  [](PControl* parent) { OpenScreen(GetScreenLinks().inGameMenu, parent, 0); });
 }
 
 PWindow* OpenScreen(ScreenLinks::Factory factory, PControl* parent)

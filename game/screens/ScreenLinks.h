@@ -5,6 +5,8 @@
 // options screens.
 #pragma once
 
+#include <functional>
+
 class PControl;
 class PWindow;
 
@@ -27,9 +29,20 @@ struct ScreenLinks
 };
 
 ScreenLinks& GetScreenLinks();
-// Deletes the window and opens the in-game menu in its place; nothing may touch the window
-// afterwards.
+// How every screen gives way to another: the screen is deleted and next (when not empty) opens
+// under the same parent, both once the event or frame now running has returned, so the handler
+// that asks may still use the screen. Only the first request for a screen counts.
+void ReplaceScreen(PControl* screen, const std::function<void(PControl* parent)>& next);
+// What follows a board when the network session is lost: the main menu, then the note that says
+// so (after the menu, which clears away every other window).
+void EndLostSession(PControl* parent);
+// Replaces the window by the in-game menu.
 void ReturnToGameMenu(PWindow* window);
+// A factory for a screen with the parent as its only argument.
+template <class Screen> PWindow* OpenNew(PControl* parent)
+{
+    return new Screen(parent);
+}
 // Opens a registered screen under the parent; null when none is registered.
 PWindow* OpenScreen(ScreenLinks::Factory factory, PControl* parent);
 PWindow* OpenScreen(ScreenLinks::FlagFactory factory, PControl* parent, int flag);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Core/PControl.h"
 #include "Core/PFont.h"
 #include "Core/PTools.h"
 #include "support/RecordingFixture.h"
@@ -96,4 +97,35 @@ TEST_F(DivideStringTest, MeasuresWithTheFontScaledToTheDisplay)
     PTools::DivideString(font, "abc def", 36, lines);
     EXPECT_EQ(std::vector<std::string>{"abc def"}, Lines());
     EXPECT_EQ("CreateFont(\"Arial\", 10, 0)", rs->log.Named("CreateFont").back());
+}
+
+TEST_F(DivideStringTest, AControlShowsTheLastLinesOfItsWrappedText)
+{
+    // 6 pixels a character; a 40-unit control wraps at 44 device pixels on this display.
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        float width;
+        uint32_t keep;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"empty text", "", 40, 5, "\n"},
+        {"the closing line break adds no line", "abc def\n", 40, 5, "abc def\n"},
+        {"exact fit plus slack", "abcdefg", 40, 5, "abcdefg\n"},
+        {"one character more wraps", "abc defgh", 40, 5, "abc\ndefgh\n"},
+        {"a long word stays whole", "abcdefghijkl", 40, 5, "\nabcdefghijkl\n"},
+        {"several spaces are one", "ab    cd", 40, 5, "ab cd\n"},
+        {"line breaks kept", "a\nb\nc\n", 40, 5, "a\nb\nc\n"},
+        {"only the last lines", "one two three four", 40, 2, "three\nfour\n"},
+        {"nothing kept", "one two", 40, 0, ""},
+        {"a negative width wraps every word", "ab cd", -10, 5, "\nab\ncd\n"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(std::string(c.shown),
+                  PControl::LastWrappedLines(font, c.text, c.width, c.keep).Str())
+            << c.what;
+    }
 }

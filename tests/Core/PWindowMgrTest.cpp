@@ -193,3 +193,87 @@ TEST_F(PWindowMgrTest, SetActiveWndFlushesTheDevicesButSetFocusDoesNot)
     EXPECT_EQ(nullptr, root->GetActiveWnd());
     EXPECT_EQ(&plain, root->GetFocus());
 }
+
+namespace
+{
+// A window that asks to be replaced by "next" from its handlers and goes on using its own members
+// afterwards, as screens do; the log shows in which order things happened.
+class Leaving : public PWindow
+{
+public:
+    Leaving(PControl* parent, std::vector<std::string>& log)
+        : PWindow(parent, "leaving", PRect(0, 0, 100, 100), nullptr), m_log(log)
+    {
+    }
+    ~Leaving() override { m_log.push_back("deleted"); }
+
+    int ActionPerformed(PActionEvent* /*event*/) override
+    {
+        Leave();
+        return 1;
+    }
+    void OnLoop(float dt) override
+    {
+        PWindow::OnLoop(dt);
+        Leave();
+    }
+
+private:
+    void Leave()
+    {
+        std::vector<std::string>& log = m_log;
+        const auto open = [&log](PControl* parent)
+        {
+            log.push_back("opened");
+            new PWindow(parent, "next", PRect(0, 0, 100, 100), nullptr);
+        };
+        PWindowMgr::ReplaceWindow(this, open);
+        PWindowMgr::ReplaceWindow(this, open);
+        ++m_handled;
+        m_log.push_back("handled " + std::to_string(m_handled) + " by " + GetName().Str());
+    }
+
+    std::vector<std::string>& m_log;
+    int m_handled = 0;
+};
+
+std::vector<std::string> Names(PControl& root)
+{
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < root.GetDescendantCount(); ++i)
+    {
+        names.push_back(root.GetDescendants()[i]->GetName().Str());
+    }
+    return names;
+}
+} // namespace
+
+TEST_F(PWindowMgrTest, AReplacedWindowLivesUntilItsEventOrFrameHasReturned)
+{
+    const std::vector<std::string> once = {"handled 1 by leaving", "deleted", "opened"};
+    std::vector<std::string> log;
+    new Leaving(root.get(), log);
+    PActionEvent action(AE_ACTION_PERFORMED, nullptr, 0);
+    EXPECT_EQ(1, root->ActionPerformed(&action));
+    EXPECT_EQ(once, log) << "the second request for the window is not carried out";
+    EXPECT_EQ((std::vector<std::string>{"next"}), Names(*root));
+    EXPECT_EQ("next", root->GetActiveWnd()->GetName().Str());
+
+    delete root->GetDescendant("next");
+    log.clear();
+    new Leaving(root.get(), log);
+    root->OnLoop(10.0f);
+    EXPECT_EQ(once, log);
+    EXPECT_EQ((std::vector<std::string>{"next"}), Names(*root));
+}
+
+TEST_F(PWindowMgrTest, AWindowDeletedWhileItsReplacementWaitsIsNotReplaced)
+{
+    std::vector<std::string> log;
+    auto* const leaving = new Leaving(root.get(), log);
+    PWindowMgr::ReplaceWindow(leaving, [&log](PControl*) { log.push_back("opened"); });
+    delete leaving;
+    root->RunReplacements();
+    EXPECT_EQ((std::vector<std::string>{"deleted"}), log);
+    EXPECT_EQ((std::vector<std::string>{}), Names(*root));
+}

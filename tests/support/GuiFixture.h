@@ -19,6 +19,16 @@
 #include "support/RecordingFixture.h"
 #include "win32/Win32Keyboard.h"
 
+// Once an event or a frame handed straight to a window is back, what the window manager would
+// do then: the screen switches the window asked for.
+inline void Settle(PControl* root)
+{
+    if (auto* const manager = dynamic_cast<PWindowMgr*>(root))
+    {
+        manager->RunReplacements();
+    }
+}
+
 class GuiFixture : public RecordingFixture
 {
 protected:

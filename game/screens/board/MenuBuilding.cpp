@@ -209,7 +209,7 @@ int MenuBuilding::ActionPerformed(PActionEvent* event)
     }
     if (source == CANCEL_BUTTON)
     {
-        delete this;
+        ReplaceScreen(this, nullptr);
         return 1;
     }
     return 0;
@@ -261,7 +261,7 @@ int MenuBuilding::BuySelected()
     {
         input->FlushAll();
     }
-    delete this;
+    ReplaceScreen(this, nullptr);
     return bought;
 }
 
@@ -330,12 +330,14 @@ int MenuBuildingDraft::ActionPerformed(PActionEvent* event)
     }
     if (source == CANCEL_BUTTON)
     {
-        PControl* const parent = GetParent();
-        delete this;
-        if (OpenScreen(GetScreenLinks().newGame, parent) == nullptr)
-        {
-            new MenuMain(parent);
-        }
+        ReplaceScreen(this,
+                      [](PControl* parent)
+                      {
+                          if (OpenScreen(GetScreenLinks().newGame, parent) == nullptr)
+                          {
+                              new MenuMain(parent);
+                          }
+                      });
         return 1;
     }
     if (source == CHAT_BUTTON)
@@ -470,9 +472,7 @@ void MenuBuildingDraft::OnLoop(float dt)
     }
     if (game->started)
     {
-        PControl* const parent = GetParent();
-        delete this;
-        OpenScreen(GetScreenLinks().board2D, parent);
+        ReplaceScreen(this, GetScreenLinks().board2D);
     }
 }
 

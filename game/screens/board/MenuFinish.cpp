@@ -96,17 +96,10 @@ void MenuFinish::EnterHighScores()
 int MenuFinish::ActionPerformed(PActionEvent* event)
 {
     const PString source = event->GetSrcName();
-    PControl* const parent = GetParent();
     if (source == MENU_BUTTON)
     {
-        PControl* board = parent->GetDescendant(BOARD_2D_NAME);
-        if (board == nullptr)
-        {
-            board = parent->GetDescendant(BOARD_3D_NAME);
-        }
-        delete board;
-        delete this;
-        new MenuMain(parent);
+        // The main menu clears away the board with every other window.
+        ReplaceScreen(this, OpenNew<MenuMain>);
         return 1;
     }
     if (source == screens::BACK_BUTTON)
@@ -116,7 +109,7 @@ int MenuFinish::ActionPerformed(PActionEvent* event)
         {
             input->FlushAll();
         }
-        delete this;
+        ReplaceScreen(this, nullptr);
         return 1;
     }
     return 0;

@@ -186,11 +186,7 @@ void SelvanBoard::OnGameOver()
 
 void SelvanBoard::OnSessionLost()
 {
-    Doc& doc = *GetDoc();
-    // The menu comes first: it clears away every other window, so the note has to follow it to
-    // stay on the screen. The menu deletes this board.
-    new MenuMain(GetParent());
-    doc.OnSessionLost();
+    ReplaceScreen(this, EndLostSession);
 }
 
 void SelvanBoard::RefreshViews(const PlantationEvent& event)
@@ -429,9 +425,7 @@ void SelvanBoard::Quit()
     {
         app->CloseNetwork();
     }
-    PControl* const parent = GetParent();
-    delete this;
-    new MenuMain(parent);
+    ReplaceScreen(this, OpenNew<MenuMain>);
 }
 
 void SelvanBoard::KeyPressed(PKeyEvent* event)
@@ -465,7 +459,5 @@ void SelvanBoard::MouseMoved(PMouseEvent* event)
 
 void SelvanBoard::SwitchTo3D()
 {
-    PControl* const parent = GetParent();
-    delete this;
-    OpenScreen(GetScreenLinks().board3D, parent);
+    ReplaceScreen(this, GetScreenLinks().board3D);
 }

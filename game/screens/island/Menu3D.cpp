@@ -214,9 +214,7 @@ void Menu3D::OnLoop(float dt)
     PControl* const parent = GetParent();
     if (doc->SessionLost && parent != nullptr && parent->GetFocus() == this)
     {
-        doc->OnSessionLost();
-        delete this;
-        new MenuMain(parent);
+        ReplaceScreen(this, EndLostSession);
         return;
     }
     Game* const game = doc->GetGame();
@@ -326,9 +324,7 @@ int Menu3D::ActionPerformed(PActionEvent* event)
         {
             host->CloseNetwork();
         }
-        PControl* const parent = GetParent();
-        delete this;
-        new MenuMain(parent);
+        ReplaceScreen(this, OpenNew<MenuMain>);
         return 1;
     }
     int seat = -1;
@@ -379,9 +375,7 @@ void Menu3D::ToggleSidePanel()
 
 void Menu3D::SwitchTo2D()
 {
-    PControl* const parent = GetParent();
-    delete this;
-    OpenScreen(GetScreenLinks().board2D, parent);
+    ReplaceScreen(this, GetScreenLinks().board2D);
 }
 
 Player3DView::Player3DView(PControl* parent)

@@ -4,7 +4,8 @@
 #include "Core/PCore.h"
 #include "Core/PEvent.h"
 #include "Core/PStatic.h"
-#include "game/screens/menus/ExtrasScreens.h"
+#include "game/screens/ScreenLinks.h"
+#include "game/screens/menus/MenuMain.h"
 
 namespace
 {
@@ -62,6 +63,6 @@ int Credits::ActionPerformed(PActionEvent* event)
     {
         return 0;
     }
-    BackToMainMenu(this);
+    ReplaceScreen(this, OpenNew<MenuMain>);
     return 1;
 }

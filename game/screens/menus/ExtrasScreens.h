@@ -1,10 +1,7 @@
 // The main menu's buttons for the high scores and the credits open their screens once
-// RegisterExtrasScreens ran; each screen goes back through BackToMainMenu.
+// RegisterExtrasScreens ran; each screen's "Back" replaces it by the main menu.
 #pragma once
 
 class PControl;
 
 void RegisterExtrasScreens();
-// Deletes the screen and opens the main menu with its parent; nothing may touch the screen
-// afterwards.
-void BackToMainMenu(PControl* screen);

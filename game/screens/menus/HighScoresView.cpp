@@ -8,8 +8,9 @@
 #include "Core/PRenderSystem.h"
 #include "game/app/AppHelpers.h"
 #include "game/app/Doc.h"
+#include "game/screens/ScreenLinks.h"
 #include "game/screens/board/ItemGrid.h"
-#include "game/screens/menus/ExtrasScreens.h"
+#include "game/screens/menus/MenuMain.h"
 
 namespace
 {
@@ -81,7 +82,7 @@ int HighScoresView::ActionPerformed(PActionEvent* event)
     }
     if (source == BACK)
     {
-        BackToMainMenu(this);
+        ReplaceScreen(this, OpenNew<MenuMain>);
         return 1;
     }
     return 0;

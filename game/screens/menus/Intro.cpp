@@ -69,11 +69,13 @@ void Intro::OnLoop(float dt)
     {
         core.GetMaterialMgr()->Load(MATERIAL_LIST);
     }
-    PControl* const parent = GetParent();
-    delete this;
-    RegisterExtrasScreens();
-    new MenuMain(parent);
-    ShowCursor(1);
+    ReplaceScreen(this,
+                  [](PControl* parent)
+                  {
+                      RegisterExtrasScreens();
+                      new MenuMain(parent);
+                      ShowCursor(1);
+                  });
 }
 
 void Intro::OnProgress(float fraction)

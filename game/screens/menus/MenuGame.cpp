@@ -71,22 +71,22 @@ int MenuGame::ActionPerformed(PActionEvent* event)
         {
             input->FlushAll();
         }
-        delete this;
+        ReplaceScreen(this, nullptr);
         return 1;
     }
     if (source == screens::GAME_LOAD_BUTTON)
     {
-        SwitchTo<MenuGameLoad>();
+        ReplaceScreen(this, OpenNew<MenuGameLoad>);
         return 1;
     }
     if (source == GAME_SAVE_BUTTON)
     {
-        SwitchTo<MenuGameSave>();
+        ReplaceScreen(this, OpenNew<MenuGameSave>);
         return 1;
     }
     if (source == OPTIONS_BUTTON)
     {
-        SwitchTo<MenuGameOptions>();
+        ReplaceScreen(this, OpenNew<MenuGameOptions>);
         return 1;
     }
     if (source == END_BUTTON)
@@ -101,28 +101,14 @@ void MenuGame::KeyPressed(PKeyEvent* event)
 {
     if (event->GetKey() == PInput::KEY_ESCAPE)
     {
-        delete this;
+        ReplaceScreen(this, nullptr);
         return;
     }
     PWindow::KeyPressed(event);
 }
 
-template <class Screen> void MenuGame::SwitchTo()
-{
-    PControl* const parent = GetParent();
-    delete this;
-    new Screen(parent);
-}
-
 void MenuGame::EndGame()
 {
-    PControl* const parent = GetParent();
-    PControl* board = parent->GetDescendant(BOARD_2D_NAME);
-    if (board == nullptr)
-    {
-        board = parent->GetDescendant(BOARD_3D_NAME);
-    }
-    delete board;
-    delete this;
-    new MenuMain(parent);
+    // The main menu clears away the board with every other window.
+    ReplaceScreen(this, OpenNew<MenuMain>);
 }

@@ -26,7 +26,6 @@ public:
 
 private:
     // Deletes the menu and opens the screen in its place with the same parent.
-    template <class Screen> void SwitchTo();
     // Deletes the board under the menu (the 2D board, else the 3D screen), the menu, and opens
     // the main menu, which also leaves a network session.
     void EndGame();

@@ -34,8 +34,7 @@ int MenuLoad::ActionPerformed(PActionEvent* event)
     const PString source = event->GetSrcName();
     if (source == screens::BACK_BUTTON)
     {
-        // The main menu takes the place of every other window, this one included.
-        new MenuMain(GetParent());
+        ReplaceScreen(this, OpenNew<MenuMain>);
         return 1;
     }
     if (source == screens::GAME_LOAD_BUTTON)
@@ -63,9 +62,7 @@ void MenuLoad::LoadSelected()
     {
         return;
     }
-    PControl* const parent = GetParent();
-    delete this;
-    board(parent);
+    ReplaceScreen(this, board);
 }
 
 void MenuLoad::RenderCell(PCellInfo* cell)

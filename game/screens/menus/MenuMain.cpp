@@ -105,7 +105,7 @@ int MenuMain::ActionPerformed(PActionEvent* event)
     const PString source = event->GetSrcName();
     if (source == EXIT_BUTTON)
     {
-        delete this;
+        ReplaceScreen(this, nullptr);
         return 1;
     }
     const MenuButton* const button = FindButton(source);
@@ -117,15 +117,8 @@ int MenuMain::ActionPerformed(PActionEvent* event)
     {
         PCore::GetInstance().GetVFSMgr()->PreloadArchive(TUTORIAL_ARCHIVE, this);
     }
-    SwitchTo(button->screen);
+    ReplaceScreen(this, button->screen);
     return 1;
-}
-
-void MenuMain::SwitchTo(ScreenFactory factory)
-{
-    PControl* const parent = GetParent();
-    delete this;
-    factory(parent);
 }
 
 void MenuMain::OnProgress(float fraction)

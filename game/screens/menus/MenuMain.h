@@ -38,7 +38,6 @@ public:
 
 private:
     // Deletes the menu and opens the screen in its place; nothing may touch the menu afterwards.
-    void SwitchTo(ScreenFactory factory);
 
     uint32_t m_progressCalls = 0;
 };

@@ -303,12 +303,16 @@ void MenuOptions::Apply()
     }
     options.requireGo = m_requireGo;
     const bool saved = SaveOptionsFile();
-    // The main menu replaces this screen.
-    new MenuMain(GetParent());
-    if (!saved)
-    {
-        TellSaveFailed();
-    }
+    // The note on a failed save goes over the menu that follows.
+    ReplaceScreen(this,
+                  [saved](PControl* parent)
+                  {
+                      new MenuMain(parent);
+                      if (!saved)
+                      {
+                          TellSaveFailed();
+                      }
+                  });
 }
 
 void MenuOptions::AnswerConfirmation(bool keep)
@@ -340,10 +344,14 @@ int MenuGameOptions::ActionPerformed(PActionEvent* event)
         return 0;
     }
     const bool saved = SaveOptionsFile();
-    ReturnToGameMenu(this);
-    if (!saved)
-    {
-        TellSaveFailed();
-    }
+    ReplaceScreen(this,
+                  [saved](PControl* parent)
+                  {
+                      OpenScreen(GetScreenLinks().inGameMenu, parent, 0);
+                      if (!saved)
+                      {
+                          TellSaveFailed();
+                      }
+                  });
     return 1;
 }

@@ -133,15 +133,14 @@ void MenuGameLoad::LoadSelected()
     {
         return;
     }
-    PControl* const parent = GetParent();
-    PControl* const board2D = parent->GetDescendant(BOARD_2D_NAME);
-    const bool was2D = board2D != nullptr;
-    PControl* const board3D = was2D ? nullptr : parent->GetDescendant(BOARD_3D_NAME);
-    delete board2D;
-    delete board3D;
-    delete this;
-    const ScreenLinks& links = GetScreenLinks();
-    OpenScreen(was2D ? links.board2D : links.board3D, parent);
+    const bool was2D = GetParent()->GetDescendant(BOARD_2D_NAME) != nullptr;
+    ReplaceScreen(this,
+                  [was2D](PControl* parent)
+                  {
+                      delete parent->GetDescendant(was2D ? BOARD_2D_NAME : BOARD_3D_NAME);
+                      const ScreenLinks& links = GetScreenLinks();
+                      OpenScreen(was2D ? links.board2D : links.board3D, parent);
+                  });
 }
 
 MenuGameSave::MenuGameSave(PControl* parent) : MenuSaveList(parent, NAME)
@@ -243,9 +242,7 @@ void MenuGameSave::DoSave(const char* name)
     {
         Notice(SAVE_ERROR_KEY);
     }
-    PControl* const parent = GetParent();
-    delete parent->GetDescendant(IN_GAME_MENU_NAME);
-    delete this;
+    ReplaceScreen(this, [](PControl* parent) { delete parent->GetDescendant(IN_GAME_MENU_NAME); });
 }
 
 void MenuGameSave::DeleteSave(const char* name)

@@ -5,18 +5,6 @@
 #include "Core/PScrollBar.h"
 #include "Core/PTools.h"
 
-namespace
-{
-// The word-wrap width of a control of that width, in device pixels: the wrap measures glyphs at
-// their drawn size and gives the line the control's slack.
-uint32_t WrapWidth(int width)
-{
-    const PRenderSystem* const renderSystem = PCore::GetInstance().GetRenderSystem();
-    const float scale = renderSystem != nullptr ? renderSystem->GetScale().x : 1.0f;
-    return static_cast<uint32_t>(static_cast<float>(width) * scale + PControl::WRAP_SLACK);
-}
-} // namespace
-
 TextClipper::TextClipper(PControl* parent, const char* name, const PRect& rect)
     : PClipper(parent, name, rect)
 {
@@ -38,8 +26,8 @@ void TextClipper::UpdateState()
         const int width = static_cast<int>(m_text->GetRect().GetWidth());
         const PString text = GetString(m_text->GetText());
         PArraySTL<PString*> lines;
-        const uint32_t height =
-            PTools::DivideString(m_text->GetFontDesc(), text, WrapWidth(width), lines);
+        const uint32_t height = PTools::DivideString(m_text->GetFontDesc(), text,
+                                                     WrapWidth(static_cast<float>(width)), lines);
         for (uint32_t i = 0; i < lines.GetSize(); ++i)
         {
             delete lines[i];

@@ -97,28 +97,12 @@ CString FitToBox(const CString& text, const PControl& box)
     }
     fonts->SetFont(box.GetFontDesc());
     const uint32_t lineHeight = fonts->GetHeight();
-    const PVector2 scale = system->GetScale();
     const PRect rect = box.GetRect();
-    // Every chat line ends in a line break, which would give an empty last line.
-    const CString body = text.Left(text.GetLength() - 1);
-    PArraySTL<PString*> lines;
-    PTools::DivideString(box.GetFontDesc(), body,
-                         static_cast<uint32_t>(rect.GetWidth() * scale.x + PControl::WRAP_SLACK),
-                         lines);
-    const uint32_t fit = lineHeight > 0
-                             ? static_cast<uint32_t>(rect.GetHeight() * scale.y) / lineHeight
-                             : lines.GetSize();
-    CString shown;
-    for (uint32_t i = 0; i < lines.GetSize(); ++i)
-    {
-        if (lines.GetSize() - i <= fit)
-        {
-            shown += static_cast<const char*>(*lines[i]);
-            shown += "\n";
-        }
-    }
-    lines.DeleteAll();
-    return shown;
+    const uint32_t fit =
+        lineHeight > 0 ? static_cast<uint32_t>(rect.GetHeight() * system->GetScale().y) / lineHeight
+                       : UINT32_MAX;
+    const PString shown = PControl::LastWrappedLines(box.GetFontDesc(), text, rect.GetWidth(), fit);
+    return static_cast<const char*>(shown);
 }
 
 void ShowIf(PControl* control, bool shown)
@@ -302,9 +286,7 @@ int MenuNew::ActionPerformed(PActionEvent* event)
     }
     if (source == "Back")
     {
-        PControl* const parent = GetParent();
-        delete this;
-        new MenuMain(parent);
+        ReplaceScreen(this, OpenNew<MenuMain>);
         return 1;
     }
     if (source == "Start")
@@ -469,9 +451,7 @@ void MenuNew::SwitchTo(ScreenLinks::Factory factory)
     {
         return;
     }
-    PControl* const parent = GetParent();
-    delete this;
-    factory(parent);
+    ReplaceScreen(this, factory);
 }
 
 void RegisterNewGameScreen()

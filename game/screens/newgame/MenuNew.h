@@ -73,8 +73,7 @@ private:
     void StartGame();
     void FocusOn(const char* name);
     void SendChatLine();
-    // Deletes the screen and opens the registered one in its place; nothing of the screen may be
-    // touched afterwards.
+    // Replaces the screen by the registered one; without one the lobby stays.
     void SwitchTo(PWindow* (*factory)(PControl* parent));
 
     NetPlay& m_net;

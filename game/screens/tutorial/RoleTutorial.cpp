@@ -125,7 +125,12 @@ void RoleTutorial::NextStep()
     {
         return;
     }
-    delete root->GetDescendant(BOARD_2D_NAME);
+    // The last step may end inside the board's own frame: the board goes once that has returned.
+    if (PControl* const board = root->GetDescendant(BOARD_2D_NAME))
+    {
+        ReplaceScreen(board, OpenNew<TutorialRoles>);
+        return;
+    }
     new TutorialRoles(root);
 }
 

@@ -64,25 +64,28 @@ int TutorialDlg::ActionPerformed(PActionEvent* event)
         {
             return 0;
         }
-        RoleTutorial* const tutorial = GetRoleTutorial();
-        delete this;
-        if (tutorial != nullptr)
-        {
-            tutorial->NextStep();
-        }
+        ReplaceScreen(this,
+                      [](PControl* /*parent*/)
+                      {
+                          if (RoleTutorial* const tutorial = GetRoleTutorial())
+                          {
+                              tutorial->NextStep();
+                          }
+                      });
         return 1;
     }
     if (source == screens::BACK_BUTTON)
     {
-        PControl* const parent = GetParent();
-        delete this;
-        new TutorialRoles(parent);
-        delete parent->GetDescendant(BOARD_2D_NAME);
-        RoleTutorial* const tutorial = GetRoleTutorial();
-        if (tutorial != nullptr)
-        {
-            tutorial->Leave();
-        }
+        ReplaceScreen(this,
+                      [](PControl* parent)
+                      {
+                          new TutorialRoles(parent);
+                          delete parent->GetDescendant(BOARD_2D_NAME);
+                          if (RoleTutorial* const tutorial = GetRoleTutorial())
+                          {
+                              tutorial->Leave();
+                          }
+                      });
         return 1;
     }
     return 0;

@@ -2,7 +2,8 @@
 
 #include "Core/PEvent.h"
 #include "game/screens/ScreenHelpers.h"
-#include "game/screens/menus/ExtrasScreens.h"
+#include "game/screens/ScreenLinks.h"
+#include "game/screens/menus/MenuMain.h"
 #include "game/screens/tutorial/Tutorial3D.h"
 #include "game/screens/tutorial/TutorialBuildings.h"
 #include "game/screens/tutorial/TutorialRoles.h"
@@ -39,14 +40,14 @@ int TutorialMain::ActionPerformed(PActionEvent* event)
     const PString source = event->GetSrcName();
     if (source == screens::BACK_BUTTON)
     {
-        BackToMainMenu(this);
+        ReplaceScreen(this, OpenNew<MenuMain>);
         return 1;
     }
     for (const Page& page : PAGES)
     {
         if (source == page.button)
         {
-            SwitchScreen(this, page.screen);
+            ReplaceScreen(this, page.screen);
             return 1;
         }
     }

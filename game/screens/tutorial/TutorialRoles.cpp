@@ -36,9 +36,11 @@ int TutorialRoles::ActionPerformed(PActionEvent* event)
         ShowMessageBox(LOAD_ERROR, LOAD_ERROR, false, false, 0);
         return 1;
     }
-    PControl* const parent = GetParent();
-    delete this;
-    OpenScreen(GetScreenLinks().board2D, parent);
-    tutorial->NextStep();
+    ReplaceScreen(this,
+                  [tutorial](PControl* parent)
+                  {
+                      OpenScreen(GetScreenLinks().board2D, parent);
+                      tutorial->NextStep();
+                  });
     return 1;
 }

@@ -13,13 +13,6 @@ void RegisterTutorialScreens()
     MenuMain::SetScreen("Tutorials", OpenNew<TutorialMain>);
 }
 
-void SwitchScreen(PControl* screen, ScreenLinks::Factory next)
-{
-    PControl* const parent = screen->GetParent();
-    delete screen;
-    OpenScreen(next, parent);
-}
-
 int HandlePageAction(PWindow* page, PActionEvent* event)
 {
     if (page->PWindow::ActionPerformed(event) != 0)
@@ -30,6 +23,6 @@ int HandlePageAction(PWindow* page, PActionEvent* event)
     {
         return 0;
     }
-    SwitchScreen(page, OpenNew<TutorialMain>);
+    ReplaceScreen(page, OpenNew<TutorialMain>);
     return 1;
 }

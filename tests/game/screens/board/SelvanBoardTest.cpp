@@ -93,7 +93,10 @@ protected:
     static int Act(SelvanBoard& board, const char* source, const char* action = nullptr)
     {
         PActionEvent event = Action(source, action);
-        return board.ActionPerformed(&event);
+        PControl* const root = board.GetParent();
+        const int done = board.ActionPerformed(&event);
+        Settle(root);
+        return done;
     }
     std::vector<std::string> Veils()
     {
@@ -185,6 +188,7 @@ TEST_F(SelvanBoardTest, ALostSessionWaitsForTheBoardThenShowsItsNoteOverTheMainM
     delete Root().GetDescendant("MenuGame");
     Root().SetFocus(&board);
     board.OnLoop(40.0f);
+    Settle(&Root());
     EXPECT_EQ(Windows(), (std::vector<std::string>{"MenuMain", "SessionLost"}));
     EXPECT_EQ(Root().GetFocus()->GetName().Str(), "SessionLost");
     EXPECT_FALSE(t.doc.SessionLost);
@@ -289,6 +293,7 @@ TEST_F(SelvanBoardTest, ThreeDFadesOutBeforeTheSwitchAndOnlyWhenThereIsA3DScreen
     board.OnLoop(700.0f);
     EXPECT_EQ(Board(), &board);
     board.OnLoop(100.0f);
+    Settle(&Root());
     EXPECT_EQ(Windows(), std::vector<std::string>{"Menu3D"});
 }
 

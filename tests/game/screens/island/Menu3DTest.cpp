@@ -152,12 +152,15 @@ protected:
     {
         PKeyEvent event(KE_KEY_PRESSED, key, modifiers, 0);
         Screen()->KeyPressed(&event);
+        Settle(&Root());
     }
     int Click(const char* source, const char* answer = nullptr)
     {
         PActionEvent event(AE_ACTION_PERFORMED, answer, 0);
         event.SetSrcName(source);
-        return Screen()->ActionPerformed(&event);
+        const int done = Screen()->ActionPerformed(&event);
+        Settle(&Root());
+        return done;
     }
 };
 
@@ -244,6 +247,7 @@ TEST_F(Menu3DTest, TheSwitchTo2DWaitsForItsFade)
     Screen()->OnLoop(700.0f);
     EXPECT_TRUE(gOpenedLinks.empty());
     Screen()->OnLoop(100.0f);
+    Settle(&Root());
     EXPECT_EQ(gOpenedLinks, std::vector<std::string>{"SelvanBoard"});
     EXPECT_EQ(Screen(), nullptr);
 }
@@ -280,7 +284,7 @@ TEST_F(Menu3DTest, TheResultsOpenOnceAfterTheGameEnds)
     EXPECT_FALSE(t.doc.ResultsOpened);
 }
 
-TEST_F(Menu3DTest, ALostSessionLeavesForTheMainMenuOnlyWhileTheScreenHasTheFocus)
+TEST_F(Menu3DTest, ALostSessionLeavesForTheMainMenuAndItsNoteOnlyWhileTheScreenHasTheFocus)
 {
     Open();
     PWindow* const over = OpenNamed(&Root(), "MenuGame");
@@ -291,7 +295,10 @@ TEST_F(Menu3DTest, ALostSessionLeavesForTheMainMenuOnlyWhileTheScreenHasTheFocus
     delete over;
     Root().SetFocus(Screen());
     Screen()->OnLoop(16.0f);
-    EXPECT_EQ(Windows(), std::vector<std::string>{"MenuMain"});
+    Settle(&Root());
+    EXPECT_EQ(Windows(), (std::vector<std::string>{"MenuMain", "SessionLost"}))
+        << "the note stays over the menu";
+    EXPECT_EQ(Root().GetFocus()->GetName().Str(), "SessionLost");
 }
 
 TEST_F(Menu3DTest, KeysOpenTheGameMenuAndAreIgnoredDuringATutorialStep)

@@ -36,6 +36,7 @@ protected:
     {
         PKeyEvent escape(KE_KEY_PRESSED, PInput::KEY_ESCAPE, 0, 0);
         window.KeyPressed(&escape);
+        Settle(root.get());
     }
 
     RecordingHost host;

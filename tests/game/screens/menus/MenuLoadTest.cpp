@@ -122,6 +122,7 @@ TEST_F(MenuLoadTest, ADoubleClickInTheGridLoadsAndOneBesideItDoesNot)
     EXPECT_EQ(RootWindows(), (std::vector<std::string>{"MenuLoad"}));
     PMouseEvent inside(ME_MOUSE_DOUBLECLICKED, 20, 150, 0, 0, 0, 0, 0, 0);
     menu.MouseDoubleClicked(&inside);
+    Settle(root.get());
     EXPECT_EQ(RootWindows(), (std::vector<std::string>{BOARD_2D_NAME}));
 }
 

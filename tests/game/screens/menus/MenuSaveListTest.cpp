@@ -144,6 +144,7 @@ TEST_F(MenuSaveListTest, BackAndEscapeReturnToTheInGameMenu)
     auto* const load = new MenuGameLoad(root.get());
     PKeyEvent escape(KE_KEY_PRESSED, PInput::KEY_ESCAPE, 0, 0);
     load->KeyPressed(&escape);
+    Settle(root.get());
     EXPECT_EQ(RootWindows(), (std::vector<std::string>{BOARD_2D_NAME, IN_GAME_MENU_NAME}));
 }
 

@@ -118,7 +118,10 @@ protected:
     {
         PActionEvent event(id, nullptr, 0);
         event.SetSrcName(source);
-        return screen->ActionPerformed(&event);
+        PControl* const root = screen->GetParent();
+        const int done = screen->ActionPerformed(&event);
+        Settle(root);
+        return done;
     }
 
     static PControl* Control(PControl* screen, const char* name)
