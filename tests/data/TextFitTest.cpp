@@ -131,7 +131,6 @@ const Screen SCREENS[] = {
     {"SelvanBoard", FULL},
     {"PanelConsole", PRect(0, 307, 1024, 768)},
     {"PanelCello", PRect(512, 0, 1024, 768)},
-    {"PanelCello3D", PRect(512, 0, 1024, 768)},
     {"Menu3D", FULL},
     {"Player3DView", PRect(0, 686, 600, 750)},
     {"EntityView", PRect(17, 47, 223, 193)},

@@ -24,8 +24,8 @@ const PRect PanelRect(512, 0, 1024, 768);
 constexpr const char* MASK_2D = "cello_mask.png";
 constexpr const char* MASK_3D = "menu3d/interface_3d_prawe_tlo_mask.png";
 constexpr const char* BACKGROUND_3D = "menu3d/interface_3d_prawe_tlo.png";
-constexpr const char* SCRIPT_2D = "lua/PanelCello.lua";
-constexpr const char* SCRIPT_3D = "lua/PanelCello3D.lua";
+// One script lays out both: the 3D background repeats the board's fields at the same places.
+constexpr const char* SCRIPT = "lua/PanelCello.lua";
 
 constexpr const char* SHIP_GRIDS[SHIP_COUNT] = {"Ship1", "Ship2", "Ship3"};
 const PVector2 ShipPositions[SHIP_COUNT] = {PVector2(291, 147), PVector2(282, 197),
@@ -89,7 +89,7 @@ PanelCello::PanelCello(PControl* parent, int layout3D)
     : PControl(parent, NAME, PanelRect), m_layout3D(layout3D)
 {
     SetMask(layout3D != 0 ? MASK_3D : MASK_2D);
-    CreateWnd(layout3D != 0 ? SCRIPT_3D : SCRIPT_2D);
+    CreateWnd(SCRIPT);
     const Doc* const doc = GetDoc();
     const Game* const game = doc != nullptr ? doc->GetGame() : nullptr;
     new ItemGrid(this, OFFER_GRID, PVector2(220, 406), OFFER_SLOTS, 1, OfferCell,

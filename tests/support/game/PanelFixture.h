@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         BoardFixture::SetUp();
-        PutScripts({"MainPlayerView", "OpponentView", "PanelCello", "PanelCello3D"});
+        PutScripts({"MainPlayerView", "OpponentView", "PanelCello"});
         for (const std::string& name : PanelPictures())
         {
             Image(name, 32, 32);

@@ -1,6 +1,7 @@
--- The side panel of the 2D board: 512 x 768 at (512, 0); the board's background draws its supply
--- box (184..506, 6..130), the sea with the ships' hulls (184..506, 134..334), the trading house
--- and the role cards' field (197..507, 456..762). The program places the plantation offer, the
+-- The side panel of the 2D board and of the 3D screen: 512 x 768 at (512, 0), sliding in and out
+-- on the 3D screen; the board's background, and the 3D panel's own, draw the supply box
+-- (184..506, 6..130), the sea with the ships' hulls (184..506, 134..334), the trading house and
+-- the role cards' field (197..507, 456..762). The program places the plantation offer, the
 -- ships' cargo, the wharves, the trading house's places and the frames, and fills every count;
 -- the script lays out the buttons, the role cards and the supplies' pictures and counts.
 local panel = "PanelCello"

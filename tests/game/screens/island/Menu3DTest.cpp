@@ -53,7 +53,7 @@ protected:
     {
         ConsoleFixture::SetUp();
         gOpenedLinks.clear();
-        for (const char* script : {"PanelCello3D", "Player3DView"})
+        for (const char* script : {"PanelCello", "Player3DView"})
         {
             std::ifstream file(std::string(QEL_SELVAN_SCRIPTS) + "/" + script + ".lua");
             std::ostringstream text;
