@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Core/PByteOrder.h"
 #include "game/net/NetHost.h"
 #include "game/net/NetSession.h"
 #include "game/net/SeatTable.h"
@@ -20,20 +21,6 @@ constexpr UINT SEAT_FILE_GROW_BYTES = 1024;
 NetPlay* PlayOf(NetSession* session)
 {
     return session != nullptr ? static_cast<NetPlay*>(session->GetContext()) : nullptr;
-}
-
-uint32_t ReadWord(const BYTE* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
-void WriteWord(BYTE* bytes, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-    {
-        bytes[i] = static_cast<BYTE>(value >> (8 * i));
-    }
 }
 } // namespace
 
@@ -75,7 +62,7 @@ void NetPlay::SendGameState()
         m_lastSyncCounter = game->changeCounter;
         return;
     }
-    WriteWord(m_stateBuffer, NetMsgGameState);
+    PWriteLE32(m_stateBuffer, NetMsgGameState);
     DWORD size = NET_MAX_STATE_PACKET;
     if (game->WriteSyncPacket(m_stateBuffer + NET_TYPE_BYTES, &size) == 0)
     {
@@ -98,7 +85,7 @@ int NetPlay::SendChat(const CString& text)
     }
     const int length =
         text.GetLength() < NET_MAX_CHAT_CHARS ? text.GetLength() : NET_MAX_CHAT_CHARS;
-    WriteWord(m_chatBuffer, NetMsgChat);
+    PWriteLE32(m_chatBuffer, NetMsgChat);
     std::memcpy(m_chatBuffer + NET_TYPE_BYTES, static_cast<const char*>(text),
                 static_cast<size_t>(length));
     m_chatBuffer[NET_TYPE_BYTES + length] = 0;
@@ -202,7 +189,7 @@ void NetPlay::OnReceive(const DPNMSG_RECEIVE& message)
         RejectSender(message.dpnidSender);
         return;
     }
-    const uint32_t type = ReadWord(message.pReceiveData);
+    const uint32_t type = PReadLE32(message.pReceiveData);
     const BYTE* const payload = message.pReceiveData + NET_TYPE_BYTES;
     const DWORD payloadSize = size - NET_TYPE_BYTES;
     switch (type)
