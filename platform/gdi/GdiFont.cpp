@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -19,6 +20,10 @@ namespace
 constexpr int DEFAULT_CELL_HEIGHT = 16;
 constexpr int COVERAGE_FULL = 255;
 constexpr int FIXED_ONE = 64; // 26.6 fixed point
+// At this resolution a point is a pixel.
+constexpr FT_UInt POINTS_PER_INCH = 72;
+// The em shrinks by a quarter pixel until the glyphs fit their cell.
+constexpr FT_F26Dot6 EM_STEP = FIXED_ONE / 4;
 
 struct FaceAlias
 {
@@ -61,6 +66,12 @@ FT_Library Library()
         return FT_Init_FreeType(&made) == 0 ? made : nullptr;
     }();
     return library;
+}
+
+// Whole pixels at or below a 26.6 value.
+FT_Pos FloorPixels(FT_Pos value)
+{
+    return (value >= 0 ? value : value - (FIXED_ONE - 1)) / FIXED_ONE;
 }
 
 int RoundToInt(double value)
@@ -199,26 +210,18 @@ std::unique_ptr<GdiFont> GdiFont::Open(const GdiFontRequest& request)
     {
         return nullptr;
     }
-    // Pixels per em are whole, as the hinted glyphs are drawn best; a cell height asked for is
-    // kept exactly.
+    // Pixels per em across are whole, as before, which keeps the widths of the faces stood in
+    // for. A cell height asked for is kept exactly: the em upward starts as the cell's share of the
+    // face's ascent and descent and is made smaller a quarter pixel at a time while any glyph of
+    // either code page would ink outside the cell (hinting and the rasteriser's whole rows lift
+    // accents and drop descenders past the face's own metrics).
     const int height = request.height == 0 ? DEFAULT_CELL_HEIGHT : request.height;
     const double unitsPerEm = ft->units_per_EM;
-    int ppem = 0;
-    int cellHeight = 0;
-    if (height > 0)
-    {
-        ppem = std::max(1, RoundToInt(height * unitsPerEm / cellUnits));
-        cellHeight = height;
-    }
-    else
-    {
-        ppem = -height;
-        cellHeight = std::max(1, RoundToInt(cellUnits * ppem / unitsPerEm));
-    }
-    if (FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(ppem)) != 0)
-    {
-        return nullptr;
-    }
+    const FT_F26Dot6 emAcross =
+        FT_F26Dot6{height > 0 ? std::max(1, RoundToInt(height * unitsPerEm / cellUnits))
+                              : -height} *
+        FIXED_ONE;
+    FT_F26Dot6 emUp = emAcross;
     face->emboldenGlyphs = request.bold && !match.hasBold;
     face->slantGlyphs = request.italic && !match.hasItalic;
     face->antialiased = request.antialiased;
@@ -226,29 +229,86 @@ std::unique_ptr<GdiFont> GdiFont::Open(const GdiFontRequest& request)
 
     std::unique_ptr<GdiFont> font(new GdiFont(std::move(face)));
     font->m_family = match.family;
-    font->m_cellHeight = cellHeight;
-    font->m_ascent = std::clamp(RoundToInt(ascentUnits * ppem / unitsPerEm), 0, cellHeight);
-    for (int byte = 0; byte < 256; ++byte)
+    InkRows ink;
+    for (;;)
     {
-        if (font->Load(static_cast<uint8_t>(byte)))
+        if (FT_Set_Char_Size(ft, emAcross, emUp, POINTS_PER_INCH, POINTS_PER_INCH) != 0)
         {
-            const FT_Pos advance = font->m_face->ft->glyph->advance.x;
-            font->m_advances[byte] = static_cast<int>((advance + FIXED_ONE / 2) / FIXED_ONE);
+            return nullptr;
         }
+        ink = font->MeasureGlyphs();
+        if (height < 0 || ink.above + ink.below <= height || emUp <= FIXED_ONE)
+        {
+            break;
+        }
+        emUp = std::max<FT_F26Dot6>(FIXED_ONE, emUp - EM_STEP);
     }
+    const double pixelsPerEm = static_cast<double>(emUp) / FIXED_ONE;
+    // A cell asked for by character height grows to hold every glyph.
+    font->m_cellHeight = height > 0 ? height
+                                    : std::max({1, RoundToInt(cellUnits * pixelsPerEm / unitsPerEm),
+                                                ink.above + ink.below});
+    const int ascent = RoundToInt(ascentUnits * pixelsPerEm / unitsPerEm);
+    font->m_ascent = std::max(ink.above, std::min(ascent, font->m_cellHeight - ink.below));
     return font;
 }
 
 GdiFont::GdiFont(std::unique_ptr<Face> face) : m_face(std::move(face)) {}
 
+GdiFont::InkRows GdiFont::MeasureGlyphs()
+{
+    InkRows ink;
+    const auto measure = [&]
+    {
+        FT_GlyphSlot const slot = m_face->ft->glyph;
+        if (slot->outline.n_points == 0)
+        {
+            return;
+        }
+        // The rasteriser covers the outline's control box rounded out to whole pixels.
+        FT_BBox box{};
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        ink.above = std::max(ink.above, static_cast<int>(FloorPixels(box.yMax + FIXED_ONE - 1)));
+        ink.below = std::max(ink.below, static_cast<int>(-FloorPixels(box.yMin)));
+    };
+    for (int byte = 0; byte < 256; ++byte)
+    {
+        m_advances[byte] = 0;
+        if (Load(Character(static_cast<uint8_t>(byte))))
+        {
+            const FT_Pos advance = m_face->ft->glyph->advance.x;
+            m_advances[byte] = static_cast<int>((advance + FIXED_ONE / 2) / FIXED_ONE);
+            measure();
+        }
+    }
+    // The glyphs of both code pages count, so a face has one size whichever text it draws.
+    for (const uint32_t codePage : {CODE_PAGE_WESTERN, CODE_PAGE_CYRILLIC})
+    {
+        for (int byte = 0; byte < 256; ++byte)
+        {
+            if (codePage != m_face->codePage &&
+                Load(PlatCodePageToUnicode(codePage, static_cast<uint8_t>(byte))))
+            {
+                measure();
+            }
+        }
+    }
+    return ink;
+}
+
+char32_t GdiFont::Character(uint8_t byte) const
+{
+    return PlatCodePageToUnicode(m_face->codePage, byte);
+}
+
 GdiFont::~GdiFont() = default;
 
-bool GdiFont::Load(uint8_t byte) const
+bool GdiFont::Load(char32_t character) const
 {
     FT_Face const ft = m_face->ft;
     // A byte the code page leaves undefined, or the face has no glyph for, draws the face's
     // missing-glyph box.
-    const FT_UInt index = FT_Get_Char_Index(ft, PlatCodePageToUnicode(m_face->codePage, byte));
+    const FT_UInt index = FT_Get_Char_Index(ft, character);
     const FT_Int32 target = m_face->antialiased ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_MONO;
     if (FT_Load_Glyph(ft, index, FT_LOAD_NO_BITMAP | target) != 0)
     {
@@ -272,7 +332,7 @@ bool GdiFont::Load(uint8_t byte) const
 void GdiFont::Draw(uint8_t byte, int64_t x, int64_t y, COLORREF colour,
                    const GdiSurface& surface) const
 {
-    if (!Load(byte))
+    if (!Load(Character(byte)))
     {
         return;
     }

@@ -50,9 +50,21 @@ public:
 
 private:
     struct Face;
+    // Rows the glyphs ink above and below the baseline, at most.
+    struct InkRows
+    {
+        int above = 0;
+        int below = 0;
+    };
+
     explicit GdiFont(std::unique_ptr<Face> face);
-    // Loads the glyph of the byte into the face's slot with the style applied; false on failure.
-    bool Load(uint8_t byte) const;
+    // Takes every glyph's advance at the face's current size and answers the rows they ink.
+    InkRows MeasureGlyphs();
+    // The character the byte stands for in the font's code page.
+    char32_t Character(uint8_t byte) const;
+    // Loads the glyph of the character into the face's slot with the style applied; false on
+    // failure.
+    bool Load(char32_t character) const;
 
     std::unique_ptr<Face> m_face;
     std::string m_family;

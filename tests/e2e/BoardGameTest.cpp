@@ -74,7 +74,7 @@ constexpr int BUILDING_STEP_Y = 70;
 constexpr Point BOARD_BACK = {641, 748};
 constexpr Point QUIT_YES = {412, 439};
 // The in-game menu at (251, 157): "Save game"; the save window: the name field and "Save".
-constexpr Point GAME_SAVE = {512, 349};
+constexpr Point GAME_SAVE = {512, 312};
 constexpr Point SAVE_NAME = {497, 482};
 constexpr Point SAVE = {352, 564};
 

@@ -29,6 +29,10 @@ constexpr int START_X = 200, START_Y = 546;
 constexpr int BUILDINGS_X = 940, BUILDINGS_Y = 67;
 constexpr int CANCEL_X = 880, CANCEL_Y = 672;
 constexpr int BOARD_3D_X = 641, BOARD_3D_Y = 714;
+// The in-game menu's window (lua/MenuGame.lua, at 251, 157): a row under its inset panel, and a
+// point of the window's plain ground beside the buttons.
+constexpr int MENU_GAME_STRIP_Y = 157 + 397;
+constexpr int MENU_GAME_GROUND_X = 251 + 50;
 
 bool Near(const Screenshot::Pixel& a, const Screenshot::Pixel& b, int tolerance)
 {
@@ -100,6 +104,25 @@ TEST(ScreenLayoutTest, MenusAndTheGameScreensLeaveNoEmptyFurnitureGapsOrOverlaps
             << "at " << x << ",170: " << Text(between) << " against " << Text(ground);
     }
     ASSERT_EQ(clickTo(CANCEL_X, CANCEL_Y, "SelvanBoard"), "SelvanBoard");
+
+    // The in-game menu fills its window: under the inset panel, where the window's plain ground
+    // once showed, stands a button.
+    ASSERT_TRUE(server.PressKey("Escape", 50));
+    ASSERT_EQ(Value(WaitForProgramScreen(program, "MenuGame", SWITCH_LIMIT_MS), "screen"),
+              "MenuGame");
+    const Screenshot gameMenu = WaitForScreen(
+        server, SWITCH_LIMIT_MS, [](const Screenshot& s) { return IsLight(s.At(512, 240), 300); });
+    EXPECT_TRUE(WritePpm(gameMenu, artifacts / "layout_game_menu.ppm"));
+    for (const int x : {440, 512, 580})
+    {
+        const Screenshot::Pixel under = gameMenu.At(x, MENU_GAME_STRIP_Y);
+        const Screenshot::Pixel ground = gameMenu.At(MENU_GAME_GROUND_X, MENU_GAME_STRIP_Y);
+        EXPECT_FALSE(Near(under, ground, 24)) << "at " << x << "," << MENU_GAME_STRIP_Y << ": "
+                                              << Text(under) << " against " << Text(ground);
+    }
+    ASSERT_TRUE(server.PressKey("Escape", 50));
+    ASSERT_EQ(Value(WaitForProgramScreen(program, "SelvanBoard", SWITCH_LIMIT_MS), "screen"),
+              "SelvanBoard");
 
     // The bar over the island: its gold edge at the top, its dark fill down to the island.
     ASSERT_EQ(clickTo(BOARD_3D_X, BOARD_3D_Y, "Menu3D"), "Menu3D");

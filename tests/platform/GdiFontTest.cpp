@@ -104,7 +104,7 @@ TEST(GdiFontTest, WindowsFacesMapToFreeFacesWithTheirMetrics)
     const Case cases[] = {
         {"Arial", 12, "Liberation Sans", 12, 7, 6},   {"Arial", 20, "Liberation Sans", 20, 12, 10},
         {"arial", 20, "Liberation Sans", 20, 12, 10}, {"Tahoma", 12, "DejaVu Sans", 12, 7, 6},
-        {"Verdana", 20, "DejaVu Sans", 20, 12, 10},   {"Arial", -12, "Liberation Sans", 13, 8, 7},
+        {"Verdana", 20, "DejaVu Sans", 20, 12, 10},   {"Arial", -12, "Liberation Sans", 15, 8, 7},
     };
     for (const Case& c : cases)
     {
@@ -288,4 +288,57 @@ TEST(GdiFontTest, BottomUpSurfacesGetTheSameImage)
     font->Draw('F', 3, 1, TEXT_COLOUR, up.Surface());
     EXPECT_EQ(down.Blue(), up.Blue());
     EXPECT_NE(down.bytes, up.bytes); // the rows lie the other way round in memory
+}
+
+TEST(GdiFontTest, EveryGlyphInksOnlyInsideItsCell)
+{
+    struct Case
+    {
+        const char* face;
+        uint32_t codePage;
+    };
+    const Case cases[] = {{"Arial", CODE_PAGE_WESTERN},
+                          {"Arial", CODE_PAGE_CYRILLIC},
+                          {"Tahoma", CODE_PAGE_WESTERN},
+                          {"Tahoma", CODE_PAGE_CYRILLIC}};
+    for (const Case& c : cases)
+    {
+        for (const int height : {10, 12, 14, 16, 20, 24, 28, 32, 36, 48})
+        {
+            for (const bool bold : {false, true})
+            {
+                SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.codePage) + " " +
+                             std::to_string(height) + (bold ? " bold" : ""));
+                const auto font = GdiFont::Open(Request(c.face, height, bold, false, c.codePage));
+                ASSERT_NE(nullptr, font);
+                const int cell = font->CellHeight();
+                ASSERT_EQ(height, cell);
+                // Room of a whole cell above and below it, where no ink may fall.
+                for (int byte = 32; byte < 256; ++byte)
+                {
+                    GuardedSurface surface(3 * height, 3 * height);
+                    font->Draw(static_cast<uint8_t>(byte), height, cell, TEXT_COLOUR,
+                               surface.Surface());
+                    int top = surface.height;
+                    int bottom = -1;
+                    for (int y = 0; y < surface.height; ++y)
+                    {
+                        for (int x = 0; x < surface.width; ++x)
+                        {
+                            if (surface.Pixel(x, y)[0] != 0)
+                            {
+                                top = std::min(top, y);
+                                bottom = std::max(bottom, y);
+                            }
+                        }
+                    }
+                    if (bottom >= 0)
+                    {
+                        EXPECT_GE(top, cell) << "byte " << byte;
+                        EXPECT_LT(bottom, 2 * cell) << "byte " << byte;
+                    }
+                }
+            }
+        }
+    }
 }

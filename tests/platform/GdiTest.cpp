@@ -358,7 +358,8 @@ TEST(GdiObjectTest, FontCreation)
     };
     const Case cases[] = {
         {"cell height", 12, "Arial", 12},
-        {"character height", -12, "Arial", 13},
+        // The cell of a character height holds the accents and descenders of every glyph.
+        {"character height", -12, "Arial", 15},
         {"default height", 0, "Arial", 16},
         {"unknown face", 12, "Nowhere Sans", 12},
         {"no face name", 12, nullptr, 12},
