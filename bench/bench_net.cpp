@@ -35,36 +35,64 @@ void ReportLatencies(benchmark::State& state, std::vector<double>& latencies)
     }
 }
 
-void BM_MoveToAppliedFivePeers(benchmark::State& state)
+// The mover's seat is the governor and chooses the first role: a state every computer takes, as
+// play could reach it.
+void GiveTheTurnToTheMover(Game& game)
+{
+    game.governor = MOVER_SEAT;
+    game.roleChooser = MOVER_SEAT;
+    game.actingPlayer = MOVER_SEAT;
+    game.currentPlayer = game.GetPlayer(MOVER_SEAT);
+}
+
+// The host and four clients of a started standard game; false, with the benchmark told why,
+// when one of them could not take its seat.
+struct FivePeers
 {
     netmatch::Computer host;
     std::vector<std::unique_ptr<netmatch::Computer>> clients;
     std::vector<netmatch::Computer*> all{&host};
-    for (int i = 0; i < CLIENTS; ++i)
+
+    bool Start(benchmark::State& state, const char* session)
     {
-        clients.push_back(std::make_unique<netmatch::Computer>());
-        all.push_back(clients.back().get());
+        for (int i = 0; i < CLIENTS; ++i)
+        {
+            clients.push_back(std::make_unique<netmatch::Computer>());
+            all.push_back(clients.back().get());
+        }
+        const char* const names[CLIENTS] = {"B", "C", "D", "E"};
+        if (!netmatch::HostLobby(host, session, {SeatLocalHuman}))
+        {
+            state.SkipWithError("cannot host");
+            return false;
+        }
+        for (int i = 0; i < CLIENTS; ++i)
+        {
+            if (!netmatch::JoinLobby(host, *clients[i], session, names[i], all))
+            {
+                state.SkipWithError("cannot join");
+                return false;
+            }
+        }
+        netmatch::StartGame(host, EditionStandard);
+        netmatch::PumpUntil(all, [&] { return clients.back()->game.started != 0; });
+        return true;
     }
-    const char* const names[CLIENTS] = {"B", "C", "D", "E"};
-    if (!netmatch::HostLobby(host, "Bench", {SeatLocalHuman}))
+};
+
+void BM_MoveToAppliedFivePeers(benchmark::State& state)
+{
+    FivePeers peers;
+    if (!peers.Start(state, "Bench"))
     {
-        state.SkipWithError("cannot host");
         return;
     }
-    for (int i = 0; i < CLIENTS; ++i)
-    {
-        if (!netmatch::JoinLobby(host, *clients[i], "Bench", names[i], all))
-        {
-            state.SkipWithError("cannot join");
-            return;
-        }
-    }
-    netmatch::StartGame(host, EditionStandard);
-    netmatch::PumpUntil(all, [&] { return clients.back()->game.started != 0; });
+    std::vector<std::unique_ptr<netmatch::Computer>>& clients = peers.clients;
+    std::vector<netmatch::Computer*>& all = peers.all;
     // The first client's seat acts on every computer, so its states are taken.
     for (netmatch::Computer* const computer : all)
     {
-        computer->game.actingPlayer = MOVER_SEAT;
+        GiveTheTurnToTheMover(computer->game);
     }
     netmatch::Computer& mover = *clients.front();
     std::vector<double> latencies;
@@ -139,35 +167,17 @@ void BM_PersonsMoveThroughTheFrameStep(benchmark::State& state)
         return;
     }
     setenv("XDG_DATA_HOME", folder, 1);
-    netmatch::Computer host;
-    std::vector<std::unique_ptr<netmatch::Computer>> clients;
-    std::vector<netmatch::Computer*> all{&host};
-    for (int i = 0; i < CLIENTS; ++i)
+    FivePeers peers;
+    if (!peers.Start(state, "Frame"))
     {
-        clients.push_back(std::make_unique<netmatch::Computer>());
-        all.push_back(clients.back().get());
-    }
-    const char* const names[CLIENTS] = {"B", "C", "D", "E"};
-    if (!netmatch::HostLobby(host, "Frame", {SeatLocalHuman}))
-    {
-        state.SkipWithError("cannot host");
         return;
     }
-    for (int i = 0; i < CLIENTS; ++i)
-    {
-        if (!netmatch::JoinLobby(host, *clients[i], "Frame", names[i], all))
-        {
-            state.SkipWithError("cannot join");
-            return;
-        }
-    }
-    netmatch::StartGame(host, EditionStandard);
-    netmatch::PumpUntil(all, [&] { return clients.back()->game.started != 0; });
+    std::vector<std::unique_ptr<netmatch::Computer>>& clients = peers.clients;
+    std::vector<netmatch::Computer*>& all = peers.all;
     netmatch::Computer& mover = *clients.front();
     for (netmatch::Computer* const computer : all)
     {
-        computer->game.actingPlayer = MOVER_SEAT;
-        computer->game.currentPlayer = computer->game.GetPlayer(MOVER_SEAT);
+        GiveTheTurnToTheMover(computer->game);
         computer->game.ClearPlantationEvents();
     }
     Doc doc;
