@@ -4,10 +4,7 @@
 #include <cstdint>
 #include <random>
 
-#include "game/rules/Game.h"
-#include "mfc/MfcArchive.h"
-#include "mfc/MfcException.h"
-#include "mfc/MfcMemFile.h"
+#include "FuzzGameInput.h"
 #include "tests/support/game/RandomPlay.h"
 
 namespace
@@ -31,29 +28,8 @@ void PlaySome(Game& game)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0)
-    {
-        return 0;
-    }
-    const BYTE* const bytes = data + 1;
-    const UINT length = static_cast<UINT>(size - 1);
     Game game;
-    if (data[0] % 2 == 0)
-    {
-        try
-        {
-            CMemFile file;
-            file.Attach(bytes, length);
-            CArchive ar(&file, CArchive::load);
-            game.Serialize(ar);
-            game.SerializeLog(ar);
-        }
-        catch (const CException&)
-        {
-            return 0;
-        }
-    }
-    else if (game.ReadSyncPacket(bytes, length) != SyncApplied)
+    if (!ReadGameInput(game, data, size))
     {
         return 0;
     }

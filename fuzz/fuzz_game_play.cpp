@@ -8,12 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "FuzzGameInput.h"
 #include "game/ai/AIDocument.h"
 #include "game/ai/AIPlayer.h"
-#include "game/rules/Game.h"
-#include "mfc/MfcArchive.h"
-#include "mfc/MfcException.h"
-#include "mfc/MfcMemFile.h"
 
 namespace
 {
@@ -48,29 +45,6 @@ private:
     std::abort();
 }
 
-bool Read(Game& game, const uint8_t* data, size_t size)
-{
-    const BYTE* const bytes = data + 1;
-    const UINT length = static_cast<UINT>(size - 1);
-    if (data[0] % 2 != 0)
-    {
-        return game.ReadSyncPacket(bytes, length) == SyncApplied;
-    }
-    try
-    {
-        CMemFile file;
-        file.Attach(bytes, length);
-        CArchive ar(&file, CArchive::load);
-        game.Serialize(ar);
-        game.SerializeLog(ar);
-    }
-    catch (const CException&)
-    {
-        return false;
-    }
-    return true;
-}
-
 // One frame step of the document for the seat whose turn it is: a move that leaves no choice ends
 // the turn, any other turn is the computer player's.
 void Step(Game& game, CAIPlayer& ai)
@@ -91,12 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static FuzzDocument document;
     static CAIPlayer ai;
-    if (size == 0)
-    {
-        return 0;
-    }
     Game game;
-    if (!Read(game, data, size))
+    if (!ReadGameInput(game, data, size))
     {
         return 0;
     }

@@ -28,25 +28,13 @@ constexpr int SCREEN_2D_X = 921, SCREEN_2D_Y = 710;
 constexpr int FIRST_FIELD_X = 300, FIRST_FIELD_Y = 520;
 constexpr int CLOSE_UP_X = 200, CLOSE_UP_Y = 180;
 
-// The computer players have made their moves and wait for the person: for the go-ahead, or for
-// the person's own turn. Until then a computer player's new building flies the camera to it, and a
-// click aimed at the opening view lands elsewhere.
-bool WaitsForThePerson(const ProgramState& state)
-{
-    const std::string current = Value(state, "current");
-    return Value(state, "awaitingGoAhead") == "1" ||
-           (!current.empty() && Value(state, "seat" + current + ".type") == "0");
-}
-
 TEST(Board3DTest, ARunningGameSwitchesToTheIslandsIn3DAndBack)
 {
     XServer server(SCREEN_WIDTH, SCREEN_HEIGHT);
     ASSERT_TRUE(server.Running()) << "Xvfb did not start";
     TempFolder user;
     Program program(server, QEL_SELVAN, user.Path());
-    SkipIntroMovies(server, program, START_LIMIT_MS);
-    ASSERT_EQ(Value(WaitForProgramScreen(program, "MenuMain", START_LIMIT_MS), "screen"),
-              "MenuMain")
+    ASSERT_EQ(Value(ReachMainMenu(server, program, START_LIMIT_MS), "screen"), "MenuMain")
         << "the program ended or never showed its menu";
 
     const auto clickTo = [&](int x, int y, const char* screen)

@@ -73,9 +73,8 @@ TEST(NetFindHostTest, AGameOnThisComputerIsFoundWithNoAddressAndJoined)
     ASSERT_TRUE(server.Running()) << "Xvfb did not start";
     TempFolder user;
     Program program(server, QEL_SELVAN, user.Path());
-    SkipIntroMovies(server, program, START_LIMIT_MS);
-    ASSERT_EQ(Value(WaitForProgramScreen(program, "MenuMain", START_LIMIT_MS), "screen"),
-              "MenuMain");
+    ASSERT_EQ(Value(ReachMainMenu(server, program, START_LIMIT_MS), "screen"), "MenuMain")
+        << "the program ended or never showed its menu";
     ASSERT_EQ(
         Value(ClickToScreen(server, program, MENU_NEW.x, MENU_NEW.y, "MenuNew", SCREEN_LIMIT_MS),
               "screen"),

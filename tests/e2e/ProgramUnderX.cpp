@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -261,12 +263,11 @@ int XServer::Run(const std::vector<std::string>& command) const
 
 std::string XServer::Output(const std::vector<std::string>& command) const
 {
+    // A command that exits with a failure answers "not yet" (no such window, say) and is asked
+    // again; one that cannot be run at all makes every later answer empty, so the test fails here
+    // with its name rather than on a time limit.
     std::FILE* const file = std::tmpfile();
-    if (file == nullptr)
-    {
-        return {};
-    }
-    const int output = dup(fileno(file));
+    const int output = file != nullptr ? dup(fileno(file)) : -1;
     const pid_t pid =
         output >= 0 ? Spawn(command, {"DISPLAY=" + m_display}, nullptr, false, output) : -1;
     if (output >= 0)
@@ -274,8 +275,13 @@ std::string XServer::Output(const std::vector<std::string>& command) const
         close(output);
     }
     int status = 0;
+    const bool ran = pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status);
+    if (!ran || WEXITSTATUS(status) == 127)
+    {
+        ADD_FAILURE() << "could not run " << command.front();
+    }
     std::string text;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    if (ran && WEXITSTATUS(status) == 0)
     {
         std::rewind(file);
         char buffer[4096];
@@ -285,7 +291,10 @@ std::string XServer::Output(const std::vector<std::string>& command) const
             text.append(buffer, read);
         }
     }
-    std::fclose(file);
+    if (file != nullptr)
+    {
+        std::fclose(file);
+    }
     return text;
 }
 
@@ -469,6 +478,13 @@ ProgramState WaitForProgramScreen(Program& program, const std::string& screen, i
     return WaitForProgramState(program, limitMs,
                                [&screen](const ProgramState& state)
                                { return NamesScreen(state, screen); });
+}
+
+bool WaitsForThePerson(const ProgramState& state)
+{
+    const std::string current = Value(state, "current");
+    return Value(state, "awaitingGoAhead") == "1" ||
+           (!current.empty() && Value(state, "seat" + current + ".type") == "0");
 }
 
 ProgramState ReachMainMenu(const XServer& server, Program& program, int limitMs)

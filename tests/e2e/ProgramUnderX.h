@@ -110,6 +110,10 @@ ProgramState SkipIntroMovies(const XServer& server, Program& program, int limitM
 // The program's state dump once it names the screen, or the last one read when it never did within
 // limitMs.
 ProgramState WaitForProgramScreen(Program& program, const std::string& screen, int limitMs);
+// The computer players have made their moves and wait for the person: for the go-ahead, or for
+// the person's own turn. Until then a computer player's move can change the screen a click aims at
+// (a new building flies the 3D camera to it).
+bool WaitsForThePerson(const ProgramState& state);
 // Skips the intro movies, then waits for the main menu: the state dump that names it, else the
 // last one read (each step within limitMs).
 ProgramState ReachMainMenu(const XServer& server, Program& program, int limitMs);

@@ -51,22 +51,14 @@ std::string Text(const Screenshot::Pixel& p)
     return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
 }
 
-bool WaitsForThePerson(const ProgramState& state)
-{
-    const std::string current = Value(state, "current");
-    return Value(state, "awaitingGoAhead") == "1" ||
-           (!current.empty() && Value(state, "seat" + current + ".type") == "0");
-}
-
 TEST(ScreenLayoutTest, MenusAndTheGameScreensLeaveNoEmptyFurnitureGapsOrOverlaps)
 {
     XServer server(SCREEN_WIDTH, SCREEN_HEIGHT);
     ASSERT_TRUE(server.Running()) << "Xvfb did not start";
     TempFolder user;
     Program program(server, QEL_SELVAN, user.Path());
-    SkipIntroMovies(server, program, START_LIMIT_MS);
-    ASSERT_EQ(Value(WaitForProgramScreen(program, "MenuMain", START_LIMIT_MS), "screen"),
-              "MenuMain");
+    ASSERT_EQ(Value(ReachMainMenu(server, program, START_LIMIT_MS), "screen"), "MenuMain")
+        << "the program ended or never showed its menu";
     const std::filesystem::path artifacts = ArtifactFolder();
 
     // The menus' sea is the same on the left as on the right: no dark panel on the left. Shots are

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "Core/PByteOrder.h"
 #include "Core/PVFS.h"
 
@@ -30,8 +32,15 @@ inline Loaded LoadMember(PArchiveBase& archive, const char* name)
     return {result, block != nullptr, std::string(reinterpret_cast<char*>(buffer), size)};
 }
 
-// Writes value little-endian over the four bytes at at.
+// Writes value little-endian over the four bytes at at. A patch past the end is a mistake of the
+// table that asks for it: the test fails instead of damaging memory or testing the file unpatched.
 inline void PutU32(std::string& bytes, size_t at, uint32_t value)
 {
+    if (at > bytes.size() || bytes.size() - at < 4)
+    {
+        ADD_FAILURE() << "a four-byte patch at " << at << " lies past the file's " << bytes.size()
+                      << " bytes";
+        return;
+    }
     PWriteLE32(&bytes[at], value);
 }

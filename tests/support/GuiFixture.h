@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "Core/PConfig.h"
 #include "Core/PCore.h"
 #include "Core/PEventProcessor.h"
@@ -20,13 +22,17 @@
 #include "win32/Win32Keyboard.h"
 
 // Once an event or a frame handed straight to a window is back, what the window manager would
-// do then: the screen switches the window asked for.
+// do then: the screen switches the window asked for. Only the manager switches screens: settling
+// any other root would leave the switch undone and a test of it passing for the wrong reason.
 inline void Settle(PControl* root)
 {
-    if (auto* const manager = dynamic_cast<PWindowMgr*>(root))
+    auto* const manager = dynamic_cast<PWindowMgr*>(root);
+    if (manager == nullptr)
     {
-        manager->RunReplacements();
+        ADD_FAILURE() << "screens switch under the window manager only";
+        return;
     }
+    manager->RunReplacements();
 }
 
 class GuiFixture : public RecordingFixture

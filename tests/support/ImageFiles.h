@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <jpeglib.h>
 
 #include "Core/PByteOrder.h"
@@ -39,13 +40,24 @@ inline Bytes Png(uint32_t width, uint32_t height, const std::vector<uint32_t>& t
                                    alpha ? pngencode::Colour::Rgba : pngencode::Colour::Rgb);
     std::string file;
     if (!pngencode::Encode(format, rows, file))
+    {
+        ADD_FAILURE() << "a " << width << " x " << height << " test PNG could not be made from "
+                      << texels.size() << " texels";
         return {};
+    }
     return Bytes(file.begin(), file.end());
 }
 
 // A JPEG at the highest quality; its colours come back within a few steps of the given ones.
 inline Bytes Jpeg(uint32_t width, uint32_t height, const std::vector<uint32_t>& texels)
 {
+    // Every row is read from the texels: too few would be read past their end.
+    if (texels.size() != static_cast<size_t>(width) * height)
+    {
+        ADD_FAILURE() << "a " << width << " x " << height << " test JPEG needs as many texels, not "
+                      << texels.size();
+        return {};
+    }
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
