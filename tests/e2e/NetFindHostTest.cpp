@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -32,7 +33,7 @@ constexpr Point GAME_TYPE_ARROW = {315, 155};
 constexpr Point ADDRESS_BOX = {60, 465};
 constexpr Point START = {200, 546};
 
-// The headless host, started before the program and ended by the program's leaving.
+// The headless host, ended by the program's leaving.
 class Host
 {
 public:
@@ -67,8 +68,8 @@ int Distance(const Screenshot::Pixel& a, const Screenshot::Pixel& b)
 
 TEST(NetFindHostTest, AGameOnThisComputerIsFoundWithNoAddressAndJoined)
 {
-    Host host("Lan" + std::to_string(getpid()));
-    ASSERT_EQ(host.ReadLine().rfind("port ", 0), 0u) << "the host did not start";
+    // Declared first, so that it ends last: the program's leaving ends the host's game.
+    std::optional<Host> host;
     XServer server(SCREEN_WIDTH, SCREEN_HEIGHT);
     ASSERT_TRUE(server.Running()) << "Xvfb did not start";
     TempFolder user;
@@ -92,6 +93,11 @@ TEST(NetFindHostTest, AGameOnThisComputerIsFoundWithNoAddressAndJoined)
                    [&](const Screenshot& s)
                    { return Distance(s.At(ADDRESS_BOX.x, ADDRESS_BOX.y), before) > 60; });
     ASSERT_GT(Distance(joining.At(ADDRESS_BOX.x, ADDRESS_BOX.y), before), 60) << "no address box";
+
+    // The host opens its game only now: its lobby waits a bounded time for the player, and a
+    // sanitized program on a busy machine can take most of that to reach this screen.
+    host.emplace("Lan" + std::to_string(getpid()));
+    ASSERT_EQ(host->ReadLine().rfind("port ", 0), 0u) << "the host did not start";
 
     // "Find games", and once the game is listed "Join": the host seats this player beside its two
     // computers, which the lobby shows as the others' seats.

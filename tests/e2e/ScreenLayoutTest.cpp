@@ -119,14 +119,19 @@ TEST(ScreenLayoutTest, MenusAndTheGameScreensLeaveNoEmptyFurnitureGapsOrOverlaps
     // The bar over the island: its gold edge at the top, its dark fill down to the island.
     ASSERT_EQ(clickTo(BOARD_3D_X, BOARD_3D_Y, "Menu3D"), "Menu3D");
     const Screenshot::Pixel barFill{43, 29, 14};
+    const auto gold = [](const Screenshot::Pixel& p)
+    { return p.r > 180 && p.g > 130 && p.b < 100; };
+    // Both bars, since the board fades out first and the 3D button's tool tip, which is drawn in
+    // the bar's colour, stands under the bottom bar's point while it does.
     const Screenshot island =
         WaitForScreen(server, SWITCH_LIMIT_MS,
-                      [&](const Screenshot& s) { return Near(s.At(800, 760), barFill, 8); });
+                      [&](const Screenshot& s)
+                      { return Near(s.At(800, 760), barFill, 8) && gold(s.At(512, 1)); });
     EXPECT_TRUE(WritePpm(island, artifacts / "layout_3d.ppm"));
     for (const int x : {100, 512, 900})
     {
         const Screenshot::Pixel edge = island.At(x, 1);
-        EXPECT_TRUE(edge.r > 180 && edge.g > 130 && edge.b < 100) << x << ": " << Text(edge);
+        EXPECT_TRUE(gold(edge)) << x << ": " << Text(edge);
         EXPECT_TRUE(Near(island.At(x, 6), barFill, 8)) << x << ": " << Text(island.At(x, 6));
     }
 

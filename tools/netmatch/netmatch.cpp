@@ -15,7 +15,8 @@
 
 namespace
 {
-constexpr int LOBBY_TIME_MS = 20000;
+// Long enough for a sanitized program on a busy machine to find the game and take its seat.
+constexpr int LOBBY_TIME_MS = 60000;
 constexpr int GAME_TIME_MS = 120000;
 // After its game ended a computer stays a moment, so that what it sent last leaves before it does.
 constexpr int LINGER_MS = 500;
