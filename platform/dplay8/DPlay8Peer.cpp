@@ -194,7 +194,7 @@ public:
         // a typed address finds it in any case.
         for (DWORD i = 0; i < DPLAY8_HOST_PORT_SPAN && m_answerSocket == nullptr; ++i)
         {
-            m_answerSocket = DatagramSocket::Open(static_cast<uint16_t>(DPLAY8_GAME_PORT + i));
+            m_answerSocket = DatagramSocket::Open(static_cast<uint16_t>(SearchPortBase() + i));
         }
         m_application = desc->guidApplication;
         m_instance = GUID{RandomWord(),
@@ -1361,7 +1361,7 @@ private:
         {
             for (DWORD i = 0; i < DPLAY8_HOST_PORT_SPAN; ++i)
             {
-                target.SetPort(static_cast<uint16_t>(DPLAY8_GAME_PORT + i));
+                target.SetPort(static_cast<uint16_t>(SearchPortBase() + i));
                 // A target without a route (no network) refuses at once; the others still go.
                 m_seekSocket->SendTo(target, query.data(), query.size());
             }

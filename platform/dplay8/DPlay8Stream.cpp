@@ -1,6 +1,9 @@
 #include "dplay8/DPlay8Stream.h"
 
+#include "dplay8/DPlay8.h"
+
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -30,6 +33,12 @@ std::vector<std::string>& TestSearchTargets()
 {
     static std::vector<std::string> hosts;
     return hosts;
+}
+
+std::atomic<uint16_t>& TestSearchPortBase()
+{
+    static std::atomic<uint16_t> base{0};
+    return base;
 }
 
 bool MakeNonBlocking(int fd)
@@ -448,6 +457,12 @@ std::vector<Endpoint> SearchTargets()
     return targets;
 }
 
+uint16_t SearchPortBase()
+{
+    const uint16_t base = TestSearchPortBase();
+    return base != 0 ? base : static_cast<uint16_t>(DPLAY8_GAME_PORT);
+}
+
 bool SplitHostPort(const std::string& text, std::string& host, int& port)
 {
     port = 0;
@@ -594,4 +609,9 @@ void dplay8test::SetClock(std::function<uint64_t()> clock)
 void dplay8test::SetSearchTargets(std::vector<std::string> hosts)
 {
     dplay8::TestSearchTargets() = std::move(hosts);
+}
+
+void dplay8test::SetSearchPortBase(uint16_t base)
+{
+    dplay8::TestSearchPortBase() = base;
 }

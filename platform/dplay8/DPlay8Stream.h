@@ -105,6 +105,9 @@ private:
 // MAX_SEARCH_TARGETS of them.
 std::vector<Endpoint> SearchTargets();
 constexpr size_t MAX_SEARCH_TARGETS = 16;
+// The first UDP port of the span where hosts answer searches and searches are sent:
+// DPLAY8_GAME_PORT, unless a test process moved it.
+uint16_t SearchPortBase();
 
 // Splits "name", "name:port", "[v6]" or "[v6]:port"; a bare IPv6 literal has no port. False when
 // the port is not a number from 1 to 65535 or the name is empty.
@@ -142,6 +145,10 @@ void SetClock(std::function<uint64_t()> clock);
 // Sends this process's searches of the local network to these IPv4 addresses alone, until it is
 // reset with an empty list.
 void SetSearchTargets(std::vector<std::string> hosts);
+// Moves this process's UDP span (hosts' answers and searches alike) to start at base, until it is
+// reset with 0. Test programs that host many sessions at once take a span of their own, so that
+// test processes running side by side do not fill one another's span.
+void SetSearchPortBase(uint16_t base);
 // Hands a datagram to every peer of the process as if it had come from 127.0.0.1: to the hosts'
 // sockets, or to the seekers' with the token of their search written into it.
 void ReceiveDatagram(const uint8_t* data, size_t size, bool toSeeker);

@@ -105,7 +105,10 @@ inline std::string& SessionSuffix()
     return suffix;
 }
 
-inline bool HostLobby(Computer& host, const char* name, const std::vector<int32_t>& types)
+// Hosts a lobby named name (with the process's suffix) whose seats have the types, on the TCP port,
+// or on one the system chooses when it is 0.
+inline bool HostLobby(Computer& host, const char* name, const std::vector<int32_t>& types,
+                      int port = 0)
 {
     host.lobby.SetGameType(Lobby::GameHost);
     int seat = 0;
@@ -119,7 +122,7 @@ inline bool HostLobby(Computer& host, const char* name, const std::vector<int32_
     {
         host.seats.SetUpSeat(seat, SeatFree, "");
     }
-    host.session.SetHostPort(0);
+    host.session.SetHostPort(port);
     return host.lobby.Host((name + SessionSuffix()).c_str());
 }
 

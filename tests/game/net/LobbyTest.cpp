@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "crt/PRand.h"
+#include "dplay8/DPlay8Stream.h"
 #include "netmatch/NetMatch.h"
 
 namespace
@@ -37,7 +38,10 @@ TEST(Lobby, AGuestAtATypedAddressJoinsTheOneHostThereAndFollowsItOntoTheBoard)
     Computer host;
     Computer guest;
     const std::vector<Computer*> all{&host, &guest};
-    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatAiBeginner, SeatFree}));
+    // A typed address is searched at its port and the next ones of the span, so the host takes
+    // the first port of this program's own span, where no other process hosts.
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatAiBeginner, SeatFree},
+                                    dplay8::SearchPortBase()));
     netmatch::SeatGuest(guest, "Bea");
     guest.lobby.SetTypedAddress(netmatch::LoopbackAddress(host).c_str());
     EXPECT_STREQ(guest.lobby.StartKey(), "Join");

@@ -312,7 +312,7 @@ void SendToSpan(dplay8::DatagramSocket& socket, const std::vector<uint8_t>& byte
     dplay8::Endpoint to;
     for (DWORD i = 0; i < DPLAY8_HOST_PORT_SPAN; ++i)
     {
-        ASSERT_TRUE(to.Parse("127.0.0.1", static_cast<uint16_t>(DPLAY8_GAME_PORT + i)));
+        ASSERT_TRUE(to.Parse("127.0.0.1", static_cast<uint16_t>(dplay8::SearchPortBase() + i)));
         socket.SendTo(to, bytes.data(), bytes.size());
     }
 }
@@ -435,7 +435,7 @@ TEST(NetSearchHostile, ASearchListsOnlyAnswersToItsOwnQueriesAndJoinsThroughTheH
     std::unique_ptr<dplay8::DatagramSocket> forger;
     for (DWORD i = 0; i < DPLAY8_HOST_PORT_SPAN && forger == nullptr; ++i)
     {
-        forger = dplay8::DatagramSocket::Open(static_cast<uint16_t>(DPLAY8_GAME_PORT + i));
+        forger = dplay8::DatagramSocket::Open(static_cast<uint16_t>(dplay8::SearchPortBase() + i));
     }
     ASSERT_NE(forger, nullptr) << "no free port in the span";
     ASSERT_EQ(client.session.CreatePeer(1), 1);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "aimatch/HeadlessGame.h"
+#include "dplay8/DPlay8.h"
+#include "dplay8/DPlay8Stream.h"
 
 namespace
 {
@@ -107,8 +109,23 @@ TEST(NetMatchProcesses, AGameBetweenThreeProcessesEndsInTheSameStateOnEach)
     EXPECT_EQ(secondEnd, hostEnd);
 }
 
+// The driver processes answer and search on the default span, where this test program, which has
+// a span of its own, looks for them while the object lives.
+class DefaultSearchSpan
+{
+public:
+    DefaultSearchSpan() { dplay8test::SetSearchPortBase(DPLAY8_GAME_PORT); }
+    DefaultSearchSpan(const DefaultSearchSpan&) = delete;
+    DefaultSearchSpan& operator=(const DefaultSearchSpan&) = delete;
+    ~DefaultSearchSpan() { dplay8test::SetSearchPortBase(m_own); }
+
+private:
+    uint16_t m_own = dplay8::SearchPortBase();
+};
+
 TEST(NetMatchProcesses, GamesHostedBySeparateProcessesAreFoundOnTheLocalNetworkAndPlayed)
 {
+    const DefaultSearchSpan span;
     const std::string names[] = {"Lan" + std::to_string(getpid()) + "a",
                                  "Lan" + std::to_string(getpid()) + "b"};
     Process firstHost(std::string(QEL_NETMATCH) + " host " + names[0] + " 21 1");

@@ -188,12 +188,13 @@ protected:
         return done();
     }
 
-    // The host's lobby, hosted on a port the system chooses.
+    // The host's lobby, hosted on the first port of this program's own search span: the guest's
+    // typed address is searched there and at the next ports, where no other process hosts.
     MenuNew* HostLobby()
     {
         MenuNew* const screen = OpenLobby(root.get(), host);
         Press(screen, "GameTypeArrow");
-        host.session.SetHostPort(0);
+        host.session.SetHostPort(dplay8::SearchPortBase());
         Press(screen, "Start");
         screen->UpdateState();
         return screen;
@@ -623,7 +624,7 @@ TEST_F(MenuNewTest, AGuestTheHostRefusesCannotConnect)
     {
         host.seats[seat].SetSeatType(SeatAiBeginner);
     }
-    host.session.SetHostPort(0);
+    host.session.SetHostPort(dplay8::SearchPortBase());
     Press(hostScreen, "Start");
     ASSERT_EQ(host.session.IsHost(), 1);
     MenuNew* const guestScreen = JoinLobby("Gus");
