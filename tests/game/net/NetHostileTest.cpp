@@ -367,13 +367,24 @@ std::vector<Answer> AnswersOf(dplay8::DatagramSocket& socket, const std::vector<
     return answers;
 }
 
-TEST(NetSearchHostile, AHostAnswersOnlyWholeQueriesOfThisGameAndNoLargerThanThem)
+// A hosted lobby and a socket of the test's own that asks it as any program could.
+class NetSearchHostile : public testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatFree}));
+        socket = dplay8::DatagramSocket::Open(0);
+        ASSERT_NE(socket, nullptr);
+    }
+
     Computer host;
     const std::vector<Computer*> all{&host};
-    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatFree}));
-    const auto socket = dplay8::DatagramSocket::Open(0);
-    ASSERT_NE(socket, nullptr);
+    std::unique_ptr<dplay8::DatagramSocket> socket;
+};
+
+TEST_F(NetSearchHostile, AHostAnswersOnlyWholeQueriesOfThisGameAndNoLargerThanThem)
+{
     std::vector<uint8_t> noMagic = Query(8);
     noMagic[0] ^= 0xFF;
     std::vector<uint8_t> cut = Query(9);
@@ -403,13 +414,8 @@ TEST(NetSearchHostile, AHostAnswersOnlyWholeQueriesOfThisGameAndNoLargerThanThem
     EXPECT_EQ(answers[0].from.GetHost(), "127.0.0.1");
 }
 
-TEST(NetSearchHostile, AHostAnswersABoundedNumberOfQueriesASecond)
+TEST_F(NetSearchHostile, AHostAnswersABoundedNumberOfQueriesASecond)
 {
-    Computer host;
-    const std::vector<Computer*> all{&host};
-    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatFree}));
-    const auto socket = dplay8::DatagramSocket::Open(0);
-    ASSERT_NE(socket, nullptr);
     SendToSpan(*socket, Query(1));
     const std::vector<Answer> first = AnswersOf(*socket, all, "Ana");
     ASSERT_EQ(first.size(), 1u);
@@ -425,7 +431,7 @@ TEST(NetSearchHostile, AHostAnswersABoundedNumberOfQueriesASecond)
     EXPECT_LE(answered + 1, dplay8::MAX_ANSWERS_PER_SECOND);
 }
 
-TEST(NetSearchHostile, ASearchListsOnlyAnswersToItsOwnQueriesAndJoinsThroughTheHandshake)
+TEST(NetSearchForged, ASearchListsOnlyAnswersToItsOwnQueriesAndJoinsThroughTheHandshake)
 {
     Computer host;
     Computer client;
