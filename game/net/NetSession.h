@@ -83,6 +83,7 @@ public:
     static constexpr uint64_t SEAT_GRACE_MS = 4000;
     // Milliseconds of a monotonic clock; tests may replace it (an empty function restores it).
     void SetClock(std::function<uint64_t()> clock) { m_clock = std::move(clock); }
+    uint64_t Now() const;
     // The host removes a player it cannot seat or that broke the protocol.
     int RemovePlayer(DPNID player);
 
@@ -121,7 +122,6 @@ private:
     bool RemoveUnseated(bool oldestOnly);
     int CountRemoving() const;
     void ForgetUnseated(DPNID player);
-    uint64_t Now() const;
     static IDirectPlay8Address* MakeTcpAddress();
 
     IDirectPlay8ThreadPool* m_threadPool = nullptr;
