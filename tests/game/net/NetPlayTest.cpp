@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "dplay8/DPlay8Stream.h"
 #include "game/rules/Game.h"
 #include "mfc/MfcArchive.h"
 #include "mfc/MfcMemFile.h"
@@ -199,6 +202,65 @@ TEST_F(NetLobby, ASeatedClientSendingItsSeatAgainIsOnlyRenamed)
     ASSERT_TRUE(PumpUntil(all, [&] { return std::string(host.seats[2].name) == "Bianca"; }));
     EXPECT_EQ(host.seats.CountFreeSeats(), 1);
     EXPECT_EQ(host.seats[4].GetSeatType(), SeatFree);
+}
+
+TEST_F(NetLobby, APeerAskingForASeatWhenNoneIsFreeIsRemovedAtOnce)
+{
+    // The host's clock stands still: no peer's time to take a seat runs out here.
+    host.session.SetClock([] { return uint64_t{1000}; });
+    Computer late;
+    all.push_back(&late);
+    netmatch::SeatGuest(late, "Dan");
+    const int index = netmatch::FindHost(late, all, netmatch::LoopbackAddress(host), "Ana");
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(late.session.ConnectTo(index), 1);
+    ASSERT_TRUE(PumpUntil(all, [&] { return late.play.status.connected != 0; }));
+    // While it was joining, the last seat was taken.
+    host.seats.SetUpSeat(4, SeatAiBeginner, "Computer");
+    host.play.UpdateJoinPolicy();
+    ASSERT_TRUE(late.lobby.SendSeatsOnConnect());
+    ASSERT_TRUE(PumpUntil(all, [&] { return late.sessionLost; }));
+    EXPECT_TRUE(PumpUntil(all, [&] { return host.session.GetPlayerCount() == 3; }));
+    EXPECT_EQ(host.seats.FindSeatByNetworkId(IdOf(late)), nullptr);
+    EXPECT_STREQ(host.seats[4].name, "Computer");
+}
+
+TEST_F(NetLobby, APeerSendingWhatNoPeerSendsIsRemovedWhateverItsType)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t type;
+        DWORD size;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"unknown type, oversized", 99, NET_MAX_MESSAGE + 1, true},
+        {"chat, oversized", NetMsgChat, NET_CHAT_BUFFER_BYTES + 1, true},
+        {"game state, oversized", NetMsgGameState, NET_MAX_MESSAGE + 1, true},
+        {"seats, oversized", NetMsgSeats, NET_MAX_MESSAGE + 1, true},
+        {"no whole type word", NetMsgChat, NET_TYPE_BYTES - 1, true},
+        {"unknown type, largest", 99, NET_MAX_MESSAGE, false},
+    };
+    for (const Case& c : cases)
+    {
+        Computer peer;
+        all.push_back(&peer);
+        ASSERT_TRUE(netmatch::JoinLobby(host, peer, "Ana", "Dan", all)) << c.what;
+        std::vector<BYTE> message(c.size, 'z');
+        std::memcpy(message.data(), &c.type, std::min<size_t>(c.size, sizeof c.type));
+        peer.session.Send(message.data(), c.size, peer.session.GetHostPlayerId());
+        // The host has read the message once it has read the seat message that follows it.
+        host.play.status.seatsChanged = 0;
+        peer.play.SendSeats(peer.session.GetHostPlayerId());
+        PumpUntil(all, [&] { return peer.sessionLost || host.play.status.seatsChanged != 0; });
+        EXPECT_EQ(peer.sessionLost, c.removed) << c.what;
+        EXPECT_EQ(host.seats.FindSeatByNetworkId(IdOf(peer)) != nullptr, !c.removed) << c.what;
+        peer.session.Close();
+        ASSERT_TRUE(PumpUntil(all, [&] { return host.seats.CountFreeSeats() == 1; })) << c.what;
+        host.lobby.SendChangedSeats();
+        all.pop_back();
+    }
 }
 
 TEST(NetSeats, ReadSeatsTakesOnlyWholeValidTables)
@@ -454,6 +516,55 @@ TEST_F(NetGame, TheHostLeavingEndsTheSessionOnEveryClient)
     ASSERT_TRUE(PumpUntil(all, [&] { return first.sessionLost && second.sessionLost; }));
     EXPECT_EQ(first.session.IsTerminated(), 1);
 }
+
+// How the host leaves a game under way: it falls silent (its computer is gone, its connections
+// stay open), or the session reports its player gone before the session ends.
+enum class HostLeaving
+{
+    FallsSilent,
+    PlayerGone
+};
+
+class NetGameHostLeaves : public NetGame, public testing::WithParamInterface<HostLeaving>
+{
+protected:
+    void TearDown() override { dplay8test::SetClock({}); }
+};
+
+TEST_P(NetGameHostLeaves, NoClientPlaysOnAlone)
+{
+    const std::vector<Computer*> clients{&first, &second};
+    if (GetParam() == HostLeaving::FallsSilent)
+    {
+        // The host is pumped no more, and a minute passes for the clients.
+        const uint64_t start = dplay8::NowMs();
+        const auto began = std::chrono::steady_clock::now();
+        dplay8test::SetClock(
+            [=]
+            {
+                const auto passed = std::chrono::steady_clock::now() - began;
+                return start + 60000 +
+                       static_cast<uint64_t>(
+                           std::chrono::duration_cast<std::chrono::milliseconds>(passed).count());
+            });
+    }
+    else
+    {
+        for (Computer* const client : clients)
+        {
+            DPNMSG_DESTROY_PLAYER gone{sizeof gone, client->session.GetHostPlayerId(), nullptr, 0};
+            NetSession::OnMessage(&client->session, DPN_MSGID_DESTROY_PLAYER, &gone);
+        }
+    }
+    EXPECT_TRUE(PumpUntil(clients, [&] { return first.sessionLost && second.sessionLost; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, NetGameHostLeaves,
+                         testing::Values(HostLeaving::FallsSilent, HostLeaving::PlayerGone),
+                         [](const testing::TestParamInfo<HostLeaving>& info) {
+                             return info.param == HostLeaving::FallsSilent ? "FallsSilent"
+                                                                           : "PlayerGone";
+                         });
 
 TEST_F(NetGame, ReceivingTheStateOfAFinishedGameComputesTheFinalScores)
 {
