@@ -33,6 +33,19 @@ bool StepUntil(const std::vector<Computer*>& all, const std::function<bool()>& d
                                });
 }
 
+// Runs the guest's lobby frames until the host's start leads it on; where it leads.
+Lobby::Next FollowHost(Computer& guest, const std::vector<Computer*>& all)
+{
+    Lobby::Next next = Lobby::Next::Stay;
+    netmatch::PumpUntil(all,
+                        [&]
+                        {
+                            next = guest.lobby.Step(guest.game);
+                            return next != Lobby::Next::Stay;
+                        });
+    return next;
+}
+
 TEST(Lobby, AGuestAtATypedAddressJoinsTheOneHostThereAndFollowsItOntoTheBoard)
 {
     Computer host;
@@ -63,13 +76,7 @@ TEST(Lobby, AGuestAtATypedAddressJoinsTheOneHostThereAndFollowsItOntoTheBoard)
     EXPECT_EQ(host.lobby.BeginGame(host.game, Lobby::TABLE_ORDER), 0);
     host.game.Start(EditionStandard);
     host.play.SendGameState();
-    Lobby::Next next = Lobby::Next::Stay;
-    ASSERT_TRUE(netmatch::PumpUntil(all,
-                                    [&]
-                                    {
-                                        next = guest.lobby.Step(guest.game);
-                                        return next != Lobby::Next::Stay;
-                                    }));
+    const Lobby::Next next = FollowHost(guest, all);
     EXPECT_EQ(next, Lobby::Next::Board);
     EXPECT_EQ(guest.mainPlayer, 2);
     EXPECT_TRUE(guest.told.empty());
@@ -141,13 +148,7 @@ TEST(Lobby, AGuestInANetworkedDraftPlaysItsOwnSeatAndNoOther)
     host.lobby.BeginGame(host.game, Lobby::TABLE_ORDER);
     host.game.BeginBuildingDraft();
     host.play.SendGameState();
-    Lobby::Next next = Lobby::Next::Stay;
-    ASSERT_TRUE(netmatch::PumpUntil(all,
-                                    [&]
-                                    {
-                                        next = guest.lobby.Step(guest.game);
-                                        return next != Lobby::Next::Stay;
-                                    }));
+    const Lobby::Next next = FollowHost(guest, all);
     EXPECT_EQ(next, Lobby::Next::Draft);
     const std::vector<int32_t> hostView = {SeatLocalHuman, SeatAiBeginner, SeatRemoteHuman};
     const std::vector<int32_t> guestView = {SeatRemoteHuman, SeatRemoteHuman, SeatLocalHuman};
