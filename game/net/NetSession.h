@@ -81,9 +81,10 @@ public:
     // The host has seated the player. A peer not seated within SEAT_GRACE_MS of joining is removed.
     void SetPlayerSeated(DPNID player);
     static constexpr uint64_t SEAT_GRACE_MS = 4000;
-    // Milliseconds of a monotonic clock; tests may replace it (an empty function restores it).
-    void SetClock(std::function<uint64_t()> clock) { m_clock = std::move(clock); }
+    // The session's time in milliseconds of a monotonic clock, which tests may replace (an empty
+    // function restores it).
     uint64_t Now() const;
+    void SetClock(std::function<uint64_t()> clock) { m_clock = std::move(clock); }
     // The host removes a player it cannot seat or that broke the protocol.
     int RemovePlayer(DPNID player);
 

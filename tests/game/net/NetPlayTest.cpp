@@ -536,14 +536,16 @@ TEST_P(NetGameHostLeaves, NoClientPlaysOnAlone)
     const std::vector<Computer*> clients{&first, &second};
     if (GetParam() == HostLeaving::FallsSilent)
     {
-        // The host is pumped no more, and a minute passes for the clients.
+        // The host is pumped no more, and a minute passes for the clients: far longer than a
+        // link lasts without news.
+        constexpr uint64_t SILENCE_MS = 60000;
         const uint64_t start = dplay8::NowMs();
         const auto began = std::chrono::steady_clock::now();
         dplay8test::SetClock(
             [=]
             {
                 const auto passed = std::chrono::steady_clock::now() - began;
-                return start + 60000 +
+                return start + SILENCE_MS +
                        static_cast<uint64_t>(
                            std::chrono::duration_cast<std::chrono::milliseconds>(passed).count());
             });
