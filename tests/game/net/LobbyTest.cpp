@@ -127,8 +127,9 @@ TEST(Lobby, TheHostSendsItsSeatsOnlyWhenTheyChanged)
     ASSERT_TRUE(StepUntil(all, [&] { return bea.seats[2].GetSeatType() == SeatRemoteHuman; }));
     // A table that came again would overwrite what the guest keeps in its copy.
     bea.seats[4].name = "kept";
+    constexpr int FRAMES = 50;
     int frames = 0;
-    EXPECT_FALSE(StepUntil(all, [&] { return ++frames == 50 && bea.seats[4].name != "kept"; }));
+    ASSERT_TRUE(StepUntil(all, [&] { return ++frames == FRAMES; }));
     EXPECT_STREQ(bea.seats[4].name, "kept") << "an unchanged table went out again";
 
     // A guest leaving changes the table: the others see its seat free.
