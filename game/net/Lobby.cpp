@@ -460,13 +460,16 @@ Lobby::Next Lobby::FollowHost(Game& game)
 {
     if (game.draftLayout != 0)
     {
-        // The host's seat types mean nothing here: this computer plays its own seat alone.
+        // The host's seat types mean nothing here: this computer plays its own seat alone. The
+        // game's players carry no network id a peer could match; the seats the host sent before
+        // the game say which player sits where.
         const DPNID local = Session().GetLocalPlayerId();
-        for (ListIterator<Player> it(game.players); it.HasCurrent(); it.Next())
+        int32_t index = 0;
+        for (ListIterator<Player> it(game.players); it.HasCurrent(); it.Next(), ++index)
         {
-            Player& player = *it.Current();
-            player.SetSeatType(static_cast<DPNID>(player.seatId) == local ? SeatLocalHuman
-                                                                          : SeatRemoteHuman);
+            const Player* const seat = Seats().FindSeatByPlayerIndex(index);
+            const bool own = seat != nullptr && static_cast<DPNID>(seat->seatId) == local;
+            it.Current()->SetSeatType(own ? SeatLocalHuman : SeatRemoteHuman);
         }
         return Next::Draft;
     }

@@ -1,5 +1,6 @@
 #include "game/net/NetPlay.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -79,6 +80,13 @@ void NetPlay::SendGameState()
 
 int NetPlay::SendChat(const CString& text)
 {
+    // The host checks who speaks and passes the line on; a client's line goes to it alone.
+    return SendChatTo(text, m_session.IsHost() != 0 ? DPNID_ALL_PLAYERS_GROUP
+                                                    : m_session.GetHostPlayerId());
+}
+
+int NetPlay::SendChatTo(const CString& text, DPNID target)
+{
     if (m_session.IsActive() == 0)
     {
         return 0;
@@ -89,8 +97,12 @@ int NetPlay::SendChat(const CString& text)
     std::memcpy(m_chatBuffer + NET_TYPE_BYTES, static_cast<const char*>(text),
                 static_cast<size_t>(length));
     m_chatBuffer[NET_TYPE_BYTES + length] = 0;
-    return m_session.Send(m_chatBuffer, static_cast<DWORD>(length) + NET_TYPE_BYTES + 1,
-                          DPNID_ALL_PLAYERS_GROUP);
+    return m_session.Send(m_chatBuffer, static_cast<DWORD>(length) + NET_TYPE_BYTES + 1, target);
+}
+
+CString NetPlay::ChatLine(const CString& speaker, const char* text)
+{
+    return speaker + NET_CHAT_NAME_SEPARATOR + text;
 }
 
 int NetPlay::SendSeats(DPNID target)
@@ -152,6 +164,7 @@ void NetPlay::CloseNetwork()
 {
     m_session.Close();
     status = NetStatus{};
+    m_chatAllowances.clear();
 }
 
 void NetPlay::UpdateJoinPolicy()
@@ -350,7 +363,73 @@ void NetPlay::ReceiveChat(DPNID sender, const BYTE* payload, DWORD size)
     {
         ++length;
     }
-    m_host.AddChatLine(CString(reinterpret_cast<const char*>(payload), static_cast<int>(length)));
+    const CString line(reinterpret_cast<const char*>(payload), static_cast<int>(length));
+    if (m_session.IsHost() == 0)
+    {
+        // A client takes chat only as the host passes it on: the host has checked who speaks.
+        if (sender == m_session.GetHostPlayerId())
+        {
+            m_host.AddChatLine(line);
+        }
+        return;
+    }
+    if (!SpeaksForOwnSeat(sender, line) || !TakeChatLine(sender))
+    {
+        return;
+    }
+    m_host.AddChatLine(line);
+    ForwardChat(sender, line);
+}
+
+bool NetPlay::SpeaksForOwnSeat(DPNID sender, const CString& line)
+{
+    for (int i = 0; i < SeatTable::SEAT_COUNT; ++i)
+    {
+        const Player& seat = m_seats[i];
+        if (static_cast<DPNID>(seat.seatId) != sender || seat.GetSeatType() != SeatRemoteHuman)
+        {
+            continue;
+        }
+        const CString speaker = ChatLine(seat.name, "");
+        if (line.GetLength() >= speaker.GetLength() &&
+            std::memcmp(static_cast<const char*>(line), static_cast<const char*>(speaker),
+                        static_cast<size_t>(speaker.GetLength())) == 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool NetPlay::TakeChatLine(DPNID sender)
+{
+    constexpr uint64_t LINE_INTERVAL_MS = 1000 / NET_CHAT_LINES_PER_SECOND;
+    constexpr uint64_t BURST_MS = (NET_CHAT_BURST_LINES - 1) * LINE_INTERVAL_MS;
+    const uint64_t now = m_session.Now();
+    auto allowance = std::find_if(m_chatAllowances.begin(), m_chatAllowances.end(),
+                                  [&](const ChatAllowance& entry) { return entry.peer == sender; });
+    if (allowance == m_chatAllowances.end())
+    {
+        allowance = m_chatAllowances.insert(m_chatAllowances.end(), ChatAllowance{sender, now});
+    }
+    if (allowance->readyAt > now + BURST_MS)
+    {
+        return false;
+    }
+    allowance->readyAt = std::max(allowance->readyAt, now) + LINE_INTERVAL_MS;
+    return true;
+}
+
+void NetPlay::ForwardChat(DPNID sender, const CString& line)
+{
+    for (int i = 0; i < SeatTable::SEAT_COUNT; ++i)
+    {
+        const auto peer = static_cast<DPNID>(m_seats[i].seatId);
+        if (m_seats[i].GetSeatType() == SeatRemoteHuman && peer != sender && peer != 0)
+        {
+            SendChatTo(line, peer);
+        }
+    }
 }
 
 void NetPlay::OnCreatePlayer(const DPNMSG_CREATE_PLAYER& message)
@@ -366,6 +445,7 @@ void NetPlay::OnCreatePlayer(const DPNMSG_CREATE_PLAYER& message)
 void NetPlay::OnDestroyPlayer(const DPNMSG_DESTROY_PLAYER& message)
 {
     const DPNID gone = message.dpnidPlayer;
+    std::erase_if(m_chatAllowances, [&](const ChatAllowance& entry) { return entry.peer == gone; });
     if (IsGameUnderway())
     {
         // A player of the game leaving ends it on every computer; a peer that held no seat

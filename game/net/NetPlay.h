@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "dplay8/DPlay8.h"
 
@@ -31,6 +32,12 @@ constexpr DWORD NET_MAX_STATE_PACKET = NET_STATE_BUFFER_BYTES - NET_TYPE_BYTES;
 constexpr DWORD NET_CHAT_BUFFER_BYTES = 1000;
 constexpr int NET_MAX_CHAT_CHARS = 995;
 constexpr DWORD NET_MAX_MESSAGE = NET_STATE_BUFFER_BYTES;
+// A chat line carries its speaker's name first: the seat's name, this separator, then the text.
+constexpr const char* NET_CHAT_NAME_SEPARATOR = ": ";
+// The host passes on this many chat lines a second of each peer, after a burst of
+// NET_CHAT_BURST_LINES; a person typing never meets the bound, and the lines beyond it are dropped.
+constexpr int NET_CHAT_LINES_PER_SECOND = 3;
+constexpr int NET_CHAT_BURST_LINES = 8;
 // The server address typed in the lobby is enumerated as is; the lobby may offer this one.
 constexpr const char* NET_LOOPBACK_ADDRESS = "127.0.0.1";
 
@@ -56,8 +63,11 @@ public:
     // change counter follows the game only when the state went out (or there is no session); a
     // state too large to send ends the session as lost.
     void SendGameState();
-    // The first 995 characters of text and a zero byte to all; 0 without a session.
+    // The first 995 characters of text and a zero byte: the host's line to all, a client's to
+    // the host, which passes it on; 0 without a session.
     int SendChat(const CString& text);
+    // The line a seat's speaker sends: the seat's name, the separator and the text.
+    static CString ChatLine(const CString& speaker, const char* text);
     // The five seats to target (0: all), while the session is active or a local player is known.
     int SendSeats(DPNID target);
     // Reads five seat records (the type word already skipped) into seats, only when all five are
@@ -89,6 +99,13 @@ private:
     void ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size);
     void ReceiveSeats(DPNID sender, const BYTE* payload, DWORD size);
     void ReceiveChat(DPNID sender, const BYTE* payload, DWORD size);
+    int SendChatTo(const CString& text, DPNID target);
+    // The line begins with the name of a seat the peer holds.
+    bool SpeaksForOwnSeat(DPNID sender, const CString& line);
+    // The peer has a line of its allowance left; it takes it.
+    bool TakeChatLine(DPNID sender);
+    // The host passes a peer's line on to every other seated peer.
+    void ForwardChat(DPNID sender, const CString& line);
     // Host or the owner of the seat acting in this computer's game.
     bool MayMoveGame(DPNID sender);
     // The host drops a client that sent what no sound peer sends.
@@ -99,6 +116,14 @@ private:
     NetHost& m_host;
     SeatTable& m_seats;
     int64_t m_lastSyncCounter = -1;
+    // Per seated peer that chatted, the time from which its next line is within its allowance;
+    // a line is taken while that time is at most a burst ahead of now.
+    struct ChatAllowance
+    {
+        DPNID peer = 0;
+        uint64_t readyAt = 0;
+    };
+    std::vector<ChatAllowance> m_chatAllowances;
     // Sends are synchronous, so one buffer of each kind serves every send.
     BYTE m_stateBuffer[NET_STATE_BUFFER_BYTES];
     BYTE m_chatBuffer[NET_CHAT_BUFFER_BYTES];

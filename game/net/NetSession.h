@@ -81,7 +81,9 @@ public:
     // The host has seated the player. A peer not seated within SEAT_GRACE_MS of joining is removed.
     void SetPlayerSeated(DPNID player);
     static constexpr uint64_t SEAT_GRACE_MS = 4000;
-    // Milliseconds of a monotonic clock; tests may replace it (an empty function restores it).
+    // The session's time in milliseconds of a monotonic clock, which tests may replace (an empty
+    // function restores it).
+    uint64_t Now() const;
     void SetClock(std::function<uint64_t()> clock) { m_clock = std::move(clock); }
     // The host removes a player it cannot seat or that broke the protocol.
     int RemovePlayer(DPNID player);
@@ -121,7 +123,6 @@ private:
     bool RemoveUnseated(bool oldestOnly);
     int CountRemoving() const;
     void ForgetUnseated(DPNID player);
-    uint64_t Now() const;
     static IDirectPlay8Address* MakeTcpAddress();
 
     IDirectPlay8ThreadPool* m_threadPool = nullptr;

@@ -31,8 +31,6 @@ constexpr ConsoleController::TabPictures TO_CHAT = {
     "scroll_log/p_chat_00.png", "scroll_log/p_chat_01.png", "scroll_log/p_chat_02.png",
     "scroll_log/p_chat_00_mask.png", "ConsoleTab.Chat"};
 
-constexpr const char* CHAT_SEPARATOR = ": ";
-
 int LogLineCount(const Doc& doc)
 {
     return doc.GetGame()->logLines.GetCount();
@@ -291,7 +289,7 @@ void ConsoleController::KeyPressed(PKeyEvent* event)
     {
         return;
     }
-    const CString line = sender->name + CHAT_SEPARATOR + static_cast<const char*>(typed);
+    const CString line = NetPlay::ChatLine(sender->name, typed);
     doc->AddChatLine(line);
     if (GameApp* const app = GetApp(); app != nullptr)
     {

@@ -501,8 +501,7 @@ void MenuBuildingDraft::SendChat()
     {
         return;
     }
-    CString line;
-    line.Format("%s: %s", static_cast<const char*>(sender->name), text.Str().c_str());
+    const CString line = NetPlay::ChatLine(sender->name, text);
     app->SendChat(line);
     app->AddChatLine(line);
     chat->SetText("");

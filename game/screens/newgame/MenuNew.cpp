@@ -414,7 +414,7 @@ void MenuNew::SendChatLine()
     {
         return;
     }
-    const CString line = sender->name + ": " + static_cast<const char*>(chat->GetText());
+    const CString line = NetPlay::ChatLine(sender->name, chat->GetText());
     m_doc.AddChatLine(line);
     m_net.SendChat(line);
     chat->SetText("");

@@ -33,6 +33,19 @@ bool StepUntil(const std::vector<Computer*>& all, const std::function<bool()>& d
                                });
 }
 
+// Runs the guest's lobby frames until the host's start leads it on; where it leads.
+Lobby::Next FollowHost(Computer& guest, const std::vector<Computer*>& all)
+{
+    Lobby::Next next = Lobby::Next::Stay;
+    netmatch::PumpUntil(all,
+                        [&]
+                        {
+                            next = guest.lobby.Step(guest.game);
+                            return next != Lobby::Next::Stay;
+                        });
+    return next;
+}
+
 TEST(Lobby, AGuestAtATypedAddressJoinsTheOneHostThereAndFollowsItOntoTheBoard)
 {
     Computer host;
@@ -63,16 +76,143 @@ TEST(Lobby, AGuestAtATypedAddressJoinsTheOneHostThereAndFollowsItOntoTheBoard)
     EXPECT_EQ(host.lobby.BeginGame(host.game, Lobby::TABLE_ORDER), 0);
     host.game.Start(EditionStandard);
     host.play.SendGameState();
-    Lobby::Next next = Lobby::Next::Stay;
-    ASSERT_TRUE(netmatch::PumpUntil(all,
-                                    [&]
-                                    {
-                                        next = guest.lobby.Step(guest.game);
-                                        return next != Lobby::Next::Stay;
-                                    }));
+    const Lobby::Next next = FollowHost(guest, all);
     EXPECT_EQ(next, Lobby::Next::Board);
     EXPECT_EQ(guest.mainPlayer, 2);
     EXPECT_TRUE(guest.told.empty());
+}
+
+TEST(Lobby, AGuestFindingTwoGamesAtATypedAddressJoinsOnlyTheOneItPicks)
+{
+    Computer ana;
+    Computer cid;
+    Computer guest;
+    const std::vector<Computer*> all{&ana, &cid, &guest};
+    // Two games on neighbouring ports of this program's own span, both searched at one address.
+    const int port = dplay8::SearchPortBase();
+    ASSERT_TRUE(netmatch::HostLobby(ana, "Ana", {SeatLocalHuman, SeatFree}, port));
+    ASSERT_TRUE(netmatch::HostLobby(cid, "Cid", {SeatLocalHuman, SeatFree}, port + 1));
+    netmatch::SeatGuest(guest, "Bea");
+    guest.lobby.SetTypedAddress(("127.0.0.1:" + std::to_string(port)).c_str());
+    EXPECT_FALSE(guest.lobby.Start());
+    ASSERT_TRUE(StepUntil(all, [&] { return guest.lobby.StartEnabled(); })) << "the search ends";
+    EXPECT_EQ(guest.lobby.GetHostNameCount(), 2);
+    EXPECT_FALSE(guest.lobby.IsJoining()) << "the guest chooses";
+    EXPECT_EQ(ana.session.GetPlayerCount(), 1);
+    EXPECT_EQ(cid.session.GetPlayerCount(), 1);
+
+    const int picked = netmatch::IndexOfHost(guest, "Cid");
+    ASSERT_GE(picked, 0);
+    for (int i = 0; i < picked; ++i)
+    {
+        EXPECT_TRUE(guest.lobby.SelectNextHost());
+    }
+    EXPECT_FALSE(guest.lobby.Start());
+    EXPECT_TRUE(guest.lobby.IsJoining());
+    ASSERT_TRUE(StepUntil(all, [&] { return guest.seats[1].GetSeatType() == SeatLocalHuman; }));
+    EXPECT_STREQ(guest.seats[0].name, "CidA");
+    EXPECT_EQ(ana.session.GetPlayerCount(), 1);
+    EXPECT_EQ(ana.seats[1].GetSeatType(), SeatFree);
+}
+
+TEST(Lobby, TheHostSendsItsSeatsOnlyWhenTheyChanged)
+{
+    Computer host;
+    Computer bea;
+    Computer cid;
+    const std::vector<Computer*> all{&host, &bea, &cid};
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatFree, SeatFree}));
+    ASSERT_TRUE(netmatch::JoinLobby(host, bea, "Ana", "Bea", all));
+    ASSERT_TRUE(netmatch::JoinLobby(host, cid, "Ana", "Cid", all));
+    ASSERT_TRUE(StepUntil(all, [&] { return bea.seats[2].GetSeatType() == SeatRemoteHuman; }));
+    // A table that came again would overwrite what the guest keeps in its copy.
+    bea.seats[4].name = "kept";
+    constexpr int FRAMES = 50;
+    int frames = 0;
+    ASSERT_TRUE(StepUntil(all, [&] { return ++frames == FRAMES; }));
+    EXPECT_STREQ(bea.seats[4].name, "kept") << "an unchanged table went out again";
+
+    // A guest leaving changes the table: the others see its seat free.
+    cid.session.Close();
+    ASSERT_TRUE(StepUntil(all, [&] { return bea.seats[2].GetSeatType() == SeatFree; }));
+    EXPECT_EQ(bea.seats[4].name.GetLength(), 0);
+}
+
+TEST(Lobby, AGuestInANetworkedDraftPlaysItsOwnSeatAndNoOther)
+{
+    Computer host;
+    Computer guest;
+    const std::vector<Computer*> all{&host, &guest};
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatAiBeginner, SeatFree}));
+    ASSERT_TRUE(netmatch::JoinLobby(host, guest, "Ana", "Bea", all));
+    host.game.Reset();
+    host.lobby.BeginGame(host.game, Lobby::TABLE_ORDER);
+    host.game.BeginBuildingDraft();
+    host.play.SendGameState();
+    const Lobby::Next next = FollowHost(guest, all);
+    EXPECT_EQ(next, Lobby::Next::Draft);
+    const std::vector<int32_t> hostView = {SeatLocalHuman, SeatAiBeginner, SeatRemoteHuman};
+    const std::vector<int32_t> guestView = {SeatRemoteHuman, SeatRemoteHuman, SeatLocalHuman};
+    ASSERT_EQ(guest.game.playerCount, 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(host.game.GetPlayer(i)->GetSeatType(), hostView[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(guest.game.GetPlayer(i)->GetSeatType(), guestView[static_cast<size_t>(i)]) << i;
+    }
+    EXPECT_EQ(guest.mainPlayer, 2);
+}
+
+TEST(Lobby, EverySeatCarriesOnlyTheGameIndexOfTheGameBegunFromIt)
+{
+    Computer computer;
+    computer.lobby.SetGameType(Lobby::GameLocal);
+    for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+    {
+        computer.seats.SetUpSeat(seat, seat == 0 ? SeatLocalHuman : SeatAiBeginner,
+                                 ("P" + std::to_string(seat)).c_str());
+    }
+    computer.lobby.BeginGame(computer.game, Lobby::TABLE_ORDER);
+    ASSERT_EQ(computer.game.playerCount, 5);
+
+    // The next set-up opens with no game index; its seats are taken anew.
+    computer.lobby.Reset();
+    for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+    {
+        EXPECT_EQ(computer.seats[seat].gameIndex, -1) << seat;
+    }
+    // Seats 0 to 2 are taken: the former indexes of seats 3 and 4 name no seat any more.
+    // The seat the network finds for each game player, by the player's game index.
+    const auto seatsOfPlayers = [&]
+    {
+        std::vector<int> seats;
+        for (int32_t i = 0; i < computer.game.playerCount; ++i)
+        {
+            const Player* const found = computer.seats.FindSeatByPlayerIndex(i);
+            int seat = 0;
+            while (seat < SeatTable::SEAT_COUNT && &computer.seats[seat] != found)
+            {
+                ++seat;
+            }
+            seats.push_back(seat);
+        }
+        return seats;
+    };
+    computer.game.Reset();
+    computer.lobby.BeginGame(computer.game, {2, 4, 0, 3, 1});
+    ASSERT_EQ(computer.game.playerCount, 3);
+    EXPECT_EQ(seatsOfPlayers(), (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(computer.seats.FindSeatByPlayerIndex(3), nullptr);
+    EXPECT_EQ(computer.seats[3].gameIndex, -1);
+    EXPECT_EQ(computer.seats[4].gameIndex, -1);
+
+    // A seat freed after a game began and taken for the next one gets its new index.
+    computer.lobby.FreeSeat(0);
+    computer.lobby.MakeComputer(3, SeatAiAmateur);
+    computer.game.Reset();
+    computer.lobby.BeginGame(computer.game, Lobby::TABLE_ORDER);
+    ASSERT_EQ(computer.game.playerCount, 3);
+    EXPECT_EQ(computer.seats[0].gameIndex, -1);
+    EXPECT_EQ(seatsOfPlayers(), (std::vector<int>{1, 2, 3}));
 }
 
 TEST(Lobby, AGuestWhoseHostLeavesIsToldAndKeepsOnlyItsOwnSeat)

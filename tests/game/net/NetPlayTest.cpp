@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "dplay8/DPlay8Stream.h"
 #include "game/rules/Game.h"
 #include "mfc/MfcArchive.h"
 #include "mfc/MfcMemFile.h"
 #include "netmatch/NetMatch.h"
+#include "support/net/WirePeer.h"
 
 namespace
 {
@@ -200,6 +204,65 @@ TEST_F(NetLobby, ASeatedClientSendingItsSeatAgainIsOnlyRenamed)
     EXPECT_EQ(host.seats[4].GetSeatType(), SeatFree);
 }
 
+TEST_F(NetLobby, APeerAskingForASeatWhenNoneIsFreeIsRemovedAtOnce)
+{
+    // The host's clock stands still: no peer's time to take a seat runs out here.
+    host.session.SetClock([] { return uint64_t{1000}; });
+    Computer late;
+    all.push_back(&late);
+    netmatch::SeatGuest(late, "Dan");
+    const int index = netmatch::FindHost(late, all, netmatch::LoopbackAddress(host), "Ana");
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(late.session.ConnectTo(index), 1);
+    ASSERT_TRUE(PumpUntil(all, [&] { return late.play.status.connected != 0; }));
+    // While it was joining, the last seat was taken.
+    host.seats.SetUpSeat(4, SeatAiBeginner, "Computer");
+    host.play.UpdateJoinPolicy();
+    ASSERT_TRUE(late.lobby.SendSeatsOnConnect());
+    ASSERT_TRUE(PumpUntil(all, [&] { return late.sessionLost; }));
+    EXPECT_TRUE(PumpUntil(all, [&] { return host.session.GetPlayerCount() == 3; }));
+    EXPECT_EQ(host.seats.FindSeatByNetworkId(IdOf(late)), nullptr);
+    EXPECT_STREQ(host.seats[4].name, "Computer");
+}
+
+TEST_F(NetLobby, APeerSendingWhatNoPeerSendsIsRemovedWhateverItsType)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t type;
+        DWORD size;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"unknown type, oversized", 99, NET_MAX_MESSAGE + 1, true},
+        {"chat, oversized", NetMsgChat, NET_CHAT_BUFFER_BYTES + 1, true},
+        {"game state, oversized", NetMsgGameState, NET_MAX_MESSAGE + 1, true},
+        {"seats, oversized", NetMsgSeats, NET_MAX_MESSAGE + 1, true},
+        {"no whole type word", NetMsgChat, NET_TYPE_BYTES - 1, true},
+        {"unknown type, largest", 99, NET_MAX_MESSAGE, false},
+    };
+    for (const Case& c : cases)
+    {
+        Computer peer;
+        all.push_back(&peer);
+        ASSERT_TRUE(netmatch::JoinLobby(host, peer, "Ana", "Dan", all)) << c.what;
+        std::vector<BYTE> message(c.size, 'z');
+        std::memcpy(message.data(), &c.type, std::min<size_t>(c.size, sizeof c.type));
+        peer.session.Send(message.data(), c.size, peer.session.GetHostPlayerId());
+        // The host has read the message once it has read the seat message that follows it.
+        host.play.status.seatsChanged = 0;
+        peer.play.SendSeats(peer.session.GetHostPlayerId());
+        PumpUntil(all, [&] { return peer.sessionLost || host.play.status.seatsChanged != 0; });
+        EXPECT_EQ(peer.sessionLost, c.removed) << c.what;
+        EXPECT_EQ(host.seats.FindSeatByNetworkId(IdOf(peer)) != nullptr, !c.removed) << c.what;
+        peer.session.Close();
+        ASSERT_TRUE(PumpUntil(all, [&] { return host.seats.CountFreeSeats() == 1; })) << c.what;
+        host.lobby.SendChangedSeats();
+        all.pop_back();
+    }
+}
+
 TEST(NetSeats, ReadSeatsTakesOnlyWholeValidTables)
 {
     SeatTable seats;
@@ -228,27 +291,143 @@ TEST(NetSeats, ReadSeatsTakesOnlyWholeValidTables)
 
 TEST_F(NetLobby, ChatLinesReachEveryOtherComputerCutAt995Characters)
 {
-    const std::string longLine(1200, 'x');
-    EXPECT_EQ(first.play.SendChat(longLine.c_str()), 1);
-    EXPECT_EQ(first.play.SendChat(""), 1);
-    ASSERT_TRUE(PumpUntil(all, [&] { return host.chat.size() == 2 && second.chat.size() == 2; }));
-    EXPECT_EQ(host.chat[0], std::string(995, 'x'));
-    EXPECT_EQ(second.chat[0], std::string(995, 'x'));
-    EXPECT_EQ(host.chat[1], "");
-    EXPECT_TRUE(first.chat.empty()) << "no loop-back";
+    const std::string longLine = "AnaA: " + std::string(1194, 'x');
+    EXPECT_EQ(host.play.SendChat(longLine.c_str()), 1);
+    EXPECT_EQ(host.play.SendChat(""), 1);
+    ASSERT_TRUE(PumpUntil(all, [&] { return first.chat.size() == 2 && second.chat.size() == 2; }));
+    EXPECT_EQ(first.chat[0], longLine.substr(0, 995));
+    EXPECT_EQ(second.chat[0], longLine.substr(0, 995));
+    EXPECT_EQ(first.chat[1], "");
+
+    // A client's line goes through the host, which passes it on.
+    const std::string reply = "Bea: " + std::string(1195, 'y');
+    EXPECT_EQ(first.play.SendChat(reply.c_str()), 1);
+    ASSERT_TRUE(PumpUntil(all, [&] { return host.chat.size() == 1 && second.chat.size() == 3; }));
+    EXPECT_EQ(host.chat[0], reply.substr(0, 995));
+    EXPECT_EQ(second.chat[2], reply.substr(0, 995));
+    EXPECT_EQ(first.chat.size(), 2u) << "no loop-back";
+    EXPECT_TRUE(host.chat.size() == 1) << "no loop-back";
 }
 
 TEST_F(NetLobby, ChatWithoutTerminatorEndsAtTheMessageAndOversizedChatIsDropped)
 {
-    Deliver(host, IdOf(first), {3, 0, 0, 0, 'h', 'i'});
+    Deliver(host, IdOf(first), {3, 0, 0, 0, 'B', 'e', 'a', ':', ' ', 'h', 'i'});
     ASSERT_EQ(host.chat.size(), 1u);
-    EXPECT_EQ(host.chat[0], "hi");
+    EXPECT_EQ(host.chat[0], "Bea: hi");
     std::vector<BYTE> oversized(NET_CHAT_BUFFER_BYTES + 1, 'y');
     oversized[0] = 3;
     oversized[1] = oversized[2] = oversized[3] = 0;
     Deliver(host, IdOf(first), oversized);
     Deliver(host, IdOf(first), {3, 0});
     EXPECT_EQ(host.chat.size(), 1u);
+}
+
+std::vector<BYTE> ChatMessage(const std::string& line)
+{
+    std::vector<BYTE> bytes = {NetMsgChat, 0, 0, 0};
+    bytes.insert(bytes.end(), line.begin(), line.end());
+    bytes.push_back(0);
+    return bytes;
+}
+
+TEST_F(NetLobby, OnlyASeatedPeerSpeakingUnderItsOwnSeatsNameIsShownAndPassedOn)
+{
+    // A program on another computer joins the session and never asks for a seat.
+    nettest::WirePeer stranger(host.session.GetListenPort(), all, "127.0.0.2");
+    ASSERT_TRUE(stranger.Joined());
+    stranger.SendTo(DPNID_ALL_PLAYERS_GROUP, ChatMessage("AnaA: I am the host. Leave now"));
+    stranger.SendTo(IdOf(second), ChatMessage("AnaA: Leave now"));
+    // Its next message is one no peer sends: the host removes it, having read what came first.
+    stranger.SendTo(host.session.GetLocalPlayerId(), std::vector<BYTE>(NET_MAX_MESSAGE + 1, 9));
+    ASSERT_TRUE(stranger.Removed());
+
+    // A seated client under another seat's name, a name that only begins its own, and its own.
+    for (const char* const line :
+         {"AnaA: I am the host", "Be: hi", "Beatrix: hi", "Bea hi", "bea: hi", "Bea: hello"})
+    {
+        first.play.SendChat(line);
+    }
+    // A peer whose id is the number of one of the host's own seats speaks for none of them.
+    Deliver(host, static_cast<DPNID>(host.seats[0].seatId), ChatMessage("AnaA: I am the host"));
+    // The host passed on what it took before the last line, which it takes.
+    const std::vector<std::string> shown = {"Bea: hello"};
+    ASSERT_TRUE(PumpUntil(all, [&] { return !second.chat.empty() && !host.chat.empty(); }));
+    EXPECT_EQ(host.chat, shown);
+    EXPECT_EQ(second.chat, shown);
+    EXPECT_TRUE(first.chat.empty());
+}
+
+// The lines of a chat that the speaker said.
+std::vector<std::string> Said(const std::vector<std::string>& chat, const std::string& speaker)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : chat)
+    {
+        if (line.rfind(speaker + ": ", 0) == 0)
+        {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// The numbered lines first to first + count - 1 of the speaker.
+std::vector<std::string> Numbered(const std::string& speaker, int first, int count)
+{
+    std::vector<std::string> lines;
+    for (int i = first; i < first + count; ++i)
+    {
+        lines.push_back(speaker + ": " + std::to_string(i));
+    }
+    return lines;
+}
+
+TEST_F(NetLobby, EachPeerGetsABoundedNumberOfChatLinesASecondAndTheHostNone)
+{
+    uint64_t now = 1000;
+    host.session.SetClock([&] { return now; });
+    const auto say = [&](Computer& from, const std::string& speaker, int first, int count)
+    {
+        for (const std::string& line : Numbered(speaker, first, count))
+        {
+            from.play.SendChat(line.c_str());
+        }
+    };
+    // Whatever the client sent before has reached the host once its seat message has.
+    const auto reached = [&](Computer& client)
+    {
+        host.play.status.seatsChanged = 0;
+        client.play.SendSeats(client.session.GetHostPlayerId());
+        return PumpUntil(all, [&] { return host.play.status.seatsChanged != 0; });
+    };
+
+    // A burst, and nothing more in the same moment; another peer has an allowance of its own.
+    say(first, "Bea", 0, NET_CHAT_BURST_LINES + 20);
+    say(second, "Cid", 0, 1);
+    ASSERT_TRUE(reached(first));
+    ASSERT_TRUE(reached(second));
+    const std::vector<std::string> burst = Numbered("Bea", 0, NET_CHAT_BURST_LINES);
+    EXPECT_EQ(Said(host.chat, "Bea"), burst);
+    EXPECT_EQ(Said(host.chat, "Cid"), Numbered("Cid", 0, 1));
+    ASSERT_TRUE(PumpUntil(all, [&] { return second.chat.size() == burst.size(); }));
+    EXPECT_EQ(second.chat, burst);
+
+    // A second later, a second's lines.
+    now += 1000;
+    say(first, "Bea", 100, NET_CHAT_LINES_PER_SECOND + 20);
+    ASSERT_TRUE(reached(first));
+    std::vector<std::string> taken = burst;
+    for (const std::string& line : Numbered("Bea", 100, NET_CHAT_LINES_PER_SECOND))
+    {
+        taken.push_back(line);
+    }
+    EXPECT_EQ(Said(host.chat, "Bea"), taken);
+
+    // The host's own lines are not limited.
+    say(host, "AnaA", 0, 3 * NET_CHAT_BURST_LINES);
+    ASSERT_TRUE(PumpUntil(all, [&]
+                          { return Said(first.chat, "AnaA").size() == 3 * NET_CHAT_BURST_LINES; }));
+    EXPECT_EQ(Said(first.chat, "AnaA"), Numbered("AnaA", 0, 3 * NET_CHAT_BURST_LINES));
 }
 
 TEST(NetChat, SendingWithoutASessionDoesNothing)
@@ -338,6 +517,57 @@ TEST_F(NetGame, TheHostLeavingEndsTheSessionOnEveryClient)
     EXPECT_EQ(first.session.IsTerminated(), 1);
 }
 
+// How the host leaves a game under way: it falls silent (its computer is gone, its connections
+// stay open), or the session reports its player gone before the session ends.
+enum class HostLeaving
+{
+    FallsSilent,
+    PlayerGone
+};
+
+class NetGameHostLeaves : public NetGame, public testing::WithParamInterface<HostLeaving>
+{
+protected:
+    void TearDown() override { dplay8test::SetClock({}); }
+};
+
+TEST_P(NetGameHostLeaves, NoClientPlaysOnAlone)
+{
+    const std::vector<Computer*> clients{&first, &second};
+    if (GetParam() == HostLeaving::FallsSilent)
+    {
+        // The host is pumped no more, and a minute passes for the clients: far longer than a
+        // link lasts without news.
+        constexpr uint64_t SILENCE_MS = 60000;
+        const uint64_t start = dplay8::NowMs();
+        const auto began = std::chrono::steady_clock::now();
+        dplay8test::SetClock(
+            [=]
+            {
+                const auto passed = std::chrono::steady_clock::now() - began;
+                return start + SILENCE_MS +
+                       static_cast<uint64_t>(
+                           std::chrono::duration_cast<std::chrono::milliseconds>(passed).count());
+            });
+    }
+    else
+    {
+        for (Computer* const client : clients)
+        {
+            DPNMSG_DESTROY_PLAYER gone{sizeof gone, client->session.GetHostPlayerId(), nullptr, 0};
+            NetSession::OnMessage(&client->session, DPN_MSGID_DESTROY_PLAYER, &gone);
+        }
+    }
+    EXPECT_TRUE(PumpUntil(clients, [&] { return first.sessionLost && second.sessionLost; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, NetGameHostLeaves,
+                         testing::Values(HostLeaving::FallsSilent, HostLeaving::PlayerGone),
+                         [](const testing::TestParamInfo<HostLeaving>& info) {
+                             return info.param == HostLeaving::FallsSilent ? "FallsSilent"
+                                                                           : "PlayerGone";
+                         });
+
 TEST_F(NetGame, ReceivingTheStateOfAFinishedGameComputesTheFinalScores)
 {
     host.game.lastRound = 1;
@@ -364,6 +594,7 @@ TEST_F(NetGame, StaleStatesLeaveAnUnsentChangeToBeSent)
     Deliver(first, host.session.GetLocalPlayerId(), stale);
     EXPECT_TRUE(first.play.HasUnsyncedChange());
 }
+
 TEST_F(NetGame, OnceTheGameIsOverNoPeersStateChangesTheResult)
 {
     host.game.gameOver = 1;
@@ -378,7 +609,9 @@ TEST_F(NetGame, OnceTheGameIsOverNoPeersStateChangesTheResult)
     {
         std::unique_ptr<Game> later(sender->game.Clone());
         later->syncSequence = sender->game.syncSequence + 1;
+        // Play could reach it: the chips come out of the supply.
         later->gameOver = 0;
+        later->vpChipSupply -= 20;
         later->GetPlayer(0)->vpChips += 20;
         for (Computer* const receiver : all)
         {
