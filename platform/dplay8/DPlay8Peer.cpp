@@ -960,7 +960,11 @@ private:
     // The datagrams waiting on the host's and the seeker's sockets, for a bounded time each.
     void ReadDatagrams(uint64_t now)
     {
-        uint8_t buffer[QUERY_BYTES + 1];
+        constexpr size_t CAPACITY = QUERY_BYTES + 1;
+        constexpr size_t BATCH = 32;
+        uint8_t buffers[BATCH * CAPACITY];
+        size_t lengths[BATCH];
+        Endpoint from[BATCH];
         if (m_answerSocket != nullptr && now >= m_broadcastsAt + BROADCASTS_REFRESH_MS)
         {
             m_broadcasts = LocalBroadcasts();
@@ -973,14 +977,17 @@ private:
             {
                 // A handler may close the peer, and its sockets with it.
                 DatagramSocket* const socket = hostSide ? m_answerSocket.get() : m_seekSocket.get();
-                Endpoint from;
-                const long got =
-                    socket != nullptr ? socket->Receive(buffer, sizeof buffer, from) : -1;
-                if (got < 0)
+                const size_t got =
+                    socket != nullptr ? socket->ReceiveMany(buffers, CAPACITY, BATCH, lengths, from)
+                                      : 0;
+                if (got == 0)
                 {
                     break;
                 }
-                HandleDatagram(hostSide, buffer, static_cast<size_t>(got), from, now);
+                for (size_t i = 0; i < got; ++i)
+                {
+                    HandleDatagram(hostSide, buffers + i * CAPACITY, lengths[i], from[i], now);
+                }
             }
         }
     }

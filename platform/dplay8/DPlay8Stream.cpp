@@ -2,6 +2,7 @@
 
 #include "dplay8/DPlay8.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -432,7 +433,7 @@ std::unique_ptr<DatagramSocket> DatagramSocket::OpenAt(const Endpoint& local, Us
         // Queries arrive between two passes of the peer's work, a frame apart: the system's
         // default room holds a few hundred, and a flood would crowd out the one of a real
         // searcher. The system grants what its limit allows.
-        constexpr int ANSWERING_RECEIVE_BYTES = 1 << 20;
+        constexpr int ANSWERING_RECEIVE_BYTES = 4 << 20;
         setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &ANSWERING_RECEIVE_BYTES,
                    sizeof ANSWERING_RECEIVE_BYTES);
     }
@@ -466,6 +467,39 @@ long DatagramSocket::Receive(uint8_t* data, size_t capacity, Endpoint& from)
     }
     from.length = length;
     return static_cast<long>(got);
+}
+
+size_t DatagramSocket::ReceiveMany(uint8_t* data, size_t capacity, size_t count, size_t* lengths,
+                                   Endpoint* from)
+{
+    constexpr size_t MAX_BATCH = 64;
+    count = std::min(count, MAX_BATCH);
+    mmsghdr messages[MAX_BATCH] = {};
+    iovec parts[MAX_BATCH] = {};
+    for (size_t i = 0; i < count; ++i)
+    {
+        parts[i] = iovec{data + i * capacity, capacity};
+        messages[i].msg_hdr.msg_iov = &parts[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+        messages[i].msg_hdr.msg_name = from[i].storage;
+        messages[i].msg_hdr.msg_namelen = sizeof from[i].storage;
+    }
+    const int got = recvmmsg(m_fd, messages, static_cast<unsigned>(count), MSG_TRUNC, nullptr);
+    if (got <= 0)
+    {
+        return 0;
+    }
+    for (int i = 0; i < got; ++i)
+    {
+        from[i].length = messages[i].msg_hdr.msg_namelen;
+        // A cut datagram reports its whole length, as with Receive.
+        lengths[i] = messages[i].msg_len;
+        if ((messages[i].msg_hdr.msg_flags & MSG_TRUNC) != 0 && lengths[i] <= capacity)
+        {
+            lengths[i] = capacity + 1;
+        }
+    }
+    return static_cast<size_t>(got);
 }
 
 std::vector<Endpoint> SearchTargets()

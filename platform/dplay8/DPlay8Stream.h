@@ -100,6 +100,10 @@ public:
     // The next datagram: its whole length (larger than capacity when it was cut), or -1 when none
     // is waiting.
     long Receive(uint8_t* data, size_t capacity, Endpoint& from);
+    // Up to count waiting datagrams at once, the i-th into data + i * capacity: their whole
+    // lengths and where they came from. The number received, 0 when none is waiting.
+    size_t ReceiveMany(uint8_t* data, size_t capacity, size_t count, size_t* lengths,
+                       Endpoint* from);
     int GetFd() const { return m_fd; }
     uint16_t GetPort() const { return m_port; }
 
