@@ -430,8 +430,8 @@ std::unique_ptr<DatagramSocket> DatagramSocket::OpenAt(const Endpoint& local, Us
     }
     else
     {
-        // Queries arrive between two passes of the peer's work, a frame apart: the system's
-        // default room holds a few hundred, and a flood would crowd out the one of a real
+        // Queries wait between two passes of the peer's work, a frame apart: the system's default
+        // room holds a few hundred, and a flood would leave none for the query of a real
         // searcher. The system grants what its limit allows.
         constexpr int ANSWERING_RECEIVE_BYTES = 4 << 20;
         setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &ANSWERING_RECEIVE_BYTES,

@@ -88,7 +88,7 @@ class DatagramSocket
 public:
     enum Use
     {
-        Answering, // unicast only, with room for the queries of a busy second between two passes
+        Answering, // unicast only, with room for the queries of a flood between two passes
         Searching  // may send to broadcast addresses
     };
     ~DatagramSocket();
@@ -135,6 +135,7 @@ enum class Asker
 };
 Asker CheckSearchAsker(const Endpoint& from, const std::vector<Endpoint>& broadcasts);
 constexpr uint16_t FIRST_ASKER_PORT = 1024;
+
 // The first UDP port of the span where hosts answer searches and searches are sent:
 // DPLAY8_GAME_PORT, unless a test process moved it.
 uint16_t SearchPortBase();
