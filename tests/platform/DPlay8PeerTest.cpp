@@ -258,6 +258,26 @@ TEST_F(DPlay8Host, AFloodOfQueriesFromOneAddressLeavesAnswersForAnother)
     EXPECT_EQ(flooder.Answers(), static_cast<int>(dplay8::MAX_ANSWERS_PER_SOURCE));
 }
 
+TEST_F(DPlay8Host, ManyAddressesTogetherAreAnsweredNoMoreThanTheCapInAll)
+{
+    const dplay8::Endpoint host = AnswerAt();
+    constexpr int ADDRESSES = 20;
+    std::vector<std::unique_ptr<Asker>> askers;
+    for (int i = 0; i < ADDRESSES; ++i)
+    {
+        askers.push_back(std::make_unique<Asker>(("127.0.1." + std::to_string(i + 1)).c_str()));
+        askers.back()->Ask(host, static_cast<int>(dplay8::MAX_ANSWERS_PER_SOURCE));
+        WorkAt(now);
+    }
+    int answers = 0;
+    for (const auto& asker : askers)
+    {
+        answers += asker->Answers();
+    }
+    // The search that found the host had the first answer of the second.
+    EXPECT_EQ(answers + 1, static_cast<int>(dplay8::MAX_ANSWERS_PER_SECOND));
+}
+
 // Sends a query whose IPv4 source is forged, through a raw socket; false when that is not allowed.
 bool SendForged(const char* source, uint16_t sourcePort, const dplay8::Endpoint& to, uint32_t token)
 {
