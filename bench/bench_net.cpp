@@ -5,18 +5,24 @@
 //   every other computer shows it;
 // - a search of the local network ("FindHost" with no address) until it lists three open games;
 // - a player's join (search at the address, connection, seat) while another address floods the
-//   host with connections that say nothing.
+//   host with connections that say nothing;
+// - a search of the local network until it lists the host while another address floods the host
+//   with valid queries at a set rate (0: the search alone), the computers working once a frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dplay8/DPlay8Stream.h"
+#include "dplay8/DPlay8Wire.h"
 #include "game/app/HighScores.h"
 #include "netmatch/NetMatch.h"
 
@@ -232,6 +238,14 @@ BENCHMARK(BM_PersonsMoveThroughTheFrameStep)
     ->Iterations(1000)
     ->Unit(benchmark::kMillisecond);
 
+// What "FindHost" does with an empty address, on a session of its own; false when it could not.
+bool SearchAfresh(netmatch::Computer& client)
+{
+    client.session.Close();
+    return client.session.CreatePeer(1) != 0 && client.session.CreateDeviceAddress() != 0 &&
+           client.session.EnumHosts("") != 0;
+}
+
 // The goal: well within the time a search runs (four tries half a second apart, then a second).
 void BM_SearchListsThreeHosts(benchmark::State& state)
 {
@@ -254,11 +268,8 @@ void BM_SearchListsThreeHosts(benchmark::State& state)
     std::vector<double> latencies;
     for (auto _ : state)
     {
-        client.session.Close();
         const auto start = std::chrono::steady_clock::now();
-        // What "FindHost" does with an empty address.
-        if (client.session.CreatePeer(1) == 0 || client.session.CreateDeviceAddress() == 0 ||
-            client.session.EnumHosts("") == 0)
+        if (!SearchAfresh(client))
         {
             state.SkipWithError("cannot search");
             return;
@@ -354,5 +365,183 @@ void BM_JoinDuringAFloodFromAnotherAddress(benchmark::State& state)
 BENCHMARK(BM_JoinDuringAFloodFromAnotherAddress)
     ->UseManualTime()
     ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+// Valid queries from 127.0.0.2 to one host, at a set rate a second, on a thread of its own.
+class QueryFlood
+{
+public:
+    QueryFlood(const dplay8::Endpoint& to, int rate) : m_to(to), m_rate(rate)
+    {
+        dplay8::Endpoint local;
+        local.Parse("127.0.0.2", 0);
+        m_socket = dplay8::DatagramSocket::OpenAt(local);
+        if (m_socket != nullptr && rate > 0)
+        {
+            m_thread = std::thread([this] { Run(); });
+        }
+    }
+    QueryFlood(const QueryFlood&) = delete;
+    QueryFlood& operator=(const QueryFlood&) = delete;
+    ~QueryFlood()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+        {
+            m_thread.join();
+        }
+    }
+
+    bool IsOpen() const { return m_socket != nullptr; }
+    // Queries sent a second since the flood began.
+    double SentRate() const
+    {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - m_start;
+        return static_cast<double>(m_sent) / elapsed.count();
+    }
+
+private:
+    void Run()
+    {
+        const std::vector<uint8_t> query = dplay8::FrameWriter(dplay8::DATAGRAM_QUERY)
+                                               .U32(dplay8::WIRE_VERSION)
+                                               .U32(0xF100D)
+                                               .Guid(NetSession::APPLICATION)
+                                               .TakeDatagram(dplay8::QUERY_BYTES);
+        while (!m_stop)
+        {
+            const std::chrono::duration<double> elapsed =
+                std::chrono::steady_clock::now() - m_start;
+            const auto due = static_cast<uint64_t>(elapsed.count() * m_rate);
+            while (m_sent < due)
+            {
+                m_socket->SendTo(m_to, query.data(), query.size());
+                ++m_sent;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
+
+    dplay8::Endpoint m_to;
+    int m_rate;
+    std::unique_ptr<dplay8::DatagramSocket> m_socket;
+    const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    std::atomic<uint64_t> m_sent{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// Where the host answers searches, as any program learns it.
+bool FindAnswerPort(netmatch::Computer& host, dplay8::Endpoint& at)
+{
+    const std::unique_ptr<dplay8::DatagramSocket> asker = dplay8::DatagramSocket::Open(0);
+    const std::vector<uint8_t> query = dplay8::FrameWriter(dplay8::DATAGRAM_QUERY)
+                                           .U32(dplay8::WIRE_VERSION)
+                                           .U32(1)
+                                           .Guid(NetSession::APPLICATION)
+                                           .TakeDatagram(dplay8::QUERY_BYTES);
+    dplay8::Endpoint to;
+    for (DWORD i = 0; asker != nullptr && i < DPLAY8_HOST_PORT_SPAN; ++i)
+    {
+        to.Parse("127.0.0.1", static_cast<uint16_t>(dplay8::SearchPortBase() + i));
+        asker->SendTo(to, query.data(), query.size());
+    }
+    return asker != nullptr &&
+           netmatch::PumpUntil({&host},
+                               [&]
+                               {
+                                   uint8_t buffer[2048];
+                                   return asker->Receive(buffer, sizeof buffer, at) > 0;
+                               });
+}
+
+// The computers' work once a frame each, as the application gives it, until done holds or the
+// time is up; returns done(). Their frames are spread over the frame time, so that what one sends
+// arrives at any point of another's frame.
+bool PumpEachFrame(const std::vector<netmatch::Computer*>& computers,
+                   const std::function<bool()>& done, int milliseconds)
+{
+    constexpr auto FRAME = std::chrono::microseconds(16667);
+    const auto slice = FRAME / static_cast<int>(computers.size());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    auto next = std::chrono::steady_clock::now();
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+        {
+            return false;
+        }
+        for (netmatch::Computer* const computer : computers)
+        {
+            next += slice;
+            std::this_thread::sleep_until(next);
+            computer->session.Pump();
+        }
+    }
+    return true;
+}
+
+// The goal: the search's own time, as without a flood. A search that ends without the host counts
+// as missed and is left out of the times.
+void BM_SearchDuringAQueryFlood(benchmark::State& state)
+{
+    constexpr int SEARCH_PAUSE_MS = 250;
+    constexpr int SEARCH_LIMIT_MS = 4000;
+    netmatch::Computer host;
+    netmatch::Computer client;
+    const std::vector<netmatch::Computer*> all{&host, &client};
+    dplay8::Endpoint hostAt;
+    if (!netmatch::HostLobby(host, "QueryFlood", {SeatLocalHuman, SeatFree}) ||
+        !FindAnswerPort(host, hostAt))
+    {
+        state.SkipWithError("cannot host");
+        return;
+    }
+    const QueryFlood flood(hostAt, static_cast<int>(state.range(0)));
+    if (!flood.IsOpen())
+    {
+        state.SkipWithError("cannot flood from 127.0.0.2");
+        return;
+    }
+    std::vector<double> latencies;
+    int missed = 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        if (!SearchAfresh(client))
+        {
+            state.SkipWithError("cannot search");
+            return;
+        }
+        const bool found = PumpEachFrame(
+            all,
+            [&] {
+                return netmatch::IndexOfHost(client, "QueryFlood") >= 0 ||
+                       client.session.IsEnumPending() == 0;
+            },
+            SEARCH_LIMIT_MS);
+        const std::chrono::duration<double, std::milli> elapsed =
+            std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(elapsed.count() / 1000.0);
+        if (found && netmatch::IndexOfHost(client, "QueryFlood") >= 0)
+        {
+            latencies.push_back(elapsed.count());
+        }
+        else
+        {
+            ++missed;
+        }
+        PumpEachFrame(
+            all, [] { return false; }, SEARCH_PAUSE_MS);
+    }
+    ReportLatencies(state, latencies);
+    state.counters["missed"] = missed;
+    state.counters["flood_per_s"] = flood.SentRate();
+}
+BENCHMARK(BM_SearchDuringAQueryFlood)
+    ->Arg(0)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 } // namespace

@@ -37,10 +37,14 @@ constexpr uint64_t ENUM_SYNC_SLEEP_MS = 5;
 constexpr size_t MAX_SEND_QUEUE = 4u << 20;
 constexpr size_t MAX_ENUM_ENDPOINTS = 4;
 constexpr size_t READ_CHUNK = 16384;
-// A host counts its answers to searches in windows of a second; a peer reads at most this many
-// datagrams of each socket in one pass of its work.
+// A host counts its answers to searches in windows of a second, and looks at the broadcast
+// addresses of its networks again after a while (an interface may come up).
 constexpr uint64_t ANSWER_WINDOW_MS = 1000;
-constexpr size_t MAX_DATAGRAMS_PER_WORK = 64;
+constexpr uint64_t BROADCASTS_REFRESH_MS = 5000;
+// A peer reads each socket's datagrams until none waits, for at most this long in one pass of its
+// work: a flood is read as fast as it comes, and a query that came with it is not left to the
+// system to drop, while the game's frame goes on.
+constexpr auto MAX_DATAGRAM_READ_TIME = std::chrono::milliseconds(4);
 
 enum class Role
 {
@@ -196,6 +200,11 @@ public:
         {
             m_answerSocket = DatagramSocket::Open(static_cast<uint16_t>(SearchPortBase() + i));
         }
+        m_broadcasts = LocalBroadcasts();
+        m_broadcastsAt = NowMs();
+        m_answerWindow = m_broadcastsAt;
+        m_answersInWindow = 0;
+        m_answersBySource.clear();
         m_application = desc->guidApplication;
         m_instance = GUID{RandomWord(),
                           static_cast<uint16_t>(RandomWord()),
@@ -248,7 +257,8 @@ public:
         if (host == nullptr)
         {
             // No host named: the local network is searched.
-            if (m_seekSocket == nullptr && (m_seekSocket = DatagramSocket::Open(0)) == nullptr)
+            if (m_seekSocket == nullptr &&
+                (m_seekSocket = DatagramSocket::Open(0, DatagramSocket::Searching)) == nullptr)
             {
                 return DPNERR_GENERIC;
             }
@@ -947,24 +957,37 @@ private:
         }
     }
 
-    // The datagrams waiting on the host's and the seeker's sockets, a bounded number of each.
+    // The datagrams waiting on the host's and the seeker's sockets, for a bounded time each.
     void ReadDatagrams(uint64_t now)
     {
-        uint8_t buffer[QUERY_BYTES + 1];
+        constexpr size_t CAPACITY = QUERY_BYTES + 1;
+        constexpr size_t BATCH = 32;
+        uint8_t buffers[BATCH * CAPACITY];
+        size_t lengths[BATCH];
+        Endpoint from[BATCH];
+        if (m_answerSocket != nullptr && now >= m_broadcastsAt + BROADCASTS_REFRESH_MS)
+        {
+            m_broadcasts = LocalBroadcasts();
+            m_broadcastsAt = now;
+        }
         for (const bool hostSide : {true, false})
         {
-            for (size_t i = 0; i < MAX_DATAGRAMS_PER_WORK; ++i)
+            const auto end = std::chrono::steady_clock::now() + MAX_DATAGRAM_READ_TIME;
+            while (std::chrono::steady_clock::now() < end)
             {
                 // A handler may close the peer, and its sockets with it.
                 DatagramSocket* const socket = hostSide ? m_answerSocket.get() : m_seekSocket.get();
-                Endpoint from;
-                const long got =
-                    socket != nullptr ? socket->Receive(buffer, sizeof buffer, from) : -1;
-                if (got < 0)
+                const size_t got =
+                    socket != nullptr ? socket->ReceiveMany(buffers, CAPACITY, BATCH, lengths, from)
+                                      : 0;
+                if (got == 0)
                 {
                     break;
                 }
-                HandleDatagram(hostSide, buffer, static_cast<size_t>(got), from, now);
+                for (size_t i = 0; i < got; ++i)
+                {
+                    HandleDatagram(hostSide, buffers + i * CAPACITY, lengths[i], from[i], now);
+                }
             }
         }
     }
@@ -1011,8 +1034,12 @@ private:
         const uint32_t version = body.U32();
         const uint32_t token = body.U32();
         const GUID application = body.Guid();
+        size_t paddingSize = 0;
+        const uint8_t* const padding = body.Rest(&paddingSize);
         if (body.Failed() || version != WIRE_VERSION || m_state != State::Hosting ||
-            !(application == m_application))
+            !(application == m_application) ||
+            std::any_of(padding, padding + paddingSize, [](uint8_t byte) { return byte != 0; }) ||
+            CheckSearchAsker(from, m_broadcasts) != Asker::Answerable)
         {
             return;
         }
@@ -1020,11 +1047,17 @@ private:
         {
             m_answerWindow = now;
             m_answersInWindow = 0;
+            m_answersBySource.clear();
         }
-        if (m_answersInWindow >= MAX_ANSWERS_PER_SECOND)
+        // Only answered addresses are counted, so the table holds at most as many as the cap.
+        const std::string source = from.GetHost();
+        const auto counted = m_answersBySource.find(source);
+        if ((counted != m_answersBySource.end() && counted->second >= MAX_ANSWERS_PER_SOURCE) ||
+            m_answersInWindow >= MAX_ANSWERS_PER_SECOND)
         {
             return;
         }
+        ++m_answersBySource[source];
         ++m_answersInWindow;
         DPNMSG_ENUM_HOSTS_QUERY query{sizeof query, nullptr, nullptr};
         if (FAILED(Deliver(DPN_MSGID_ENUM_HOSTS_QUERY, &query)) || m_state != State::Hosting)
@@ -1499,6 +1532,11 @@ private:
     std::unique_ptr<DatagramSocket> m_seekSocket;
     uint64_t m_answerWindow = 0;
     uint32_t m_answersInWindow = 0;
+    // The addresses answered in the current window and how often.
+    std::map<std::string, uint32_t> m_answersBySource;
+    // Where no answer may go: this computer's broadcast addresses, as last looked at.
+    std::vector<Endpoint> m_broadcasts;
+    uint64_t m_broadcastsAt = 0;
     std::map<uint64_t, std::unique_ptr<Connection>> m_connections;
     std::map<DPNID, Player> m_players;
     std::map<DPNHANDLE, EnumOp> m_enums;
@@ -1584,8 +1622,8 @@ void dplay8test::ReceiveDatagram(const uint8_t* data, size_t size, bool toSeeker
             peer->AddRef();
         }
     }
-    // A port where nothing listens: answers to it go nowhere.
-    constexpr uint16_t FROM_PORT = 9;
+    // A port an asker may use where nothing of ours listens.
+    constexpr uint16_t FROM_PORT = dplay8::FIRST_ASKER_PORT;
     dplay8::Endpoint from;
     from.Parse("127.0.0.1", FROM_PORT);
     for (dplay8::Peer* const peer : peers)

@@ -2,6 +2,7 @@
 
 #include "dplay8/DPlay8.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -158,6 +159,51 @@ private:
     std::shared_ptr<MemoryLink> m_link;
     int m_side;
 };
+
+// Calls visit with each IPv4 interface of this computer.
+template <class Visit> void ForEachIPv4Interface(Visit visit)
+{
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) != 0)
+    {
+        return;
+    }
+    for (const ifaddrs* it = interfaces; it != nullptr; it = it->ifa_next)
+    {
+        if (it->ifa_addr != nullptr && it->ifa_addr->sa_family == AF_INET)
+        {
+            visit(*it);
+        }
+    }
+    freeifaddrs(interfaces);
+}
+
+uint32_t IPv4Of(const sockaddr* address)
+{
+    return ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr);
+}
+
+// Appends the IPv4 address (port 0) unless the list has it or is full.
+void AddOnce(std::vector<Endpoint>& list, uint32_t host, size_t limit)
+{
+    Endpoint endpoint;
+    sockaddr_in v4{};
+    v4.sin_family = AF_INET;
+    v4.sin_addr.s_addr = htonl(host);
+    std::memcpy(endpoint.storage, &v4, sizeof v4);
+    endpoint.length = sizeof v4;
+    for (const Endpoint& other : list)
+    {
+        if (IPv4Of(reinterpret_cast<const sockaddr*>(other.storage)) == host)
+        {
+            return;
+        }
+    }
+    if (list.size() < limit)
+    {
+        list.push_back(endpoint);
+    }
+}
 
 bool ParseNumeric(const std::string& host, Endpoint& endpoint)
 {
@@ -363,22 +409,34 @@ DatagramSocket::~DatagramSocket()
     close(m_fd);
 }
 
-std::unique_ptr<DatagramSocket> DatagramSocket::Open(uint16_t port)
+std::unique_ptr<DatagramSocket> DatagramSocket::Open(uint16_t port, Use use)
 {
     Endpoint any;
     any.Parse("0.0.0.0", port);
-    return OpenAt(any);
+    return OpenAt(any, use);
 }
 
-std::unique_ptr<DatagramSocket> DatagramSocket::OpenAt(const Endpoint& local)
+std::unique_ptr<DatagramSocket> DatagramSocket::OpenAt(const Endpoint& local, Use use)
 {
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
     {
         return nullptr;
     }
-    const int one = 1;
-    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+    if (use == Searching)
+    {
+        const int one = 1;
+        setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+    }
+    else
+    {
+        // Queries wait between two passes of the peer's work, a frame apart: the system's default
+        // room holds a few hundred, and a flood would leave none for the query of a real
+        // searcher. The system grants what its limit allows.
+        constexpr int ANSWERING_RECEIVE_BYTES = 4 << 20;
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &ANSWERING_RECEIVE_BYTES,
+                   sizeof ANSWERING_RECEIVE_BYTES);
+    }
     Endpoint bound;
     socklen_t length = sizeof bound.storage;
     if (bind(fd, reinterpret_cast<const sockaddr*>(local.storage), local.length) != 0 ||
@@ -411,6 +469,39 @@ long DatagramSocket::Receive(uint8_t* data, size_t capacity, Endpoint& from)
     return static_cast<long>(got);
 }
 
+size_t DatagramSocket::ReceiveMany(uint8_t* data, size_t capacity, size_t count, size_t* lengths,
+                                   Endpoint* from)
+{
+    constexpr size_t MAX_BATCH = 64;
+    count = std::min(count, MAX_BATCH);
+    mmsghdr messages[MAX_BATCH] = {};
+    iovec parts[MAX_BATCH] = {};
+    for (size_t i = 0; i < count; ++i)
+    {
+        parts[i] = iovec{data + i * capacity, capacity};
+        messages[i].msg_hdr.msg_iov = &parts[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+        messages[i].msg_hdr.msg_name = from[i].storage;
+        messages[i].msg_hdr.msg_namelen = sizeof from[i].storage;
+    }
+    const int got = recvmmsg(m_fd, messages, static_cast<unsigned>(count), MSG_TRUNC, nullptr);
+    if (got <= 0)
+    {
+        return 0;
+    }
+    for (int i = 0; i < got; ++i)
+    {
+        from[i].length = messages[i].msg_hdr.msg_namelen;
+        // A cut datagram reports its whole length, as with Receive.
+        lengths[i] = messages[i].msg_len;
+        if ((messages[i].msg_hdr.msg_flags & MSG_TRUNC) != 0 && lengths[i] <= capacity)
+        {
+            lengths[i] = capacity + 1;
+        }
+    }
+    return static_cast<size_t>(got);
+}
+
 std::vector<Endpoint> SearchTargets()
 {
     if (!TestSearchTargets().empty())
@@ -425,36 +516,59 @@ std::vector<Endpoint> SearchTargets()
     std::vector<Endpoint> targets(2);
     targets[0].Parse("255.255.255.255", 0);
     targets[1].Parse("127.0.0.1", 0);
-    ifaddrs* interfaces = nullptr;
-    if (getifaddrs(&interfaces) != 0)
-    {
-        return targets;
-    }
-    for (const ifaddrs* it = interfaces; it != nullptr && targets.size() < MAX_SEARCH_TARGETS;
-         it = it->ifa_next)
-    {
-        if (it->ifa_broadaddr == nullptr || (it->ifa_flags & IFF_BROADCAST) == 0 ||
-            (it->ifa_flags & IFF_UP) == 0 || it->ifa_addr == nullptr ||
-            it->ifa_addr->sa_family != AF_INET || it->ifa_broadaddr->sa_family != AF_INET)
+    ForEachIPv4Interface(
+        [&](const ifaddrs& entry)
         {
-            continue;
-        }
-        Endpoint target;
-        std::memcpy(target.storage, it->ifa_broadaddr, sizeof(sockaddr_in));
-        target.length = sizeof(sockaddr_in);
-        target.SetPort(0);
-        bool known = false;
-        for (const Endpoint& other : targets)
-        {
-            known = known || other.GetHost() == target.GetHost();
-        }
-        if (!known)
-        {
-            targets.push_back(target);
-        }
-    }
-    freeifaddrs(interfaces);
+            if (entry.ifa_broadaddr != nullptr && (entry.ifa_flags & IFF_BROADCAST) != 0 &&
+                (entry.ifa_flags & IFF_UP) != 0 && entry.ifa_broadaddr->sa_family == AF_INET)
+            {
+                AddOnce(targets, IPv4Of(entry.ifa_broadaddr), MAX_SEARCH_TARGETS);
+            }
+        });
     return targets;
+}
+
+std::vector<Endpoint> LocalBroadcasts()
+{
+    std::vector<Endpoint> broadcasts;
+    ForEachIPv4Interface(
+        [&](const ifaddrs& entry)
+        {
+            if (entry.ifa_broadaddr != nullptr && (entry.ifa_flags & IFF_BROADCAST) != 0 &&
+                entry.ifa_broadaddr->sa_family == AF_INET)
+            {
+                AddOnce(broadcasts, IPv4Of(entry.ifa_broadaddr), MAX_LOCAL_BROADCASTS);
+            }
+            // Networks of one or two addresses have no broadcast address.
+            const uint32_t mask =
+                entry.ifa_netmask != nullptr && entry.ifa_netmask->sa_family == AF_INET
+                    ? IPv4Of(entry.ifa_netmask)
+                    : UINT32_MAX;
+            if ((~mask) > 1)
+            {
+                AddOnce(broadcasts, IPv4Of(entry.ifa_addr) | ~mask, MAX_LOCAL_BROADCASTS);
+            }
+        });
+    return broadcasts;
+}
+
+Asker CheckSearchAsker(const Endpoint& from, const std::vector<Endpoint>& broadcasts)
+{
+    if (!from.IsUnicast())
+    {
+        return Asker::NotOneComputer;
+    }
+    const auto* const address = reinterpret_cast<const sockaddr*>(from.storage);
+    for (const Endpoint& broadcast : broadcasts)
+    {
+        const auto* const other = reinterpret_cast<const sockaddr*>(broadcast.storage);
+        if (address->sa_family == AF_INET && other->sa_family == AF_INET &&
+            IPv4Of(other) == IPv4Of(address))
+        {
+            return Asker::Broadcast;
+        }
+    }
+    return from.GetPort() < FIRST_ASKER_PORT ? Asker::ServicePort : Asker::Answerable;
 }
 
 uint16_t SearchPortBase()

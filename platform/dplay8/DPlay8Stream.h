@@ -36,7 +36,10 @@ constexpr size_t MAX_PENDING_PER_ADDRESS = 4;
 constexpr size_t PENDING_NEAR_LIMIT = 24;
 // What a peer reads from one connection in one pass of its work.
 constexpr size_t MAX_READ_PER_WORK = 1u << 20;
-// What a host answers of searches of the local network in one second.
+// What a host answers of searches of the local network in one second: to one address, and in
+// all. One address that floods the host with queries spends its own budget and leaves the rest
+// for everyone else.
+constexpr uint32_t MAX_ANSWERS_PER_SOURCE = 16;
 constexpr uint32_t MAX_ANSWERS_PER_SECOND = 256;
 
 // One non-blocking byte stream.
@@ -78,19 +81,29 @@ private:
     std::string m_host;
 };
 
-// A non-blocking UDP socket over IPv4 that may send to broadcast addresses.
+// A non-blocking UDP socket over IPv4; only one opened to send searches may send to broadcast
+// addresses.
 class DatagramSocket
 {
 public:
+    enum Use
+    {
+        Answering, // unicast only, with room for the queries of a flood between two passes
+        Searching  // may send to broadcast addresses
+    };
     ~DatagramSocket();
     // Bound to port on every address (0: the system chooses); none when the port is taken.
-    static std::unique_ptr<DatagramSocket> Open(uint16_t port);
+    static std::unique_ptr<DatagramSocket> Open(uint16_t port, Use use = Answering);
     // From the local address given (port 0: the system chooses).
-    static std::unique_ptr<DatagramSocket> OpenAt(const Endpoint& local);
+    static std::unique_ptr<DatagramSocket> OpenAt(const Endpoint& local, Use use = Answering);
     bool SendTo(const Endpoint& to, const uint8_t* data, size_t size);
     // The next datagram: its whole length (larger than capacity when it was cut), or -1 when none
     // is waiting.
     long Receive(uint8_t* data, size_t capacity, Endpoint& from);
+    // Up to count waiting datagrams at once, the i-th into data + i * capacity: their whole
+    // lengths and where they came from. The number received, 0 when none is waiting.
+    size_t ReceiveMany(uint8_t* data, size_t capacity, size_t count, size_t* lengths,
+                       Endpoint* from);
     int GetFd() const { return m_fd; }
     uint16_t GetPort() const { return m_port; }
 
@@ -105,6 +118,24 @@ private:
 // MAX_SEARCH_TARGETS of them.
 std::vector<Endpoint> SearchTargets();
 constexpr size_t MAX_SEARCH_TARGETS = 16;
+
+// Every broadcast address of this computer's IPv4 interfaces (port 0): the one an interface
+// names and the highest address of its network, at most MAX_LOCAL_BROADCASTS.
+std::vector<Endpoint> LocalBroadcasts();
+constexpr size_t MAX_LOCAL_BROADCASTS = 64;
+// Whether a host may answer a search query that came from this address. A query with a forged
+// source would otherwise turn the answer into a broadcast to a whole network, or into traffic for
+// a system service.
+enum class Asker
+{
+    Answerable,
+    NotOneComputer, // the wildcard, the limited broadcast, a multicast group or no port
+    Broadcast,      // one of the given broadcast addresses
+    ServicePort     // a port below FIRST_ASKER_PORT
+};
+Asker CheckSearchAsker(const Endpoint& from, const std::vector<Endpoint>& broadcasts);
+constexpr uint16_t FIRST_ASKER_PORT = 1024;
+
 // The first UDP port of the span where hosts answer searches and searches are sent:
 // DPLAY8_GAME_PORT, unless a test process moved it.
 uint16_t SearchPortBase();

@@ -32,9 +32,11 @@
 //                          ANSWER_NAME_BYTES) | the session name in UTF-8
 //
 // A query is padded so that no answer is larger than the query it answers: a forged sender
-// address gains nothing by the exchange. An answer goes only to the address the query came from
-// and echoes the query's token; the seeker lists only answers that carry the token of one of its
-// searches, and joins over TCP as with any host. Any other datagram is dropped.
+// address gains nothing by the exchange. An answer goes only to the address the query came from,
+// when that is one computer's (not a broadcast or multicast address) at a port from 1024 up, a
+// few times a second to one address, and echoes the query's token; the seeker lists only answers
+// that carry the token of one of its searches, and joins over TCP as with any host. Any other
+// datagram is dropped, a query whose padding is not zero among them.
 //
 // A connection opens with ENUM (answered by SESSION, then closed) or JOIN (answered by REFUSED,
 // then closed, or by WELCOME). The host relays DATA between clients and stamps the sender itself:

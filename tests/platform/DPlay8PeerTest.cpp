@@ -2,8 +2,13 @@
 // on loopback where the addresses they come from matter) and a clock of the test.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <cstring>
 #include <memory>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 #include "dplay8/DPlay8.h"
@@ -148,6 +153,9 @@ protected:
         return static_cast<uint16_t>(port);
     }
 
+    // Where the host answers searches, as a search of the test's own learns it.
+    dplay8::Endpoint AnswerAt();
+
     uint64_t now = 1000000;
     IDirectPlay8Peer* peer = nullptr;
     IDirectPlay8ThreadPool* pool = nullptr;
@@ -155,6 +163,197 @@ protected:
     HRESULT answer = DPN_OK;
     DWORD reason = 0;
 };
+
+// A query of a search as any program could send it.
+std::vector<uint8_t> Query(uint32_t token)
+{
+    return dplay8::FrameWriter(dplay8::DATAGRAM_QUERY)
+        .U32(dplay8::WIRE_VERSION)
+        .U32(token)
+        .Guid(APPLICATION)
+        .TakeDatagram(dplay8::QUERY_BYTES);
+}
+
+// A socket of the test on a loopback address, at a port of the system's choice or the one given,
+// that asks hosts and counts their answers.
+class Asker
+{
+public:
+    explicit Asker(const char* host, uint16_t port = 0)
+    {
+        dplay8::Endpoint local;
+        EXPECT_TRUE(local.Parse(host, port));
+        socket = dplay8::DatagramSocket::OpenAt(local);
+    }
+
+    void Ask(const dplay8::Endpoint& to, int count, uint32_t token = 1)
+    {
+        const std::vector<uint8_t> query = Query(token);
+        for (int i = 0; i < count; ++i)
+        {
+            EXPECT_TRUE(socket->SendTo(to, query.data(), query.size()));
+        }
+    }
+
+    // The answers that came since the last call, and where the last came from; with a token, only
+    // the answers that echo it.
+    int Answers(uint32_t token = 0)
+    {
+        int answers = 0;
+        uint8_t buffer[2048];
+        dplay8::Endpoint from;
+        long got = 0;
+        while ((got = socket->Receive(buffer, sizeof buffer, from)) >= 0)
+        {
+            dplay8::Frame datagram;
+            if (dplay8::ReadDatagram(buffer, static_cast<size_t>(got), datagram) &&
+                datagram.kind == static_cast<dplay8::FrameKind>(dplay8::DATAGRAM_ANSWER) &&
+                (token == 0 || dplay8::BodyReader(datagram.body).U32() == token))
+            {
+                ++answers;
+                answeredFrom = from;
+            }
+        }
+        return answers;
+    }
+
+    std::unique_ptr<dplay8::DatagramSocket> socket;
+    dplay8::Endpoint answeredFrom;
+};
+
+dplay8::Endpoint DPlay8Host::AnswerAt()
+{
+    Asker asker("127.0.0.9");
+    dplay8::Endpoint to;
+    for (DWORD i = 0; i < DPLAY8_HOST_PORT_SPAN; ++i)
+    {
+        EXPECT_TRUE(to.Parse("127.0.0.1", static_cast<uint16_t>(dplay8::SearchPortBase() + i)));
+        asker.Ask(to, 1);
+    }
+    WorkAt(now);
+    EXPECT_EQ(asker.Answers(), 1);
+    messages.clear();
+    return asker.answeredFrom;
+}
+
+TEST_F(DPlay8Host, AFloodOfQueriesFromOneAddressLeavesAnswersForAnother)
+{
+    const dplay8::Endpoint host = AnswerAt();
+    Asker flooder("127.0.0.2");
+    Asker quiet("127.0.0.3");
+    // More than the host answers in a second in all, and in each pass more than it once read.
+    constexpr int BURST = 200;
+    flooder.Ask(host, BURST);
+    WorkAt(now);
+    flooder.Ask(host, BURST);
+    WorkAt(now);
+    flooder.Ask(host, BURST);
+    quiet.Ask(host, 1);
+    WorkAt(now);
+    EXPECT_EQ(quiet.Answers(), 1) << "read in the same pass as the flood before it";
+    EXPECT_EQ(flooder.Answers(), static_cast<int>(dplay8::MAX_ANSWERS_PER_SOURCE));
+    // The next second brings the flooder its budget again, and no more.
+    flooder.Ask(host, BURST);
+    WorkAt(now + 1000);
+    EXPECT_EQ(flooder.Answers(), static_cast<int>(dplay8::MAX_ANSWERS_PER_SOURCE));
+}
+
+TEST_F(DPlay8Host, ManyAddressesTogetherAreAnsweredNoMoreThanTheCapInAll)
+{
+    const dplay8::Endpoint host = AnswerAt();
+    constexpr int ADDRESSES = 20;
+    std::vector<std::unique_ptr<Asker>> askers;
+    for (int i = 0; i < ADDRESSES; ++i)
+    {
+        askers.push_back(std::make_unique<Asker>(("127.0.1." + std::to_string(i + 1)).c_str()));
+        askers.back()->Ask(host, static_cast<int>(dplay8::MAX_ANSWERS_PER_SOURCE));
+        WorkAt(now);
+    }
+    int answers = 0;
+    for (const auto& asker : askers)
+    {
+        answers += asker->Answers();
+    }
+    // The search that found the host had the first answer of the second.
+    EXPECT_EQ(answers + 1, static_cast<int>(dplay8::MAX_ANSWERS_PER_SECOND));
+}
+
+// Sends a query whose IPv4 source is forged, through a raw socket; false when that is not allowed.
+bool SendForged(const char* source, uint16_t sourcePort, const dplay8::Endpoint& to, uint32_t token)
+{
+    const int raw = socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_RAW);
+    if (raw < 0)
+    {
+        return false;
+    }
+    const std::vector<uint8_t> query = Query(token);
+    constexpr size_t IP_BYTES = 20;
+    constexpr size_t UDP_BYTES = 8;
+    std::vector<uint8_t> packet(IP_BYTES + UDP_BYTES);
+    const auto total = static_cast<uint16_t>(packet.size() + query.size());
+    const auto udpLength = static_cast<uint16_t>(UDP_BYTES + query.size());
+    sockaddr_in target{};
+    std::memcpy(&target, to.storage, sizeof target);
+    // Version 4, five words of header, time to live 64, UDP; the system fills in the checksum.
+    packet[0] = 0x45;
+    packet[2] = static_cast<uint8_t>(total >> 8);
+    packet[3] = static_cast<uint8_t>(total);
+    packet[8] = 64;
+    packet[9] = IPPROTO_UDP;
+    inet_pton(AF_INET, source, &packet[12]);
+    std::memcpy(&packet[16], &target.sin_addr, 4);
+    packet[20] = static_cast<uint8_t>(sourcePort >> 8);
+    packet[21] = static_cast<uint8_t>(sourcePort);
+    std::memcpy(&packet[22], &target.sin_port, 2);
+    packet[24] = static_cast<uint8_t>(udpLength >> 8);
+    packet[25] = static_cast<uint8_t>(udpLength);
+    packet.insert(packet.end(), query.begin(), query.end());
+    const bool sent =
+        sendto(raw, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&target),
+               sizeof target) == static_cast<ssize_t>(packet.size());
+    close(raw);
+    return sent;
+}
+
+struct ForgedCase
+{
+    const char* source;
+    bool servicePort;
+    int answers;
+};
+
+TEST_F(DPlay8Host, AQueryFromABroadcastSourceOrASystemPortIsNotAnswered)
+{
+    const dplay8::Endpoint host = AnswerAt();
+    // Where the answers would arrive: every address of this computer, at an ordinary port and at
+    // a port of the system's services.
+    Asker ordinary("0.0.0.0");
+    std::unique_ptr<Asker> service;
+    for (uint16_t port = 1000; port < dplay8::FIRST_ASKER_PORT && service == nullptr; ++port)
+    {
+        service = std::make_unique<Asker>("0.0.0.0", port);
+        service = service->socket != nullptr ? std::move(service) : nullptr;
+    }
+    if (!SendForged("127.0.0.2", ordinary.socket->GetPort(), host, 1) || service == nullptr)
+    {
+        GTEST_SKIP() << "forging a source needs raw sockets and ports below 1024";
+    }
+    WorkAt(now);
+    ASSERT_EQ(ordinary.Answers(1), 1) << "a query from another address is answered";
+    const ForgedCase cases[] = {{"127.255.255.255", false, 0},
+                                {"255.255.255.255", false, 0},
+                                {"127.0.0.2", true, 0},
+                                {"127.0.0.3", false, 1}};
+    uint32_t token = 2;
+    for (const ForgedCase& c : cases)
+    {
+        Asker& observer = c.servicePort ? *service : ordinary;
+        ASSERT_TRUE(SendForged(c.source, observer.socket->GetPort(), host, token));
+        WorkAt(now);
+        EXPECT_EQ(observer.Answers(token), c.answers) << c.source << " service " << c.servicePort;
+        ++token;
+    }
+}
 
 TEST_F(DPlay8Host, AStrangerThatSaysNothingIsDroppedAtTheHandshakeLimit)
 {
@@ -364,5 +563,77 @@ TEST_F(DPlay8Host, NearTheLimitStrangersHaveOnlyASecondToSpeak)
     ASSERT_GE(few.CountHeld() + crowd.CountHeld(), static_cast<int>(dplay8::PENDING_NEAR_LIMIT));
     WorkAt(now + 1000);
     EXPECT_EQ(few.CountHeld() + crowd.CountHeld(), 0);
+}
+struct TriesCase
+{
+    DWORD count;
+    DWORD retryMs;
+    DWORD timeOutMs;
+    int queries;
+};
+
+HRESULT CountCompletions(void* context, DWORD id, void*)
+{
+    *static_cast<int*>(context) += id == DPN_MSGID_ASYNC_OP_COMPLETE ? 1 : 0;
+    return DPN_OK;
+}
+
+TEST(DPlay8Search, ASearchSendsOneQueryATryForItsCountAndNoMore)
+{
+    uint64_t now = 1000000;
+    dplay8test::SetClock([&] { return now; });
+    dplay8test::SetSearchTargets({"127.0.0.1"});
+    // A socket of the test where the search asks.
+    std::unique_ptr<dplay8::DatagramSocket> listener;
+    for (DWORD i = 0; i < DPLAY8_HOST_PORT_SPAN && listener == nullptr; ++i)
+    {
+        listener =
+            dplay8::DatagramSocket::Open(static_cast<uint16_t>(dplay8::SearchPortBase() + i));
+    }
+    ASSERT_NE(listener, nullptr) << "no free port in the span";
+    IDirectPlay8Peer* peer = nullptr;
+    IDirectPlay8ThreadPool* pool = nullptr;
+    ASSERT_EQ(DirectPlay8Create(CLSID_DirectPlay8Peer, IID_IDirectPlay8Peer,
+                                reinterpret_cast<void**>(&peer)),
+              DPN_OK);
+    ASSERT_EQ(DirectPlay8Create(CLSID_DirectPlay8ThreadPool, IID_IDirectPlay8ThreadPool,
+                                reinterpret_cast<void**>(&pool)),
+              DPN_OK);
+    int completions = 0;
+    ASSERT_EQ(peer->Initialize(&completions, &CountCompletions, 0), DPN_OK);
+    DPN_APPLICATION_DESC desc{};
+    desc.dwSize = sizeof desc;
+    desc.guidApplication = APPLICATION;
+
+    // The defaults are four tries half a second apart, then a second.
+    const TriesCase cases[] = {{0, 0, 0, 4}, {1, 100, 100, 1}, {3, 200, 1000, 3}};
+    for (const TriesCase& c : cases)
+    {
+        DPNHANDLE handle = 0;
+        ASSERT_EQ(peer->EnumHosts(&desc, nullptr, nullptr, nullptr, 0, c.count, c.retryMs,
+                                  c.timeOutMs, nullptr, &handle, 0),
+                  DPNSUCCESS_PENDING);
+        int queries = 0;
+        completions = 0;
+        constexpr uint64_t STEP_MS = 50;
+        for (int step = 0; step < 100 && completions == 0; ++step)
+        {
+            pool->DoWork(0, 0);
+            uint8_t buffer[2048];
+            dplay8::Endpoint from;
+            while (listener->Receive(buffer, sizeof buffer, from) >= 0)
+            {
+                ++queries;
+            }
+            now += STEP_MS;
+        }
+        EXPECT_EQ(completions, 1) << c.count;
+        EXPECT_EQ(queries, c.queries) << c.count;
+    }
+    peer->Close(0);
+    peer->Release();
+    pool->Release();
+    dplay8test::SetSearchTargets({});
+    dplay8test::SetClock({});
 }
 } // namespace

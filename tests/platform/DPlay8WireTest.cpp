@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,57 @@ TEST(DPlay8Addresses, HostNamesMayCarryAPort)
             EXPECT_EQ(port, c.port) << c.text;
         }
     }
+}
+
+struct AskerCase
+{
+    const char* host;
+    int port;
+    dplay8::Asker verdict;
+};
+
+TEST(DPlay8Addresses, SearchesAreAnsweredOnlyToOneComputerAtAPortAboveTheSystemServices)
+{
+    std::vector<dplay8::Endpoint> broadcasts(2);
+    ASSERT_TRUE(broadcasts[0].Parse("10.77.0.255", 0));
+    ASSERT_TRUE(broadcasts[1].Parse("192.168.1.255", 0));
+    using dplay8::Asker;
+    const AskerCase cases[] = {{"10.77.0.5", 26417, Asker::Answerable},
+                               {"127.0.0.2", 1024, Asker::Answerable},
+                               {"::1", 40000, Asker::Answerable},
+                               {"10.77.0.255", 26417, Asker::Broadcast},
+                               {"192.168.1.255", 5000, Asker::Broadcast},
+                               {"10.77.0.255", 80, Asker::Broadcast},
+                               {"255.255.255.255", 26417, Asker::NotOneComputer},
+                               {"0.0.0.0", 26417, Asker::NotOneComputer},
+                               {"224.0.0.1", 26417, Asker::NotOneComputer},
+                               {"239.255.255.250", 1900, Asker::NotOneComputer},
+                               {"::", 40000, Asker::NotOneComputer},
+                               {"ff02::1", 40000, Asker::NotOneComputer},
+                               {"10.77.0.5", 0, Asker::NotOneComputer},
+                               {"10.77.0.5", 1023, Asker::ServicePort},
+                               {"10.77.0.5", 7, Asker::ServicePort},
+                               {"127.0.0.1", 19, Asker::ServicePort}};
+    for (const AskerCase& c : cases)
+    {
+        dplay8::Endpoint from;
+        ASSERT_TRUE(from.Parse(c.host, static_cast<uint16_t>(c.port)));
+        EXPECT_EQ(dplay8::CheckSearchAsker(from, broadcasts), c.verdict) << c.host << ":" << c.port;
+    }
+}
+
+TEST(DPlay8Addresses, TheLocalBroadcastAddressesHoldTheLoopbackNetworksOnce)
+{
+    const std::vector<dplay8::Endpoint> broadcasts = dplay8::LocalBroadcasts();
+    std::vector<std::string> hosts;
+    for (const dplay8::Endpoint& broadcast : broadcasts)
+    {
+        hosts.push_back(broadcast.GetHost());
+    }
+    EXPECT_EQ(std::count(hosts.begin(), hosts.end(), "127.255.255.255"), 1);
+    std::sort(hosts.begin(), hosts.end());
+    EXPECT_EQ(std::adjacent_find(hosts.begin(), hosts.end()), hosts.end());
+    EXPECT_EQ(std::count(hosts.begin(), hosts.end(), "127.0.0.1"), 0);
 }
 
 TEST(DPlay8Streams, MemoryPairCarriesBytesBothWaysAndEndsWithEitherSide)

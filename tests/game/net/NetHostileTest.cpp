@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -298,6 +299,98 @@ TEST(NetLobbyUnderAttack, APeerThatAsksForNoSeatIsRemovedAfterAFewSeconds)
     EXPECT_EQ(host.seats[1].GetSeatType(), SeatRemoteHuman);
 }
 
+std::vector<int32_t> OneFreeSeat()
+{
+    return {SeatLocalHuman, SeatFree, SeatAiProfessional, SeatAiAmateur, SeatAiBeginner};
+}
+
+std::vector<uint8_t> JoinFrame(const GUID& instance)
+{
+    return dplay8::FrameWriter(dplay8::FRAME_JOIN)
+        .U32(dplay8::WIRE_MAGIC)
+        .U32(dplay8::WIRE_VERSION)
+        .Guid(NetSession::APPLICATION)
+        .Guid(instance)
+        .Take();
+}
+
+TEST(NetLobbyUnderAttack, ARealPlayerIsLetInWhileASquattersRemovalIsUnderWay)
+{
+    Computer host;
+    const std::vector<Computer*> all{&host};
+    uint64_t now = 1000;
+    host.session.SetClock([&] { return now; });
+    // One seat for a joining player.
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", OneFreeSeat()));
+    const int port = host.session.GetListenPort();
+    const GUID instance = InstanceOf(port, all);
+    RawPeer squatter(port, all, "127.0.0.2");
+    ASSERT_TRUE(squatter.Squat(instance));
+    ASSERT_EQ(host.session.GetPlayerCount(), 2) << "the lobby is full";
+    RawPeer player(port, all, "127.0.0.3");
+
+    // The squatter's time is up: the host starts to remove it, and the player's join comes in
+    // before the session has let the squatter go.
+    now += NetSession::SEAT_GRACE_MS;
+    host.session.Pump();
+    player.Send(JoinFrame(instance));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    host.session.Pump();
+    dplay8::Frame answer;
+    ASSERT_TRUE(player.Receive(answer));
+    EXPECT_EQ(answer.kind, dplay8::FRAME_WELCOME);
+    EXPECT_FALSE(squatter.StillOpen());
+    EXPECT_EQ(host.session.GetPlayerCount(), 2);
+}
+
+TEST(NetLobbyUnderAttack, ASquatterOnceRemovedLeavesNoRoomBeyondTheLimit)
+{
+    Computer host;
+    const std::vector<Computer*> all{&host};
+    uint64_t now = 1000;
+    host.session.SetClock([&] { return now; });
+    // One seat for a joining player.
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", OneFreeSeat()));
+    const int port = host.session.GetListenPort();
+    const GUID instance = InstanceOf(port, all);
+    RawPeer first(port, all, "127.0.0.2");
+    ASSERT_TRUE(first.Squat(instance));
+    now += NetSession::SEAT_GRACE_MS;
+    ASSERT_TRUE(PumpUntil(all, [&] { return !first.StillOpen(); }));
+    ASSERT_TRUE(PumpUntil(all, [&] { return host.session.GetPlayerCount() == 1; }));
+
+    // The lobby is full again with a peer that holds no seat; the next one takes its place.
+    RawPeer second(port, all, "127.0.0.3");
+    ASSERT_TRUE(second.Squat(instance));
+    RawPeer third(port, all, "127.0.0.4");
+    ASSERT_TRUE(third.Squat(instance));
+    EXPECT_TRUE(PumpUntil(
+        all, [&] { return !second.StillOpen(); }, 500));
+    EXPECT_EQ(host.session.GetPlayerCount(), 2);
+}
+
+// Sends the query to the host's answering port until done holds, the computers pumped between
+// two bursts, more than the host answers in a second in all.
+bool FloodUntil(dplay8::DatagramSocket& flooder, const dplay8::Endpoint& hostAt,
+                const std::vector<Computer*>& all, const std::function<bool()>& done)
+{
+    const std::vector<uint8_t> query = dplay8::FrameWriter(dplay8::DATAGRAM_QUERY)
+                                           .U32(dplay8::WIRE_VERSION)
+                                           .U32(0xF100D)
+                                           .Guid(NetSession::APPLICATION)
+                                           .TakeDatagram(dplay8::QUERY_BYTES);
+    constexpr int BURST = 40;
+    return PumpUntil(all,
+                     [&]
+                     {
+                         for (int i = 0; i < BURST; ++i)
+                         {
+                             flooder.SendTo(hostAt, query.data(), query.size());
+                         }
+                         return done();
+                     });
+}
+
 // A query of a search as any program could send it.
 std::vector<uint8_t> Query(uint32_t token, size_t size = dplay8::QUERY_BYTES,
                            const GUID& application = NetSession::APPLICATION,
@@ -389,6 +482,10 @@ TEST_F(NetSearchHostile, AHostAnswersOnlyWholeQueriesOfThisGameAndNoLargerThanTh
     noMagic[0] ^= 0xFF;
     std::vector<uint8_t> cut = Query(9);
     cut.resize(20);
+    std::vector<uint8_t> paddedAtEnd = Query(10);
+    paddedAtEnd.back() = 1;
+    std::vector<uint8_t> paddedAfterGame = Query(11);
+    paddedAfterGame[dplay8::FRAME_HEADER + 1 + 4 + 4 + sizeof(GUID)] = 0x80;
     const GUID otherGame = {1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
     const std::vector<std::vector<uint8_t>> queries{
         Query(1),
@@ -401,6 +498,8 @@ TEST_F(NetSearchHostile, AHostAnswersOnlyWholeQueriesOfThisGameAndNoLargerThanTh
               dplay8::DATAGRAM_ANSWER), // not a query
         noMagic,
         cut,
+        paddedAtEnd,     // padding that is not zero
+        paddedAfterGame, // from its first byte
     };
     for (const auto& query : queries)
     {
@@ -412,6 +511,36 @@ TEST_F(NetSearchHostile, AHostAnswersOnlyWholeQueriesOfThisGameAndNoLargerThanTh
     EXPECT_LE(answers[0].size, dplay8::QUERY_BYTES);
     EXPECT_EQ(answers[0].port, host.session.GetListenPort());
     EXPECT_EQ(answers[0].from.GetHost(), "127.0.0.1");
+}
+
+TEST_F(NetSearchHostile, ASearchFromAnotherAddressFindsTheGameWhileOneAddressFloodsIt)
+{
+    // The flooder learns where the host answers, as any program could.
+    dplay8::Endpoint local;
+    ASSERT_TRUE(local.Parse("127.0.0.2", 0));
+    const std::unique_ptr<dplay8::DatagramSocket> flooder = dplay8::DatagramSocket::OpenAt(local);
+    ASSERT_NE(flooder, nullptr);
+    SendToSpan(*flooder, Query(1));
+    const std::vector<Answer> first = AnswersOf(*flooder, all, "Ana");
+    ASSERT_EQ(first.size(), 1u);
+
+    Computer client;
+    const std::vector<Computer*> both{&host, &client};
+    // The flood is under way when the player searches.
+    constexpr int FLOOD_AHEAD_MS = 100;
+    const auto searchAt =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(FLOOD_AHEAD_MS);
+    FloodUntil(*flooder, first[0].from, both,
+               [&] { return std::chrono::steady_clock::now() >= searchAt; });
+    ASSERT_EQ(client.session.CreatePeer(1), 1);
+    ASSERT_EQ(client.session.CreateDeviceAddress(), 1);
+    ASSERT_EQ(client.session.EnumHosts(""), 1);
+    EXPECT_TRUE(FloodUntil(*flooder, first[0].from, both,
+                           [&] {
+                               return netmatch::IndexOfHost(client, "Ana") >= 0 ||
+                                      client.session.IsEnumPending() == 0;
+                           }));
+    EXPECT_GE(netmatch::IndexOfHost(client, "Ana"), 0) << "the search found the game";
 }
 
 TEST_F(NetSearchHostile, AHostAnswersABoundedNumberOfQueriesASecond)
@@ -461,11 +590,13 @@ TEST(NetSearchForged, ASearchListsOnlyAnswersToItsOwnQueriesAndJoinsThroughTheHa
     body.U32();
     const uint32_t token = body.U32();
 
-    // Answers naming a session that does not exist, at the real host's port.
+    // Answers naming sessions that do not exist, at the real host's port; each of its own
+    // instance, as the list keeps one record per instance.
+    uint32_t forgedInstances = 0;
     const auto answer = [&](const std::string& name, uint32_t withToken, uint16_t port,
                             const GUID& application, size_t nameBytes, size_t size)
     {
-        const GUID instance = {0xF0F0, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+        const GUID instance = {0xF0F0 + forgedInstances++, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
         const std::string full = name + netmatch::SessionSuffix();
         return dplay8::FrameWriter(dplay8::DATAGRAM_ANSWER)
             .U32(withToken)
