@@ -116,6 +116,9 @@ void PScroll::UpdateThumbPos()
     }
     const PVector2 corner = GetOrigin() + PVector2(area.x1, area.y1);
     m_scroller->MoveTo(corner + (horizontal ? PVector2(offset, 0.0f) : PVector2(0.0f, offset)));
+    // With nothing to scroll a thumb would only stand for a position there is no choice of; a
+    // hidden thumb is not hit either, so it cannot be dragged.
+    m_scroller->Show(m_max > m_min ? 1 : 0);
 }
 
 void PScroll::FirePosChangedEvent()

@@ -3,9 +3,15 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <alsa/asoundlib.h>
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -20,6 +26,9 @@ struct SharedDevice
     int users = 0;
     int loopbackRate = 0;
     bool missing = false;
+    // No default device could be opened: the game runs without sound and does not ask again,
+    // which would only repeat the sound libraries' complaints.
+    bool unavailable = false;
     LPALCRENDERSAMPLESSOFT render = nullptr;
 };
 
@@ -46,33 +55,76 @@ ALCdevice* OpenLoopback(SharedDevice& shared)
     return open(nullptr);
 }
 
+// The ALSA library's messages while they are held, with their lock: the library may report from
+// any thread that uses it.
+std::mutex HeldMessagesLock;
+std::vector<std::string> HeldMessages;
+
+// Formats a message as the library's own handler prints it.
+extern "C" void HoldLibraryMessage(const char* file, int line, const char* function, int err,
+                                   const char* format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    char message[1400];
+    std::snprintf(message, sizeof message, "ALSA lib %s:%d:(%s) %s%s%s", file, line, function, text,
+                  err != 0 ? ": " : "", err != 0 ? snd_strerror(err) : "");
+    const std::lock_guard<std::mutex> hold(HeldMessagesLock);
+    HeldMessages.emplace_back(message);
+}
+
+// Creates the device's context and makes it current; null, with the device closed, when either
+// fails.
+ALCcontext* StartContext(ALCdevice* device, const ALCint* attributes)
+{
+    ALCcontext* const context = alcCreateContext(device, attributes);
+    if (context != nullptr && alcMakeContextCurrent(context) != ALC_FALSE)
+    {
+        return context;
+    }
+    if (context != nullptr)
+    {
+        alcDestroyContext(context);
+    }
+    alcCloseDevice(device);
+    return nullptr;
+}
+
 bool Open(SharedDevice& shared)
 {
-    if (shared.missing)
-    {
-        return false;
-    }
     const bool loopback = shared.loopbackRate > 0;
-    ALCdevice* const device = loopback ? OpenLoopback(shared) : alcOpenDevice(nullptr);
-    if (device == nullptr)
+    if (shared.missing || (!loopback && shared.unavailable))
     {
         return false;
     }
-    const ALCint loopbackAttributes[] = {ALC_FORMAT_CHANNELS_SOFT,
-                                         ALC_STEREO_SOFT,
-                                         ALC_FORMAT_TYPE_SOFT,
-                                         ALC_SHORT_SOFT,
-                                         ALC_FREQUENCY,
-                                         shared.loopbackRate,
-                                         0};
-    ALCcontext* const context = alcCreateContext(device, loopback ? loopbackAttributes : nullptr);
-    if (context == nullptr || alcMakeContextCurrent(context) == ALC_FALSE)
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    if (loopback)
     {
-        if (context != nullptr)
-        {
-            alcDestroyContext(context);
-        }
-        alcCloseDevice(device);
+        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                     ALC_STEREO_SOFT,
+                                     ALC_FORMAT_TYPE_SOFT,
+                                     ALC_SHORT_SOFT,
+                                     ALC_FREQUENCY,
+                                     shared.loopbackRate,
+                                     0};
+        device = OpenLoopback(shared);
+        context = device != nullptr ? StartContext(device, attributes) : nullptr;
+    }
+    else
+    {
+        // Looking for a device, the ALSA library complains of every card and name it misses.
+        openal::DeviceMessages messages;
+        device = alcOpenDevice(nullptr);
+        context = device != nullptr ? StartContext(device, nullptr) : nullptr;
+        messages.Close(context != nullptr);
+        shared.unavailable = context == nullptr;
+    }
+    if (context == nullptr)
+    {
         return false;
     }
     shared.device = device;
@@ -83,6 +135,47 @@ bool Open(SharedDevice& shared)
 
 namespace openal
 {
+DeviceMessages::DeviceMessages()
+{
+    {
+        const std::lock_guard<std::mutex> hold(HeldMessagesLock);
+        HeldMessages.clear();
+    }
+    snd_lib_error_set_handler(HoldLibraryMessage);
+}
+
+DeviceMessages::~DeviceMessages()
+{
+    Close(true);
+}
+
+void DeviceMessages::Close(bool opened)
+{
+    if (m_closed)
+    {
+        return;
+    }
+    m_closed = true;
+    // The library's own handler again: what it reports from now on is a real fault.
+    snd_lib_error_set_handler(nullptr);
+    std::vector<std::string> held;
+    {
+        const std::lock_guard<std::mutex> hold(HeldMessagesLock);
+        held.swap(HeldMessages);
+    }
+    if (!opened)
+    {
+        std::fputs(NO_SOUND_LINE, stderr);
+        std::fputc('\n', stderr);
+        return;
+    }
+    // A device was found after all: what the library said on the way is shown as it would have.
+    for (const std::string& message : held)
+    {
+        std::fprintf(stderr, "%s\n", message.c_str());
+    }
+}
+
 bool AcquireDevice()
 {
     SharedDevice& shared = Shared();

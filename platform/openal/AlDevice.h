@@ -12,6 +12,27 @@ namespace openal
 bool AcquireDevice();
 void ReleaseDevice();
 
+// While one lives, the ALSA library's own error messages (which it prints while OpenAL looks for
+// a device: nine lines on a computer without a sound card) are held instead of printed. Closed
+// with a device found, it prints them as the library would have; closed without one, it prints
+// NO_SOUND_LINE alone. Afterwards the library prints its messages itself again.
+inline constexpr const char* NO_SOUND_LINE =
+    "No sound device could be opened: the game runs without sound.";
+class DeviceMessages
+{
+public:
+    DeviceMessages();
+    // Closes as with a device found, unless closed already.
+    ~DeviceMessages();
+    DeviceMessages(const DeviceMessages&) = delete;
+    DeviceMessages& operator=(const DeviceMessages&) = delete;
+
+    void Close(bool opened);
+
+private:
+    bool m_closed = false;
+};
+
 // The gain for a volume in hundredths of a decibel: 10^(volume / 2000), 0 at or below -10000.
 float VolumeGain(int32_t volume);
 } // namespace openal

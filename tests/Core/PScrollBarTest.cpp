@@ -90,6 +90,22 @@ TEST_F(PScrollBarTest, MovingAreaAndThumbPlacement)
     EXPECT_EQ(vertical.GetScroller()->GetOrigin().y, 50.0f + 20 + 70);
 }
 
+TEST_F(PScrollBarTest, TheThumbShowsOnlyWhileThereIsSomethingToScroll)
+{
+    PScroll& bar = MakeBar(PScroll::VERTICAL);
+    const struct
+    {
+        int32_t min;
+        int32_t max;
+        int shown;
+    } cases[] = {{0, 14, 1}, {0, 0, 0}, {0, 1, 1}, {9, 3, 0}, {-5, -5, 0}, {-5, 5, 1}};
+    for (const auto& c : cases)
+    {
+        bar.SetRange(c.min, c.max);
+        EXPECT_EQ(bar.GetScroller()->IsVisible(), c.shown) << c.min << ".." << c.max;
+    }
+}
+
 TEST_F(PScrollBarTest, ArrowsStepByTheJumpWithinTheRange)
 {
     PScroll& bar = MakeBar(PScroll::HORIZONTAL);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/PStatic.h"
 #include "Core/PWindow.h"
 #include "data/ScriptLayout.h"
 
@@ -140,3 +141,100 @@ TEST_F(MenuScriptsTest, EachScreenHasItsControlsInsideItsWindowAndClearOfTheProg
     }
 }
 } // namespace
+
+// The program's sliders lie on the tracks the options scripts draw: the knob, its picture's size,
+// stays on its track at either end of its slider and clear of the end labels under it.
+TEST_F(MenuScriptsTest, EachSlidersKnobStaysOnItsTrackAndOffItsLabels)
+{
+    struct Slider
+    {
+        const char* name;
+        PRect rect; // relative to the window
+    };
+    struct OptionsScreen
+    {
+        const char* window;
+        PRect rect;
+        const char* knob;
+        std::vector<Slider> sliders;
+    };
+    const OptionsScreen screens[] = {
+        {"MenuOptions",
+         PRect(0, 0, 1024, 768),
+         "opcje/suwak.png",
+         {{"Music", PRect(10, 174, 320, 194)},
+          {"SFX", PRect(10, 235, 320, 255)},
+          {"Delay", PRect(10, 294, 320, 314)}}},
+        {"MenuGameOptions",
+         PRect(251, 157, 773, 611),
+         "menu_dod_opcje/suwak.png",
+         {{"Music", PRect(110, 97, 414, 117)},
+          {"SFX", PRect(110, 186, 414, 206)},
+          {"Delay", PRect(110, 274, 414, 294)}}},
+    };
+    for (const OptionsScreen& screen : screens)
+    {
+        auto* const window = new PWindow(root.get(), screen.window, screen.rect, nullptr);
+        window->CreateWnd((std::string("lua/") + screen.window + ".lua").c_str());
+        // The window owns the knob's stand-in.
+        const auto* const knob = new PStatic(window, "Knob", PVector2(0, 0), screen.knob, nullptr);
+        const float width = knob->GetRect().GetWidth();
+        const float height = knob->GetRect().GetHeight();
+        ASSERT_GT(width, 0.0f) << screen.knob;
+        for (const Slider& slider : screen.sliders)
+        {
+            const std::string name = slider.name;
+            const PControl* const track = window->GetDescendant((name + "Track").c_str());
+            ASSERT_NE(track, nullptr) << screen.window << " " << name;
+            const PRect on = track->GetAbsoluteRect(track->GetRect());
+            const float top = screen.rect.y1 + slider.rect.y1;
+            for (const float left : {slider.rect.x1, slider.rect.x2 - width})
+            {
+                const PRect at(screen.rect.x1 + left, top, screen.rect.x1 + left + width,
+                               top + height);
+                const std::string where =
+                    std::string(screen.window) + " " + name + " knob at " + RectText(at);
+                EXPECT_TRUE(Inside(at, on)) << where << " leaves its track " << RectText(on);
+                for (const char* end : {"Min", "Max"})
+                {
+                    const PControl* const label = window->GetDescendant((name + end).c_str());
+                    ASSERT_NE(label, nullptr) << name << end;
+                    const PRect under = label->GetAbsoluteRect(label->GetRect());
+                    EXPECT_TRUE(Apart(at, under))
+                        << where << " covers " << name << end << " " << RectText(under);
+                }
+            }
+        }
+        delete window;
+    }
+}
+
+// The lists of saved games draw their scroll bar on a track of the script's, so that the bar's
+// buttons read as its ends also when there is nothing to scroll and the bar shows no thumb.
+TEST_F(MenuScriptsTest, EachSavedGameListsScrollBarLiesOnItsTrack)
+{
+    struct List
+    {
+        const char* window;
+        PRect rect;
+        PRect scroll; // relative to the window
+    };
+    const List lists[] = {
+        {"MenuLoad", PRect(0, 0, 1024, 768), PRect(285, 132, 303, 477)},
+        {"MenuGameLoad", PRect(251, 157, 773, 611), PRect(444, 39, 460, 333)},
+        {"MenuGameSave", PRect(251, 157, 773, 611), PRect(444, 35, 460, 268)},
+    };
+    for (const List& list : lists)
+    {
+        auto* const window = new PWindow(root.get(), list.window, list.rect, nullptr);
+        window->CreateWnd((std::string("lua/") + list.window + ".lua").c_str());
+        const PControl* const track = window->GetDescendant("ScrollBk");
+        ASSERT_NE(track, nullptr) << list.window;
+        const PRect bar(list.rect.x1 + list.scroll.x1, list.rect.y1 + list.scroll.y1,
+                        list.rect.x1 + list.scroll.x2, list.rect.y1 + list.scroll.y2);
+        const PRect under = track->GetAbsoluteRect(track->GetRect());
+        EXPECT_TRUE(Inside(bar, under) && Inside(under, bar))
+            << list.window << " track " << RectText(under) << ", scroll bar " << RectText(bar);
+        delete window;
+    }
+}

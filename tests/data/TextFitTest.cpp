@@ -3,11 +3,12 @@
 // label lies inside its box, on the screen and clear of its neighbours, and each tool tip fits the
 // screen. Besides the texts the scripts set, the table below names the texts the program puts in
 // the same controls later (the choices of the new-game and options screens, the building names of
-// the catalogue).
+// the catalogue); the names the side panel writes on its role cards are measured as well.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -410,6 +411,37 @@ protected:
         delete window;
     }
 
+    // Runs each once in every language at every display, the fonts made anew for the language's
+    // character set, with where naming both ("ru 800x600").
+    void ForEachLanguageAndDisplay(const std::function<void(const std::string& where)>& each)
+    {
+        for (const Language& language : LANGUAGES)
+        {
+            PControl::mLangMgr.Destroy();
+            PControl::mLangMgr.SetCurrentLang(PControl::mLangMgr.AddLangFile(language.file));
+            ASSERT_NE(PControl::mLangMgr.GetCurrent(), nullptr) << language.file;
+            PFontObjMgr::DefaultCharset = language.charset;
+            for (const Display& display : DISPLAYS)
+            {
+                // Fonts are kept by face and size only: new ones for the new character set.
+                PCore::GetInstance().GetFontObjMgr()->Destroy();
+                rs->UseDisplay(display.width, display.height);
+                each(std::string(language.name) + " " + std::to_string(display.width) + "x" +
+                     std::to_string(display.height));
+            }
+        }
+    }
+
+    static std::string Lines(const std::vector<std::string>& faults)
+    {
+        std::string all;
+        for (const std::string& fault : faults)
+        {
+            all += fault + "\n";
+        }
+        return all;
+    }
+
     static void Collect(PControl& control, std::vector<PControl*>& all)
     {
         for (uint32_t i = 0; i < control.GetDescendantCount(); ++i)
@@ -427,20 +459,9 @@ TEST_F(TextFitTest, EveryScriptedTextFitsItsBoxAndEveryToolTipTheScreen)
     // The tool tips' fonts as the program sets them.
     LoadNamedColors(*PCore::GetInstance().GetConfig(), PCore::GetInstance().GetRenderHelper());
     std::vector<std::string> faults;
-    for (const Language& language : LANGUAGES)
-    {
-        PControl::mLangMgr.Destroy();
-        PControl::mLangMgr.SetCurrentLang(PControl::mLangMgr.AddLangFile(language.file));
-        ASSERT_NE(PControl::mLangMgr.GetCurrent(), nullptr) << language.file;
-        PFontObjMgr::DefaultCharset = language.charset;
-        for (const Display& display : DISPLAYS)
+    ForEachLanguageAndDisplay(
+        [&](const std::string& where)
         {
-            // Fonts are kept by face and size only: new ones for the new character set.
-            PCore::GetInstance().GetFontObjMgr()->Destroy();
-            rs->UseDisplay(display.width, display.height);
-            const std::string where = std::string(language.name) + " " +
-                                      std::to_string(display.width) + "x" +
-                                      std::to_string(display.height);
             for (const Screen& screen : SCREENS)
             {
                 CheckScreen(where, screen, faults);
@@ -464,14 +485,8 @@ TEST_F(TextFitTest, EveryScriptedTextFitsItsBoxAndEveryToolTipTheScreen)
                     }
                 }
             }
-        }
-    }
-    std::string all;
-    for (const std::string& fault : faults)
-    {
-        all += fault + "\n";
-    }
-    EXPECT_TRUE(faults.empty()) << faults.size() << " texts do not fit:\n" << all;
+        });
+    EXPECT_TRUE(faults.empty()) << faults.size() << " texts do not fit:\n" << Lines(faults);
 }
 
 // The building names the item cells write on the tiles, in the fonts the configuration names: on a
@@ -492,16 +507,10 @@ TEST_F(TextFitTest, EveryBuildingNameFitsItsTiles)
     constexpr float MISSING_X = 103.0f;
     constexpr float ESTATE_WIDTH = 82.0f;
     std::vector<std::string> faults;
-    for (const Language& language : LANGUAGES)
-    {
-        PControl::mLangMgr.Destroy();
-        PControl::mLangMgr.SetCurrentLang(PControl::mLangMgr.AddLangFile(language.file));
-        PFontObjMgr::DefaultCharset = language.charset;
-        for (const Display& display : DISPLAYS)
+    ForEachLanguageAndDisplay(
+        [&](const std::string& display)
         {
             PFontObjMgr& fonts = *PCore::GetInstance().GetFontObjMgr();
-            fonts.Destroy();
-            rs->UseDisplay(display.width, display.height);
             const float scale = rs->GetScale().x;
             const auto width = [&](const PFontDesc& desc, const PString& text)
             {
@@ -513,9 +522,7 @@ TEST_F(TextFitTest, EveryBuildingNameFitsItsTiles)
             {
                 const std::string key = artpacks::BuildingKey(type);
                 const PString name = PControl::GetString(key.c_str());
-                const std::string where = std::string(language.name) + " " +
-                                          std::to_string(display.width) + " " + key + " \"" +
-                                          name.Str() + "\"";
+                const std::string where = display + " " + key + " \"" + name.Str() + "\"";
                 const float tile = BuildingDefinitionTable[type].IsLarge() != 0
                                        ? 2.0f * ESTATE_WIDTH
                                        : ESTATE_WIDTH;
@@ -528,12 +535,50 @@ TEST_F(TextFitTest, EveryBuildingNameFitsItsTiles)
                     faults.push_back(where + " leaves its estate tile");
                 }
             }
-        }
-    }
-    std::string all;
-    for (const std::string& fault : faults)
-    {
-        all += fault + "\n";
-    }
-    EXPECT_TRUE(faults.empty()) << all;
+        });
+    EXPECT_TRUE(faults.empty()) << Lines(faults);
+}
+
+// The side panel writes each role's name on its card (both boards lay the panel out with one
+// script), centred on the band under the picture in the size the panel picks for the display: the
+// name stays on its card, in a size still legible.
+TEST_F(TextFitTest, EveryRoleNameFitsItsCard)
+{
+    constexpr uint32_t LEGIBLE_SIZE = 8;
+    std::vector<std::string> faults;
+    ForEachLanguageAndDisplay(
+        [&](const std::string& display)
+        {
+            PFontObjMgr& fonts = *PCore::GetInstance().GetFontObjMgr();
+            const PVector2 scale = rs->GetScale();
+            auto* const panel =
+                new PWindow(root.get(), "PanelCello", PRect(512, 0, 1024, 768), nullptr);
+            panel->CreateWnd("lua/PanelCello.lua");
+            for (const char* key : RoleKeyNames)
+            {
+                const PControl* const card = panel->GetDescendant(key);
+                ASSERT_NE(card, nullptr) << key;
+                const PRect rect = card->GetAbsoluteRect(card->GetRect());
+                const PString name = PControl::GetString(key);
+                const uint32_t size = SetRoleNameFont(fonts, name, rect.GetWidth());
+                const RECT extent = fonts.GetBoundingRect(name);
+                const float width = static_cast<float>(extent.right - extent.left) / scale.x;
+                const float height = static_cast<float>(extent.bottom - extent.top) / scale.y;
+                const float x = rect.GetCenter().x - width / 2.0f;
+                const float y = rect.y1 + ROLE_NAME_CENTRE - height / 2.0f;
+                const PRect drawn(x, y, x + width, y + height);
+                const std::string where =
+                    display + " " + key + " \"" + name.Str() + "\" at " + RectText(drawn);
+                if (!Within(drawn, rect, 0.0f))
+                {
+                    faults.push_back(where + " leaves its card " + RectText(rect));
+                }
+                if (size < LEGIBLE_SIZE)
+                {
+                    faults.push_back(where + " is written in size " + std::to_string(size));
+                }
+            }
+            delete panel;
+        });
+    EXPECT_TRUE(faults.empty()) << Lines(faults);
 }

@@ -47,12 +47,6 @@ const PVector2 DoubloonOffset(48, 48);
 const PVector2 DoubloonCountOffset(62, 51);
 constexpr const char* DOUBLOON_PICTURE = "dublon_maly.png";
 constexpr uint32_t DOUBLOON_FONT_SIZE = 14;
-// The role's name, centred on the card's band below its picture.
-constexpr float RoleNameCentre = 80.0f;
-constexpr uint32_t ROLE_NAME_FONT_SIZE = 12;
-constexpr uint32_t ROLE_NAME_MIN_FONT_SIZE = 8;
-constexpr int32_t ROLE_NAME_MARGIN = 5;
-
 constexpr const char* MAYOR_SOUND = "sound/mayor.wav";
 constexpr const char* PRODUCE_SOUND = "sound/produce.wav";
 
@@ -116,24 +110,12 @@ PanelCello::PanelCello(PControl* parent, int layout3D)
 
 PanelCello::~PanelCello() = default;
 
-// The role's name on the card's lower band, in the largest size up to ROLE_NAME_FONT_SIZE that
-// fits the card: the card pictures carry no text, as they serve every language.
+// The role's name on the card's lower band, in the size that fits the card at the display's size.
 static void DrawRoleName(PFontObjMgr& fonts, const char* key, const PRect& card, bool enabled)
 {
     const CString name = GetLocalizedText(key);
-    const int32_t room = static_cast<int32_t>(card.x2 - card.x1) - 2 * ROLE_NAME_MARGIN;
-    uint32_t size = ROLE_NAME_FONT_SIZE;
-    fonts.SetFont("Tahoma", size, 0);
-    while (size > ROLE_NAME_MIN_FONT_SIZE)
-    {
-        const RECT extent = fonts.GetBoundingRect(name);
-        if (extent.right - extent.left <= room)
-        {
-            break;
-        }
-        fonts.SetFont("Tahoma", --size, 0);
-    }
-    const PVector2 at((card.x1 + card.x2) / 2.0f, card.y1 + RoleNameCentre);
+    SetRoleNameFont(fonts, name, card.x2 - card.x1);
+    const PVector2 at((card.x1 + card.x2) / 2.0f, card.y1 + ROLE_NAME_CENTRE);
     fonts.DrawTextA(name, static_cast<int32_t>(at.x), static_cast<int32_t>(at.y),
                     enabled ? BuildingText : DisabledBuildingText, 0, PFONT_HALIGN_CENTER,
                     PFONT_VALIGN_MIDDLE, 1.0f, 1.0f);

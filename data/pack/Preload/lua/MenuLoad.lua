@@ -2,6 +2,8 @@
 -- rows of 28) and its scroll bar itself; the script adds the title and the two buttons beside it.
 -- The dark panel under the list, whole on the screen.
 AddStatic("MenuLoad", "ListBk", 0, 125, "menu_main/list_bk.png", "")
+-- The scroll bar's track, as large as the bar (285, 132)-(303, 477), which lies over it.
+AddStatic("MenuLoad", "ScrollBk", 285, 132, "menu_load_game/scroll_bk.png", "")
 
 AddStaticText("MenuLoad", "Title", 8, 92, 308, 124)
 SetTextKey("MenuLoad", "Title", "GameLoad")

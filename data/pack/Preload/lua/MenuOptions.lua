@@ -24,8 +24,8 @@ local lows = { "Volume.Min", "Volume.Min", "Delay.Min" }
 local highs = { "Volume.Max", "Volume.Max", "Delay.Max" }
 for i = 1, 3 do
     local name = sliders[i]
-    -- The slider's track: the program's slider lies over it.
-    AddStatic(screen, name .. "Track", 15, tops[i] - 5, "gui/edit_bk.png", "")
+    -- The slider's track: the program's slider lies over it, its knob inside at either end.
+    AddStatic(screen, name .. "Track", 4, tops[i] - 5, "gui/slider_track.png", "")
     -- The heading over the track and the end labels under it leave the next heading room.
     Label(name .. "Label", name, 10, tops[i] - 22, 310, 17, 16, 0)
     Label(name .. "Min", lows[i], 15, tops[i] + 25, 145, 12, 12, 0)

@@ -1,5 +1,7 @@
 -- Loading a saved game over the running one: the window is 522 x 454; the program draws the list
 -- (at 96, 40, ten rows of 30) and its scroll bar; the script adds the two buttons under it.
+-- The scroll bar's track, as large as the bar (444, 39)-(460, 333), which lies over it.
+AddStatic("MenuGameLoad", "ScrollBk", 444, 39, "menu_dod_load/scroll_bk.png", "")
 local buttons = { "Load", "Back" }
 local lefts = { 96, 290 }
 for i = 1, 2 do

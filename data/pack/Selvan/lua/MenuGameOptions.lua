@@ -16,8 +16,8 @@ local lows = { "Volume.Min", "Volume.Min", "Delay.Min" }
 local highs = { "Volume.Max", "Volume.Max", "Delay.Max" }
 for i = 1, 3 do
     local name = sliders[i]
-    -- The slider's track: the program's slider lies over it.
-    AddStatic(screen, name .. "Track", 112, tops[i] - 5, "gui/edit_bk.png", "")
+    -- The slider's track: the program's slider lies over it, its knob inside at either end.
+    AddStatic(screen, name .. "Track", 101, tops[i] - 5, "gui/slider_track.png", "")
     Label(name .. "Label", name, 110, tops[i] - 30, 304, 22, 18, 0)
     Label(name .. "Min", lows[i], 110, tops[i] + 27, 150, 16, 14, 0)
     Label(name .. "Max", highs[i], 264, tops[i] + 27, 150, 16, 14, 1)

@@ -1,5 +1,7 @@
 -- Saving the running game: the window is 522 x 454; the program draws the list (at 96, 40, eight
 -- rows of 29) and its scroll bar; the script adds the name field under it and three buttons.
+-- The scroll bar's track, as large as the bar (444, 35)-(460, 268), which lies over it.
+AddStatic("MenuGameSave", "ScrollBk", 444, 35, "menu_dod_save/scroll_bk.png", "")
 AddStaticText("MenuGameSave", "NameLabel", 96, 282, 430, 306)
 SetTextKey("MenuGameSave", "NameLabel", "SaveName")
 SetFont("MenuGameSave", "NameLabel", "Tahoma", 16, 1, nil)
