@@ -1,7 +1,10 @@
 #include "Core/PConfig.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,6 +24,13 @@ namespace
     PString message;
     message.Format("Required option (%s) not defined!", name);
     PTHROW(message);
+}
+
+PString TooLarge(uint32_t most)
+{
+    PString reason;
+    reason.Format("it holds more than %u bytes", most);
+    return reason;
 }
 } // namespace
 
@@ -154,6 +164,16 @@ int PConfig::GetBool(const char* name, int required)
     return 0;
 }
 
+uint32_t PConfig::GetCount(const char* name, uint32_t fallback, uint32_t most)
+{
+    if (IsSet(name) == 0)
+    {
+        return fallback;
+    }
+    const auto count = static_cast<int32_t>(GetInt(name, 0));
+    return count <= 0 ? 0 : std::min(static_cast<uint32_t>(count), most);
+}
+
 int PConfig::Store(const char* fileName) const
 {
     std::string text;
@@ -166,6 +186,51 @@ int PConfig::Store(const char* fileName) const
         text += "\"\r\n";
     }
     return crt::ReplaceFile(fileName, text.data(), text.size()) ? 1 : 0;
+}
+
+PString PConfig::ReadUserFile(const char* path, std::string& text)
+{
+    text.clear();
+    const std::string resolved = crt::ResolveFileName(path);
+    if (crt::IsSpecialFile(resolved))
+    {
+        return PString("it is not a regular file (a folder, a pipe or a device)");
+    }
+    std::error_code error;
+    if (!std::filesystem::exists(resolved, error) && !error)
+    {
+        return PString();
+    }
+    const uintmax_t size = std::filesystem::file_size(resolved, error);
+    if (error)
+    {
+        return PString("it cannot be read");
+    }
+    if (size > MAX_USER_FILE_SIZE)
+    {
+        return TooLarge(MAX_USER_FILE_SIZE);
+    }
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(crt::OpenFile(resolved.c_str(), "rb"),
+                                                     std::fclose);
+    if (file == nullptr)
+    {
+        return PString("it cannot be opened");
+    }
+    // One byte past the limit tells a file that grew since its size was asked.
+    text.resize(MAX_USER_FILE_SIZE + 1);
+    const size_t got = std::fread(text.data(), 1, text.size(), file.get());
+    const bool failed = std::ferror(file.get()) != 0;
+    text.resize(failed ? 0 : got);
+    if (failed)
+    {
+        return PString("it cannot be read");
+    }
+    if (got > MAX_USER_FILE_SIZE)
+    {
+        text.clear();
+        return TooLarge(MAX_USER_FILE_SIZE);
+    }
+    return PString();
 }
 
 // The first option of each name while one load runs. Nothing else reaches the list during a load,

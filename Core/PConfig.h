@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Core/PArraySTL.h"
 #include "Core/PString.h"
@@ -52,6 +53,10 @@ public:
     uint32_t GetInt(const char* name, int required);
     float GetFloat(const char* name, int required);
     int GetBool(const char* name, int required);
+    // A count that sizes what the caller allocates: fallback when the option is not set, else its
+    // value read as a signed number (as the C library's atol gives it) and held within 0 to most,
+    // so that no file can make the caller allocate beyond what it can use.
+    uint32_t GetCount(const char* name, uint32_t fallback, uint32_t most);
 
     // Writes every option as a line `name = "value"` (CR LF line ends) in place of the file:
     // the old file stays whole until the new one is complete. 1 on success, 0 when the file could
@@ -67,6 +72,15 @@ public:
     void Load(const char* fileName, int clear, PVFSMgr& vfs);
     // The same through the engine core's file system.
     void Load(const char* fileName, int clear);
+
+    // The largest options file of the user's own that is read: the program's own holds a few KB.
+    static constexpr uint32_t MAX_USER_FILE_SIZE = 1024 * 1024;
+    // Reads the options file the user keeps at path, whole, into text (for LoadFromBuffer), so
+    // that it is read once however often the configuration is loaded. Returns an empty reason when
+    // text holds the file, or nothing because there is no file; else why the file was left unread:
+    // a folder, pipe or device is never opened, and a file larger than MAX_USER_FILE_SIZE is not
+    // read (a configuration that size is no configuration, and a sparse one would take minutes).
+    static PString ReadUserFile(const char* path, std::string& text);
 
 private:
     struct LoadIndex;

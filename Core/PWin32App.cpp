@@ -1,5 +1,7 @@
 #include "Core/PWin32App.h"
 
+#include <cstdio>
+
 #include "Core/PAnimation.h"
 #include "Core/PConfig.h"
 #include "Core/PCore.h"
@@ -161,6 +163,24 @@ void QelLibApp::RemoveFrameListener(PFrameListener* listener)
     m_listenersChanged = 1;
 }
 
+void QelLibApp::SetUserConfigFile(const char* path)
+{
+    const PString reason = PConfig::ReadUserFile(path, m_userConfig);
+    if (reason.IsEmpty() == 0)
+    {
+        std::fprintf(stderr, "Ignoring \"%s\": %s; the program's own configuration stands\n", path,
+                     reason.Str().c_str());
+    }
+}
+
+void QelLibApp::LoadConfiguration()
+{
+    PConfig& config = *PCore::GetInstance().GetConfig();
+    config.Load(CONFIG_FILE, 1);
+    config.LoadFromBuffer(reinterpret_cast<const uint8_t*>(m_userConfig.data()),
+                          static_cast<uint32_t>(m_userConfig.size()));
+}
+
 int QelLibApp::OnCreateApp(PRenderSystemMode* mode)
 {
     PCore& core = PCore::GetInstance();
@@ -188,7 +208,7 @@ int QelLibApp::OnCreateApp(PRenderSystemMode* mode)
         PTHROW(missing);
     }
 
-    m_config->Load(CONFIG_FILE, 1);
+    LoadConfiguration();
     AddFrameListener(m_input);
     m_input->SetEventProcessor(m_eventProcessor);
     AddFrameListener(m_eventProcessor);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Core/PArraySTL.h"
 #include "Core/PFrameListener.h"
@@ -89,6 +90,15 @@ public:
     const PArraySTL<PFrameListener*>& GetFrameListeners() const { return m_frameListeners; }
     PWindowMgr* GetWindowMgr() const { return m_windowMgr; }
 
+    // The options file the user keeps beside their saves: read here, once, and laid over the
+    // program's configuration by every LoadConfiguration. A file left unread (not a regular file,
+    // or too large for a configuration) is named on standard error with the reason, and the
+    // program's own configuration stands alone.
+    void SetUserConfigFile(const char* path);
+    // The one way the configuration is loaded: CONFIG_FILE afresh, then the user's options over it,
+    // so that they hold for the whole run however often the configuration is loaded.
+    void LoadConfiguration();
+
     static QelLibApp* gWin32App;
 
     static constexpr const char* WINDOW_CLASS = "MyClass";
@@ -125,6 +135,7 @@ protected:
     int m_listenersChanged = 0;
     HCURSOR m_cursor = nullptr;
     PTimer m_frameTimer;
+    std::string m_userConfig;                    // the bytes of the user's options file
     PArraySTL<PFrameListener*> m_frameListeners; // not owned
 
     // Copies of the engine core's services, filled by the start-up.

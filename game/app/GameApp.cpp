@@ -113,7 +113,11 @@ constexpr DWORD INACTIVE_SLEEP_MS = 100;
 
 // The swirl keys' defaults.
 constexpr const char* SWIRL_SPRITE = "pflare2.png";
-constexpr int32_t SWIRL_QUANTITY = 20;
+constexpr uint32_t SWIRL_QUANTITY = 20;
+// The trail of a swirl takes one step each STEP_LENGTH of its life, and each step moves one more
+// segment off the centre: segments past these never leave it.
+constexpr auto SWIRL_MAX_QUANTITY =
+    static_cast<uint32_t>(GameApp::SWIRL_DURATION_MS / PTentacle::STEP_LENGTH) + 1;
 constexpr float SWIRL_SIZE = 30.0f;
 constexpr float SWIRL_RADIUS = 40.0f;
 
@@ -198,14 +202,11 @@ PRenderSystemMode GameApp::DisplayModeFor(int resolution, int windowed)
 int GameApp::OnCreateApp(PRenderSystemMode* /*mode*/)
 {
     MountArchives();
-    PCore::GetInstance().GetConfig()->Load(CONFIG_FILE, 1);
     // A configuration of the player's own, beside their saves, takes the place of the options it
-    // names: the language, for one, is chosen there without repacking the game's archive.
-    const CString playerConfig = UserFilePath(CONFIG_FILE, false);
-    if (FileExists(playerConfig))
-    {
-        PCore::GetInstance().GetConfig()->LoadFromFile(playerConfig);
-    }
+    // names for the whole run: the language, for one, is chosen there without repacking the
+    // game's archive. The engine's start-up loads the configuration again, the same way.
+    SetUserConfigFile(UserFilePath(CONFIG_FILE, false));
+    LoadConfiguration();
     SelectLanguageFromConfig();
     LoadLogTexts();
 
@@ -328,9 +329,7 @@ PSwirl* GameApp::MakeSwirl(const PVector2& position)
     }
     const PString sprite =
         config.IsSet("swirl.sprite") ? config.GetString("swirl.sprite", 0) : PString(SWIRL_SPRITE);
-    const int32_t quantity = config.IsSet("swirl.quantity")
-                                 ? static_cast<int32_t>(config.GetInt("swirl.quantity", 0))
-                                 : SWIRL_QUANTITY;
+    const uint32_t quantity = config.GetCount("swirl.quantity", SWIRL_QUANTITY, SWIRL_MAX_QUANTITY);
     const float size = config.IsSet("swirl.size") ? config.GetFloat("swirl.size", 0) : SWIRL_SIZE;
     const float radius =
         config.IsSet("swirl.radius") ? config.GetFloat("swirl.radius", 0) : SWIRL_RADIUS;
@@ -338,8 +337,7 @@ PSwirl* GameApp::MakeSwirl(const PVector2& position)
                        SwirlChannel(config, "swirl.color.g", 255.0f),
                        SwirlChannel(config, "swirl.color.b", 0.0f),
                        SwirlChannel(config, "swirl.color.a", 255.0f));
-    auto* const swirl = new PSwirl(sprite, position, static_cast<uint32_t>(std::max(quantity, 0)),
-                                   size, radius, colour);
+    auto* const swirl = new PSwirl(sprite, position, quantity, size, radius, colour);
     PCore::GetInstance().GetAnimationMgr()->Add(swirl);
     return swirl;
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -266,4 +269,65 @@ TEST(PConfig, StoreReportsAFileItCannotWrite)
     PConfig config;
     config.AddOpt("a", "1", 1);
     EXPECT_EQ(0, config.Store((folder / "no/such/folder.cfg").c_str()));
+}
+
+TEST(PConfig, CountsHoldWithinWhatTheCallerCanUse)
+{
+    const struct
+    {
+        const char* line;
+        uint32_t count;
+    } cases[] = {
+        {"", 20},       {"n = 7", 7},    {"n = 7 segments", 7},  {"n = 0", 0},
+        {"n = 31", 31}, {"n = 32", 31},  {"n = 2000000000", 31}, {"n = 99999999999", 31},
+        {"n = -1", 0},  {"n = many", 0},
+    };
+    for (const auto& c : cases)
+    {
+        PConfig config;
+        LoadText(config, c.line);
+        EXPECT_EQ(c.count, config.GetCount("n", 20, 31)) << c.line;
+    }
+}
+
+TEST(PConfig, OnlyARegularUserFileOfAConfigurationsSizeIsRead)
+{
+    namespace fs = std::filesystem;
+    const TempFolder folder;
+    const std::string path = folder / "QelLib.cfg";
+    const std::string tooLarge = "it holds more than 1048576 bytes";
+    const std::string special = "it is not a regular file (a folder, a pipe or a device)";
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+        std::string reason;
+        size_t bytes;
+    } cases[] = {
+        {"missing", [] {}, "", 0},
+        {"small", [&] { WriteBytes(path, "game.language 2\n"); }, "", 16},
+        {"exactly the limit",
+         [&] { WriteBytes(path, std::string(PConfig::MAX_USER_FILE_SIZE, '#')); }, "",
+         PConfig::MAX_USER_FILE_SIZE},
+        {"a byte past the limit",
+         [&] { WriteBytes(path, std::string(PConfig::MAX_USER_FILE_SIZE + 1, '#')); }, tooLarge, 0},
+        {"sparse 2 GB",
+         [&]
+         {
+             WriteBytes(path, "");
+             fs::resize_file(path, uintmax_t{2} << 30);
+         },
+         tooLarge, 0},
+        {"folder", [&] { fs::create_directories(path); }, special, 0},
+        {"FIFO", [&] { ASSERT_EQ(0, mkfifo(path.c_str(), 0600)); }, special, 0},
+        {"link to a device", [&] { fs::create_symlink("/dev/zero", path); }, special, 0},
+    };
+    for (const auto& c : cases)
+    {
+        fs::remove_all(path);
+        c.make();
+        std::string text = "left from before";
+        EXPECT_EQ(c.reason, PConfig::ReadUserFile(path.c_str(), text).Str()) << c.what;
+        EXPECT_EQ(c.bytes, text.size()) << c.what;
+    }
 }

@@ -3,14 +3,17 @@
 #include "Core/PWin32App.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Core/PAnimation.h"
 #include "Core/PArchiveDIR.h"
+#include "Core/PConfig.h"
 #include "Core/PCore.h"
 #include "Core/PEventProcessor.h"
 #include "Core/PException.h"
@@ -341,4 +344,50 @@ TEST_F(StartupTest, PluginThatRegistersNothingIsNamed)
         EXPECT_EQ(c.message, ThrownMessage([&] { app.Go(); }));
         PCore::Shutdown();
     }
+}
+
+TEST_F(StartupTest, TheUsersOptionsStandOverTheConfigurationAtEveryLoad)
+{
+    UseConfig(std::string(WINDOWED_800) + "input.mouse.sensitivity 2.5\nkept 1\n");
+    const TempFolder user;
+    WriteBytes(user / "QelLib.cfg", "input.mouse.sensitivity 4\n");
+    StartupApp app;
+    app.SetUserConfigFile((user / "QelLib.cfg").c_str());
+    // The file is read once: what happens to it later changes nothing.
+    std::filesystem::remove(user / "QelLib.cfg");
+    float sensitivity = 0.0f;
+    std::string reloaded;
+    std::string kept;
+    app.check = [&](StartupApp& started)
+    {
+        sensitivity = started.Input()->GetMouseDevice()->GetSensitivity();
+        started.LoadConfiguration();
+        PConfig& config = *PCore::GetInstance().GetConfig();
+        reloaded = config.GetString("input.mouse.sensitivity", 1).Str();
+        kept = config.GetString("kept", 1).Str();
+    };
+    app.Go();
+    EXPECT_EQ(4.0f, sensitivity) << "read by the engine's start-up after its own load";
+    EXPECT_EQ("4", reloaded);
+    EXPECT_EQ("1", kept) << "what the user's file leaves out stays the program's";
+}
+
+TEST_F(StartupTest, AUserFileThatIsNoFileIsNamedOnceAndTheStartUpGoesOn)
+{
+    UseConfig(std::string(WINDOWED_800) + "input.mouse.sensitivity 2.5\n");
+    const TempFolder user;
+    const std::string path = user / "QelLib.cfg";
+    ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+    StartupApp app;
+    float sensitivity = 0.0f;
+    app.check = [&](StartupApp& started)
+    { sensitivity = started.Input()->GetMouseDevice()->GetSensitivity(); };
+    testing::internal::CaptureStderr();
+    app.SetUserConfigFile(path.c_str());
+    app.Go();
+    EXPECT_EQ("Ignoring \"" + path +
+                  "\": it is not a regular file (a folder, a pipe or a device); the program's own "
+                  "configuration stands\n",
+              testing::internal::GetCapturedStderr());
+    EXPECT_EQ(2.5f, sensitivity);
 }

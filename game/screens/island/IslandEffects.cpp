@@ -1,8 +1,6 @@
 // The island view's build and plant effects: the new tile fades in under a cloud of particles
 // whose look comes from the "chaos." keys of the configuration file, the camera flies to it and a
 // sound plays.
-#include <algorithm>
-
 #include "Core/PConfig.h"
 #include "Core/PCore.h"
 #include "Core/PParticles.h"
@@ -16,9 +14,9 @@ namespace
 {
 constexpr float TILE_FADE_MS = 1000.0f;
 constexpr const char* DEFAULT_TEXTURE = "pflare2.png";
-constexpr int32_t DEFAULT_QUANTITY = 700;
+constexpr uint32_t DEFAULT_QUANTITY = 700;
 // A particle count from the configuration is held to this: the count alone sizes the cloud.
-constexpr int32_t MAX_QUANTITY = 20000;
+constexpr uint32_t MAX_QUANTITY = 20000;
 // Colours are written 0 to 255 in the configuration file.
 constexpr float COLOUR_SCALE = 255.0f;
 
@@ -119,8 +117,5 @@ void IslandView::MakeParticles(const PAxisAlignedBox& box, const char* texture)
         config.IsSet("chaos.looping") != 0 ? config.GetBool("chaos.looping", 0) : 0;
     particles->texture = texture;
     particles->speed = Setting(config, "chaos.speed", 0.01f);
-    const int32_t quantity = config.IsSet("chaos.quantity") != 0
-                                 ? static_cast<int32_t>(config.GetInt("chaos.quantity", 0))
-                                 : DEFAULT_QUANTITY;
-    particles->Make(static_cast<uint32_t>(std::clamp(quantity, 0, MAX_QUANTITY)));
+    particles->Make(config.GetCount("chaos.quantity", DEFAULT_QUANTITY, MAX_QUANTITY));
 }

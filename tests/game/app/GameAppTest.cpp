@@ -11,12 +11,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "Core/PAnimation.h"
 #include "Core/PArchivePAQ.h"
+#include "Core/PConfig.h"
 #include "Core/PCore.h"
 #include "Core/PException.h"
 #include "Core/PFilmDeck.h"
@@ -323,6 +326,120 @@ TEST_F(GameAppTest, AConfigurationInThePlayersFolderChoosesTheLanguage)
     app.Go();
     EXPECT_EQ(language, "Deutsch");
     EXPECT_EQ(width, 1024u) << "what the player's file leaves out stays the game's";
+}
+
+TEST_F(GameAppTest, ThePlayersOptionsHoldForWhatTheStartUpAndTheScreensReadLate)
+{
+    Config("swirl yes\nswirl.quantity 20\nswirl.color.g 255\nPublicText.color.g 255\n"
+           "tentacle no\n");
+    WriteBytes(m_user / "QelLib.cfg",
+               "swirl.quantity 9\nswirl.color.g 51\nPublicText.color.g 102\ntentacle yes\n");
+    TestGameApp app;
+    size_t segments = 0;
+    float swirlGreen = 0.0f;
+    app.frames = {[&](TestGameApp& a)
+                  {
+                      PSwirl* const swirl = a.MakeSwirl(PVector2(100.0f, 200.0f));
+                      if (swirl != nullptr)
+                      {
+                          PTentacle& trail = swirl->GetTentacle();
+                          segments = trail.GetSegments().GetSize();
+                          swirlGreen = trail.GetSegments()[0]->colour.g;
+                      }
+                      a.Shutdown();
+                  }};
+    app.Go();
+    EXPECT_EQ(segments, 9u);
+    EXPECT_FLOAT_EQ(swirlGreen, 0.2f);
+    EXPECT_FLOAT_EQ(PublicText.g, 0.4f) << "the colours are read after the engine's start-up";
+    EXPECT_NE(app.GetTentacle(), nullptr) << "so is the cursor trail";
+}
+
+TEST_F(GameAppTest, APlayersFileThatIsNoConfigurationIsNamedOnceAndTheGameStarts)
+{
+    namespace fs = std::filesystem;
+    const std::string path = m_user / "QelLib.cfg";
+    const std::string special = "it is not a regular file (a folder, a pipe or a device)";
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+        std::string reason;
+    } cases[] = {
+        {"folder", [&] { fs::create_directories(path); }, special},
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, special},
+        {"link to a device", [&] { fs::create_symlink("/dev/zero", path); }, special},
+        {"sparse 2 GB",
+         [&]
+         {
+             WriteBytes(path, "game.language 2\n");
+             fs::resize_file(path, uintmax_t{2} << 30);
+         },
+         "it holds more than 1048576 bytes"},
+    };
+    Config("game.language 1\n");
+    for (const auto& c : cases)
+    {
+        fs::remove_all(path);
+        fs::create_directories(fs::path(path).parent_path());
+        c.make();
+        std::string language;
+        testing::internal::CaptureStderr();
+        {
+            TestGameApp app;
+            app.frames = {[&](TestGameApp& a)
+                          {
+                              language = PControl::mLangMgr.GetCurrent()->GetLang();
+                              a.Shutdown();
+                          }};
+            app.Go();
+        }
+        // The audio libraries may say their own lines; the program's are those it begins.
+        std::vector<std::string> ours;
+        std::istringstream said(testing::internal::GetCapturedStderr());
+        for (std::string line; std::getline(said, line);)
+        {
+            if (line.rfind("Ignoring", 0) == 0)
+            {
+                ours.push_back(line);
+            }
+        }
+        EXPECT_EQ(ours, (std::vector<std::string>{"Ignoring \"" + path + "\": " + c.reason +
+                                                  "; the program's own configuration stands"}))
+            << c.what;
+        EXPECT_EQ(language, "English") << c.what;
+        PControl::mLangMgr.Destroy();
+        win32test::ResetWindows();
+        win32test::SetHeadless(true);
+    }
+}
+
+TEST_F(GameAppTest, ASwirlsTrailIsHeldToTheSegmentsItCanMove)
+{
+    const struct
+    {
+        const char* quantity;
+        size_t segments;
+    } cases[] = {{"25", 25}, {"31", 31}, {"32", 31}, {"2000000000", 31}, {"-3", 0}};
+    Config("swirl yes\n");
+    TestGameApp app;
+    std::vector<size_t> made;
+    app.frames = {
+        [&](TestGameApp& a)
+        {
+            for (const auto& c : cases)
+            {
+                PCore::GetInstance().GetConfig()->AddOpt("swirl.quantity", c.quantity, 1);
+                made.push_back(a.MakeSwirl(PVector2::ZERO)->GetTentacle().GetSegments().GetSize());
+            }
+            a.Shutdown();
+        }};
+    app.Go();
+    ASSERT_EQ(made.size(), std::size(cases));
+    for (size_t i = 0; i < made.size(); ++i)
+    {
+        EXPECT_EQ(made[i], cases[i].segments) << cases[i].quantity;
+    }
 }
 
 TEST_F(GameAppTest, TheDisplayModeComesFromTheOptions)
