@@ -28,6 +28,8 @@ std::vector<Call> gCalls;
 LPARAM gLastSize = 0; // lParam of the last WM_SIZE
 // What the recorder does with WM_CREATE; default processing when empty.
 std::function<LRESULT(HWND, const CREATESTRUCTA&)> gOnCreate;
+// What the recorder does on WM_DESTROY besides recording it.
+std::function<void(HWND)> gOnDestroy;
 // The colour the recorder gives a read-only edit control that asks for it.
 constexpr COLORREF STATIC_BACKGROUND = 0x00123456;
 
@@ -37,6 +39,10 @@ LRESULT RecorderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_CREATE && gOnCreate)
     {
         return gOnCreate(window, *reinterpret_cast<const CREATESTRUCTA*>(lParam));
+    }
+    if (message == WM_DESTROY && gOnDestroy)
+    {
+        gOnDestroy(window);
     }
     if (message == WM_SIZE)
     {
@@ -69,6 +75,7 @@ protected:
         win32test::ResetWindows();
         gCalls.clear();
         gOnCreate = nullptr;
+        gOnDestroy = nullptr;
         const WNDCLASSA windowClass = RecorderClass(RECORDER_CLASS);
         ASSERT_NE(0, RegisterClassA(&windowClass));
     }
@@ -76,6 +83,7 @@ protected:
     {
         win32test::ResetWindows();
         gOnCreate = nullptr;
+        gOnDestroy = nullptr;
     }
 
     static HWND Make(DWORD style, int x = 0, int y = 0, int width = 320, int height = 200,
@@ -371,6 +379,43 @@ TEST_F(HeadlessWindowsTest, QuitRequestClosesTheTopLevelWindowsAndWithoutAnyIsAQ
     DestroyWindow(window);
     win32test::InjectQuitRequest();
     EXPECT_EQ((std::vector<Call>{{nullptr, WM_QUIT, 0}}), Drain());
+}
+
+TEST_F(HeadlessWindowsTest, AQuitRequestWhileAWindowIsDestroyedGoesToTheWindowsThatStay)
+{
+    struct Case
+    {
+        const char* windows;
+        bool another;
+    };
+    const Case cases[] = {{"the last window", false}, {"one of two windows", true}};
+    for (const Case& c : cases)
+    {
+        const HWND dying = Make(WS_POPUP);
+        const HWND staying = c.another ? Make(WS_POPUP) : nullptr;
+        // The window's procedure looks at the queue while it is torn down, as a modal loop
+        // would; the system's quit request arrives just then.
+        std::vector<Call> seen;
+        gOnDestroy = [&](HWND window)
+        {
+            MSG msg{};
+            if (window == dying && PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+            {
+                seen.push_back({msg.hwnd, msg.message, msg.wParam});
+            }
+        };
+        win32test::InjectQuitRequest();
+        ASSERT_TRUE(DestroyWindow(dying)) << c.windows;
+        gOnDestroy = nullptr;
+        const std::vector<Call> expected{c.another ? Call{staying, WM_CLOSE, 0}
+                                                   : Call{nullptr, WM_QUIT, 0}};
+        EXPECT_EQ(expected, seen) << c.windows << ": what the dying window's procedure sees";
+        EXPECT_EQ(expected, Drain()) << c.windows << ": what is left once it is gone";
+        if (staying != nullptr)
+        {
+            DestroyWindow(staying);
+        }
+    }
 }
 
 TEST_F(HeadlessWindowsTest, IdleHookRunsWhenThePeekFindsNothing)

@@ -77,6 +77,30 @@ protected:
     }
     void TearDown() override { *GetOptions() = GameOptions(); }
 
+    // The seat's turn as mayor with one colonist for one empty place: a move without a choice.
+    void GiveOnlyPlaceForColonist(int32_t seat)
+    {
+        t.SetTurn(seat, RoleMayor);
+        t.ClearSeat(seat);
+        t.Seat(seat)->AddPlantation(PlantationCorn);
+        t.Seat(seat)->townColonists = 1;
+    }
+    // Stops a delay left running by an earlier case and starts the next from the options' value.
+    void StopDelay(int delay)
+    {
+        GetOptions()->aiDelay = 0;
+        t.doc.ResetAiDelay();
+        GetOptions()->aiDelay = delay;
+    }
+    // The game as it stands has been seen by the views and sent to the other computers.
+    void MarkSeenAndSent()
+    {
+        t.game->ClearPlantationEvents();
+        t.doc.MarkGameSeen();
+        host.lastSync = static_cast<int32_t>(t.game->changeCounter);
+        host.calls.clear();
+    }
+
     UserFolder user;
     RecordingHost host;
     AITestGame t{3};
@@ -275,11 +299,7 @@ TEST_F(DocFrameTest, InANetworkGameTheGoAheadWaitNeverHoldsTheGame)
         t.game->skipGoAhead = 0;
         if (std::string(c.move) == "placed colonists")
         {
-            // A computer seat with one colonist for one empty place has no choice to make.
-            t.SetTurn(1, RoleMayor);
-            t.ClearSeat(1);
-            t.Seat(1)->AddPlantation(PlantationCorn);
-            t.Seat(1)->townColonists = 1;
+            GiveOnlyPlaceForColonist(1);
         }
         else
         {
@@ -298,6 +318,143 @@ TEST_F(DocFrameTest, InANetworkGameTheGoAheadWaitNeverHoldsTheGame)
         ASSERT_NE(Snapshot(*t.game), before) << c.move;
         EXPECT_EQ(t.game->awaitingGoAhead, c.waits)
             << c.move << (c.network ? " in a network game" : " alone");
+    }
+}
+
+TEST_F(DocFrameTest, AMoveGoesToThePeersInTheFrameItIsMade)
+{
+    BareApp app;
+    new PWindow(app.GetWindowMgr(), "SelvanBoard", PVector2::ZERO, nullptr);
+    host.network = true;
+    struct Case
+    {
+        const char* move;
+        bool automatic;
+    };
+    // The computer's turn comes first: the freshly started game has it choose a role.
+    const Case cases[] = {{"a computer's turn", false}, {"an automatic placement", true}};
+    for (const Case& c : cases)
+    {
+        StopDelay(750);
+        if (c.automatic)
+        {
+            GiveOnlyPlaceForColonist(1);
+        }
+        MarkSeenAndSent();
+        const std::vector<int64_t> before = Snapshot(*t.game);
+        t.doc.OnFrame(16.0f);
+        ASSERT_NE(Snapshot(*t.game), before) << c.move;
+        EXPECT_EQ(host.calls, (std::vector<std::string>{"send"})) << c.move;
+    }
+}
+
+TEST_F(DocFrameTest, AnotherComputersSeatGetsNoAutomaticMoveHere)
+{
+    host.network = true;
+    struct Case
+    {
+        const char* situation;
+        int32_t seatType;
+        bool moves;
+    };
+    const Case cases[] = {{"one colonist, one place", SeatAiProfessional, true},
+                          {"one colonist, one place", SeatRemoteHuman, false},
+                          {"one kind of goods to keep", SeatAiProfessional, true},
+                          {"one kind of goods to keep", SeatRemoteHuman, false}};
+    for (const Case& c : cases)
+    {
+        StopDelay(750);
+        if (std::string(c.situation) == "one colonist, one place")
+        {
+            GiveOnlyPlaceForColonist(1);
+        }
+        else
+        {
+            t.SetTurn(1, RoleCaptain);
+            t.ClearSeat(1);
+            t.game->storageStep = 1;
+            t.Seat(1)->goods[GoodSugar] = 3;
+        }
+        t.Seat(1)->SetSeatType(c.seatType);
+        MarkSeenAndSent();
+        const std::vector<int64_t> before = Snapshot(*t.game);
+        t.doc.OnFrame(16.0f);
+        const std::string which =
+            std::string(c.situation) + " for seat type " + std::to_string(c.seatType);
+        EXPECT_EQ(Snapshot(*t.game) != before, c.moves) << which;
+        EXPECT_EQ(t.doc.GetAiDelay() != 0, c.moves) << which;
+        EXPECT_EQ(host.calls.size(), c.moves ? 1u : 0u) << which;
+    }
+}
+
+TEST_F(DocFrameTest, WithTheGoAheadOnAComputersAutomaticPlacementWaitsInItsFrame)
+{
+    GetOptions()->requireGo = 1;
+    struct Case
+    {
+        int32_t seatType;
+        bool tutorial;
+        int32_t waits;
+    };
+    const Case cases[] = {
+        {SeatAiBeginner, false, 1}, {SeatLocalHuman, false, 0}, {SeatAiBeginner, true, 0}};
+    for (const Case& c : cases)
+    {
+        host.tutorial = c.tutorial;
+        t.game->awaitingGoAhead = 0;
+        t.doc.SelectedOpponent = -1;
+        StopDelay(1);
+        GiveOnlyPlaceForColonist(1);
+        t.Seat(1)->SetSeatType(c.seatType);
+        MarkSeenAndSent();
+        t.doc.OnFrame(16.0f);
+        const std::string which =
+            "seat type " + std::to_string(c.seatType) + (c.tutorial ? " in the tutorial" : "");
+        ASSERT_EQ(t.Seat(1)->townColonists, 0) << which;
+        EXPECT_EQ(t.game->awaitingGoAhead, c.waits) << which;
+        EXPECT_EQ(t.game->autoPlacedForAi, 0) << which;
+        EXPECT_EQ(t.doc.SelectedOpponent, c.seatType == SeatLocalHuman ? -1 : 1) << which;
+        // The delay of one millisecond would end the turn now unless the game waits.
+        t.doc.OnFrame(16.0f);
+        EXPECT_EQ(t.game->currentPlayer == t.Seat(1), c.waits == 1) << which;
+    }
+}
+
+TEST_F(DocFrameTest, TheGoAheadWaitComesOnceAComputersTurnPassesNotWhileItActs)
+{
+    BareApp app;
+    new PWindow(app.GetWindowMgr(), "SelvanBoard", PVector2::ZERO, nullptr);
+    GetOptions()->requireGo = 1;
+    struct Case
+    {
+        bool skip;
+        int32_t waits;
+    };
+    const Case cases[] = {{false, 1}, {true, 0}};
+    for (const Case& c : cases)
+    {
+        StopDelay(750);
+        t.game->awaitingGoAhead = 0;
+        // Three kinds of goods and room for one barrel: the computer seat discards one kind a
+        // turn and stays on turn until it may keep what is left.
+        t.SetTurn(1, RoleCaptain);
+        t.ClearSeat(1);
+        t.game->storageStep = 1;
+        for (const int32_t good : {GoodCorn, GoodIndigo, GoodSugar})
+        {
+            t.Seat(1)->goods[good] = 1;
+        }
+        t.game->skipGoAhead = c.skip ? 1 : 0;
+        MarkSeenAndSent();
+        t.doc.OnFrame(16.0f);
+        ASSERT_EQ(t.game->currentPlayer, t.Seat(1)) << "the seat still has goods to discard";
+        EXPECT_EQ(t.game->awaitingGoAhead, 0) << "the same seat acts on";
+        EXPECT_EQ(t.game->skipGoAhead, c.skip ? 1 : 0) << "kept for the end of the turn";
+
+        t.doc.OnFrame(16.0f);
+        ASSERT_NE(t.game->currentPlayer, t.Seat(1)) << "the seat kept its last good";
+        EXPECT_EQ(t.game->awaitingGoAhead, c.waits) << (c.skip ? "skipped" : "not skipped");
+        EXPECT_EQ(t.game->skipGoAhead, 0);
     }
 }
 
