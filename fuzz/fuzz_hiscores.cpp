@@ -1,6 +1,6 @@
 // The high-score and options file, fed from memory: whatever it holds, what was read must be a
-// valid table (at most the entries the data can hold) and options within their ranges, and the
-// table must write again.
+// valid table (each list at most ten entries, best first) and options within their ranges, and
+// the table must write again.
 #include <cstdint>
 #include <cstdlib>
 
@@ -26,6 +26,30 @@ void CheckOptions(const GameOptions& options)
         std::abort();
     }
 }
+
+void CheckLists(HighScoreTable& table)
+{
+    for (int edition = 0; edition < HighScoreTable::EDITION_COUNT; ++edition)
+    {
+        for (int players = HighScoreTable::MIN_PLAYERS; players <= HighScoreTable::MAX_PLAYERS;
+             ++players)
+        {
+            int index = 0;
+            for (; table.GetEntryName(index, players, edition) != nullptr; ++index)
+            {
+                if (index > 0 && table.GetEntryScore(index, players, edition) >
+                                     table.GetEntryScore(index - 1, players, edition))
+                {
+                    std::abort();
+                }
+            }
+            if (index > HighScoreTable::LIST_LENGTH)
+            {
+                std::abort();
+            }
+        }
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -43,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         GetOptions()->Clamp();
     }
     CheckOptions(*GetOptions());
+    CheckLists(table);
 
     CMemFile out;
     CArchive store(&out, CArchive::store);

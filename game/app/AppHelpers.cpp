@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 
 #include "Core/PConfig.h"
 #include "Core/PControl.h"
@@ -238,6 +239,11 @@ PMessageBox* ShowMessageBox(const char* name, const char* textKey, bool yesNo,
     return box;
 }
 
+PMessageBox* ShowFailureNote(const char* textKey)
+{
+    return ShowMessageBox(textKey, textKey, false, true, 0);
+}
+
 CString MakeDefaultPlayerName(const CString (&seatNames)[5])
 {
     const int start = crt::rand() % NAME_KEY_COUNT;
@@ -264,6 +270,24 @@ CString MakeDefaultPlayerName(const CString (&seatNames)[5])
 bool FileExists(const char* path)
 {
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+void RemoveStaleTemporaries(const char* folder,
+                            const std::function<bool(const std::string& name)>& isTemporary)
+{
+    namespace fs = std::filesystem;
+    const auto staleBefore = fs::file_time_type::clock::now() - STALE_TEMPORARY_AGE;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error))
+    {
+        std::error_code ignored;
+        if (isTemporary(entry->path().filename().string()) && entry->is_regular_file(ignored) &&
+            !entry->is_symlink(ignored) && entry->last_write_time(ignored) < staleBefore)
+        {
+            fs::remove(entry->path(), ignored);
+        }
+    }
 }
 
 bool IsLocalTurn(const Player* player)

@@ -4,7 +4,10 @@
 // whose estate is viewed.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "Core/PColor.h"
 #include "mfc/MfcString.h"
@@ -65,6 +68,9 @@ bool FormatHasConversions(const char* format, const char* conversions);
 class PMessageBox;
 PMessageBox* ShowMessageBox(const char* name, const char* textKey, bool yesNo,
                             bool alternativeBackground, uint32_t timeout);
+// A note over whatever screen shows now, named by its text key and answered by OK: what could
+// not be done ("The game could not be saved.").
+PMessageBox* ShowFailureNote(const char* textKey);
 
 inline constexpr int NAME_KEY_COUNT = 37;
 // A localized default name that none of the five seats has: each name key is tried once from a
@@ -72,6 +78,15 @@ inline constexpr int NAME_KEY_COUNT = 37;
 CString MakeDefaultPlayerName(const CString (&seatNames)[5]);
 
 bool FileExists(const char* path);
+
+// A temporary file of ours this old was left by a copy of the program that ended while writing
+// it: writing a file of the player's takes well under a second, so no copy still running is at it.
+inline constexpr auto STALE_TEMPORARY_AGE = std::chrono::minutes(10);
+// Removes what copies of the program that ended while writing left in the folder: the plain files
+// (no folders, no links) whose names isTemporary accepts and that are older than
+// STALE_TEMPORARY_AGE, so that a file another copy writes right now is left alone.
+void RemoveStaleTemporaries(const char* folder,
+                            const std::function<bool(const std::string& name)>& isTemporary);
 // The player is the current player and a local human.
 bool IsLocalTurn(const Player* player);
 // The seat whose island is open, else the current player.

@@ -603,6 +603,16 @@ int Doc::SaveHighScores()
     return HighScores.Save(UserFilePath(HIGH_SCORE_FILE, true));
 }
 
+bool Doc::SaveHighScoresOrTell(const char* failedKey)
+{
+    if (SaveHighScores() != 0)
+    {
+        return true;
+    }
+    ShowFailureNote(failedKey);
+    return false;
+}
+
 CString Doc::GetLogWindowText(int first, int count, PControl* control)
 {
     const int lines = m_game->logLines.GetCount();
@@ -685,10 +695,16 @@ Doc* GetDoc()
 
 CString UserFilePath(const char* relative, bool create)
 {
-    const std::string folder = PlatUserDataFolder(USER_FOLDER, create);
+    const std::string folder = PlatUserDataFolder(USER_FOLDER, false);
     if (relative == nullptr || relative[0] == '/' || folder.empty())
     {
         return CString(relative);
+    }
+    // A folder that cannot be made still names where the file belongs: a write there fails and is
+    // reported, where the working folder would take the file and no later start would read it.
+    if (create)
+    {
+        PlatUserDataFolder(USER_FOLDER, true);
     }
     return CString((folder + "/" + relative).c_str());
 }

@@ -107,8 +107,12 @@ public:
     int SaveGame(const char* path);
     int StartGame(int32_t edition);
     void OnSessionLost();
-    // 1 when the whole file was written.
+    // 1 when the whole file was written; on failure the file keeps what it held, and the tables
+    // and options stay in memory for the next save that succeeds.
     int SaveHighScores();
+    // SaveHighScores; when the file could not be written, a note of the text key tells the person.
+    // True when it was written.
+    bool SaveHighScoresOrTell(const char* failedKey);
     // count log lines from first (a view scrolled past the end shows the last ones); with a
     // control, the lines are wrapped to its width and cut from the front to count display lines.
     CString GetLogWindowText(int first, int count, PControl* control);
@@ -162,6 +166,7 @@ private:
 Doc* GetDoc();
 
 // Where the player's files go: the path inside the player's data folder, for a relative path.
-// With create the folder is made when missing; a folder that cannot be named or made leaves the
-// path relative to the working folder.
+// With create the folder is made when missing. A folder that cannot be named (no home folder)
+// leaves the path relative to the working folder; one that cannot be made still gives the path in
+// it, so that writing there fails rather than putting the file where nothing reads it.
 CString UserFilePath(const char* relative, bool create);

@@ -1,10 +1,13 @@
 #include "game/app/HighScores.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "crt/PFileName.h"
+#include "game/app/AppHelpers.h"
 #include "game/rules/ArchiveBuffer.h"
 #include "mfc/MfcArchive.h"
 #include "mfc/MfcException.h"
@@ -40,6 +43,30 @@ void Exchange(CArchive& ar, CString& value)
     else
     {
         ar >> value;
+    }
+}
+
+// Places an entry read from the file after every entry that scored as much or more, and keeps the
+// best LIST_LENGTH. A file we wrote comes back in its order; a longer list, or one out of order,
+// keeps its best results in the order Insert gives them, not its first ones or its worst.
+void KeepIfAmongBest(HighScoreList& list, HighScoreEntry* entry)
+{
+    POSITION pos = list.GetHeadPosition();
+    while (pos != nullptr && list.GetAt(pos)->score >= entry->score)
+    {
+        list.GetNext(pos);
+    }
+    if (pos != nullptr)
+    {
+        list.InsertBefore(pos, entry);
+    }
+    else
+    {
+        list.Append(entry);
+    }
+    while (list.GetCount() > HighScoreTable::LIST_LENGTH)
+    {
+        delete list.RemoveTail();
     }
 }
 } // namespace
@@ -200,7 +227,7 @@ void HighScoreTable::Serialize(CArchive& ar)
             LONG score = 0;
             LONG extra = 0;
             ar >> name >> score >> extra;
-            list.Append(new HighScoreEntry{name, score, extra});
+            KeepIfAmongBest(list, new HighScoreEntry{name, score, extra});
         }
     }
     GetOptions()->Serialize(ar);
@@ -208,12 +235,65 @@ void HighScoreTable::Serialize(CArchive& ar)
 
 namespace
 {
+bool Exists(const std::string& path)
+{
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
+// The name of the damaged file's copy number index: ".bad", then ".bad.1", ".bad.2", ...
+std::string DamagedName(const std::string& fileName, int index)
+{
+    std::string name = fileName + HighScoreTable::DAMAGED_SUFFIX;
+    if (index > 0)
+    {
+        name += "." + std::to_string(index);
+    }
+    return name;
+}
+
+// Moves the damaged file aside into the first free copy, so the earlier ones stay for the player;
+// once all are taken, the newest damage replaces the last copy.
 HighScoreLoad SetAside(const std::string& fileName)
 {
-    const std::string aside = fileName + HighScoreTable::DAMAGED_SUFFIX;
+    std::string aside = DamagedName(fileName, HighScoreTable::DAMAGED_COPIES - 1);
+    for (int index = 0; index < HighScoreTable::DAMAGED_COPIES; ++index)
+    {
+        const std::string name = DamagedName(fileName, index);
+        if (!Exists(name))
+        {
+            aside = name;
+            break;
+        }
+    }
     std::remove(aside.c_str());
     std::rename(fileName.c_str(), aside.c_str());
     return HighScoresDamaged;
+}
+
+// The copy a write stages beside the file until it is whole: the file's name, a dot and six
+// letters or digits.
+bool IsStagedCopy(const std::string& fileName, const std::string& name)
+{
+    constexpr size_t STAGED_TAIL = 6;
+    if (name.size() != fileName.size() + 1 + STAGED_TAIL || !name.starts_with(fileName) ||
+        name[fileName.size()] != '.')
+    {
+        return false;
+    }
+    return std::all_of(name.end() - STAGED_TAIL, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// A write cut short by the end of the program leaves its staged copy beside the file: the stale
+// ones go.
+void RemoveStagedCopies(const std::string& path)
+{
+    const std::filesystem::path file(path);
+    const std::string name = file.filename().string();
+    const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
+    RemoveStaleTemporaries(folder.c_str(),
+                           [&name](const std::string& entry) { return IsStagedCopy(name, entry); });
 }
 } // namespace
 
@@ -223,6 +303,7 @@ HighScoreLoad HighScoreTable::Load(const char* fileName)
     // A folder, pipe or device under the file's name is never read, and would make every later
     // save fail: it is damage like any other and goes aside.
     const std::string resolved = crt::ResolveFileName(fileName);
+    RemoveStagedCopies(resolved);
     if (crt::IsSpecialFile(resolved))
     {
         return SetAside(resolved);
@@ -250,6 +331,7 @@ HighScoreLoad HighScoreTable::Load(const char* fileName)
 
 int HighScoreTable::Save(const char* fileName)
 {
+    RemoveStagedCopies(crt::ResolveFileName(fileName));
     try
     {
         CFile file(fileName, CFile::modeCreate | CFile::modeWrite);

@@ -64,7 +64,8 @@ enum HighScoreLoad
     HighScoresMissing,
     HighScoresRead,
     // The file was damaged or cut short: what was read before the damage is kept, the file is
-    // renamed aside (DAMAGED_SUFFIX) for the player to look at and the next save writes it anew.
+    // renamed aside (DAMAGED_SUFFIX, DAMAGED_COPIES) for the player to look at and the next save
+    // writes it anew.
     HighScoresDamaged
 };
 
@@ -85,6 +86,8 @@ public:
     int GetEntryExtra(int index, int players, int edition);
     void Clear();
 
+    // Reads the file; each list keeps its LIST_LENGTH best entries in the order Insert keeps.
+    // Loading and saving also remove the stale copies that writes cut short left beside the file.
     HighScoreLoad Load(const char* fileName);
     // 1 when the whole file was written; 0 leaves the previous file as it was.
     int Save(const char* fileName);
@@ -97,7 +100,10 @@ public:
     static constexpr int LIST_LENGTH = 10;
     // More entries than any list of ours ever holds: a larger count is damage, not an allocation.
     static constexpr uint32_t MAX_READ_ENTRIES = 1000;
+    // A damaged file goes aside as "hiscores.sff.bad", a later one as ".bad.1", ".bad.2" and so on:
+    // this many copies at most, the last one taking the newest damage once all are taken.
     static constexpr const char* DAMAGED_SUFFIX = ".bad";
+    static constexpr int DAMAGED_COPIES = 4;
 
 private:
     HighScoreEntry* GetEntry(int index, int players, int edition);

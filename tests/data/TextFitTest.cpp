@@ -190,7 +190,8 @@ const LaterText LATER_TEXTS[] = {
      "Text",
      {"Quit", "SessionLost", "CannotCreateServer", "CannotConnectToServer", "NoServerAvailable",
       "AbandonGame", "LoadError", "AlreadyExists", "SaveError", "DeleteGame", "DeleteError",
-      "KeepChanges", "SaveNameInvalid", "SaveDamaged", "ModeRefused"}},
+      "KeepChanges", "SaveNameInvalid", "SaveDamaged", "ModeRefused", "OptionsSaveError",
+      "HighScoresSaveError", "NamesSaveError"}},
 };
 
 // Texts that show only while the controls around them are hidden or empty.

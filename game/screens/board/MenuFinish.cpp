@@ -90,7 +90,8 @@ void MenuFinish::EnterHighScores()
                                game->edition);
     }
     game->resultsEntered = 1;
-    doc->SaveHighScores();
+    // The table keeps the results while the program runs: the next save that succeeds writes them.
+    doc->SaveHighScoresOrTell(SAVE_FAILED_KEY);
 }
 
 int MenuFinish::ActionPerformed(PActionEvent* event)

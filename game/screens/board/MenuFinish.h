@@ -29,6 +29,8 @@ public:
     static constexpr const char* HAPPY_SAMPLE = "sound/happy.wav";
     static constexpr const char* UNHAPPY_SAMPLE = "sound/unhappy.wav";
     static constexpr int SOUND_FADE_MS = 200;
+    // The note when the high scores could not be written.
+    static constexpr const char* SAVE_FAILED_KEY = "HighScoresSaveError";
 
 private:
     // Every seat into the document's high scores, unless this game's results are in already.

@@ -84,13 +84,6 @@ bool SaveOptionsFile()
     return doc == nullptr || doc->SaveHighScores() != 0;
 }
 
-// A note over whatever screen shows now, as a game that could not be saved gets one.
-void TellSaveFailed()
-{
-    ShowMessageBox(MenuOptionsBase::SAVE_FAILED_KEY, MenuOptionsBase::SAVE_FAILED_KEY, false, true,
-                   0);
-}
-
 // Switches the display to the resolution in the current windowed or full-screen state; a mode the
 // device refuses brings the previous one back and answers false.
 bool ChangeDisplay(int resolution)
@@ -310,7 +303,7 @@ void MenuOptions::Apply()
                       new MenuMain(parent);
                       if (!saved)
                       {
-                          TellSaveFailed();
+                          ShowFailureNote(MenuOptionsBase::SAVE_FAILED_KEY);
                       }
                   });
 }
@@ -350,7 +343,7 @@ int MenuGameOptions::ActionPerformed(PActionEvent* event)
                       OpenScreen(GetScreenLinks().inGameMenu, parent, 0);
                       if (!saved)
                       {
-                          TellSaveFailed();
+                          ShowFailureNote(MenuOptionsBase::SAVE_FAILED_KEY);
                       }
                   });
     return 1;

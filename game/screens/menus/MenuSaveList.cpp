@@ -75,7 +75,7 @@ void MenuSaveList::KeyPressed(PKeyEvent* event)
 
 void MenuSaveList::Notice(const char* key)
 {
-    ShowMessageBox(key, key, false, true, 0);
+    ShowFailureNote(key);
 }
 
 void MenuSaveList::RenderCell(PCellInfo* cell)

@@ -98,7 +98,7 @@ bool LoadSelectedSave(const PMatrixCtrl& grid, SaveNames& names)
     if (!ReadSave(*doc, names.Get(static_cast<uint32_t>(selected))))
     {
         names.MarkDamaged(static_cast<uint32_t>(selected));
-        ShowMessageBox(LOAD_ERROR_KEY, LOAD_ERROR_KEY, false, true, 0);
+        ShowFailureNote(LOAD_ERROR_KEY);
         return false;
     }
     return true;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "crt/PFileName.h"
 #include "game/app/AppHelpers.h"
 #include "mfc/MfcFileFind.h"
 #include "win32/Win32Shell.h"
@@ -18,10 +18,6 @@ namespace
 // A save being written carries this prefix until it is whole; the list skips hidden names, and a
 // typed name can never start with a dot, so it never meets a save.
 constexpr const char* SAVING_PREFIX = ".saving-";
-
-// A save's temporary file this old was left by a copy of the program that ended while writing
-// it: writing a save takes well under a second, so no copy still running can be at it.
-constexpr auto STALE_TEMPORARY_AGE = std::chrono::minutes(10);
 
 const char* const DEVICE_NAMES[] = {"CON", "PRN", "AUX", "NUL"};
 const char* const NUMBERED_DEVICES[] = {"COM", "LPT"};
@@ -60,25 +56,11 @@ bool IsDeviceName(const char* name)
     return false;
 }
 
-// Removes the temporary files of saves that were never finished: ours by their prefix (the
-// file being written, and the one the writer stages beside it), plain files only, and only
-// stale ones, so that a save another copy of the program writes right now is left alone.
-void RemoveStaleTemporaries(const CString& folder)
+// Our temporary files of saves never finished: the file being written and the one the writer
+// stages beside it.
+bool IsSavingTemporary(const std::string& name)
 {
-    namespace fs = std::filesystem;
-    const auto staleBefore = fs::file_time_type::clock::now() - STALE_TEMPORARY_AGE;
-    std::error_code error;
-    for (fs::directory_iterator entry(static_cast<const char*>(folder), error), end;
-         !error && entry != end; entry.increment(error))
-    {
-        const std::string name = entry->path().filename().string();
-        std::error_code ignored;
-        if (name.starts_with(SAVING_PREFIX) && entry->is_regular_file(ignored) &&
-            !entry->is_symlink(ignored) && entry->last_write_time(ignored) < staleBefore)
-        {
-            fs::remove(entry->path(), ignored);
-        }
-    }
+    return name.starts_with(SAVING_PREFIX);
 }
 } // namespace
 
@@ -103,7 +85,7 @@ int ListSavedGames(TextLineList& names)
 {
     const CString folder = UserFilePath(SAVE_FOLDER, true);
     CreateDirectoryA(folder, nullptr);
-    RemoveStaleTemporaries(folder);
+    RemoveStaleTemporaries(folder, IsSavingTemporary);
     std::vector<CString> found;
     CFileFind finder;
     const CString pattern = folder + "*.*";
@@ -111,7 +93,7 @@ int ListSavedGames(TextLineList& names)
     {
         more = finder.FindNextFile();
         const CString name = finder.GetFileName();
-        if (!finder.IsDirectory() && !name.IsEmpty() && name[0] != '.')
+        if (IsReadableSave(name))
         {
             found.push_back(name);
         }
@@ -165,7 +147,7 @@ bool WriteSave(Doc& doc, const char* name)
     }
     const CString partial = CString(SAVE_FOLDER) + SAVING_PREFIX + name;
     const CString partialPath = UserFilePath(partial, true);
-    RemoveStaleTemporaries(UserFilePath(SAVE_FOLDER, true));
+    RemoveStaleTemporaries(UserFilePath(SAVE_FOLDER, true), IsSavingTemporary);
     if (doc.SaveGame(partial) == 0)
     {
         std::remove(partialPath);
@@ -179,9 +161,20 @@ bool WriteSave(Doc& doc, const char* name)
     return true;
 }
 
+bool IsReadableSave(const char* name)
+{
+    if (!IsValidSaveName(name))
+    {
+        return false;
+    }
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(
+        crt::ResolveFileName(UserFilePath(SavePath(name), false)), ignored);
+}
+
 bool ReadSave(Doc& doc, const char* name)
 {
-    return IsValidSaveName(name) && doc.LoadGame(SavePath(name)) != 0;
+    return IsReadableSave(name) && doc.LoadGame(SavePath(name)) != 0;
 }
 
 bool DeleteSave(const char* name)

@@ -15,7 +15,7 @@ inline constexpr size_t MAX_SAVE_NAME_LENGTH = 64;
 // The language key of the note shown for a name that cannot be a save's name.
 inline constexpr const char* SAVE_NAME_INVALID_KEY = "SaveNameInvalid";
 
-// Appends the names of the saves (plain files, hidden ones skipped), sorted without regard to
+// Appends the names of the saves that can be read (IsReadableSave), sorted without regard to
 // letter case, and returns their number. The saves folder is made when missing.
 int ListSavedGames(TextLineList& names);
 
@@ -31,8 +31,12 @@ bool SaveExists(const char* name);
 // Writes the document's game as the save of that name, replacing an older one only once the new
 // file is whole. False for an invalid name or a failed write (the old save stays as it was).
 bool WriteSave(Doc& doc, const char* name);
-// Loads the save of that name into the document; false for an invalid name or a save that cannot
-// be read (the document keeps its game).
+// Whether a save of that name is there to be read: a valid name of a plain file (or of a link to
+// one) in the saves folder. The list shows exactly these, so every name listed can be loaded,
+// saved over and deleted.
+bool IsReadableSave(const char* name);
+// Loads the save of that name into the document; false for a save that is not readable
+// (IsReadableSave) or whose content is damaged (the document keeps its game).
 bool ReadSave(Doc& doc, const char* name);
 // False for an invalid name or a file that could not be removed.
 bool DeleteSave(const char* name);

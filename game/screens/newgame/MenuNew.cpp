@@ -295,9 +295,9 @@ int MenuNew::ActionPerformed(PActionEvent* event)
         {
             StartGame();
         }
-        else
+        else if (!StoreNames(Seats(), m_doc))
         {
-            StoreNames(Seats(), m_doc);
+            ShowFailureNote(SAVE_FAILED_KEY);
         }
         return 1;
     }
@@ -354,8 +354,7 @@ void MenuNew::StartGame()
 {
     const bool hosting = m_net.GetSession().IsHost() != 0;
     StartLocalGame();
-    const SeatTable& seats = Seats();
-    Doc& doc = m_doc;
+    ScreenLinks::Factory next = nullptr;
     if (m_lobby.GetEditionChoice() == EditionDraft)
     {
         TheGame().BeginBuildingDraft();
@@ -363,7 +362,7 @@ void MenuNew::StartGame()
         {
             m_net.SendGameState();
         }
-        SwitchTo(GetScreenLinks().buildingDraft);
+        next = GetScreenLinks().buildingDraft;
     }
     else
     {
@@ -373,9 +372,9 @@ void MenuNew::StartGame()
         {
             m_net.SendGameState();
         }
-        SwitchTo(GetScreenLinks().board2D);
+        next = GetScreenLinks().board2D;
     }
-    StoreNames(seats, doc);
+    SwitchTo(next, StoreNames(Seats(), m_doc));
 }
 
 void MenuNew::OnLoop(float dt)
@@ -431,7 +430,7 @@ int MenuNew::StartLocalGame()
     return 1;
 }
 
-void MenuNew::StoreNames(const SeatTable& seats, Doc& doc)
+bool MenuNew::StoreNames(const SeatTable& seats, Doc& doc)
 {
     GameOptions& options = *GetOptions();
     for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
@@ -441,17 +440,30 @@ void MenuNew::StoreNames(const SeatTable& seats, Doc& doc)
             options.playerNames[seat] = seats[seat].name;
         }
     }
-    doc.SaveHighScores();
+    return doc.SaveHighScores() != 0;
 }
 
-void MenuNew::SwitchTo(ScreenLinks::Factory factory)
+void MenuNew::SwitchTo(ScreenLinks::Factory factory, bool saved)
 {
     // Without the next screen there is nowhere to go: the lobby stays.
     if (factory == nullptr)
     {
+        if (!saved)
+        {
+            ShowFailureNote(SAVE_FAILED_KEY);
+        }
         return;
     }
-    ReplaceScreen(this, factory);
+    // The note goes over the next screen, which is opened once this one is gone.
+    ReplaceScreen(this,
+                  [factory, saved](PControl* parent)
+                  {
+                      factory(parent);
+                      if (!saved)
+                      {
+                          ShowFailureNote(SAVE_FAILED_KEY);
+                      }
+                  });
 }
 
 void RegisterNewGameScreen()

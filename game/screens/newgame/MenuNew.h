@@ -43,8 +43,9 @@ public:
     // The number of seats that are taken.
     int CountSeats() const { return m_lobby.CountSeats(); }
     // Keeps the name of every local human seat as that seat's stored player name and saves the
-    // options. It needs nothing of a screen, so it also runs once the screen is gone.
-    static void StoreNames(const SeatTable& seats, Doc& doc);
+    // options; false when the file could not be written (the names stay in the options for the
+    // next save). It needs nothing of a screen, so it also runs once the screen is gone.
+    static bool StoreNames(const SeatTable& seats, Doc& doc);
 
     int GetGameType() const { return m_lobby.GetGameType(); }
     int GetEditionChoice() const { return m_lobby.GetEditionChoice(); }
@@ -56,6 +57,8 @@ public:
     static constexpr const char* SCRIPT = "lua/MenuNew.lua";
     // The chat shows this many of the last lines.
     static constexpr int CHAT_LINES = 35;
+    // The note when the player names could not be written.
+    static constexpr const char* SAVE_FAILED_KEY = "NamesSaveError";
 
 private:
     CString LocalHumanName(int seat) override;
@@ -73,8 +76,9 @@ private:
     void StartGame();
     void FocusOn(const char* name);
     void SendChatLine();
-    // Replaces the screen by the registered one; without one the lobby stays.
-    void SwitchTo(PWindow* (*factory)(PControl* parent));
+    // Replaces the screen by the registered one, with the note of a failed save of the names over
+    // it when saved is false; without one the lobby stays.
+    void SwitchTo(PWindow* (*factory)(PControl* parent), bool saved = true);
 
     NetPlay& m_net;
     Doc& m_doc;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "Core/PCore.h"
@@ -541,6 +543,28 @@ TEST_F(DocFrameTest, SavingMakesTheSavesFolderAndReportsAFailure)
     EXPECT_EQ(t.doc.SaveGame("save/first.sav"), 1);
     EXPECT_TRUE(std::filesystem::is_regular_file(user / "save/first.sav"));
     EXPECT_EQ(t.doc.SaveGame("save/no/such/folder.sav"), 0);
+}
+
+TEST_F(DocFrameTest, APlayerFolderThatCannotBeMadeFailsItsWritesAndNothingGoesElsewhere)
+{
+    // A regular file where the player's data folder would be made: not even the superuser can
+    // make a folder inside it.
+    TempFolder work;
+    WriteBytes(work / "blocker", "file");
+    setenv("XDG_DATA_HOME", (work / "blocker").c_str(), 1);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(work.Path());
+    t.doc.HighScores.Insert("Ann", 40, 1, 3, 0);
+    const int scores = t.doc.SaveHighScores();
+    const int game = t.doc.SaveGame("save/game.sav");
+    std::filesystem::current_path(before);
+    EXPECT_EQ(scores, 0);
+    EXPECT_EQ(game, 0);
+    EXPECT_EQ(std::filesystem::directory_iterator(work.Path())->path().filename(), "blocker");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work.Path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "the working folder took a file";
 }
 
 TEST(DocTextTest, ChatLinesAreTheLastOnesOrAWindowOfThem)

@@ -4,9 +4,12 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/TestFiles.h"
@@ -238,6 +241,162 @@ TEST_F(HighScoresTest, AFolderPipeOrDeviceLinkInPlaceOfTheFileIsSetAsideAndSaves
         ASSERT_EQ(table.Load(path.c_str()), HighScoresRead);
         EXPECT_STREQ(table.GetEntryName(0, 4, 1), "after");
         table.Clear();
+    }
+}
+
+// A list as the file holds it: the count, then each entry's name, score and place.
+std::string List(const std::vector<std::pair<std::string, int>>& entries)
+{
+    std::string bytes = Int32(static_cast<int32_t>(entries.size()));
+    for (const auto& [name, score] : entries)
+    {
+        bytes += ShortString(name) + Int32(score) + Int32(1);
+    }
+    return bytes;
+}
+
+std::vector<std::string> Names(HighScoreTable& table, int players, int edition)
+{
+    std::vector<std::string> names;
+    for (int i = 0; table.GetEntryName(i, players, edition) != nullptr; ++i)
+    {
+        names.push_back(table.GetEntryName(i, players, edition));
+    }
+    return names;
+}
+
+TEST_F(HighScoresTest, AListLongerThanTenOrOutOfOrderKeepsItsTenBestInTheTablesOrder)
+{
+    std::vector<std::pair<std::string, int>> rising;
+    for (int score = 1; score <= 1000; ++score)
+    {
+        rising.emplace_back("p" + std::to_string(score), score);
+    }
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<std::string, int>> file;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"a thousand in rising order",
+         rising,
+         {"p1000", "p999", "p998", "p997", "p996", "p995", "p994", "p993", "p992", "p991"}},
+        {"a short list out of order",
+         {{"low", 5}, {"top", 40}, {"mid", 20}},
+         {"top", "mid", "low"}},
+        {"equal scores keep the file's order",
+         {{"a", 30}, {"b", 30}, {"c", 40}, {"d", 30}},
+         {"c", "a", "b", "d"}},
+        {"eleven in order lose the last",
+         {{"s10", 10},
+          {"s9", 9},
+          {"s8", 8},
+          {"s7", 7},
+          {"s6", 6},
+          {"s5", 5},
+          {"s4", 4},
+          {"s3", 3},
+          {"s2", 2},
+          {"s1", 1},
+          {"s0", 0}},
+         {"s10", "s9", "s8", "s7", "s6", "s5", "s4", "s3", "s2", "s1"}},
+    };
+    const std::string path = folder / "hiscores.sff";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string bytes = Int32(0) + List(c.file);
+        for (int i = 2; i < HighScoreTable::LIST_COUNT; ++i)
+        {
+            bytes += Int32(0);
+        }
+        WriteBytes(path, bytes + Options(-1000, 200, 750, 1, 1, 1));
+        ASSERT_EQ(table.Load(path.c_str()), HighScoresRead);
+        EXPECT_EQ(Names(table, 4, 0), c.kept);
+        EXPECT_TRUE(Names(table, 3, 0).empty());
+    }
+    // The next result takes its place among the best and the worst of them goes.
+    table.Insert("new", 5, 1, 4, 0);
+    EXPECT_EQ(Names(table, 4, 0), (std::vector<std::string>{"s10", "s9", "s8", "s7", "s6", "new",
+                                                            "s5", "s4", "s3", "s2"}));
+    ASSERT_EQ(table.Save(path.c_str()), 1);
+    EXPECT_EQ(ReadBytes(path).substr(4, 4), Int32(HighScoreTable::LIST_LENGTH));
+}
+
+TEST_F(HighScoresTest, EachDamagedFileGoesAsideWithoutCostingTheEarlierOnes)
+{
+    const std::string path = folder / "hiscores.sff";
+    // Six damaged files in turn: the first three keep their copies, the newest takes the last.
+    for (int damage = 1; damage <= 6; ++damage)
+    {
+        WriteBytes(path, Int32(-damage));
+        ASSERT_EQ(table.Load(path.c_str()), HighScoresDamaged) << damage;
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    const struct
+    {
+        const char* name;
+        int damage;
+    } copies[] = {{".bad", 1}, {".bad.1", 2}, {".bad.2", 3}, {".bad.3", 6}};
+    static_assert(std::size(copies) == HighScoreTable::DAMAGED_COPIES);
+    for (const auto& copy : copies)
+    {
+        EXPECT_EQ(ReadBytes(path + copy.name), Int32(-copy.damage)) << copy.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + ".bad.4"));
+}
+
+TEST_F(HighScoresTest, LoadingOrSavingRemovesOnlyStaleStagedCopiesOfTheFile)
+{
+    namespace fs = std::filesystem;
+    const std::string path = folder / "hiscores.sff";
+    const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const std::vector<std::string> stale = {"hiscores.sff.Ab3xY9", "hiscores.sff.000000"};
+    // Besides a copy being written now: the damaged copies, names that only look alike, another
+    // file's staged copy and a folder.
+    const std::vector<std::string> kept = {
+        "hiscores.sff.q1w2e3",  "hiscores.sff.bad",    "hiscores.sff.bad.1", "hiscores.sff.Ab3xY",
+        "hiscores.sff.Ab3xY90", "hiscores.sff.Ab-xY9", "options.sff.Ab3xY9", "hiscores.sff.Folder"};
+    const struct
+    {
+        const char* what;
+        std::function<void()> act;
+    } triggers[] = {
+        {"loading", [&] { table.Load(path.c_str()); }},
+        {"saving", [&] { ASSERT_EQ(table.Save(path.c_str()), 1); }},
+    };
+    for (const auto& trigger : triggers)
+    {
+        SCOPED_TRACE(trigger.what);
+        for (const std::string& name : stale)
+        {
+            WriteBytes(folder / name, "left");
+            fs::last_write_time(folder / name, hourAgo);
+        }
+        for (const std::string& name : kept)
+        {
+            if (name == "hiscores.sff.Folder")
+            {
+                fs::create_directories(folder / name);
+            }
+            else
+            {
+                WriteBytes(folder / name, "kept");
+            }
+            if (name != "hiscores.sff.q1w2e3")
+            {
+                fs::last_write_time(folder / name, hourAgo);
+            }
+        }
+        trigger.act();
+        for (const std::string& name : stale)
+        {
+            EXPECT_FALSE(fs::exists(folder / name)) << name;
+        }
+        for (const std::string& name : kept)
+        {
+            EXPECT_TRUE(fs::exists(folder / name)) << name;
+        }
     }
 }
 } // namespace

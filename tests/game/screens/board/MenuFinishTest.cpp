@@ -9,6 +9,8 @@
 #include "Core/PCore.h"
 #include "Core/PRenderSystem.h"
 #include "Core/PTexture.h"
+#include "Core/PWindowMgr.h"
+#include "game/app/HighScores.h"
 #include "game/rules/Game.h"
 #include "game/screens/board/ItemGrid.h"
 #include "tests/support/game/GameFixture.h"
@@ -120,6 +122,33 @@ TEST_F(MenuFinishTest, EverySeatEntersTheHighScoresOnceAlsoAfterTheSaveIsLoadedA
     Act("Back");
     OpenResults();
     EXPECT_EQ(Table().size(), 6u);
+}
+
+TEST_F(MenuFinishTest, HighScoresThatCannotBeWrittenAreToldAndTheNextSaveWritesThem)
+{
+    Image("message_box/tlo_msg_01.png", 524, 230);
+    Image("message_box/tlo_msg_02.png", 524, 230);
+    archive->Put("lua/MessageBox.lua",
+                 "AddStaticText('MessageBox', 'Text', 24, 22, 500, 122)\n"
+                 "AddButton('MessageBox', 'OK', 192, 172, 'b.png', '', '', '', '')\n");
+    // A folder where the file belongs: nothing can write the file there, not even the superuser.
+    std::filesystem::create_directories(user / Doc::HIGH_SCORE_FILE);
+    PWindowMgr& top = *app.GetWindowMgr();
+    new MenuFinish(&top, 0);
+    EXPECT_EQ(WindowNames(top),
+              (std::vector<std::string>{"MenuFinish", MenuFinish::SAVE_FAILED_KEY}))
+        << "the note lies over the results";
+    PControl* const note = top.GetDescendant(MenuFinish::SAVE_FAILED_KEY);
+    ASSERT_NE(note, nullptr);
+    EXPECT_STREQ(note->GetDescendant("Text")->GetText(), PString(MenuFinish::SAVE_FAILED_KEY));
+    EXPECT_NE(note->GetDescendant("OK"), nullptr);
+
+    std::filesystem::remove(user / Doc::HIGH_SCORE_FILE);
+    ASSERT_EQ(t.doc.SaveHighScores(), 1);
+    HighScoreTable written;
+    ASSERT_EQ(written.Load((user / Doc::HIGH_SCORE_FILE).c_str()), HighScoresRead);
+    EXPECT_STREQ(written.GetEntryName(0, 3, t.game->edition), "Cid");
+    EXPECT_STREQ(written.GetEntryName(2, 3, t.game->edition), "Ann");
 }
 
 TEST_F(MenuFinishTest, BackLeavesTheFinishedGameOnTheBoard)

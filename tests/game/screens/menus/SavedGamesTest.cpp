@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "game/rules/Game.h"
 #include "tests/support/game/AITestGame.h"
 #include "tests/support/game/AppTestSupport.h"
@@ -193,5 +195,35 @@ TEST_F(SavedGamesTest, DeletingRemovesTheFileOnceAndThenFails)
     EXPECT_TRUE(DeleteSave("old"));
     EXPECT_FALSE(SaveExists("old"));
     EXPECT_FALSE(DeleteSave("old"));
+}
+
+TEST_F(SavedGamesTest, OnlyNamesTheLoaderAcceptsAreListedAndEachListedOneCanBeDeleted)
+{
+    namespace fs = std::filesystem;
+    const std::string tooLong(MAX_SAVE_NAME_LENGTH + 1, 'x');
+    for (const std::string& name :
+         {std::string("good"), std::string("line\nbreak"), tooLong, std::string("CON"),
+          std::string("a..b"), std::string("tab\there"), std::string("c:game")})
+    {
+        Write(name);
+    }
+    ASSERT_EQ(mkfifo((user / "save/pipe").c_str(), 0600), 0);
+    fs::create_directories(user / "save/folder");
+    fs::create_symlink(user / "save/good", user / "save/link");
+    fs::create_symlink(user / "save/none", user / "save/dangling");
+    fs::create_symlink(user / "save/folder", user / "save/folderlink");
+
+    const std::vector<std::string> listed = Listed();
+    EXPECT_EQ(listed, (std::vector<std::string>{"good", "link"}));
+    for (const std::string& name : listed)
+    {
+        EXPECT_TRUE(IsReadableSave(name.c_str())) << name;
+    }
+    for (const std::string& name : listed)
+    {
+        EXPECT_TRUE(DeleteSave(name.c_str())) << name;
+    }
+    AITestGame t(3);
+    EXPECT_FALSE(ReadSave(t.doc, "pipe")) << "a pipe is never opened";
 }
 } // namespace

@@ -449,6 +449,52 @@ TEST_F(MenuNewTest, StartOpensTheBoardOrTheDraftAndKeepsTheHumansNames)
     EXPECT_TRUE(std::filesystem::is_regular_file(user / Doc::HIGH_SCORE_FILE));
 }
 
+TEST_F(MenuNewTest, NamesThatCannotBeWrittenAreToldOverTheNextScreenOrTheLobby)
+{
+    // A folder where the file belongs: nothing can write the file there, not even the superuser.
+    std::filesystem::create_directories(user / Doc::HIGH_SCORE_FILE);
+    GetScreenLinks().board2D = StandInBoard2D;
+    PWindowMgr& top = *app.GetWindowMgr();
+    const struct
+    {
+        const char* what;
+        int gameTypePresses;
+        std::vector<std::string> windows;
+    } cases[] = {
+        {"a local game starts", 0, {BOARD_2D_NAME, MenuNew::SAVE_FAILED_KEY}},
+        {"a game is hosted", 1, {MenuNew::NAME, MenuNew::SAVE_FAILED_KEY}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MenuNew* const screen = OpenLobby(&top, host);
+        for (int i = 0; i < c.gameTypePresses; ++i)
+        {
+            Press(screen, "GameTypeArrow");
+        }
+        host.session.SetHostPort(dplay8::SearchPortBase());
+        Control(screen, "Name1")->SetText("Ines");
+        Press(screen, "Name1", AE_TEXT_CHANGED);
+        EXPECT_EQ(Press(screen, "Start"), 1);
+        EXPECT_EQ(WindowNames(top), c.windows);
+        PControl* const note = Box(MenuNew::SAVE_FAILED_KEY);
+        ASSERT_NE(note, nullptr);
+        EXPECT_STREQ(note->GetDescendant("Text")->GetText(), PString(MenuNew::SAVE_FAILED_KEY));
+        while (top.GetDescendantCount() > 0)
+        {
+            delete top.GetDescendants()[0];
+        }
+        host.play.CloseNetwork();
+    }
+    // The names stay in the options, and the next save that succeeds writes them.
+    std::filesystem::remove(user / Doc::HIGH_SCORE_FILE);
+    ASSERT_EQ(host.doc.SaveHighScores(), 1);
+    *GetOptions() = GameOptions();
+    HighScoreTable written;
+    ASSERT_EQ(written.Load((user / Doc::HIGH_SCORE_FILE).c_str()), HighScoresRead);
+    EXPECT_STREQ(GetOptions()->playerNames[0], "Ines");
+}
+
 TEST_F(MenuNewTest, BackReturnsToTheMainMenuAndRegistrationGivesTheMenuItsButton)
 {
     MenuNew* const screen = OpenLobby(root.get(), host);
