@@ -19,6 +19,17 @@ namespace
 {
 const GUID APPLICATION = {0x1234, 0x5678, 0x9ABC, {1, 2, 3, 4, 5, 6, 7, 8}};
 
+// A peer and the thread pool that does its work, as a program makes them.
+void CreatePeerAndPool(IDirectPlay8Peer*& peer, IDirectPlay8ThreadPool*& pool)
+{
+    ASSERT_EQ(DirectPlay8Create(CLSID_DirectPlay8Peer, IID_IDirectPlay8Peer,
+                                reinterpret_cast<void**>(&peer)),
+              DPN_OK);
+    ASSERT_EQ(DirectPlay8Create(CLSID_DirectPlay8ThreadPool, IID_IDirectPlay8ThreadPool,
+                                reinterpret_cast<void**>(&pool)),
+              DPN_OK);
+}
+
 // A host peer on a port the system chooses; its handler records what it was told.
 class DPlay8Host : public testing::Test
 {
@@ -26,12 +37,7 @@ protected:
     void SetUp() override
     {
         dplay8test::SetClock([this] { return now; });
-        ASSERT_EQ(DirectPlay8Create(CLSID_DirectPlay8Peer, IID_IDirectPlay8Peer,
-                                    reinterpret_cast<void**>(&peer)),
-                  DPN_OK);
-        ASSERT_EQ(DirectPlay8Create(CLSID_DirectPlay8ThreadPool, IID_IDirectPlay8ThreadPool,
-                                    reinterpret_cast<void**>(&pool)),
-                  DPN_OK);
+        ASSERT_NO_FATAL_FAILURE(CreatePeerAndPool(peer, pool));
         ASSERT_EQ(peer->Initialize(this, &DPlay8Host::Handle, 0), DPN_OK);
         IDirectPlay8Address* device = nullptr;
         DirectPlay8Create(CLSID_DirectPlay8Address, IID_IDirectPlay8Address,
@@ -593,12 +599,7 @@ TEST(DPlay8Search, ASearchSendsOneQueryATryForItsCountAndNoMore)
     ASSERT_NE(listener, nullptr) << "no free port in the span";
     IDirectPlay8Peer* peer = nullptr;
     IDirectPlay8ThreadPool* pool = nullptr;
-    ASSERT_EQ(DirectPlay8Create(CLSID_DirectPlay8Peer, IID_IDirectPlay8Peer,
-                                reinterpret_cast<void**>(&peer)),
-              DPN_OK);
-    ASSERT_EQ(DirectPlay8Create(CLSID_DirectPlay8ThreadPool, IID_IDirectPlay8ThreadPool,
-                                reinterpret_cast<void**>(&pool)),
-              DPN_OK);
+    ASSERT_NO_FATAL_FAILURE(CreatePeerAndPool(peer, pool));
     int completions = 0;
     ASSERT_EQ(peer->Initialize(&completions, &CountCompletions, 0), DPN_OK);
     DPN_APPLICATION_DESC desc{};

@@ -12,122 +12,15 @@
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
 #include "netmatch/NetMatch.h"
+#include "support/net/WirePeer.h"
 
 namespace
 {
 using netmatch::Computer;
 using netmatch::PumpUntil;
-
-// A raw connection to a host on loopback, from 127.0.0.1 or the loopback address given.
-class RawPeer
-{
-public:
-    RawPeer(int port, const std::vector<Computer*>& computers, const char* from = "127.0.0.1")
-        : m_computers(computers)
-    {
-        dplay8::Endpoint to;
-        dplay8::Endpoint source;
-        EXPECT_TRUE(to.Parse("127.0.0.1", static_cast<uint16_t>(port)));
-        EXPECT_TRUE(source.Parse(from, 0));
-        m_stream = dplay8::ConnectTcp(to, &source);
-        EXPECT_TRUE(PumpUntil(m_computers, [&] { return m_stream->CheckOpen() != 0; }));
-    }
-
-    void Send(const std::vector<uint8_t>& bytes)
-    {
-        size_t sent = 0;
-        PumpUntil(m_computers,
-                  [&]
-                  {
-                      const long taken = m_stream->Write(bytes.data() + sent, bytes.size() - sent);
-                      sent += taken > 0 ? static_cast<size_t>(taken) : 0;
-                      return taken < 0 || sent == bytes.size();
-                  });
-    }
-
-    // The next frame from the host; false when none came or the host closed the connection.
-    bool Receive(dplay8::Frame& frame)
-    {
-        return PumpUntil(m_computers,
-                         [&]
-                         {
-                             uint8_t chunk[4096];
-                             const long got = m_stream->Read(chunk, sizeof chunk);
-                             if (got > 0)
-                             {
-                                 m_reader.Feed(chunk, static_cast<size_t>(got));
-                             }
-                             m_closed = m_closed || got < 0;
-                             return m_reader.Next(frame) || m_closed;
-                         }) &&
-               !m_closed;
-    }
-
-    // The host hung up (what was still coming is read and dropped).
-    bool HostClosed()
-    {
-        dplay8::Frame frame;
-        while (Receive(frame))
-        {
-        }
-        return m_closed;
-    }
-
-    // Reads what came without pumping anyone; false once the host closed the connection.
-    bool StillOpen()
-    {
-        uint8_t chunk[4096];
-        long got = 0;
-        while ((got = m_stream->Read(chunk, sizeof chunk)) > 0)
-        {
-        }
-        m_closed = m_closed || got < 0;
-        return !m_closed;
-    }
-
-    // A member of the session that never asks for a seat: joined, and answering keep-alives.
-    bool Squat(const GUID& instance)
-    {
-        Send(dplay8::FrameWriter(dplay8::FRAME_JOIN)
-                 .U32(dplay8::WIRE_MAGIC)
-                 .U32(dplay8::WIRE_VERSION)
-                 .Guid(NetSession::APPLICATION)
-                 .Guid(instance)
-                 .Take());
-        dplay8::Frame welcome;
-        return Receive(welcome) && welcome.kind == dplay8::FRAME_WELCOME;
-    }
-
-private:
-    std::vector<Computer*> m_computers;
-    std::unique_ptr<dplay8::Stream> m_stream;
-    dplay8::FrameReader m_reader;
-    bool m_closed = false;
-};
-
-// The session's instance, as an enumeration over TCP learns it.
-GUID InstanceOf(int port, const std::vector<Computer*>& computers)
-{
-    RawPeer seeker(port, computers);
-    seeker.Send(dplay8::FrameWriter(dplay8::FRAME_ENUM)
-                    .U32(dplay8::WIRE_MAGIC)
-                    .U32(dplay8::WIRE_VERSION)
-                    .Guid(NetSession::APPLICATION)
-                    .Take());
-    dplay8::Frame answer;
-    EXPECT_TRUE(seeker.Receive(answer));
-    EXPECT_EQ(answer.kind, dplay8::FRAME_SESSION);
-    dplay8::BodyReader body(answer.body);
-    return body.Guid();
-}
-
-std::vector<uint8_t> Data(DPNID target, const std::vector<uint8_t>& payload)
-{
-    return dplay8::FrameWriter(dplay8::FRAME_DATA)
-        .U32(target)
-        .Bytes(payload.data(), payload.size())
-        .Take();
-}
+using nettest::InstanceOf;
+using nettest::JoinFrame;
+using nettest::WirePeer;
 
 // A lobby with a stranger that joined the session but never asked for a seat, then the game.
 class NetHostile : public testing::Test
@@ -140,16 +33,8 @@ protected:
         port = host.session.GetListenPort();
         instance = InstanceOf(port, all);
 
-        stranger = std::make_unique<RawPeer>(port, all);
-        stranger->Send(dplay8::FrameWriter(dplay8::FRAME_JOIN)
-                           .U32(dplay8::WIRE_MAGIC)
-                           .U32(dplay8::WIRE_VERSION)
-                           .Guid(NetSession::APPLICATION)
-                           .Guid(instance)
-                           .Take());
-        dplay8::Frame welcome;
-        ASSERT_TRUE(stranger->Receive(welcome));
-        ASSERT_EQ(welcome.kind, dplay8::FRAME_WELCOME);
+        stranger = std::make_unique<WirePeer>(port, all);
+        ASSERT_TRUE(stranger->Join(instance));
         ASSERT_EQ(host.session.GetPlayerCount(), 3);
 
         netmatch::StartGame(host, EditionStandard);
@@ -176,7 +61,7 @@ protected:
     std::vector<Computer*> all{&host, &client};
     int port = 0;
     GUID instance{};
-    std::unique_ptr<RawPeer> stranger;
+    std::unique_ptr<WirePeer> stranger;
     int32_t sequence = 0;
     uint32_t counter = 0;
 };
@@ -193,15 +78,15 @@ TEST_F(NetHostile, ForgedTruncatedAndOversizedMessagesChangeNothing)
     DWORD size = NET_MAX_STATE_PACKET;
     ASSERT_EQ(forged->WriteSyncPacket(state.data() + NET_TYPE_BYTES, &size), 1);
     state.resize(size + NET_TYPE_BYTES);
-    stranger->Send(Data(DPNID_ALL_PLAYERS_GROUP, state));
-    stranger->Send(Data(client.session.GetLocalPlayerId(), state));
+    stranger->SendTo(DPNID_ALL_PLAYERS_GROUP, state);
+    stranger->SendTo(client.session.GetLocalPlayerId(), state);
     // A seat message in the game, a chat line that is too long and one of three bytes.
-    stranger->Send(Data(DPNID_ALL_PLAYERS_GROUP, {2, 0, 0, 0, 1, 2, 3}));
+    stranger->SendTo(DPNID_ALL_PLAYERS_GROUP, {2, 0, 0, 0, 1, 2, 3});
     std::vector<uint8_t> chat(NET_CHAT_BUFFER_BYTES + 10, 'z');
     chat[0] = NetMsgChat;
     chat[1] = chat[2] = chat[3] = 0;
-    stranger->Send(Data(client.session.GetLocalPlayerId(), chat));
-    stranger->Send(Data(client.session.GetLocalPlayerId(), {3, 0, 0}));
+    stranger->SendTo(client.session.GetLocalPlayerId(), chat);
+    stranger->SendTo(client.session.GetLocalPlayerId(), {3, 0, 0});
     PumpUntil(
         all, [] { return false; }, 200);
     EXPECT_TRUE(host.chat.empty());
@@ -214,21 +99,16 @@ TEST_F(NetHostile, ForgedTruncatedAndOversizedMessagesChangeNothing)
 TEST_F(NetHostile, GarbageOnTheWireRemovesTheStrangerAndTheOthersPlayOn)
 {
     // A message to the host that is no message, then a frame longer than any frame.
-    stranger->Send(Data(host.session.GetLocalPlayerId(), {7}));
-    EXPECT_TRUE(stranger->HostClosed());
+    stranger->SendTo(host.session.GetLocalPlayerId(), {7});
+    EXPECT_TRUE(stranger->Removed());
     EXPECT_TRUE(PumpUntil(all, [&] { return host.session.GetPlayerCount() == 2; }));
-    RawPeer oversized(port, all);
+    WirePeer oversized(port, all);
     oversized.Send({0xFF, 0xFF, 0xFF, 0x7F, dplay8::FRAME_DATA, 0, 0});
-    EXPECT_TRUE(oversized.HostClosed());
-    RawPeer truncated(port, all);
+    EXPECT_TRUE(oversized.Removed());
+    WirePeer truncated(port, all);
     truncated.Send({5, 0, 0, 0, dplay8::FRAME_JOIN, 1});
-    RawPeer lateJoiner(port, all);
-    lateJoiner.Send(dplay8::FrameWriter(dplay8::FRAME_JOIN)
-                        .U32(dplay8::WIRE_MAGIC)
-                        .U32(dplay8::WIRE_VERSION)
-                        .Guid(NetSession::APPLICATION)
-                        .Guid(instance)
-                        .Take());
+    WirePeer lateJoiner(port, all);
+    lateJoiner.Send(JoinFrame(instance));
     dplay8::Frame answer;
     ASSERT_TRUE(lateJoiner.Receive(answer));
     EXPECT_EQ(answer.kind, dplay8::FRAME_REFUSED) << "the game has started";
@@ -246,15 +126,15 @@ TEST(NetLobbyUnderAttack, ARealPlayerJoinsAndPlaysWhileAnotherAddressFloodsAndSq
         host, "Ana",
         {SeatLocalHuman, SeatFree, SeatAiProfessional, SeatAiAmateur, SeatAiBeginner}));
     const int port = host.session.GetListenPort();
-    RawPeer squatter(port, all, "127.0.0.2");
-    ASSERT_TRUE(squatter.Squat(InstanceOf(port, all)));
+    WirePeer squatter(port, all, "127.0.0.2");
+    ASSERT_TRUE(squatter.Join(InstanceOf(port, all)));
     EXPECT_EQ(host.session.GetPlayerCount(), 2) << "the lobby is full";
     // Strangers that say nothing, until the host turns them away.
-    std::vector<std::unique_ptr<RawPeer>> flood;
+    std::vector<std::unique_ptr<WirePeer>> flood;
     int turnedAway = 0;
     while (turnedAway < 8 && flood.size() < 4 * dplay8::MAX_PENDING_CONNECTIONS)
     {
-        flood.push_back(std::make_unique<RawPeer>(port, all, "127.0.0.2"));
+        flood.push_back(std::make_unique<WirePeer>(port, all, "127.0.0.2"));
         PumpUntil(
             all, [] { return false; }, 2);
         turnedAway += flood.back()->StillOpen() ? 0 : 1;
@@ -280,8 +160,8 @@ TEST(NetLobbyUnderAttack, APeerThatAsksForNoSeatIsRemovedAfterAFewSeconds)
     ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatFree, SeatFree}));
     ASSERT_TRUE(netmatch::JoinLobby(host, client, "Ana", "Bea", all));
     const int port = host.session.GetListenPort();
-    RawPeer squatter(port, all, "127.0.0.2");
-    ASSERT_TRUE(squatter.Squat(InstanceOf(port, all)));
+    WirePeer squatter(port, all, "127.0.0.2");
+    ASSERT_TRUE(squatter.Join(InstanceOf(port, all)));
     ASSERT_EQ(host.session.GetPlayerCount(), 3);
 
     now += NetSession::SEAT_GRACE_MS - 1;
@@ -299,35 +179,35 @@ TEST(NetLobbyUnderAttack, APeerThatAsksForNoSeatIsRemovedAfterAFewSeconds)
     EXPECT_EQ(host.seats[1].GetSeatType(), SeatRemoteHuman);
 }
 
-std::vector<int32_t> OneFreeSeat()
+// A lobby on a clock of the test with one seat for a joining player, and a peer from another
+// address that joined the session but never asked for a seat: the lobby is full.
+class NetSquattedLobby : public testing::Test
 {
-    return {SeatLocalHuman, SeatFree, SeatAiProfessional, SeatAiAmateur, SeatAiBeginner};
-}
+protected:
+    void SetUp() override
+    {
+        host.session.SetClock([this] { return now; });
+        ASSERT_TRUE(netmatch::HostLobby(
+            host, "Ana",
+            {SeatLocalHuman, SeatFree, SeatAiProfessional, SeatAiAmateur, SeatAiBeginner}));
+        port = host.session.GetListenPort();
+        instance = InstanceOf(port, all);
+        squatter = std::make_unique<WirePeer>(port, all, "127.0.0.2");
+        ASSERT_TRUE(squatter->Join(instance));
+    }
 
-std::vector<uint8_t> JoinFrame(const GUID& instance)
-{
-    return dplay8::FrameWriter(dplay8::FRAME_JOIN)
-        .U32(dplay8::WIRE_MAGIC)
-        .U32(dplay8::WIRE_VERSION)
-        .Guid(NetSession::APPLICATION)
-        .Guid(instance)
-        .Take();
-}
-
-TEST(NetLobbyUnderAttack, ARealPlayerIsLetInWhileASquattersRemovalIsUnderWay)
-{
+    uint64_t now = 1000;
     Computer host;
     const std::vector<Computer*> all{&host};
-    uint64_t now = 1000;
-    host.session.SetClock([&] { return now; });
-    // One seat for a joining player.
-    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", OneFreeSeat()));
-    const int port = host.session.GetListenPort();
-    const GUID instance = InstanceOf(port, all);
-    RawPeer squatter(port, all, "127.0.0.2");
-    ASSERT_TRUE(squatter.Squat(instance));
+    int port = 0;
+    GUID instance{};
+    std::unique_ptr<WirePeer> squatter;
+};
+
+TEST_F(NetSquattedLobby, ARealPlayerIsLetInWhileASquattersRemovalIsUnderWay)
+{
     ASSERT_EQ(host.session.GetPlayerCount(), 2) << "the lobby is full";
-    RawPeer player(port, all, "127.0.0.3");
+    WirePeer player(port, all, "127.0.0.3");
 
     // The squatter's time is up: the host starts to remove it, and the player's join comes in
     // before the session has let the squatter go.
@@ -339,31 +219,21 @@ TEST(NetLobbyUnderAttack, ARealPlayerIsLetInWhileASquattersRemovalIsUnderWay)
     dplay8::Frame answer;
     ASSERT_TRUE(player.Receive(answer));
     EXPECT_EQ(answer.kind, dplay8::FRAME_WELCOME);
-    EXPECT_FALSE(squatter.StillOpen());
+    EXPECT_FALSE(squatter->StillOpen());
     EXPECT_EQ(host.session.GetPlayerCount(), 2);
 }
 
-TEST(NetLobbyUnderAttack, ASquatterOnceRemovedLeavesNoRoomBeyondTheLimit)
+TEST_F(NetSquattedLobby, ASquatterOnceRemovedLeavesNoRoomBeyondTheLimit)
 {
-    Computer host;
-    const std::vector<Computer*> all{&host};
-    uint64_t now = 1000;
-    host.session.SetClock([&] { return now; });
-    // One seat for a joining player.
-    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", OneFreeSeat()));
-    const int port = host.session.GetListenPort();
-    const GUID instance = InstanceOf(port, all);
-    RawPeer first(port, all, "127.0.0.2");
-    ASSERT_TRUE(first.Squat(instance));
     now += NetSession::SEAT_GRACE_MS;
-    ASSERT_TRUE(PumpUntil(all, [&] { return !first.StillOpen(); }));
+    ASSERT_TRUE(PumpUntil(all, [&] { return !squatter->StillOpen(); }));
     ASSERT_TRUE(PumpUntil(all, [&] { return host.session.GetPlayerCount() == 1; }));
 
     // The lobby is full again with a peer that holds no seat; the next one takes its place.
-    RawPeer second(port, all, "127.0.0.3");
-    ASSERT_TRUE(second.Squat(instance));
-    RawPeer third(port, all, "127.0.0.4");
-    ASSERT_TRUE(third.Squat(instance));
+    WirePeer second(port, all, "127.0.0.3");
+    ASSERT_TRUE(second.Join(instance));
+    WirePeer third(port, all, "127.0.0.4");
+    ASSERT_TRUE(third.Join(instance));
     EXPECT_TRUE(PumpUntil(
         all, [&] { return !second.StillOpen(); }, 500));
     EXPECT_EQ(host.session.GetPlayerCount(), 2);

@@ -333,8 +333,10 @@ std::vector<BYTE> ChatMessage(const std::string& line)
 TEST_F(NetLobby, OnlyASeatedPeerSpeakingUnderItsOwnSeatsNameIsShownAndPassedOn)
 {
     // A program on another computer joins the session and never asks for a seat.
-    nettest::WirePeer stranger(host.session.GetListenPort(), all, "127.0.0.2");
-    ASSERT_TRUE(stranger.Joined());
+    const int port = host.session.GetListenPort();
+    const GUID instance = nettest::InstanceOf(port, all, "127.0.0.2");
+    nettest::WirePeer stranger(port, all, "127.0.0.2");
+    ASSERT_TRUE(stranger.Join(instance));
     stranger.SendTo(DPNID_ALL_PLAYERS_GROUP, ChatMessage("AnaA: I am the host. Leave now"));
     stranger.SendTo(IdOf(second), ChatMessage("AnaA: Leave now"));
     // Its next message is one no peer sends: the host removes it, having read what came first.
