@@ -209,9 +209,10 @@ public:
 
     // The invariants every state reached in play keeps, in one place: what the supplies, the seats'
     // estates, the ships and the trading house hold adds up to what the game has; the role cards,
-    // seats and phase fields agree with each other; and the acting seat has a move. None when all
-    // hold, else a short text naming the first that fails. Assumes every value lies in the range
-    // the reader checks field by field.
+    // seats and phase fields agree with each other; the counters that grow with the rounds stay
+    // within what the rounds played can bring; and the acting seat has a move. None when all
+    // hold, else the short text of the first check that fails, each check its own. Assumes every
+    // value lies in the range the reader checks field by field.
     const char* FindStateFault() const;
 
     // Saving, copies and the synchronisation packet. Reading checks the whole record and throws

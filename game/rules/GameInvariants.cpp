@@ -6,6 +6,18 @@
 
 namespace
 {
+// A round takes a minute or so at the table; no game lasts this many, and counters that grow with
+// the rounds stay far from overflowing within them.
+constexpr int32_t MAX_ROUND = 1000000;
+// Doubloons a seat can gain in one round, with room to spare: the doubloons a role card gathers
+// come at most one a round, and sales, the Factory, the Lighthouse, the prospector and the Black
+// Market pay a few dozen at most.
+constexpr int64_t MAX_DOUBLOONS_PER_ROUND = 100;
+// Once the chip supply is empty the rest of that round's shipments go on paying: each barrel of
+// the game pays at most its chip, the Harbour's, the Union Hall's and the Small Wharf's, and the
+// privileges and the Church's bonuses of one round are fewer than the barrels.
+constexpr int32_t MAX_CHIPS_PAST_SUPPLY_PER_BARREL = 5;
+
 // Everything of one kind the game holds, wherever it lies.
 struct Totals
 {
@@ -111,10 +123,13 @@ const char* CheckTotals(const Game& game)
             startTiles += set * PlantationStartPile[type];
         }
     }
-    if (tiles != startTiles ||
-        t.tiles[PlantationForest] != set * PlantationStartPile[PlantationForest])
+    if (tiles != startTiles)
     {
         return "plantation tiles do not add up";
+    }
+    if (t.tiles[PlantationForest] != set * PlantationStartPile[PlantationForest])
+    {
+        return "forest tiles do not add up";
     }
     for (int32_t id = 0; id < BUILDING_COUNT; ++id)
     {
@@ -132,6 +147,15 @@ const char* CheckTotals(const Game& game)
     {
         return "victory-point chips do not add up";
     }
+    int32_t barrels = 0;
+    for (const int32_t start : GoodsStartSupply)
+    {
+        barrels += start;
+    }
+    if (t.chips > chips + set * MAX_CHIPS_PAST_SUPPLY_PER_BARREL * barrels)
+    {
+        return "more victory-point chips than the last round can pay";
+    }
     if (set != 0 && game.vpChipSupply == 0 && game.lastRound == 0)
     {
         return "the chips ran out before the last round";
@@ -147,18 +171,28 @@ const char* CheckBoard(const Game& game)
     for (int32_t slot = 0; slot < OFFER_SLOTS; ++slot)
     {
         const int32_t type = game.plantationOffer[slot];
-        const bool allowed = type == -1 || (slot < quarrySlot && type < CROP_TYPE_COUNT) ||
-                             (slot == quarrySlot && type == PlantationQuarry);
-        if (!allowed)
+        if (type == -1)
         {
-            return "plantation offer";
+            continue;
+        }
+        if (slot < quarrySlot && type >= CROP_TYPE_COUNT)
+        {
+            return "a quarry or forest in a crop's slot";
+        }
+        if (slot == quarrySlot && type != PlantationQuarry)
+        {
+            return "a crop in the quarry's slot";
+        }
+        if (slot > quarrySlot)
+        {
+            return "a plantation past the offer's slots";
         }
     }
     for (int32_t type = CROP_TYPE_COUNT; type < PLANTATION_TYPE_COUNT; ++type)
     {
         if (game.plantationDiscard[type] != 0)
         {
-            return "plantation offer";
+            return "a quarry or forest discarded";
         }
     }
     bool placed[BUILDING_COUNT] = {};
@@ -169,9 +203,13 @@ const char* CheckBoard(const Game& game)
         {
             continue;
         }
-        if (placed[id] || BuildingDefinitionTable[id].cost != BoardCostClass[p])
+        if (placed[id])
         {
-            return "building board";
+            return "a building twice on the board";
+        }
+        if (BuildingDefinitionTable[id].cost != BoardCostClass[p])
+        {
+            return "a building at a place of another cost";
         }
         placed[id] = true;
     }
@@ -197,10 +235,17 @@ const char* CheckShipsAndHouse(const Game& game)
     {
         const Ship& ship = game.ships[s];
         const int32_t capacity = game.started != 0 ? game.playerCount + 1 + s : 0;
-        if (ship.capacity != capacity || ship.load < 0 || ship.load > ship.capacity ||
-            (ship.good >= 0) != (ship.load > 0))
+        if (ship.capacity != capacity)
         {
-            return "ship";
+            return "a ship of another capacity";
+        }
+        if (ship.load < 0 || ship.load > ship.capacity)
+        {
+            return "an overloaded ship";
+        }
+        if ((ship.good >= 0) != (ship.load > 0))
+        {
+            return "a ship's good and load disagree";
         }
         if (ship.load > 0 && ship.load == ship.capacity && game.phase != RoleCaptain)
         {
@@ -221,7 +266,7 @@ const char* CheckShipsAndHouse(const Game& game)
         {
             if (filled != place)
             {
-                return "trading house";
+                return "a gap in the trading house";
             }
             ++filled;
         }
@@ -263,11 +308,14 @@ const char* CheckSeats(const Game& game)
         {
             return "debt the Black Market cannot pay";
         }
-        if ((player->wharfGood >= 0) != (player->wharfBarrels > 0) ||
-            (player->wharfBarrels > 0 &&
-             (game.phase != RoleCaptain || player->FindBuilding(Wharf) == nullptr)))
+        if ((player->wharfGood >= 0) != (player->wharfBarrels > 0))
         {
-            return "wharf";
+            return "a wharf's good and barrels disagree";
+        }
+        if (player->wharfBarrels > 0 &&
+            (game.phase != RoleCaptain || player->FindBuilding(Wharf) == nullptr))
+        {
+            return "a wharf shipment outside the captain phase or without a wharf";
         }
         int32_t onSmallWharf = 0;
         for (const int32_t barrels : player->smallWharfBarrels)
@@ -275,12 +323,18 @@ const char* CheckSeats(const Game& game)
             onSmallWharf += barrels;
         }
         const int32_t state = player->smallWharfState;
-        if ((state != 0) != (onSmallWharf > 0) ||
-            (state != 0 &&
-             (game.phase != RoleCaptain || player->FindBuilding(SmallWharf) == nullptr)) ||
-            (state == 1 && (player != game.currentPlayer || game.storageStep != 0)))
+        if ((state != 0) != (onSmallWharf > 0))
         {
-            return "small wharf";
+            return "a small wharf's state and barrels disagree";
+        }
+        if (state != 0 &&
+            (game.phase != RoleCaptain || player->FindBuilding(SmallWharf) == nullptr))
+        {
+            return "a small wharf used outside the captain phase or without one";
+        }
+        if (state == 1 && (player != game.currentPlayer || game.storageStep != 0))
+        {
+            return "a small wharf loading outside its seat's shipping";
         }
     }
     return nullptr;
@@ -305,11 +359,17 @@ const char* CheckRoles(const Game& game)
             }
             continue;
         }
-        if ((game.roleCards[r] < 0) != (taker >= 0) ||
-            (taker >= 0 && (game.roleDoubloons[r] != 0 || tookOne[taker])) ||
-            game.roleDoubloons[r] > game.round)
+        if ((game.roleCards[r] < 0) != (taker >= 0))
         {
-            return "role cards";
+            return "a role card both on the table and taken, or neither";
+        }
+        if (taker >= 0 && game.roleDoubloons[r] != 0)
+        {
+            return "doubloons on a taken role card";
+        }
+        if (taker >= 0 && tookOne[taker])
+        {
+            return "a seat that took two role cards";
         }
         if (taker >= 0)
         {
@@ -318,16 +378,19 @@ const char* CheckRoles(const Game& game)
         }
     }
     const int32_t chosen = (game.roleChooser - game.governor + n) % n;
-    if (taken != chosen + (game.phase >= 0 ? 1 : 0) ||
-        (game.phase >= 0 && game.roleTaker[game.phase] != game.roleChooser))
+    if (taken != chosen + (game.phase >= 0 ? 1 : 0))
     {
-        return "role cards and role chooser disagree";
+        return "role cards taken and the role chooser disagree";
+    }
+    if (game.phase >= 0 && game.roleTaker[game.phase] != game.roleChooser)
+    {
+        return "a phase whose card the role chooser did not take";
     }
     for (int32_t i = 0; i < taken; ++i)
     {
         if (!tookOne[(game.governor + i) % n])
         {
-            return "role cards and role chooser disagree";
+            return "a role card taken out of turn";
         }
     }
     return nullptr;
@@ -338,10 +401,13 @@ const char* CheckRoles(const Game& game)
 const char* CheckTurn(const Game& game)
 {
     const int32_t phase = game.phase;
-    if (game.currentPlayer != game.GetPlayer(game.actingPlayer) ||
-        (phase == -1 && game.actingPlayer != game.roleChooser))
+    if (game.currentPlayer != game.GetPlayer(game.actingPlayer))
     {
-        return "acting seat";
+        return "the current player is not the acting seat";
+    }
+    if (phase == -1 && game.actingPlayer != game.roleChooser)
+    {
+        return "a role choice by a seat other than the role chooser";
     }
     const bool settler =
         game.haciendaUsed != 0 || game.plantationTaken != 0 || game.forestChoicePending != 0;
@@ -367,6 +433,34 @@ const char* CheckTurn(const Game& game)
     }
     return nullptr;
 }
+// Counters that grow with the rounds, bounded by what the rounds played can bring.
+const char* CheckCounters(const Game& game)
+{
+    if (game.round < 0 || game.round > MAX_ROUND)
+    {
+        return "more rounds than a game can last";
+    }
+    for (const int32_t doubloons : game.roleDoubloons)
+    {
+        if (doubloons > game.round)
+        {
+            return "more doubloons on a role card than rounds played";
+        }
+    }
+    const int64_t mostDoubloons = (MAX_PLAYERS - 1) + MAX_DOUBLOONS_PER_ROUND * (game.round + 1);
+    for (ListIterator<Player> it(game.players); it.HasCurrent(); it.Next())
+    {
+        if (it.Current()->doubloons > mostDoubloons)
+        {
+            return "more doubloons than the rounds played can bring";
+        }
+        if (it.Current()->vpChips < 0)
+        {
+            return "negative victory-point chips";
+        }
+    }
+    return nullptr;
+}
 } // namespace
 
 const char* Game::FindStateFault() const
@@ -376,7 +470,8 @@ const char* Game::FindStateFault() const
     {
         return "seat count";
     }
-    for (const auto check : {CheckTotals, CheckBoard, CheckShipsAndHouse, CheckSeats})
+    for (const auto check :
+         {CheckCounters, CheckTotals, CheckBoard, CheckShipsAndHouse, CheckSeats})
     {
         if (const char* fault = check(*this))
         {

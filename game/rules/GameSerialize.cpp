@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "Core/PByteOrder.h"
 #include "game/rules/ArchiveBuffer.h"
 #include "game/rules/Game.h"
 #include "mfc/MfcArchive.h"
@@ -10,7 +11,6 @@
 
 namespace
 {
-constexpr int32_t RECORD_VERSION = 2;
 // Memory files and archives of game copies and packets.
 constexpr UINT MEMFILE_GROW_BYTES = 1024;
 // Names typed by players are far shorter; a longer text marks a damaged record.
@@ -40,11 +40,18 @@ bool InRange(int32_t value, int32_t low, int32_t high)
     return value >= low && value <= high;
 }
 
-// Counters, flags and identifiers travel as one signed byte each.
+bool FitsByte(int32_t value)
+{
+    return InRange(value, INT8_MIN, INT8_MAX);
+}
+
+// Counters, flags and identifiers travel as one signed byte each in a record of the first
+// version; a value that does not fit must not be cut down to a wrong one.
 void ExchangeByte(CArchive& ar, int32_t& value)
 {
     if (ar.IsStoring())
     {
+        Require(FitsByte(value));
         ar << static_cast<BYTE>(value);
         return;
     }
@@ -53,18 +60,26 @@ void ExchangeByte(CArchive& ar, int32_t& value)
     value = static_cast<int8_t>(byte);
 }
 
-// A run of one-byte fields goes through the archive in one piece: a game copy handles a few
-// hundred of them, and one archive call per byte would cost most of the copy. Loading reads the
-// run's bytes first; storing writes them at Finish.
-class ByteFields
+// Bytes a field takes in a record of that version.
+size_t FieldBytes(int32_t version)
+{
+    return version == GAME_RECORD_VERSION ? 1 : sizeof(int32_t);
+}
+
+// A run of fields goes through the archive in one piece: a game copy handles a few hundred of
+// them, and one archive call per field would cost most of the copy. Loading reads the run's bytes
+// first; storing writes them at Finish. A field is one signed byte or, in the wide record, four
+// (little-endian).
+class RecordFields
 {
 public:
-    ByteFields(CArchive& ar, size_t count) : m_ar(ar)
+    RecordFields(CArchive& ar, int32_t version, size_t count = 0)
+        : m_ar(ar), m_width(FieldBytes(version))
     {
         if (ar.IsLoading())
         {
-            Require(count <= sizeof m_bytes);
-            if (ar.Read(m_bytes, static_cast<UINT>(count)) != count)
+            Require(count * m_width <= sizeof m_bytes);
+            if (ar.Read(m_bytes, static_cast<UINT>(count * m_width)) != count * m_width)
             {
                 throw CArchiveException(CArchiveException::endOfFile);
             }
@@ -73,14 +88,21 @@ public:
 
     void operator()(int32_t& value)
     {
+        BYTE* const at = m_bytes + m_size;
+        m_size += m_width;
         if (m_ar.IsStoring())
         {
-            m_bytes[m_size++] = static_cast<BYTE>(value);
+            Require(m_size <= sizeof m_bytes);
+            if (m_width == 1)
+            {
+                Require(FitsByte(value));
+                at[0] = static_cast<BYTE>(value);
+                return;
+            }
+            PWriteLE32(at, static_cast<uint32_t>(value));
+            return;
         }
-        else
-        {
-            value = static_cast<int8_t>(m_bytes[m_size++]);
-        }
+        value = m_width == 1 ? static_cast<int8_t>(at[0]) : static_cast<int32_t>(PReadLE32(at));
     }
     template <size_t N> void operator()(int32_t (&values)[N])
     {
@@ -100,9 +122,28 @@ public:
 
 private:
     CArchive& m_ar;
-    // Enough for the longest run: a player's 37 buildings of 7 bytes.
-    BYTE m_bytes[BUILDING_COUNT * 7];
+    size_t m_width;
+    // Enough for the longest run: a player's 37 buildings of 7 fields.
+    BYTE m_bytes[BUILDING_COUNT * 7 * sizeof(int32_t)];
     size_t m_size = 0;
+};
+
+// Whether every field handed to it fits the one-byte record.
+class ByteFit
+{
+public:
+    void operator()(const int32_t& value) { m_fits = m_fits && FitsByte(value); }
+    template <size_t N> void operator()(const int32_t (&values)[N])
+    {
+        for (const int32_t value : values)
+        {
+            (*this)(value);
+        }
+    }
+    bool Fits() const { return m_fits; }
+
+private:
+    bool m_fits = true;
 };
 
 // The one-byte fields of a player record between the name and the building count.
@@ -127,12 +168,12 @@ template <class Visit> void VisitBuildingFields(Building& b, Visit&& visit)
     }
 }
 
-// Bytes in a run of fields, counted by handing every field of the run to a counter.
-template <class Run> size_t CountBytes(Run run)
+// Fields in a run, counted by handing every field of the run to a counter.
+template <class Run> size_t CountFields(Run run)
 {
-    size_t bytes = 0;
-    run([&bytes](auto& field) { bytes += sizeof field / sizeof(int32_t); });
-    return bytes;
+    size_t fields = 0;
+    run([&fields](auto& field) { fields += sizeof field / sizeof(int32_t); });
+    return fields;
 }
 
 // Counts and the fields of log records and tile events travel as DWORDs.
@@ -290,9 +331,21 @@ void Player::SerializeSeat(CArchive& ar)
     }
 }
 
-void Player::Serialize(CArchive& ar)
+void Player::Serialize(CArchive& ar, int32_t version)
 {
-    ExchangeByte(ar, seatId);
+    Require(version == GAME_RECORD_VERSION || version == GAME_RECORD_WIDE_VERSION);
+    // The seat identifier is a network player's number, which the one-byte record has always cut
+    // to its low byte; nothing in the rules reads it, so it never asks for the wide record.
+    if (version == GAME_RECORD_VERSION && ar.IsStoring())
+    {
+        ar << static_cast<BYTE>(seatId);
+    }
+    else
+    {
+        RecordFields idField(ar, version, 1);
+        idField(seatId);
+        idField.Finish();
+    }
     if (ar.IsStoring())
     {
         ar << name;
@@ -302,34 +355,34 @@ void Player::Serialize(CArchive& ar)
         ar >> name;
         Require(name.GetLength() <= MAX_NAME_LENGTH);
     }
-    static const size_t playerBytes =
-        CountBytes([this](auto&& visit) { VisitPlayerFields(*this, visit); });
-    static const size_t buildingBytes = CountBytes(
+    static const size_t playerFields =
+        CountFields([this](auto&& visit) { VisitPlayerFields(*this, visit); });
+    static const size_t buildingFields = CountFields(
         [](auto&& visit)
         {
             Building sample;
             VisitBuildingFields(sample, visit);
         });
-    ByteFields fields(ar, playerBytes);
+    RecordFields fields(ar, version, playerFields);
     VisitPlayerFields(*this, fields);
     fields.Finish();
     if (ar.IsStoring())
     {
         WriteCount(ar, buildings.GetCount());
-        ByteFields buildingFields(ar, 0);
+        RecordFields buildingRun(ar, version);
         for (ListIterator<Building> it(buildings); it.HasCurrent(); it.Next())
         {
-            VisitBuildingFields(*it.Current(), buildingFields);
+            VisitBuildingFields(*it.Current(), buildingRun);
         }
-        buildingFields.Finish();
+        buildingRun.Finish();
         WriteCount(ar, plantations.GetCount());
-        ByteFields plantationFields(ar, 0);
+        RecordFields plantationRun(ar, version);
         for (ListIterator<Plantation> it(plantations); it.HasCurrent(); it.Next())
         {
-            plantationFields(it.Current()->type);
-            plantationFields(it.Current()->occupied);
+            plantationRun(it.Current()->type);
+            plantationRun(it.Current()->occupied);
         }
-        plantationFields.Finish();
+        plantationRun.Finish();
         return;
     }
 
@@ -343,12 +396,12 @@ void Player::Serialize(CArchive& ar)
         Require(wharfGood != good || InRange(wharfBarrels, 0, GoodsStartSupply[good]));
     }
     const DWORD buildingCount = ReadCount(ar, BUILDING_COUNT);
-    ByteFields buildingFields(ar, buildingCount * buildingBytes);
+    RecordFields buildingRun(ar, version, buildingCount * buildingFields);
     bool largeSeen = false;
     for (DWORD i = 0; i < buildingCount; ++i)
     {
         auto b = std::make_unique<Building>();
-        VisitBuildingFields(*b, buildingFields);
+        VisitBuildingFields(*b, buildingRun);
         // A building is its definition plus its colonists; one of each type, large ones last.
         Require(IsBuildingId(b->id) && FindBuilding(b->id) == nullptr);
         const Building& definition = BuildingDefinitionTable[b->id];
@@ -361,12 +414,12 @@ void Player::Serialize(CArchive& ar)
     }
     Require(GetUsedCitySpaces() <= CITY_SPACES);
     const DWORD plantationCount = ReadCount(ar, MAX_PLANTATIONS);
-    ByteFields plantationFields(ar, plantationCount * 2);
+    RecordFields plantationRun(ar, version, plantationCount * 2);
     for (DWORD i = 0; i < plantationCount; ++i)
     {
         auto p = std::make_unique<Plantation>();
-        plantationFields(p->type);
-        plantationFields(p->occupied);
+        plantationRun(p->type);
+        plantationRun(p->occupied);
         Require(IsPlantationType(p->type) && InRange(p->occupied, 0, 1) &&
                 (p->type != PlantationForest || p->occupied == 0));
         plantations.AddTail(p.release());
@@ -441,18 +494,42 @@ template <class Visit> static void VisitStoredFields(Game& a, Game& b, Visit vis
     visit(a.storageStep, b.storageStep);
 }
 
+// Whether every field of the record but the seat identifiers fits one byte.
+static bool FitsByteRecord(Game& game)
+{
+    ByteFit fit;
+    VisitStoredFields(game, game, [&fit](auto& field, auto&) { fit(field); });
+    for (ListIterator<Player> it(game.players); it.HasCurrent(); it.Next())
+    {
+        Player& player = *it.Current();
+        VisitPlayerFields(player, fit);
+        for (ListIterator<Building> b(player.buildings); b.HasCurrent(); b.Next())
+        {
+            VisitBuildingFields(*b.Current(), fit);
+        }
+        for (ListIterator<Plantation> p(player.plantations); p.HasCurrent(); p.Next())
+        {
+            fit(p.Current()->type);
+            fit(p.Current()->occupied);
+        }
+    }
+    return fit.Fits();
+}
+
 void Game::WriteRecord(CArchive& ar)
 {
     currentPlayer = actingPlayer >= 0 ? GetPlayer(actingPlayer) : currentPlayer;
-    int32_t version = RECORD_VERSION;
+    // A game whose values all fit stays in the record every reader knows; only one that has
+    // outgrown it (a long game's round, a rich seat) takes the wide one.
+    int32_t version = FitsByteRecord(*this) ? GAME_RECORD_VERSION : GAME_RECORD_WIDE_VERSION;
     ExchangeByte(ar, version);
-    ByteFields fields(ar, 0);
+    RecordFields fields(ar, version);
     VisitStoredFields(*this, *this, [&fields](auto& field, auto&) { fields(field); });
     fields.Finish();
     WriteCount(ar, players.GetCount());
     for (ListIterator<Player> it(players); it.HasCurrent(); it.Next())
     {
-        it.Current()->Serialize(ar);
+        it.Current()->Serialize(ar, version);
     }
 }
 
@@ -460,17 +537,17 @@ void Game::ReadRecord(CArchive& ar, Game& g)
 {
     int32_t version = 0;
     ExchangeByte(ar, version);
-    Require(version == RECORD_VERSION);
-    static const size_t gameBytes =
-        CountBytes([&g](auto&& visit)
-                   { VisitStoredFields(g, g, [&visit](auto& field, auto&) { visit(field); }); });
-    ByteFields fields(ar, gameBytes);
+    Require(version == GAME_RECORD_VERSION || version == GAME_RECORD_WIDE_VERSION);
+    static const size_t gameFields =
+        CountFields([&g](auto&& visit)
+                    { VisitStoredFields(g, g, [&visit](auto& field, auto&) { visit(field); }); });
+    RecordFields fields(ar, version, gameFields);
     VisitStoredFields(g, g, [&fields](auto& field, auto&) { fields(field); });
     const DWORD count = ReadCount(ar, MAX_PLAYERS);
     for (DWORD i = 0; i < count; ++i)
     {
         auto player = std::make_unique<Player>(0, "");
-        player->Serialize(ar);
+        player->Serialize(ar, version);
         g.players.AddTail(player.release());
     }
 
