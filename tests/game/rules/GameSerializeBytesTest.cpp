@@ -259,6 +259,141 @@ TEST(GameRecordBytes, WrittenFieldByField)
     EXPECT_EQ(RecordOf(game), RECORD);
 }
 
+// A record field's four bytes in the wide record.
+Bytes Wide(int32_t value)
+{
+    return Dword(static_cast<uint32_t>(value));
+}
+
+// Where a field of the game's part of RECORD lies in the wide record: after the version byte,
+// four bytes a field. Ann's record follows the count of players.
+size_t WideAt(size_t at)
+{
+    return 1 + 4 * (at - 1);
+}
+const size_t WIDE_AT_ANN = WideAt(AT_PLAYERS) + 4;
+
+// Ann's record of MakeGame in the wide record, field by field.
+const Bytes ANN_WIDE = Concat({Wide(7),
+                               {3, 'A', 'n', 'n'},
+                               Wide(SeatLocalHuman), // id, name, type
+                               Wide(5),
+                               Wide(-3),
+                               Wide(1), // chips, doubloons, town
+                               Wide(1),
+                               Wide(0),
+                               Wide(2),
+                               Wide(0),
+                               Wide(0), // goods
+                               Wide(-1),
+                               Wide(0),
+                               Wide(0), // wharves
+                               Wide(0),
+                               Wide(0),
+                               Wide(0),
+                               Wide(0),
+                               Wide(0),  // small wharf barrels
+                               Dword(2), // buildings
+                               Wide(SmallMarket),
+                               Wide(1),
+                               Wide(1),
+                               Wide(1),
+                               Wide(1),
+                               Wide(1),
+                               Wide(0),
+                               Wide(Fortress),
+                               Wide(10),
+                               Wide(4),
+                               Wide(2),
+                               Wide(1),
+                               Wide(0),
+                               Wide(0),
+                               Dword(2), // plantations
+                               Wide(PlantationIndigo),
+                               Wide(1),
+                               Wide(PlantationQuarry),
+                               Wide(0)});
+
+// A byte holds -128 to 127. A game whose values all lie there keeps the one-byte record byte for
+// byte; one value past it has the whole record written four bytes a field, and read back whole.
+TEST(GameRecordBytes, AValuePastAByteTakesTheWideRecord)
+{
+    constexpr size_t AT_ROUND = AT_GOVERNOR + 3;
+    constexpr size_t AT_ANN_CHIPS = AT_ANN_SEAT_TYPE + 1;
+    constexpr size_t AT_BOB_DOUBLOONS = AT_BOB + 7;
+    struct Case
+    {
+        const char* what;
+        std::function<void(Game&)> set;
+        size_t at;
+        BYTE byte;
+    };
+    const Case fitting[] = {
+        {"round 127", [](Game& g) { g.round = 127; }, AT_ROUND, 127},
+        {"127 doubloons on a card", [](Game& g) { g.roleDoubloons[RoleTrader] = 127; },
+         AT_ROLE_DOUBLOONS + RoleTrader, 127},
+        {"Ann's 127 chips", [](Game& g) { g.GetPlayer(0)->vpChips = 127; }, AT_ANN_CHIPS, 127},
+        {"Ann's debt of 128", [](Game& g) { g.GetPlayer(0)->doubloons = -128; }, AT_ANN_CHIPS + 1,
+         0x80},
+        {"Bob's 127 doubloons", [](Game& g) { g.GetPlayer(1)->doubloons = 127; }, AT_BOB_DOUBLOONS,
+         127},
+        // The network's player number has always gone into its low byte.
+        {"a network player's number", [](Game& g) { g.GetPlayer(0)->seatId = 0x12345678; }, AT_ANN,
+         0x78},
+    };
+    for (const Case& c : fitting)
+    {
+        Game game;
+        MakeGame(game);
+        c.set(game);
+        Bytes expected = RECORD;
+        expected[c.at] = c.byte;
+        EXPECT_EQ(RecordOf(game), expected) << c.what;
+    }
+
+    const struct
+    {
+        const char* what;
+        std::function<void(Game&)> set;
+        std::function<int32_t(const Game&)> get;
+        int32_t value;
+    } wide[] = {
+        {"round 128", [](Game& g) { g.round = 128; }, [](const Game& g) { return g.round; }, 128},
+        {"128 doubloons on a card", [](Game& g) { g.roleDoubloons[RoleTrader] = 128; },
+         [](const Game& g) { return g.roleDoubloons[RoleTrader]; }, 128},
+        {"Bob's 128 chips", [](Game& g) { g.GetPlayer(1)->vpChips = 128; },
+         [](const Game& g) { return g.GetPlayer(1)->vpChips; }, 128},
+        {"Bob's debt of 129", [](Game& g) { g.GetPlayer(1)->doubloons = -129; },
+         [](const Game& g) { return g.GetPlayer(1)->doubloons; }, -129},
+        {"Bob's 70000 doubloons", [](Game& g) { g.GetPlayer(1)->doubloons = 70000; },
+         [](const Game& g) { return g.GetPlayer(1)->doubloons; }, 70000},
+    };
+    for (const auto& c : wide)
+    {
+        Game game;
+        MakeGame(game);
+        c.set(game);
+        const Bytes bytes = RecordOf(game);
+        ASSERT_GT(bytes.size(), WIDE_AT_ANN + ANN_WIDE.size()) << c.what;
+        EXPECT_EQ(bytes[0], GAME_RECORD_WIDE_VERSION) << c.what;
+        EXPECT_EQ(Bytes(bytes.begin() + 1, bytes.begin() + 13),
+                  Concat({Wide(70), Wide(50), Wide(4)}))
+            << c.what;
+        EXPECT_EQ(Bytes(bytes.begin() + WideAt(AT_ROUND) - 12, bytes.begin() + WideAt(AT_ROUND)),
+                  Concat({Wide(1), Wide(2), Wide(0)}))
+            << c.what; // governor, role chooser, acting seat
+        EXPECT_EQ(Bytes(bytes.begin() + WideAt(AT_PLAYERS), bytes.begin() + WIDE_AT_ANN), Dword(3))
+            << c.what;
+        EXPECT_EQ(Bytes(bytes.begin() + WIDE_AT_ANN, bytes.begin() + WIDE_AT_ANN + ANN_WIDE.size()),
+                  ANN_WIDE)
+            << c.what;
+        const std::unique_ptr<Game> copy(game.Clone());
+        EXPECT_EQ(c.get(*copy), c.value) << c.what;
+        EXPECT_EQ(RecordOf(*copy), bytes) << c.what;
+        EXPECT_EQ(copy->GetPlayer(0)->buildings.GetTail()->id, Fortress) << c.what;
+    }
+}
+
 TEST(GameRecordBytes, ReadBackWithTheFieldsItLeavesOutAtTheirResetValues)
 {
     Game source;
@@ -456,6 +591,7 @@ struct Damage
 
 const Damage RECORD_DAMAGE[] = {
     {"version 3", 0, {3}},
+    {"version 4", 0, {4}},
     {"version 1", 0, {1}},
     {"corn supply above the start", AT_GOODS_SUPPLY, {11}},
     {"negative doubloons on a card", AT_ROLE_DOUBLOONS, {0xFF}},

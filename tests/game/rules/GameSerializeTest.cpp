@@ -154,6 +154,7 @@ TEST(GameRecord, DamagedRecordsLeaveTheGameAsItWas)
     };
     const Case cases[] = {
         {"version", VERSION_AT, 3},
+        {"unknown version", VERSION_AT, 4},
         {"too few seats", PLAYER_COUNT_AT, 2},
         {"too many seats", PLAYER_COUNT_AT, 6},
         {"governor", GOVERNOR_AT, 3},
@@ -896,5 +897,121 @@ TEST(GameRecord, StatesThatPlayCannotReachAreRefusedWhole)
         Load(*target, RecordBytes(*base, true), true);
         EXPECT_EQ(RecordBytes(*target), RecordBytes(*base));
     }
+}
+} // namespace
+
+namespace
+{
+// A game in which nobody takes the mayor, the builder or the captain never ends: its round and
+// the doubloons on those three cards pass what one byte holds.
+bool EndsNoGame(const randomplay::Move& move)
+{
+    return move.kind != randomplay::MoveKind::ChooseRole || move.a == RoleSettler ||
+           move.a == RoleCraftsman || move.a == RoleTrader;
+}
+
+// Plays one random move the filter lets through, then saves and loads the game, sends it to the
+// peer and copies it: each must reproduce it. While every value fits one byte the record is the
+// one-byte one.
+void PlayAndCopy(Game& game, Game& peer, std::mt19937& random, int32_t& actions,
+                 const std::function<bool(const randomplay::Move&)>& allowed)
+{
+    std::vector<randomplay::Move> moves = randomplay::LegalMoves(game);
+    moves.erase(std::remove_if(moves.begin(), moves.end(),
+                               [&allowed](const randomplay::Move& m) { return !allowed(m); }),
+                moves.end());
+    ASSERT_FALSE(moves.empty()) << "round " << game.round;
+    ASSERT_EQ(randomplay::ApplyMove(game, moves[random() % moves.size()]), 1);
+    ++actions;
+    const std::vector<BYTE> record = RecordBytes(game);
+    ASSERT_EQ(randomplay::CheckCopies(game, peer, actions % randomplay::WHOLE_COPY_EVERY == 0), "")
+        << "round " << game.round;
+    const std::unique_ptr<Game> copy(game.Clone());
+    ASSERT_EQ(RecordBytes(*copy), record) << "round " << game.round;
+}
+
+TEST(GameRecord, AGameThatOutgrowsTheByteRecordSavesCopiesAndSyncsWhole)
+{
+    constexpr int32_t ROUNDS = 200;
+    constexpr int32_t LAST_BYTE_ROUND = 127;
+    win32test::SetTickCount([] { return 5u; });
+    std::mt19937 random(5);
+    Game game;
+    randomplay::SetUp(game, 3, randomplay::BoardKind::RandomBoard, random);
+    Game peer;
+    int32_t actions = 0;
+    while (game.round < ROUNDS)
+    {
+        PlayAndCopy(game, peer, random, actions, EndsNoGame);
+        if (testing::Test::HasFatalFailure())
+        {
+            win32test::ResetClocks();
+            return;
+        }
+        // The round and the mayor's doubloons outgrow the byte together.
+        ASSERT_EQ(game.roleDoubloons[RoleMayor], game.round);
+        ASSERT_EQ(RecordBytes(game)[0],
+                  game.round <= LAST_BYTE_ROUND ? GAME_RECORD_VERSION : GAME_RECORD_WIDE_VERSION)
+            << "round " << game.round;
+    }
+
+    // The builder's card brings its chooser the doubloons of every round so far.
+    ASSERT_EQ(game.phase, -1);
+    Player* const builder = game.currentPlayer;
+    const int32_t before = builder->doubloons;
+    const auto takeBuilder = [](const randomplay::Move& m)
+    { return m.kind == randomplay::MoveKind::ChooseRole && m.a == RoleBuilder; };
+    PlayAndCopy(game, peer, random, actions, takeBuilder);
+    ASSERT_EQ(builder->doubloons, before + ROUNDS);
+    while (game.phase != -1 && !testing::Test::HasFatalFailure())
+    {
+        PlayAndCopy(game, peer, random, actions, EndsNoGame);
+    }
+    EXPECT_GT(builder->doubloons, LAST_BYTE_ROUND);
+
+    // The last round's shipments pay on past the chip supply: one seat holds more chips than a
+    // byte, and the game plays to its end.
+    Player* const shipper = game.GetPlayer(0);
+    shipper->vpChips += game.vpChipSupply + 60;
+    game.vpChipSupply = 0;
+    game.lastRound = 1;
+    ASSERT_STREQ(game.FindStateFault(), nullptr);
+    ASSERT_GT(shipper->vpChips, LAST_BYTE_ROUND);
+    while (game.gameOver == 0 && !testing::Test::HasFatalFailure())
+    {
+        PlayAndCopy(game, peer, random, actions, [](const randomplay::Move&) { return true; });
+    }
+    win32test::ResetClocks();
+    EXPECT_EQ(randomplay::CheckCopies(game, peer, true), "");
+    EXPECT_EQ(RecordBytes(game)[0], GAME_RECORD_WIDE_VERSION);
+    EXPECT_GT(shipper->totalVP, LAST_BYTE_ROUND);
+}
+
+// Five seats of full estates and the longest names the reader takes, in the wide record: the
+// state still fits a network message.
+TEST(SyncPacket, AWideStateOfFiveFullEstatesFitsAMessage)
+{
+    StartedGame started(5, EditionExpansion);
+    Game& game = started.game;
+    game.round = 200;
+    for (int32_t seat = 0; seat < game.playerCount; ++seat)
+    {
+        Player* const player = started.Seat(seat);
+        player->name = CString(std::string(1024, 'n').c_str());
+        while (player->GetPlantationCount() < MAX_PLANTATIONS)
+        {
+            GivePlantation(player, PlantationCorn, 1);
+        }
+        // Twelve buildings of one city space each.
+        for (int32_t id = SmallIndigoPlant; id < SmallIndigoPlant + CITY_SPACES; ++id)
+        {
+            Give(player, id, 1);
+        }
+        ASSERT_EQ(player->GetUsedCitySpaces(), CITY_SPACES);
+    }
+    std::vector<BYTE> packet(9996);
+    DWORD length = static_cast<DWORD>(packet.size());
+    ASSERT_EQ(game.WriteSyncPacket(packet.data(), &length), 1);
+    EXPECT_EQ(packet[4], GAME_RECORD_WIDE_VERSION);
 }
 } // namespace
