@@ -214,6 +214,9 @@ public:
     // hold, else the short text of the first check that fails, each check its own. Assumes every
     // value lies in the range the reader checks field by field.
     const char* FindStateFault() const;
+    // The same for a state read from a save or a peer, which must also leave below the bounds of
+    // the growing counters the room that playing on from it takes.
+    const char* FindReadStateFault() const;
 
     // Saving, copies and the synchronisation packet. Reading checks the whole record and throws
     // CArchiveException, leaving the game as it was, when any value is out of range. The record
@@ -315,7 +318,7 @@ private:
     // Reads a whole Game record into a fresh game and checks every value; throws
     // CArchiveException.
     static void ReadRecord(CArchive& ar, Game& fresh);
-    // Throws CArchiveException unless the game read keeps every invariant (FindStateFault).
+    // Throws CArchiveException unless the game read keeps every invariant (FindReadStateFault).
     static void RequireWholeState(Game& fresh);
     // Takes over the stored fields and the players of a record read by ReadRecord.
     void TakeRecord(Game& fresh);

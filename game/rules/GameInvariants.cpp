@@ -6,17 +6,24 @@
 
 namespace
 {
-// A round takes a minute or so at the table; no game lasts this many, and counters that grow with
-// the rounds stay far from overflowing within them.
+// Counters that only grow are bounded by what play can bring them to. A state read from a save or
+// a peer must lie a stretch of play below each bound, so that playing on from it keeps within
+// the bounds the rules keep.
+//
+// A round takes a minute or so at the table; no game lasts this many, and the counters that grow
+// with the rounds stay far from overflowing within them. A state read leaves ROUND_ROOM of them.
 constexpr int32_t MAX_ROUND = 1000000;
-// Doubloons a seat can gain in one round, with room to spare: the doubloons a role card gathers
-// come at most one a round, and sales, the Factory, the Lighthouse, the prospector and the Black
-// Market pay a few dozen at most.
-constexpr int64_t MAX_DOUBLOONS_PER_ROUND = 100;
-// Once the chip supply is empty the rest of that round's shipments go on paying: each barrel of
-// the game pays at most its chip, the Harbour's, the Union Hall's and the Small Wharf's, and the
-// privileges and the Church's bonuses of one round are fewer than the barrels.
-constexpr int32_t MAX_CHIPS_PAST_SUPPLY_PER_BARREL = 5;
+constexpr int32_t ROUND_ROOM = 1000;
+// New doubloons one round brings into the game, to all seats and role cards together, more than
+// any round brings: a card gathers one a round, and a seat's sales, Factory, Lighthouse,
+// prospector and Black Market pay a few dozen at most. Play keeps the doubloons below twice this
+// for every round begun; a state read keeps one round's worth below that.
+constexpr int64_t DOUBLOONS_PER_ROUND = 250;
+// Chips one last round pays past the supply, per barrel of the game, more than any pays: a
+// barrel pays at most its chip, the Harbour's and the Small Wharf's or the Union Hall's, and the
+// privileges and the Church's bonuses are fewer than the barrels. Play keeps the chips below
+// twice this past the supply; a state read keeps below once.
+constexpr int32_t CHIPS_PAST_SUPPLY_PER_BARREL = 4;
 
 // Everything of one kind the game holds, wherever it lies.
 struct Totals
@@ -146,15 +153,6 @@ const char* CheckTotals(const Game& game)
     if (game.lastRound == 0 ? t.chips != chips : t.chips < chips)
     {
         return "victory-point chips do not add up";
-    }
-    int32_t barrels = 0;
-    for (const int32_t start : GoodsStartSupply)
-    {
-        barrels += start;
-    }
-    if (t.chips > chips + set * MAX_CHIPS_PAST_SUPPLY_PER_BARREL * barrels)
-    {
-        return "more victory-point chips than the last round can pay";
     }
     if (set != 0 && game.vpChipSupply == 0 && game.lastRound == 0)
     {
@@ -433,51 +431,92 @@ const char* CheckTurn(const Game& game)
     }
     return nullptr;
 }
-// Counters that grow with the rounds, bounded by what the rounds played can bring.
-const char* CheckCounters(const Game& game)
+// Counters that only grow, bounded by what the rounds played can bring; a state read also keeps
+// the room below the bounds that playing on from it takes.
+const char* CheckCounters(const Game& game, bool read)
 {
     if (game.round < 0 || game.round > MAX_ROUND)
     {
         return "more rounds than a game can last";
     }
-    for (const int32_t doubloons : game.roleDoubloons)
+    if (read && game.round > MAX_ROUND - ROUND_ROOM)
     {
-        if (doubloons > game.round)
+        return "a round too close to the last a game can last";
+    }
+    int64_t doubloons = 0;
+    for (const int32_t onCard : game.roleDoubloons)
+    {
+        if (onCard > game.round)
         {
             return "more doubloons on a role card than rounds played";
         }
+        doubloons += onCard;
     }
-    const int64_t mostDoubloons = (MAX_PLAYERS - 1) + MAX_DOUBLOONS_PER_ROUND * (game.round + 1);
     for (ListIterator<Player> it(game.players); it.HasCurrent(); it.Next())
     {
-        if (it.Current()->doubloons > mostDoubloons)
-        {
-            return "more doubloons than the rounds played can bring";
-        }
+        doubloons += it.Current()->doubloons;
         if (it.Current()->vpChips < 0)
         {
             return "negative victory-point chips";
         }
     }
+    const int64_t mostDoubloons = int64_t{game.playerCount} * (MAX_PLAYERS - 1) +
+                                  2 * DOUBLOONS_PER_ROUND * (int64_t{game.round} + 1);
+    if (doubloons > mostDoubloons)
+    {
+        return "more doubloons than the rounds played can bring";
+    }
+    if (read && doubloons > mostDoubloons - DOUBLOONS_PER_ROUND)
+    {
+        return "doubloons too close to what the rounds played can bring";
+    }
+    int32_t barrels = 0;
+    for (const int32_t start : GoodsStartSupply)
+    {
+        barrels += start;
+    }
+    const int32_t pastSupply = CountTotals(game).chips - VPChipsBySeats[game.playerCount];
+    const int32_t mostPastSupply = CHIPS_PAST_SUPPLY_PER_BARREL * barrels;
+    if (pastSupply > 2 * mostPastSupply)
+    {
+        return "more victory-point chips than the last round can pay";
+    }
+    if (read && pastSupply > mostPastSupply)
+    {
+        return "victory-point chips too close to what the last round can pay";
+    }
     return nullptr;
 }
-} // namespace
 
-const char* Game::FindStateFault() const
+const char* FindFault(const Game& game, bool read)
 {
-    const int32_t n = playerCount;
-    if (players.GetCount() != n || (started != 0 && (n < MIN_PLAYERS || n > MAX_PLAYERS)))
+    const int32_t n = game.playerCount;
+    if (game.players.GetCount() != n || (game.started != 0 && (n < MIN_PLAYERS || n > MAX_PLAYERS)))
     {
         return "seat count";
     }
-    for (const auto check :
-         {CheckCounters, CheckTotals, CheckBoard, CheckShipsAndHouse, CheckSeats})
+    if (const char* fault = CheckCounters(game, read))
     {
-        if (const char* fault = check(*this))
+        return fault;
+    }
+    for (const auto check : {CheckTotals, CheckBoard, CheckShipsAndHouse, CheckSeats})
+    {
+        if (const char* fault = check(game))
         {
             return fault;
         }
     }
     // A game being set up has no turn yet, and a finished one has none any more.
-    return started != 0 && gameOver == 0 ? CheckTurn(*this) : nullptr;
+    return game.started != 0 && game.gameOver == 0 ? CheckTurn(game) : nullptr;
+}
+} // namespace
+
+const char* Game::FindStateFault() const
+{
+    return FindFault(*this, false);
+}
+
+const char* Game::FindReadStateFault() const
+{
+    return FindFault(*this, true);
 }

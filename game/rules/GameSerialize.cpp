@@ -617,7 +617,7 @@ void Game::ReadRecord(CArchive& ar, Game& g)
 void Game::RequireWholeState(Game& g)
 {
     g.currentPlayer = g.actingPlayer >= 0 ? g.GetPlayer(g.actingPlayer) : nullptr;
-    Require(g.FindStateFault() == nullptr);
+    Require(g.FindReadStateFault() == nullptr);
 }
 
 void Game::TakeRecord(Game& g)

@@ -627,6 +627,22 @@ bool IsCaptainWithSmallWharfToBuy(const Game& g)
            GoodInSupply(g) >= 0;
 }
 
+// Sets the round, and seat 1's doubloons so that the game holds that many.
+void SetDoubloons(Game& g, int32_t round, int32_t all)
+{
+    g.round = round;
+    int32_t others = 0;
+    for (const int32_t onCard : g.roleDoubloons)
+    {
+        others += onCard;
+    }
+    for (int32_t seat = 0; seat < g.playerCount; ++seat)
+    {
+        others += seat != 1 ? g.GetPlayer(seat)->doubloons : 0;
+    }
+    g.GetPlayer(1)->doubloons = all - others;
+}
+
 // Moves one barrel of the good from the supply, so that the totals still hold.
 int32_t& FromSupply(Game& g, int32_t good, int32_t& to)
 {
@@ -658,6 +674,8 @@ TEST(GameRecord, StatesThatPlayCannotReachAreRefusedWhole)
         Game* base;
         std::function<void(Game&)> change;
         const char* fault;
+        // Play keeps within this bound, but a state read must leave room below it to play on.
+        bool roomOnly = false;
     };
     const Case cases[] = {
         {"a seat too few", choice.get(), [](Game& g) { g.playerCount = 3; }, "seat count"},
@@ -700,9 +718,24 @@ TEST(GameRecord, StatesThatPlayCannotReachAreRefusedWhole)
          [](Game& g)
          {
              g.lastRound = 1;
-             g.GetPlayer(1)->vpChips += 300;
+             g.GetPlayer(1)->vpChips += 500;
          },
          "more victory-point chips than the last round can pay"},
+        {"300 chips past the supply", choice.get(),
+         [](Game& g)
+         {
+             g.lastRound = 1;
+             g.GetPlayer(1)->vpChips += 300;
+         },
+         "victory-point chips too close to what the last round can pay", true},
+        {"a round within the last thousand a game can last", choice.get(),
+         [](Game& g) { g.round = 999500; }, "a round too close to the last a game can last", true},
+        {"5400 doubloons after ten rounds", choice.get(),
+         [](Game& g) { SetDoubloons(g, 10, 5400); },
+         "doubloons too close to what the rounds played can bring", true},
+        {"5600 doubloons after ten rounds", choice.get(),
+         [](Game& g) { SetDoubloons(g, 10, 5600); },
+         "more doubloons than the rounds played can bring"},
         {"the chip supply empty before the last round", choice.get(),
          [](Game& g)
          {
@@ -878,7 +911,8 @@ TEST(GameRecord, StatesThatPlayCannotReachAreRefusedWhole)
     {
         const std::unique_ptr<Game> bad(c.base->Clone());
         c.change(*bad);
-        EXPECT_STREQ(bad->FindStateFault(), c.fault) << c.what;
+        EXPECT_STREQ(bad->FindReadStateFault(), c.fault) << c.what;
+        EXPECT_STREQ(bad->FindStateFault(), c.roomOnly ? nullptr : c.fault) << c.what;
         EXPECT_THROW(Load(*target, RecordBytes(*bad, true), true), CArchiveException) << c.what;
         std::vector<BYTE> packet(1 << 16);
         DWORD length = static_cast<DWORD>(packet.size());
