@@ -763,3 +763,42 @@ TEST(DamagedRecord, TileEventOutsideTheSeatsOrTheirTiles)
     }
 }
 } // namespace
+
+namespace
+{
+// A wide record is read as carefully as a one-byte one: cut short anywhere, or with a value of
+// more than a byte where the field holds a flag, a seat or a count of seats, it is refused and
+// the game reading it stays as it was.
+TEST(DamagedRecord, WideRecordsCutShortOrOutOfRangeAreRefused)
+{
+    gametest::StartedGame source(3);
+    source.game.round = 200;
+    const Bytes good = RecordOf(source.game);
+    ASSERT_EQ(good[0], GAME_RECORD_WIDE_VERSION);
+    gametest::StartedGame started(4);
+    Game& game = started.game;
+    const StateSnapshot before(game);
+    const auto read = [&game](const Bytes& bytes)
+    { return Refused(bytes, [&game](CArchive& ar) { game.Serialize(ar); }); };
+    for (size_t length = 0; length < good.size(); ++length)
+    {
+        EXPECT_TRUE(read(Bytes(good.begin(), good.begin() + static_cast<long>(length)))) << length;
+    }
+    const Damage damage[] = {
+        {"started 257", WideAt(AT_PLAYER_COUNT + 1), {1, 1, 0, 0}},
+        {"259 seats", WideAt(AT_PLAYER_COUNT), {3, 1, 0, 0}},
+        {"governor seat 256", WideAt(AT_GOVERNOR), {0, 1, 0, 0}},
+        {"a negative round", WideAt(AT_GOVERNOR + 3), {0xC8, 0, 0, 0x80}},
+    };
+    for (const Damage& d : damage)
+    {
+        Bytes bytes = good;
+        ASSERT_FALSE(std::equal(d.values.begin(), d.values.end(), bytes.begin() + d.at)) << d.what;
+        std::copy(d.values.begin(), d.values.end(), bytes.begin() + d.at);
+        EXPECT_TRUE(read(bytes)) << d.what;
+    }
+    EXPECT_TRUE(StateSnapshot(game) == before);
+    ASSERT_FALSE(read(good));
+    EXPECT_EQ(RecordOf(game), good);
+}
+} // namespace
