@@ -322,5 +322,6 @@ private:
     static void RequireWholeState(Game& fresh);
     // Takes over the stored fields and the players of a record read by ReadRecord.
     void TakeRecord(Game& fresh);
-    void WriteRecord(CArchive& ar);
+    // Writes the Game record in that version (GAME_RECORD_VERSION or GAME_RECORD_WIDE_VERSION).
+    void WriteRecord(CArchive& ar, int32_t version);
 };

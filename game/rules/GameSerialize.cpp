@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "Core/PByteOrder.h"
@@ -60,26 +61,23 @@ void ExchangeByte(CArchive& ar, int32_t& value)
     value = static_cast<int8_t>(byte);
 }
 
-// Bytes a field takes in a record of that version.
-size_t FieldBytes(int32_t version)
-{
-    return version == GAME_RECORD_VERSION ? 1 : sizeof(int32_t);
-}
+// Bytes a field takes in the one-byte and in the wide record.
+constexpr size_t BYTE_FIELD = 1;
+constexpr size_t WIDE_FIELD = sizeof(int32_t);
 
 // A run of fields goes through the archive in one piece: a game copy handles a few hundred of
 // them, and one archive call per field would cost most of the copy. Loading reads the run's bytes
 // first; storing writes them at Finish. A field is one signed byte or, in the wide record, four
-// (little-endian).
-class RecordFields
+// (little-endian); the width is fixed at compile time, as this is the copy's inner loop.
+template <size_t WIDTH> class RecordFields
 {
 public:
-    RecordFields(CArchive& ar, int32_t version, size_t count = 0)
-        : m_ar(ar), m_width(FieldBytes(version))
+    explicit RecordFields(CArchive& ar, size_t count = 0) : m_ar(ar)
     {
         if (ar.IsLoading())
         {
-            Require(count * m_width <= sizeof m_bytes);
-            if (ar.Read(m_bytes, static_cast<UINT>(count * m_width)) != count * m_width)
+            Require(count * WIDTH <= sizeof m_bytes);
+            if (ar.Read(m_bytes, static_cast<UINT>(count * WIDTH)) != count * WIDTH)
             {
                 throw CArchiveException(CArchiveException::endOfFile);
             }
@@ -89,20 +87,29 @@ public:
     void operator()(int32_t& value)
     {
         BYTE* const at = m_bytes + m_size;
-        m_size += m_width;
+        m_size += WIDTH;
         if (m_ar.IsStoring())
         {
             Require(m_size <= sizeof m_bytes);
-            if (m_width == 1)
+            if constexpr (WIDTH == BYTE_FIELD)
             {
                 Require(FitsByte(value));
                 at[0] = static_cast<BYTE>(value);
-                return;
             }
-            PWriteLE32(at, static_cast<uint32_t>(value));
+            else
+            {
+                PWriteLE32(at, static_cast<uint32_t>(value));
+            }
             return;
         }
-        value = m_width == 1 ? static_cast<int8_t>(at[0]) : static_cast<int32_t>(PReadLE32(at));
+        if constexpr (WIDTH == BYTE_FIELD)
+        {
+            value = static_cast<int8_t>(at[0]);
+        }
+        else
+        {
+            value = static_cast<int32_t>(PReadLE32(at));
+        }
     }
     template <size_t N> void operator()(int32_t (&values)[N])
     {
@@ -122,11 +129,22 @@ public:
 
 private:
     CArchive& m_ar;
-    size_t m_width;
     // Enough for the longest run: a player's 37 buildings of 7 fields.
-    BYTE m_bytes[BUILDING_COUNT * 7 * sizeof(int32_t)];
+    BYTE m_bytes[BUILDING_COUNT * 7 * WIDTH];
     size_t m_size = 0;
 };
+
+// Calls body with the field width of the record's version.
+template <class Body> void WithFieldWidth(int32_t version, Body&& body)
+{
+    if (version == GAME_RECORD_VERSION)
+    {
+        body(std::integral_constant<size_t, BYTE_FIELD>{});
+        return;
+    }
+    Require(version == GAME_RECORD_WIDE_VERSION);
+    body(std::integral_constant<size_t, WIDE_FIELD>{});
+}
 
 // Whether every field handed to it fits the one-byte record.
 class ByteFit
@@ -331,53 +349,53 @@ void Player::SerializeSeat(CArchive& ar)
     }
 }
 
-void Player::Serialize(CArchive& ar, int32_t version)
+// The player record in fields of WIDTH bytes.
+template <size_t WIDTH> static void ExchangePlayer(Player& p, CArchive& ar)
 {
-    Require(version == GAME_RECORD_VERSION || version == GAME_RECORD_WIDE_VERSION);
     // The seat identifier is a network player's number, which the one-byte record has always cut
     // to its low byte; nothing in the rules reads it, so it never asks for the wide record.
-    if (version == GAME_RECORD_VERSION && ar.IsStoring())
+    if (WIDTH == BYTE_FIELD && ar.IsStoring())
     {
-        ar << static_cast<BYTE>(seatId);
+        ar << static_cast<BYTE>(p.seatId);
     }
     else
     {
-        RecordFields idField(ar, version, 1);
-        idField(seatId);
+        RecordFields<WIDTH> idField(ar, 1);
+        idField(p.seatId);
         idField.Finish();
     }
     if (ar.IsStoring())
     {
-        ar << name;
+        ar << p.name;
     }
     else
     {
-        ar >> name;
-        Require(name.GetLength() <= MAX_NAME_LENGTH);
+        ar >> p.name;
+        Require(p.name.GetLength() <= MAX_NAME_LENGTH);
     }
     static const size_t playerFields =
-        CountFields([this](auto&& visit) { VisitPlayerFields(*this, visit); });
+        CountFields([&p](auto&& visit) { VisitPlayerFields(p, visit); });
     static const size_t buildingFields = CountFields(
         [](auto&& visit)
         {
             Building sample;
             VisitBuildingFields(sample, visit);
         });
-    RecordFields fields(ar, version, playerFields);
-    VisitPlayerFields(*this, fields);
+    RecordFields<WIDTH> fields(ar, playerFields);
+    VisitPlayerFields(p, fields);
     fields.Finish();
     if (ar.IsStoring())
     {
-        WriteCount(ar, buildings.GetCount());
-        RecordFields buildingRun(ar, version);
-        for (ListIterator<Building> it(buildings); it.HasCurrent(); it.Next())
+        WriteCount(ar, p.buildings.GetCount());
+        RecordFields<WIDTH> buildingRun(ar);
+        for (ListIterator<Building> it(p.buildings); it.HasCurrent(); it.Next())
         {
             VisitBuildingFields(*it.Current(), buildingRun);
         }
         buildingRun.Finish();
-        WriteCount(ar, plantations.GetCount());
-        RecordFields plantationRun(ar, version);
-        for (ListIterator<Plantation> it(plantations); it.HasCurrent(); it.Next())
+        WriteCount(ar, p.plantations.GetCount());
+        RecordFields<WIDTH> plantationRun(ar);
+        for (ListIterator<Plantation> it(p.plantations); it.HasCurrent(); it.Next())
         {
             plantationRun(it.Current()->type);
             plantationRun(it.Current()->occupied);
@@ -386,54 +404,50 @@ void Player::Serialize(CArchive& ar, int32_t version)
         return;
     }
 
-    Require(InRange(seatType, SeatFree, SeatRemoteHuman) && townColonists >= 0 &&
-            InRange(wharfGood, -1, GOOD_COUNT - 1) && InRange(smallWharfState, 0, 2) &&
-            (wharfBarrels == 0 || wharfGood >= 0));
+    Require(InRange(p.seatType, SeatFree, SeatRemoteHuman) && p.townColonists >= 0 &&
+            InRange(p.wharfGood, -1, GOOD_COUNT - 1) && InRange(p.smallWharfState, 0, 2) &&
+            (p.wharfBarrels == 0 || p.wharfGood >= 0));
     for (int32_t good = 0; good < GOOD_COUNT; ++good)
     {
-        Require(InRange(goods[good], 0, GoodsStartSupply[good]) &&
-                InRange(smallWharfBarrels[good], 0, GoodsStartSupply[good]));
-        Require(wharfGood != good || InRange(wharfBarrels, 0, GoodsStartSupply[good]));
+        Require(InRange(p.goods[good], 0, GoodsStartSupply[good]) &&
+                InRange(p.smallWharfBarrels[good], 0, GoodsStartSupply[good]));
+        Require(p.wharfGood != good || InRange(p.wharfBarrels, 0, GoodsStartSupply[good]));
     }
     const DWORD buildingCount = ReadCount(ar, BUILDING_COUNT);
-    RecordFields buildingRun(ar, version, buildingCount * buildingFields);
+    RecordFields<WIDTH> buildingRun(ar, buildingCount * buildingFields);
     bool largeSeen = false;
     for (DWORD i = 0; i < buildingCount; ++i)
     {
         auto b = std::make_unique<Building>();
         VisitBuildingFields(*b, buildingRun);
         // A building is its definition plus its colonists; one of each type, large ones last.
-        Require(IsBuildingId(b->id) && FindBuilding(b->id) == nullptr);
+        Require(IsBuildingId(b->id) && p.FindBuilding(b->id) == nullptr);
         const Building& definition = BuildingDefinitionTable[b->id];
         Require(b->cost == definition.cost && b->vp == definition.vp &&
                 b->citySpaces == definition.citySpaces && b->slots == definition.slots &&
                 InRange(b->colonists, 0, b->slots) && b->spare == 0);
         Require(b->IsLarge() || !largeSeen);
         largeSeen = largeSeen || b->IsLarge();
-        buildings.AddTail(b.release());
+        p.buildings.AddTail(b.release());
     }
-    Require(GetUsedCitySpaces() <= CITY_SPACES);
+    Require(p.GetUsedCitySpaces() <= CITY_SPACES);
     const DWORD plantationCount = ReadCount(ar, MAX_PLANTATIONS);
-    RecordFields plantationRun(ar, version, plantationCount * 2);
+    RecordFields<WIDTH> plantationRun(ar, plantationCount * 2);
     for (DWORD i = 0; i < plantationCount; ++i)
     {
-        auto p = std::make_unique<Plantation>();
-        plantationRun(p->type);
-        plantationRun(p->occupied);
-        Require(IsPlantationType(p->type) && InRange(p->occupied, 0, 1) &&
-                (p->type != PlantationForest || p->occupied == 0));
-        plantations.AddTail(p.release());
+        auto tile = std::make_unique<Plantation>();
+        plantationRun(tile->type);
+        plantationRun(tile->occupied);
+        Require(IsPlantationType(tile->type) && InRange(tile->occupied, 0, 1) &&
+                (tile->type != PlantationForest || tile->occupied == 0));
+        p.plantations.AddTail(tile.release());
     }
 }
 
-void Game::Serialize(CArchive& ar)
+void Player::Serialize(CArchive& ar, int32_t version)
 {
-    if (ar.IsStoring())
-    {
-        WriteRecord(ar);
-        return;
-    }
-    LoadRecord(ar, true);
+    WithFieldWidth(version,
+                   [this, &ar](auto width) { ExchangePlayer<decltype(width)::value>(*this, ar); });
 }
 
 void Game::LoadRecord(CArchive& ar, bool wholeState)
@@ -516,16 +530,30 @@ static bool FitsByteRecord(Game& game)
     return fit.Fits();
 }
 
-void Game::WriteRecord(CArchive& ar)
+void Game::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring())
+    {
+        // A game whose values all fit stays in the record every reader knows; only one that has
+        // outgrown it (a long game's round, a rich seat) takes the wide one.
+        WriteRecord(ar, FitsByteRecord(*this) ? GAME_RECORD_VERSION : GAME_RECORD_WIDE_VERSION);
+        return;
+    }
+    LoadRecord(ar, true);
+}
+
+void Game::WriteRecord(CArchive& ar, int32_t version)
 {
     currentPlayer = actingPlayer >= 0 ? GetPlayer(actingPlayer) : currentPlayer;
-    // A game whose values all fit stays in the record every reader knows; only one that has
-    // outgrown it (a long game's round, a rich seat) takes the wide one.
-    int32_t version = FitsByteRecord(*this) ? GAME_RECORD_VERSION : GAME_RECORD_WIDE_VERSION;
     ExchangeByte(ar, version);
-    RecordFields fields(ar, version);
-    VisitStoredFields(*this, *this, [&fields](auto& field, auto&) { fields(field); });
-    fields.Finish();
+    WithFieldWidth(version,
+                   [this, &ar](auto width)
+                   {
+                       RecordFields<decltype(width)::value> fields(ar);
+                       VisitStoredFields(*this, *this,
+                                         [&fields](auto& field, auto&) { fields(field); });
+                       fields.Finish();
+                   });
     WriteCount(ar, players.GetCount());
     for (ListIterator<Player> it(players); it.HasCurrent(); it.Next())
     {
@@ -537,12 +565,15 @@ void Game::ReadRecord(CArchive& ar, Game& g)
 {
     int32_t version = 0;
     ExchangeByte(ar, version);
-    Require(version == GAME_RECORD_VERSION || version == GAME_RECORD_WIDE_VERSION);
     static const size_t gameFields =
         CountFields([&g](auto&& visit)
                     { VisitStoredFields(g, g, [&visit](auto& field, auto&) { visit(field); }); });
-    RecordFields fields(ar, version, gameFields);
-    VisitStoredFields(g, g, [&fields](auto& field, auto&) { fields(field); });
+    WithFieldWidth(version,
+                   [&g, &ar, count = gameFields](auto width)
+                   {
+                       RecordFields<decltype(width)::value> fields(ar, count);
+                       VisitStoredFields(g, g, [&fields](auto& field, auto&) { fields(field); });
+                   });
     const DWORD count = ReadCount(ar, MAX_PLAYERS);
     for (DWORD i = 0; i < count; ++i)
     {
@@ -640,7 +671,9 @@ Game* Game::Clone()
     auto copy = std::make_unique<Game>();
     CMemFile file(MEMFILE_GROW_BYTES);
     CArchive store(&file, CArchive::store, ARCHIVE_BUFFER_BYTES);
-    Serialize(store);
+    // A copy never leaves this program, so it takes the wide record whatever its values, and the
+    // look-ahead's hot path need not ask whether they would fit one byte.
+    WriteRecord(store, GAME_RECORD_WIDE_VERSION);
     store.Flush();
     store.Close();
     file.SeekToBegin();
