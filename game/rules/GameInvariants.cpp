@@ -302,7 +302,7 @@ const char* CheckSeats(const Game& game)
         const Player* const player = it.Current();
         if (player->doubloons < 0 &&
             (game.gameOver != 0 || game.phase != RoleBuilder || player != game.currentPlayer ||
-             -player->doubloons > OpenBlackMarketSales(game, *player)))
+             player->doubloons < -OpenBlackMarketSales(game, *player)))
         {
             return "debt the Black Market cannot pay";
         }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -26,6 +27,10 @@ constexpr int32_t MAX_SEQUENCE_STEP = 1000;
 // Laps of the role chooser within one phase: a captain phase repeats its loading rounds while any
 // seat can ship, a handful at most.
 constexpr int32_t MAX_CHOOSER_LAPS = 100;
+// Colonists of the largest game, and chips far more than any seat can hold (the seats' chips are
+// added up in an int32_t).
+constexpr int32_t MAX_COLONISTS = ColonistsBySeats[MAX_PLAYERS] + ShipColonistsBySeats[MAX_PLAYERS];
+constexpr int32_t MAX_SEAT_CHIPS = INT16_MAX;
 
 // A value that does not belong to a game makes the whole record unreadable.
 void Require(bool valid)
@@ -404,7 +409,10 @@ template <size_t WIDTH> static void ExchangePlayer(Player& p, CArchive& ar)
         return;
     }
 
-    Require(InRange(p.seatType, SeatFree, SeatRemoteHuman) && p.townColonists >= 0 &&
+    // The wide record holds any value: a town and chips are bounded far above any game, so that
+    // the whole-state check can add them up.
+    Require(InRange(p.seatType, SeatFree, SeatRemoteHuman) &&
+            InRange(p.townColonists, 0, MAX_COLONISTS) && InRange(p.vpChips, 0, MAX_SEAT_CHIPS) &&
             InRange(p.wharfGood, -1, GOOD_COUNT - 1) && InRange(p.smallWharfState, 0, 2) &&
             (p.wharfBarrels == 0 || p.wharfGood >= 0));
     for (int32_t good = 0; good < GOOD_COUNT; ++good)

@@ -363,8 +363,8 @@ TEST(GameRecordBytes, AValuePastAByteTakesTheWideRecord)
          [](const Game& g) { return g.roleDoubloons[RoleTrader]; }, 128},
         {"Bob's 128 chips", [](Game& g) { g.GetPlayer(1)->vpChips = 128; },
          [](const Game& g) { return g.GetPlayer(1)->vpChips; }, 128},
-        {"Bob's debt of 129", [](Game& g) { g.GetPlayer(1)->doubloons = -129; },
-         [](const Game& g) { return g.GetPlayer(1)->doubloons; }, -129},
+        {"Bob's 30000 chips", [](Game& g) { g.GetPlayer(1)->vpChips = 30000; },
+         [](const Game& g) { return g.GetPlayer(1)->vpChips; }, 30000},
         {"Bob's 70000 doubloons", [](Game& g) { g.GetPlayer(1)->doubloons = 70000; },
          [](const Game& g) { return g.GetPlayer(1)->doubloons; }, 70000},
     };
@@ -775,6 +775,8 @@ TEST(DamagedRecord, WideRecordsCutShortOrOutOfRangeAreRefused)
     source.game.round = 200;
     const Bytes good = RecordOf(source.game);
     ASSERT_EQ(good[0], GAME_RECORD_WIDE_VERSION);
+    ASSERT_EQ(Bytes(good.begin() + WIDE_AT_ANN + 4, good.begin() + WIDE_AT_ANN + 24),
+              Concat({{3, 'A', 'n', 'n'}, Wide(SeatLocalHuman), Wide(0), Wide(2), Wide(0)}));
     gametest::StartedGame started(4);
     Game& game = started.game;
     const StateSnapshot before(game);
@@ -789,6 +791,9 @@ TEST(DamagedRecord, WideRecordsCutShortOrOutOfRangeAreRefused)
         {"259 seats", WideAt(AT_PLAYER_COUNT), {3, 1, 0, 0}},
         {"governor seat 256", WideAt(AT_GOVERNOR), {0, 1, 0, 0}},
         {"a negative round", WideAt(AT_GOVERNOR + 3), {0xC8, 0, 0, 0x80}},
+        // Past the bounds that let the whole-state check add the seats' counters up.
+        {"Ann's 32768 chips", WIDE_AT_ANN + 12, {0, 0x80, 0, 0}},
+        {"101 colonists in Ann's town", WIDE_AT_ANN + 20, {101, 0, 0, 0}},
     };
     for (const Damage& d : damage)
     {
@@ -796,6 +801,18 @@ TEST(DamagedRecord, WideRecordsCutShortOrOutOfRangeAreRefused)
         ASSERT_FALSE(std::equal(d.values.begin(), d.values.end(), bytes.begin() + d.at)) << d.what;
         std::copy(d.values.begin(), d.values.end(), bytes.begin() + d.at);
         EXPECT_TRUE(read(bytes)) << d.what;
+    }
+    // Chips or colonists that add up to the game's only once their sum wraps around 32 bits.
+    const std::function<int32_t&(Player*)> wrappingCounters[] = {
+        [](Player* p) -> int32_t& { return p->vpChips; },
+        [](Player* p) -> int32_t& { return p->townColonists; }};
+    for (const auto& counter : wrappingCounters)
+    {
+        gametest::StartedGame wrapping(3);
+        counter(wrapping.Seat(0)) += INT32_MAX;
+        counter(wrapping.Seat(1)) += INT32_MAX;
+        counter(wrapping.Seat(2)) += 2;
+        EXPECT_TRUE(read(RecordOf(wrapping.game)));
     }
     EXPECT_TRUE(StateSnapshot(game) == before);
     ASSERT_FALSE(read(good));
