@@ -209,10 +209,14 @@ public:
 
     // The invariants every state reached in play keeps, in one place: what the supplies, the seats'
     // estates, the ships and the trading house hold adds up to what the game has; the role cards,
-    // seats and phase fields agree with each other; and the acting seat has a move. None when all
-    // hold, else a short text naming the first that fails. Assumes every value lies in the range
-    // the reader checks field by field.
+    // seats and phase fields agree with each other; the counters that grow with the rounds stay
+    // within what the rounds played can bring; and the acting seat has a move. None when all
+    // hold, else the short text of the first check that fails, each check its own. Assumes every
+    // value lies in the range the reader checks field by field.
     const char* FindStateFault() const;
+    // The same for a state read from a save or a peer, which must also leave below the bounds of
+    // the growing counters the room that playing on from it takes.
+    const char* FindReadStateFault() const;
 
     // Saving, copies and the synchronisation packet. Reading checks the whole record and throws
     // CArchiveException, leaving the game as it was, when any value is out of range. The record
@@ -314,9 +318,10 @@ private:
     // Reads a whole Game record into a fresh game and checks every value; throws
     // CArchiveException.
     static void ReadRecord(CArchive& ar, Game& fresh);
-    // Throws CArchiveException unless the game read keeps every invariant (FindStateFault).
+    // Throws CArchiveException unless the game read keeps every invariant (FindReadStateFault).
     static void RequireWholeState(Game& fresh);
     // Takes over the stored fields and the players of a record read by ReadRecord.
     void TakeRecord(Game& fresh);
-    void WriteRecord(CArchive& ar);
+    // Writes the Game record in that version (GAME_RECORD_VERSION or GAME_RECORD_WIDE_VERSION).
+    void WriteRecord(CArchive& ar, int32_t version);
 };

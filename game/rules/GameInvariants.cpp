@@ -6,6 +6,25 @@
 
 namespace
 {
+// Counters that only grow are bounded by what play can bring them to. A state read from a save or
+// a peer must lie a stretch of play below each bound, so that playing on from it keeps within
+// the bounds the rules keep.
+//
+// A round takes a minute or so at the table; no game lasts this many, and the counters that grow
+// with the rounds stay far from overflowing within them. A state read leaves ROUND_ROOM of them.
+constexpr int32_t MAX_ROUND = 1000000;
+constexpr int32_t ROUND_ROOM = 1000;
+// New doubloons one round brings into the game, to all seats and role cards together, more than
+// any round brings: a card gathers one a round, and a seat's sales, Factory, Lighthouse,
+// prospector and Black Market pay a few dozen at most. Play keeps the doubloons below twice this
+// for every round begun; a state read keeps one round's worth below that.
+constexpr int64_t DOUBLOONS_PER_ROUND = 250;
+// Chips one last round pays past the supply, per barrel of the game, more than any pays: a
+// barrel pays at most its chip, the Harbour's and the Small Wharf's or the Union Hall's, and the
+// privileges and the Church's bonuses are fewer than the barrels. Play keeps the chips below
+// twice this past the supply; a state read keeps below once.
+constexpr int32_t CHIPS_PAST_SUPPLY_PER_BARREL = 4;
+
 // Everything of one kind the game holds, wherever it lies.
 struct Totals
 {
@@ -111,10 +130,13 @@ const char* CheckTotals(const Game& game)
             startTiles += set * PlantationStartPile[type];
         }
     }
-    if (tiles != startTiles ||
-        t.tiles[PlantationForest] != set * PlantationStartPile[PlantationForest])
+    if (tiles != startTiles)
     {
         return "plantation tiles do not add up";
+    }
+    if (t.tiles[PlantationForest] != set * PlantationStartPile[PlantationForest])
+    {
+        return "forest tiles do not add up";
     }
     for (int32_t id = 0; id < BUILDING_COUNT; ++id)
     {
@@ -147,18 +169,28 @@ const char* CheckBoard(const Game& game)
     for (int32_t slot = 0; slot < OFFER_SLOTS; ++slot)
     {
         const int32_t type = game.plantationOffer[slot];
-        const bool allowed = type == -1 || (slot < quarrySlot && type < CROP_TYPE_COUNT) ||
-                             (slot == quarrySlot && type == PlantationQuarry);
-        if (!allowed)
+        if (type == -1)
         {
-            return "plantation offer";
+            continue;
+        }
+        if (slot < quarrySlot && type >= CROP_TYPE_COUNT)
+        {
+            return "a quarry or forest in a crop's slot";
+        }
+        if (slot == quarrySlot && type != PlantationQuarry)
+        {
+            return "a crop in the quarry's slot";
+        }
+        if (slot > quarrySlot)
+        {
+            return "a plantation past the offer's slots";
         }
     }
     for (int32_t type = CROP_TYPE_COUNT; type < PLANTATION_TYPE_COUNT; ++type)
     {
         if (game.plantationDiscard[type] != 0)
         {
-            return "plantation offer";
+            return "a quarry or forest discarded";
         }
     }
     bool placed[BUILDING_COUNT] = {};
@@ -169,9 +201,13 @@ const char* CheckBoard(const Game& game)
         {
             continue;
         }
-        if (placed[id] || BuildingDefinitionTable[id].cost != BoardCostClass[p])
+        if (placed[id])
         {
-            return "building board";
+            return "a building twice on the board";
+        }
+        if (BuildingDefinitionTable[id].cost != BoardCostClass[p])
+        {
+            return "a building at a place of another cost";
         }
         placed[id] = true;
     }
@@ -197,10 +233,17 @@ const char* CheckShipsAndHouse(const Game& game)
     {
         const Ship& ship = game.ships[s];
         const int32_t capacity = game.started != 0 ? game.playerCount + 1 + s : 0;
-        if (ship.capacity != capacity || ship.load < 0 || ship.load > ship.capacity ||
-            (ship.good >= 0) != (ship.load > 0))
+        if (ship.capacity != capacity)
         {
-            return "ship";
+            return "a ship of another capacity";
+        }
+        if (ship.load < 0 || ship.load > ship.capacity)
+        {
+            return "an overloaded ship";
+        }
+        if ((ship.good >= 0) != (ship.load > 0))
+        {
+            return "a ship's good and load disagree";
         }
         if (ship.load > 0 && ship.load == ship.capacity && game.phase != RoleCaptain)
         {
@@ -221,7 +264,7 @@ const char* CheckShipsAndHouse(const Game& game)
         {
             if (filled != place)
             {
-                return "trading house";
+                return "a gap in the trading house";
             }
             ++filled;
         }
@@ -259,15 +302,18 @@ const char* CheckSeats(const Game& game)
         const Player* const player = it.Current();
         if (player->doubloons < 0 &&
             (game.gameOver != 0 || game.phase != RoleBuilder || player != game.currentPlayer ||
-             -player->doubloons > OpenBlackMarketSales(game, *player)))
+             player->doubloons < -OpenBlackMarketSales(game, *player)))
         {
             return "debt the Black Market cannot pay";
         }
-        if ((player->wharfGood >= 0) != (player->wharfBarrels > 0) ||
-            (player->wharfBarrels > 0 &&
-             (game.phase != RoleCaptain || player->FindBuilding(Wharf) == nullptr)))
+        if ((player->wharfGood >= 0) != (player->wharfBarrels > 0))
         {
-            return "wharf";
+            return "a wharf's good and barrels disagree";
+        }
+        if (player->wharfBarrels > 0 &&
+            (game.phase != RoleCaptain || player->FindBuilding(Wharf) == nullptr))
+        {
+            return "a wharf shipment outside the captain phase or without a wharf";
         }
         int32_t onSmallWharf = 0;
         for (const int32_t barrels : player->smallWharfBarrels)
@@ -275,12 +321,18 @@ const char* CheckSeats(const Game& game)
             onSmallWharf += barrels;
         }
         const int32_t state = player->smallWharfState;
-        if ((state != 0) != (onSmallWharf > 0) ||
-            (state != 0 &&
-             (game.phase != RoleCaptain || player->FindBuilding(SmallWharf) == nullptr)) ||
-            (state == 1 && (player != game.currentPlayer || game.storageStep != 0)))
+        if ((state != 0) != (onSmallWharf > 0))
         {
-            return "small wharf";
+            return "a small wharf's state and barrels disagree";
+        }
+        if (state != 0 &&
+            (game.phase != RoleCaptain || player->FindBuilding(SmallWharf) == nullptr))
+        {
+            return "a small wharf used outside the captain phase or without one";
+        }
+        if (state == 1 && (player != game.currentPlayer || game.storageStep != 0))
+        {
+            return "a small wharf loading outside its seat's shipping";
         }
     }
     return nullptr;
@@ -305,11 +357,17 @@ const char* CheckRoles(const Game& game)
             }
             continue;
         }
-        if ((game.roleCards[r] < 0) != (taker >= 0) ||
-            (taker >= 0 && (game.roleDoubloons[r] != 0 || tookOne[taker])) ||
-            game.roleDoubloons[r] > game.round)
+        if ((game.roleCards[r] < 0) != (taker >= 0))
         {
-            return "role cards";
+            return "a role card both on the table and taken, or neither";
+        }
+        if (taker >= 0 && game.roleDoubloons[r] != 0)
+        {
+            return "doubloons on a taken role card";
+        }
+        if (taker >= 0 && tookOne[taker])
+        {
+            return "a seat that took two role cards";
         }
         if (taker >= 0)
         {
@@ -318,16 +376,19 @@ const char* CheckRoles(const Game& game)
         }
     }
     const int32_t chosen = (game.roleChooser - game.governor + n) % n;
-    if (taken != chosen + (game.phase >= 0 ? 1 : 0) ||
-        (game.phase >= 0 && game.roleTaker[game.phase] != game.roleChooser))
+    if (taken != chosen + (game.phase >= 0 ? 1 : 0))
     {
-        return "role cards and role chooser disagree";
+        return "role cards taken and the role chooser disagree";
+    }
+    if (game.phase >= 0 && game.roleTaker[game.phase] != game.roleChooser)
+    {
+        return "a phase whose card the role chooser did not take";
     }
     for (int32_t i = 0; i < taken; ++i)
     {
         if (!tookOne[(game.governor + i) % n])
         {
-            return "role cards and role chooser disagree";
+            return "a role card taken out of turn";
         }
     }
     return nullptr;
@@ -338,10 +399,13 @@ const char* CheckRoles(const Game& game)
 const char* CheckTurn(const Game& game)
 {
     const int32_t phase = game.phase;
-    if (game.currentPlayer != game.GetPlayer(game.actingPlayer) ||
-        (phase == -1 && game.actingPlayer != game.roleChooser))
+    if (game.currentPlayer != game.GetPlayer(game.actingPlayer))
     {
-        return "acting seat";
+        return "the current player is not the acting seat";
+    }
+    if (phase == -1 && game.actingPlayer != game.roleChooser)
+    {
+        return "a role choice by a seat other than the role chooser";
     }
     const bool settler =
         game.haciendaUsed != 0 || game.plantationTaken != 0 || game.forestChoicePending != 0;
@@ -367,22 +431,92 @@ const char* CheckTurn(const Game& game)
     }
     return nullptr;
 }
-} // namespace
-
-const char* Game::FindStateFault() const
+// Counters that only grow, bounded by what the rounds played can bring; a state read also keeps
+// the room below the bounds that playing on from it takes.
+const char* CheckCounters(const Game& game, bool read)
 {
-    const int32_t n = playerCount;
-    if (players.GetCount() != n || (started != 0 && (n < MIN_PLAYERS || n > MAX_PLAYERS)))
+    if (game.round < 0 || game.round > MAX_ROUND)
+    {
+        return "more rounds than a game can last";
+    }
+    if (read && game.round > MAX_ROUND - ROUND_ROOM)
+    {
+        return "a round too close to the last a game can last";
+    }
+    int64_t doubloons = 0;
+    for (const int32_t onCard : game.roleDoubloons)
+    {
+        if (onCard > game.round)
+        {
+            return "more doubloons on a role card than rounds played";
+        }
+        doubloons += onCard;
+    }
+    for (ListIterator<Player> it(game.players); it.HasCurrent(); it.Next())
+    {
+        doubloons += it.Current()->doubloons;
+        if (it.Current()->vpChips < 0)
+        {
+            return "negative victory-point chips";
+        }
+    }
+    const int64_t mostDoubloons = int64_t{game.playerCount} * (MAX_PLAYERS - 1) +
+                                  2 * DOUBLOONS_PER_ROUND * (int64_t{game.round} + 1);
+    if (doubloons > mostDoubloons)
+    {
+        return "more doubloons than the rounds played can bring";
+    }
+    if (read && doubloons > mostDoubloons - DOUBLOONS_PER_ROUND)
+    {
+        return "doubloons too close to what the rounds played can bring";
+    }
+    int32_t barrels = 0;
+    for (const int32_t start : GoodsStartSupply)
+    {
+        barrels += start;
+    }
+    const int32_t pastSupply = CountTotals(game).chips - VPChipsBySeats[game.playerCount];
+    const int32_t mostPastSupply = CHIPS_PAST_SUPPLY_PER_BARREL * barrels;
+    if (pastSupply > 2 * mostPastSupply)
+    {
+        return "more victory-point chips than the last round can pay";
+    }
+    if (read && pastSupply > mostPastSupply)
+    {
+        return "victory-point chips too close to what the last round can pay";
+    }
+    return nullptr;
+}
+
+const char* FindFault(const Game& game, bool read)
+{
+    const int32_t n = game.playerCount;
+    if (game.players.GetCount() != n || (game.started != 0 && (n < MIN_PLAYERS || n > MAX_PLAYERS)))
     {
         return "seat count";
     }
+    if (const char* fault = CheckCounters(game, read))
+    {
+        return fault;
+    }
     for (const auto check : {CheckTotals, CheckBoard, CheckShipsAndHouse, CheckSeats})
     {
-        if (const char* fault = check(*this))
+        if (const char* fault = check(game))
         {
             return fault;
         }
     }
     // A game being set up has no turn yet, and a finished one has none any more.
-    return started != 0 && gameOver == 0 ? CheckTurn(*this) : nullptr;
+    return game.started != 0 && game.gameOver == 0 ? CheckTurn(game) : nullptr;
+}
+} // namespace
+
+const char* Game::FindStateFault() const
+{
+    return FindFault(*this, false);
+}
+
+const char* Game::FindReadStateFault() const
+{
+    return FindFault(*this, true);
 }

@@ -127,9 +127,11 @@ public:
     void SetSeatType(int32_t type) { seatType = type; }
     int IsAi() const { return IsAiPlayerType(seatType) ? 1 : 0; }
 
-    // The player record of saved games, copies and packets; reading checks every value and
-    // throws CArchiveException before a bad record is used.
-    void Serialize(CArchive& ar);
+    // The player record of saved games, copies and packets, in the form of the Game record's
+    // version (GAME_RECORD_VERSION or GAME_RECORD_WIDE_VERSION); reading checks every value and
+    // throws CArchiveException before a bad record is used, and so does writing a value the
+    // version's fields cannot hold.
+    void Serialize(CArchive& ar, int32_t version = GAME_RECORD_VERSION);
     // The lobby's seat record.
     void SerializeSeat(CArchive& ar);
 

@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
+#include "Core/PByteOrder.h"
 #include "game/rules/ArchiveBuffer.h"
 #include "game/rules/Game.h"
 #include "mfc/MfcArchive.h"
@@ -10,7 +13,6 @@
 
 namespace
 {
-constexpr int32_t RECORD_VERSION = 2;
 // Memory files and archives of game copies and packets.
 constexpr UINT MEMFILE_GROW_BYTES = 1024;
 // Names typed by players are far shorter; a longer text marks a damaged record.
@@ -25,6 +27,10 @@ constexpr int32_t MAX_SEQUENCE_STEP = 1000;
 // Laps of the role chooser within one phase: a captain phase repeats its loading rounds while any
 // seat can ship, a handful at most.
 constexpr int32_t MAX_CHOOSER_LAPS = 100;
+// Colonists of the largest game, and chips far more than any seat can hold (the seats' chips are
+// added up in an int32_t).
+constexpr int32_t MAX_COLONISTS = ColonistsBySeats[MAX_PLAYERS] + ShipColonistsBySeats[MAX_PLAYERS];
+constexpr int32_t MAX_SEAT_CHIPS = INT16_MAX;
 
 // A value that does not belong to a game makes the whole record unreadable.
 void Require(bool valid)
@@ -40,11 +46,18 @@ bool InRange(int32_t value, int32_t low, int32_t high)
     return value >= low && value <= high;
 }
 
-// Counters, flags and identifiers travel as one signed byte each.
+bool FitsByte(int32_t value)
+{
+    return InRange(value, INT8_MIN, INT8_MAX);
+}
+
+// Counters, flags and identifiers travel as one signed byte each in a record of the first
+// version; a value that does not fit must not be cut down to a wrong one.
 void ExchangeByte(CArchive& ar, int32_t& value)
 {
     if (ar.IsStoring())
     {
+        Require(FitsByte(value));
         ar << static_cast<BYTE>(value);
         return;
     }
@@ -53,18 +66,23 @@ void ExchangeByte(CArchive& ar, int32_t& value)
     value = static_cast<int8_t>(byte);
 }
 
-// A run of one-byte fields goes through the archive in one piece: a game copy handles a few
-// hundred of them, and one archive call per byte would cost most of the copy. Loading reads the
-// run's bytes first; storing writes them at Finish.
-class ByteFields
+// Bytes a field takes in the one-byte and in the wide record.
+constexpr size_t BYTE_FIELD = 1;
+constexpr size_t WIDE_FIELD = sizeof(int32_t);
+
+// A run of fields goes through the archive in one piece: a game copy handles a few hundred of
+// them, and one archive call per field would cost most of the copy. Loading reads the run's bytes
+// first; storing writes them at Finish. A field is one signed byte or, in the wide record, four
+// (little-endian); the width is fixed at compile time, as this is the copy's inner loop.
+template <size_t WIDTH> class RecordFields
 {
 public:
-    ByteFields(CArchive& ar, size_t count) : m_ar(ar)
+    explicit RecordFields(CArchive& ar, size_t count = 0) : m_ar(ar)
     {
         if (ar.IsLoading())
         {
-            Require(count <= sizeof m_bytes);
-            if (ar.Read(m_bytes, static_cast<UINT>(count)) != count)
+            Require(count * WIDTH <= sizeof m_bytes);
+            if (ar.Read(m_bytes, static_cast<UINT>(count * WIDTH)) != count * WIDTH)
             {
                 throw CArchiveException(CArchiveException::endOfFile);
             }
@@ -73,13 +91,29 @@ public:
 
     void operator()(int32_t& value)
     {
+        BYTE* const at = m_bytes + m_size;
+        m_size += WIDTH;
         if (m_ar.IsStoring())
         {
-            m_bytes[m_size++] = static_cast<BYTE>(value);
+            Require(m_size <= sizeof m_bytes);
+            if constexpr (WIDTH == BYTE_FIELD)
+            {
+                Require(FitsByte(value));
+                at[0] = static_cast<BYTE>(value);
+            }
+            else
+            {
+                PWriteLE32(at, static_cast<uint32_t>(value));
+            }
+            return;
+        }
+        if constexpr (WIDTH == BYTE_FIELD)
+        {
+            value = static_cast<int8_t>(at[0]);
         }
         else
         {
-            value = static_cast<int8_t>(m_bytes[m_size++]);
+            value = static_cast<int32_t>(PReadLE32(at));
         }
     }
     template <size_t N> void operator()(int32_t (&values)[N])
@@ -100,9 +134,39 @@ public:
 
 private:
     CArchive& m_ar;
-    // Enough for the longest run: a player's 37 buildings of 7 bytes.
-    BYTE m_bytes[BUILDING_COUNT * 7];
+    // Enough for the longest run: a player's 37 buildings of 7 fields.
+    BYTE m_bytes[BUILDING_COUNT * 7 * WIDTH];
     size_t m_size = 0;
+};
+
+// Calls body with the field width of the record's version.
+template <class Body> void WithFieldWidth(int32_t version, Body&& body)
+{
+    if (version == GAME_RECORD_VERSION)
+    {
+        body(std::integral_constant<size_t, BYTE_FIELD>{});
+        return;
+    }
+    Require(version == GAME_RECORD_WIDE_VERSION);
+    body(std::integral_constant<size_t, WIDE_FIELD>{});
+}
+
+// Whether every field handed to it fits the one-byte record.
+class ByteFit
+{
+public:
+    void operator()(const int32_t& value) { m_fits = m_fits && FitsByte(value); }
+    template <size_t N> void operator()(const int32_t (&values)[N])
+    {
+        for (const int32_t value : values)
+        {
+            (*this)(value);
+        }
+    }
+    bool Fits() const { return m_fits; }
+
+private:
+    bool m_fits = true;
 };
 
 // The one-byte fields of a player record between the name and the building count.
@@ -127,12 +191,12 @@ template <class Visit> void VisitBuildingFields(Building& b, Visit&& visit)
     }
 }
 
-// Bytes in a run of fields, counted by handing every field of the run to a counter.
-template <class Run> size_t CountBytes(Run run)
+// Fields in a run, counted by handing every field of the run to a counter.
+template <class Run> size_t CountFields(Run run)
 {
-    size_t bytes = 0;
-    run([&bytes](auto& field) { bytes += sizeof field / sizeof(int32_t); });
-    return bytes;
+    size_t fields = 0;
+    run([&fields](auto& field) { fields += sizeof field / sizeof(int32_t); });
+    return fields;
 }
 
 // Counts and the fields of log records and tile events travel as DWORDs.
@@ -290,97 +354,108 @@ void Player::SerializeSeat(CArchive& ar)
     }
 }
 
-void Player::Serialize(CArchive& ar)
+// The player record in fields of WIDTH bytes.
+template <size_t WIDTH> static void ExchangePlayer(Player& p, CArchive& ar)
 {
-    ExchangeByte(ar, seatId);
-    if (ar.IsStoring())
+    // The seat identifier is a network player's number, which the one-byte record has always cut
+    // to its low byte; nothing in the rules reads it, so it never asks for the wide record.
+    if (WIDTH == BYTE_FIELD && ar.IsStoring())
     {
-        ar << name;
+        ar << static_cast<BYTE>(p.seatId);
     }
     else
     {
-        ar >> name;
-        Require(name.GetLength() <= MAX_NAME_LENGTH);
+        RecordFields<WIDTH> idField(ar, 1);
+        idField(p.seatId);
+        idField.Finish();
     }
-    static const size_t playerBytes =
-        CountBytes([this](auto&& visit) { VisitPlayerFields(*this, visit); });
-    static const size_t buildingBytes = CountBytes(
+    if (ar.IsStoring())
+    {
+        ar << p.name;
+    }
+    else
+    {
+        ar >> p.name;
+        Require(p.name.GetLength() <= MAX_NAME_LENGTH);
+    }
+    static const size_t playerFields =
+        CountFields([&p](auto&& visit) { VisitPlayerFields(p, visit); });
+    static const size_t buildingFields = CountFields(
         [](auto&& visit)
         {
             Building sample;
             VisitBuildingFields(sample, visit);
         });
-    ByteFields fields(ar, playerBytes);
-    VisitPlayerFields(*this, fields);
+    RecordFields<WIDTH> fields(ar, playerFields);
+    VisitPlayerFields(p, fields);
     fields.Finish();
     if (ar.IsStoring())
     {
-        WriteCount(ar, buildings.GetCount());
-        ByteFields buildingFields(ar, 0);
-        for (ListIterator<Building> it(buildings); it.HasCurrent(); it.Next())
+        WriteCount(ar, p.buildings.GetCount());
+        RecordFields<WIDTH> buildingRun(ar);
+        for (ListIterator<Building> it(p.buildings); it.HasCurrent(); it.Next())
         {
-            VisitBuildingFields(*it.Current(), buildingFields);
+            VisitBuildingFields(*it.Current(), buildingRun);
         }
-        buildingFields.Finish();
-        WriteCount(ar, plantations.GetCount());
-        ByteFields plantationFields(ar, 0);
-        for (ListIterator<Plantation> it(plantations); it.HasCurrent(); it.Next())
+        buildingRun.Finish();
+        WriteCount(ar, p.plantations.GetCount());
+        RecordFields<WIDTH> plantationRun(ar);
+        for (ListIterator<Plantation> it(p.plantations); it.HasCurrent(); it.Next())
         {
-            plantationFields(it.Current()->type);
-            plantationFields(it.Current()->occupied);
+            plantationRun(it.Current()->type);
+            plantationRun(it.Current()->occupied);
         }
-        plantationFields.Finish();
+        plantationRun.Finish();
         return;
     }
 
-    Require(InRange(seatType, SeatFree, SeatRemoteHuman) && townColonists >= 0 &&
-            InRange(wharfGood, -1, GOOD_COUNT - 1) && InRange(smallWharfState, 0, 2) &&
-            (wharfBarrels == 0 || wharfGood >= 0));
+    // The wide record holds any value: a town and chips are bounded far above any game, so that
+    // the whole-state check can add them up.
+    Require(InRange(p.seatType, SeatFree, SeatRemoteHuman) &&
+            InRange(p.townColonists, 0, MAX_COLONISTS) && InRange(p.vpChips, 0, MAX_SEAT_CHIPS) &&
+            InRange(p.wharfGood, -1, GOOD_COUNT - 1) && InRange(p.smallWharfState, 0, 2) &&
+            (p.wharfBarrels == 0 || p.wharfGood >= 0));
     for (int32_t good = 0; good < GOOD_COUNT; ++good)
     {
-        Require(InRange(goods[good], 0, GoodsStartSupply[good]) &&
-                InRange(smallWharfBarrels[good], 0, GoodsStartSupply[good]));
-        Require(wharfGood != good || InRange(wharfBarrels, 0, GoodsStartSupply[good]));
+        Require(InRange(p.goods[good], 0, GoodsStartSupply[good]) &&
+                InRange(p.smallWharfBarrels[good], 0, GoodsStartSupply[good]));
+        Require(p.wharfGood != good || InRange(p.wharfBarrels, 0, GoodsStartSupply[good]));
     }
     const DWORD buildingCount = ReadCount(ar, BUILDING_COUNT);
-    ByteFields buildingFields(ar, buildingCount * buildingBytes);
+    RecordFields<WIDTH> buildingRun(ar, buildingCount * buildingFields);
     bool largeSeen = false;
     for (DWORD i = 0; i < buildingCount; ++i)
     {
         auto b = std::make_unique<Building>();
-        VisitBuildingFields(*b, buildingFields);
+        VisitBuildingFields(*b, buildingRun);
         // A building is its definition plus its colonists; one of each type, large ones last.
-        Require(IsBuildingId(b->id) && FindBuilding(b->id) == nullptr);
+        Require(IsBuildingId(b->id) && p.FindBuilding(b->id) == nullptr);
         const Building& definition = BuildingDefinitionTable[b->id];
         Require(b->cost == definition.cost && b->vp == definition.vp &&
                 b->citySpaces == definition.citySpaces && b->slots == definition.slots &&
                 InRange(b->colonists, 0, b->slots) && b->spare == 0);
         Require(b->IsLarge() || !largeSeen);
         largeSeen = largeSeen || b->IsLarge();
-        buildings.AddTail(b.release());
+        p.buildings.AddTail(b.release());
     }
-    Require(GetUsedCitySpaces() <= CITY_SPACES);
+    Require(p.GetUsedCitySpaces() <= CITY_SPACES);
     const DWORD plantationCount = ReadCount(ar, MAX_PLANTATIONS);
-    ByteFields plantationFields(ar, plantationCount * 2);
+    RecordFields<WIDTH> plantationRun(ar, plantationCount * 2);
     for (DWORD i = 0; i < plantationCount; ++i)
     {
-        auto p = std::make_unique<Plantation>();
-        plantationFields(p->type);
-        plantationFields(p->occupied);
-        Require(IsPlantationType(p->type) && InRange(p->occupied, 0, 1) &&
-                (p->type != PlantationForest || p->occupied == 0));
-        plantations.AddTail(p.release());
+        auto tile = std::make_unique<Plantation>();
+        plantationRun(tile->type);
+        plantationRun(tile->occupied);
+        Require(IsPlantationType(tile->type) && InRange(tile->occupied, 0, 1) &&
+                (tile->type != PlantationForest || tile->occupied == 0));
+        p.plantations.AddTail(tile.release());
     }
 }
 
-void Game::Serialize(CArchive& ar)
+void Player::Serialize(CArchive& ar, int32_t version)
 {
-    if (ar.IsStoring())
-    {
-        WriteRecord(ar);
-        return;
-    }
-    LoadRecord(ar, true);
+    WithFieldWidth(version,
+                   [this, &ar](auto width) { ExchangePlayer<decltype(width)::value>(*this, ar); });
 }
 
 void Game::LoadRecord(CArchive& ar, bool wholeState)
@@ -441,18 +516,56 @@ template <class Visit> static void VisitStoredFields(Game& a, Game& b, Visit vis
     visit(a.storageStep, b.storageStep);
 }
 
-void Game::WriteRecord(CArchive& ar)
+// Whether every field of the record but the seat identifiers fits one byte.
+static bool FitsByteRecord(Game& game)
+{
+    ByteFit fit;
+    VisitStoredFields(game, game, [&fit](auto& field, auto&) { fit(field); });
+    for (ListIterator<Player> it(game.players); it.HasCurrent(); it.Next())
+    {
+        Player& player = *it.Current();
+        VisitPlayerFields(player, fit);
+        for (ListIterator<Building> b(player.buildings); b.HasCurrent(); b.Next())
+        {
+            VisitBuildingFields(*b.Current(), fit);
+        }
+        for (ListIterator<Plantation> p(player.plantations); p.HasCurrent(); p.Next())
+        {
+            fit(p.Current()->type);
+            fit(p.Current()->occupied);
+        }
+    }
+    return fit.Fits();
+}
+
+void Game::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring())
+    {
+        // A game whose values all fit stays in the record every reader knows; only one that has
+        // outgrown it (a long game's round, a rich seat) takes the wide one.
+        WriteRecord(ar, FitsByteRecord(*this) ? GAME_RECORD_VERSION : GAME_RECORD_WIDE_VERSION);
+        return;
+    }
+    LoadRecord(ar, true);
+}
+
+void Game::WriteRecord(CArchive& ar, int32_t version)
 {
     currentPlayer = actingPlayer >= 0 ? GetPlayer(actingPlayer) : currentPlayer;
-    int32_t version = RECORD_VERSION;
     ExchangeByte(ar, version);
-    ByteFields fields(ar, 0);
-    VisitStoredFields(*this, *this, [&fields](auto& field, auto&) { fields(field); });
-    fields.Finish();
+    WithFieldWidth(version,
+                   [this, &ar](auto width)
+                   {
+                       RecordFields<decltype(width)::value> fields(ar);
+                       VisitStoredFields(*this, *this,
+                                         [&fields](auto& field, auto&) { fields(field); });
+                       fields.Finish();
+                   });
     WriteCount(ar, players.GetCount());
     for (ListIterator<Player> it(players); it.HasCurrent(); it.Next())
     {
-        it.Current()->Serialize(ar);
+        it.Current()->Serialize(ar, version);
     }
 }
 
@@ -460,17 +573,20 @@ void Game::ReadRecord(CArchive& ar, Game& g)
 {
     int32_t version = 0;
     ExchangeByte(ar, version);
-    Require(version == RECORD_VERSION);
-    static const size_t gameBytes =
-        CountBytes([&g](auto&& visit)
-                   { VisitStoredFields(g, g, [&visit](auto& field, auto&) { visit(field); }); });
-    ByteFields fields(ar, gameBytes);
-    VisitStoredFields(g, g, [&fields](auto& field, auto&) { fields(field); });
+    static const size_t gameFields =
+        CountFields([&g](auto&& visit)
+                    { VisitStoredFields(g, g, [&visit](auto& field, auto&) { visit(field); }); });
+    WithFieldWidth(version,
+                   [&g, &ar, count = gameFields](auto width)
+                   {
+                       RecordFields<decltype(width)::value> fields(ar, count);
+                       VisitStoredFields(g, g, [&fields](auto& field, auto&) { fields(field); });
+                   });
     const DWORD count = ReadCount(ar, MAX_PLAYERS);
     for (DWORD i = 0; i < count; ++i)
     {
         auto player = std::make_unique<Player>(0, "");
-        player->Serialize(ar);
+        player->Serialize(ar, version);
         g.players.AddTail(player.release());
     }
 
@@ -540,7 +656,7 @@ void Game::ReadRecord(CArchive& ar, Game& g)
 void Game::RequireWholeState(Game& g)
 {
     g.currentPlayer = g.actingPlayer >= 0 ? g.GetPlayer(g.actingPlayer) : nullptr;
-    Require(g.FindStateFault() == nullptr);
+    Require(g.FindReadStateFault() == nullptr);
 }
 
 void Game::TakeRecord(Game& g)
@@ -563,7 +679,9 @@ Game* Game::Clone()
     auto copy = std::make_unique<Game>();
     CMemFile file(MEMFILE_GROW_BYTES);
     CArchive store(&file, CArchive::store, ARCHIVE_BUFFER_BYTES);
-    Serialize(store);
+    // A copy never leaves this program, so it takes the wide record whatever its values, and the
+    // look-ahead's hot path need not ask whether they would fit one byte.
+    WriteRecord(store, GAME_RECORD_WIDE_VERSION);
     store.Flush();
     store.Close();
     file.SeekToBegin();

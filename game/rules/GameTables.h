@@ -123,6 +123,11 @@ inline constexpr int32_t MAX_PLANTATIONS = 12;
 inline constexpr int32_t CITY_SPACES = 12;
 inline constexpr int32_t MIN_PLAYERS = 3;
 inline constexpr int32_t MAX_PLAYERS = 5;
+// The Game record's versions: every counter, flag and identifier is one signed byte in the first,
+// four in the second, which a game is written in only when one of them passes a byte (a seat's
+// network number aside, which the first has always cut to its low byte).
+inline constexpr int32_t GAME_RECORD_VERSION = 2;
+inline constexpr int32_t GAME_RECORD_WIDE_VERSION = 3;
 // A building of this many VP or more is large.
 inline constexpr int32_t LARGE_BUILDING_VP = 4;
 

@@ -331,3 +331,26 @@ TEST(AILookAheadTest, CopyMakesEverySeatAComputerSeat)
     EXPECT_EQ(t.Seat(1)->GetSeatType(), SeatLocalHuman);
 }
 } // namespace
+
+namespace
+{
+// A long game's round and doubloons past what one byte holds: the look-ahead's copy carries them
+// like any other value, and the forecast is the one of a short game.
+TEST(AILookAheadTest, ShippingForecastOfALongGame)
+{
+    AITestGame t(3);
+    ScriptedAI ai;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        t.ClearSeat(i);
+    }
+    t.Seat(0)->goods[GoodCorn] = 4;
+    t.game->round = 200;
+    t.game->roleDoubloons[RoleMayor] = 200;
+    t.Seat(1)->doubloons = 300;
+    const std::vector<int64_t> before = Snapshot(*t.game);
+    EXPECT_EQ(ai.ForecastShippingGain(t.Seat(0), 0), Hi);
+    EXPECT_EQ(Snapshot(*t.game), before);
+    EXPECT_EQ(t.doc.GetGame(), t.game);
+}
+} // namespace

@@ -259,6 +259,141 @@ TEST(GameRecordBytes, WrittenFieldByField)
     EXPECT_EQ(RecordOf(game), RECORD);
 }
 
+// A record field's four bytes in the wide record.
+Bytes Wide(int32_t value)
+{
+    return Dword(static_cast<uint32_t>(value));
+}
+
+// Where a field of the game's part of RECORD lies in the wide record: after the version byte,
+// four bytes a field. Ann's record follows the count of players.
+size_t WideAt(size_t at)
+{
+    return 1 + 4 * (at - 1);
+}
+const size_t WIDE_AT_ANN = WideAt(AT_PLAYERS) + 4;
+
+// Ann's record of MakeGame in the wide record, field by field.
+const Bytes ANN_WIDE = Concat({Wide(7),
+                               {3, 'A', 'n', 'n'},
+                               Wide(SeatLocalHuman), // id, name, type
+                               Wide(5),
+                               Wide(-3),
+                               Wide(1), // chips, doubloons, town
+                               Wide(1),
+                               Wide(0),
+                               Wide(2),
+                               Wide(0),
+                               Wide(0), // goods
+                               Wide(-1),
+                               Wide(0),
+                               Wide(0), // wharves
+                               Wide(0),
+                               Wide(0),
+                               Wide(0),
+                               Wide(0),
+                               Wide(0),  // small wharf barrels
+                               Dword(2), // buildings
+                               Wide(SmallMarket),
+                               Wide(1),
+                               Wide(1),
+                               Wide(1),
+                               Wide(1),
+                               Wide(1),
+                               Wide(0),
+                               Wide(Fortress),
+                               Wide(10),
+                               Wide(4),
+                               Wide(2),
+                               Wide(1),
+                               Wide(0),
+                               Wide(0),
+                               Dword(2), // plantations
+                               Wide(PlantationIndigo),
+                               Wide(1),
+                               Wide(PlantationQuarry),
+                               Wide(0)});
+
+// A byte holds -128 to 127. A game whose values all lie there keeps the one-byte record byte for
+// byte; one value past it has the whole record written four bytes a field, and read back whole.
+TEST(GameRecordBytes, AValuePastAByteTakesTheWideRecord)
+{
+    constexpr size_t AT_ROUND = AT_GOVERNOR + 3;
+    constexpr size_t AT_ANN_CHIPS = AT_ANN_SEAT_TYPE + 1;
+    constexpr size_t AT_BOB_DOUBLOONS = AT_BOB + 7;
+    struct Case
+    {
+        const char* what;
+        std::function<void(Game&)> set;
+        size_t at;
+        BYTE byte;
+    };
+    const Case fitting[] = {
+        {"round 127", [](Game& g) { g.round = 127; }, AT_ROUND, 127},
+        {"127 doubloons on a card", [](Game& g) { g.roleDoubloons[RoleTrader] = 127; },
+         AT_ROLE_DOUBLOONS + RoleTrader, 127},
+        {"Ann's 127 chips", [](Game& g) { g.GetPlayer(0)->vpChips = 127; }, AT_ANN_CHIPS, 127},
+        {"Ann's debt of 128", [](Game& g) { g.GetPlayer(0)->doubloons = -128; }, AT_ANN_CHIPS + 1,
+         0x80},
+        {"Bob's 127 doubloons", [](Game& g) { g.GetPlayer(1)->doubloons = 127; }, AT_BOB_DOUBLOONS,
+         127},
+        // The network's player number has always gone into its low byte.
+        {"a network player's number", [](Game& g) { g.GetPlayer(0)->seatId = 0x12345678; }, AT_ANN,
+         0x78},
+    };
+    for (const Case& c : fitting)
+    {
+        Game game;
+        MakeGame(game);
+        c.set(game);
+        Bytes expected = RECORD;
+        expected[c.at] = c.byte;
+        EXPECT_EQ(RecordOf(game), expected) << c.what;
+    }
+
+    const struct
+    {
+        const char* what;
+        std::function<void(Game&)> set;
+        std::function<int32_t(const Game&)> get;
+        int32_t value;
+    } wide[] = {
+        {"round 128", [](Game& g) { g.round = 128; }, [](const Game& g) { return g.round; }, 128},
+        {"128 doubloons on a card", [](Game& g) { g.roleDoubloons[RoleTrader] = 128; },
+         [](const Game& g) { return g.roleDoubloons[RoleTrader]; }, 128},
+        {"Bob's 128 chips", [](Game& g) { g.GetPlayer(1)->vpChips = 128; },
+         [](const Game& g) { return g.GetPlayer(1)->vpChips; }, 128},
+        {"Bob's 30000 chips", [](Game& g) { g.GetPlayer(1)->vpChips = 30000; },
+         [](const Game& g) { return g.GetPlayer(1)->vpChips; }, 30000},
+        {"Bob's 70000 doubloons", [](Game& g) { g.GetPlayer(1)->doubloons = 70000; },
+         [](const Game& g) { return g.GetPlayer(1)->doubloons; }, 70000},
+    };
+    for (const auto& c : wide)
+    {
+        Game game;
+        MakeGame(game);
+        c.set(game);
+        const Bytes bytes = RecordOf(game);
+        ASSERT_GT(bytes.size(), WIDE_AT_ANN + ANN_WIDE.size()) << c.what;
+        EXPECT_EQ(bytes[0], GAME_RECORD_WIDE_VERSION) << c.what;
+        EXPECT_EQ(Bytes(bytes.begin() + 1, bytes.begin() + 13),
+                  Concat({Wide(70), Wide(50), Wide(4)}))
+            << c.what;
+        EXPECT_EQ(Bytes(bytes.begin() + WideAt(AT_ROUND) - 12, bytes.begin() + WideAt(AT_ROUND)),
+                  Concat({Wide(1), Wide(2), Wide(0)}))
+            << c.what; // governor, role chooser, acting seat
+        EXPECT_EQ(Bytes(bytes.begin() + WideAt(AT_PLAYERS), bytes.begin() + WIDE_AT_ANN), Dword(3))
+            << c.what;
+        EXPECT_EQ(Bytes(bytes.begin() + WIDE_AT_ANN, bytes.begin() + WIDE_AT_ANN + ANN_WIDE.size()),
+                  ANN_WIDE)
+            << c.what;
+        const std::unique_ptr<Game> copy(game.Clone());
+        EXPECT_EQ(c.get(*copy), c.value) << c.what;
+        EXPECT_EQ(RecordOf(*copy), bytes) << c.what;
+        EXPECT_EQ(copy->GetPlayer(0)->buildings.GetTail()->id, Fortress) << c.what;
+    }
+}
+
 TEST(GameRecordBytes, ReadBackWithTheFieldsItLeavesOutAtTheirResetValues)
 {
     Game source;
@@ -456,6 +591,7 @@ struct Damage
 
 const Damage RECORD_DAMAGE[] = {
     {"version 3", 0, {3}},
+    {"version 4", 0, {4}},
     {"version 1", 0, {1}},
     {"corn supply above the start", AT_GOODS_SUPPLY, {11}},
     {"negative doubloons on a card", AT_ROLE_DOUBLOONS, {0xFF}},
@@ -625,5 +761,61 @@ TEST(DamagedRecord, TileEventOutsideTheSeatsOrTheirTiles)
             << c.what;
         EXPECT_TRUE(StateSnapshot(game) == before) << c.what;
     }
+}
+} // namespace
+
+namespace
+{
+// A wide record is read as carefully as a one-byte one: cut short anywhere, or with a value of
+// more than a byte where the field holds a flag, a seat or a count of seats, it is refused and
+// the game reading it stays as it was.
+TEST(DamagedRecord, WideRecordsCutShortOrOutOfRangeAreRefused)
+{
+    gametest::StartedGame source(3);
+    source.game.round = 200;
+    const Bytes good = RecordOf(source.game);
+    ASSERT_EQ(good[0], GAME_RECORD_WIDE_VERSION);
+    ASSERT_EQ(Bytes(good.begin() + WIDE_AT_ANN + 4, good.begin() + WIDE_AT_ANN + 24),
+              Concat({{3, 'A', 'n', 'n'}, Wide(SeatLocalHuman), Wide(0), Wide(2), Wide(0)}));
+    gametest::StartedGame started(4);
+    Game& game = started.game;
+    const StateSnapshot before(game);
+    const auto read = [&game](const Bytes& bytes)
+    { return Refused(bytes, [&game](CArchive& ar) { game.Serialize(ar); }); };
+    for (size_t length = 0; length < good.size(); ++length)
+    {
+        EXPECT_TRUE(read(Bytes(good.begin(), good.begin() + static_cast<long>(length)))) << length;
+    }
+    const Damage damage[] = {
+        {"started 257", WideAt(AT_PLAYER_COUNT + 1), {1, 1, 0, 0}},
+        {"259 seats", WideAt(AT_PLAYER_COUNT), {3, 1, 0, 0}},
+        {"governor seat 256", WideAt(AT_GOVERNOR), {0, 1, 0, 0}},
+        {"a negative round", WideAt(AT_GOVERNOR + 3), {0xC8, 0, 0, 0x80}},
+        // Past the bounds that let the whole-state check add the seats' counters up.
+        {"Ann's 32768 chips", WIDE_AT_ANN + 12, {0, 0x80, 0, 0}},
+        {"101 colonists in Ann's town", WIDE_AT_ANN + 20, {101, 0, 0, 0}},
+    };
+    for (const Damage& d : damage)
+    {
+        Bytes bytes = good;
+        ASSERT_FALSE(std::equal(d.values.begin(), d.values.end(), bytes.begin() + d.at)) << d.what;
+        std::copy(d.values.begin(), d.values.end(), bytes.begin() + d.at);
+        EXPECT_TRUE(read(bytes)) << d.what;
+    }
+    // Chips or colonists that add up to the game's only once their sum wraps around 32 bits.
+    const std::function<int32_t&(Player*)> wrappingCounters[] = {
+        [](Player* p) -> int32_t& { return p->vpChips; },
+        [](Player* p) -> int32_t& { return p->townColonists; }};
+    for (const auto& counter : wrappingCounters)
+    {
+        gametest::StartedGame wrapping(3);
+        counter(wrapping.Seat(0)) += INT32_MAX;
+        counter(wrapping.Seat(1)) += INT32_MAX;
+        counter(wrapping.Seat(2)) += 2;
+        EXPECT_TRUE(read(RecordOf(wrapping.game)));
+    }
+    EXPECT_TRUE(StateSnapshot(game) == before);
+    ASSERT_FALSE(read(good));
+    EXPECT_EQ(RecordOf(game), good);
 }
 } // namespace

@@ -4,6 +4,8 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "Core/PByteOrder.h"
@@ -12,6 +14,7 @@
 #include "mfc/MfcException.h"
 #include "tests/support/game/GameFixture.h"
 #include "tests/support/game/RandomPlay.h"
+#include "win32/Win32Time.h"
 
 namespace
 {
@@ -151,6 +154,7 @@ TEST(GameRecord, DamagedRecordsLeaveTheGameAsItWas)
     };
     const Case cases[] = {
         {"version", VERSION_AT, 3},
+        {"unknown version", VERSION_AT, 4},
         {"too few seats", PLAYER_COUNT_AT, 2},
         {"too many seats", PLAYER_COUNT_AT, 6},
         {"governor", GOVERNOR_AT, 3},
@@ -479,20 +483,54 @@ TEST(PlayerRecord, NamesInEveryLengthForm)
 
 namespace
 {
-// A game some rounds into random play, at a role choice.
-std::unique_ptr<Game> GameInPlay(int32_t seats)
+// The first state of seeded random games of that many seats (seed 1, 2, ...) that is wanted: a
+// state play really reaches, for the cases below to change.
+std::unique_ptr<Game> StateInPlay(int32_t seats, const std::function<bool(const Game&)>& wanted)
 {
-    win32test::SetTickCount([] { return 11u; });
-    std::mt19937 random(11);
-    auto game = std::make_unique<Game>();
-    randomplay::SetUp(*game, seats, randomplay::BoardKind::RandomBoard, random);
-    while (game->round < 5 || game->phase != -1)
+    constexpr uint32_t SEEDS = 40;
+    for (uint32_t seed = 1; seed <= SEEDS; ++seed)
     {
-        const auto moves = randomplay::LegalMoves(*game);
-        randomplay::ApplyMove(*game, moves[random() % moves.size()]);
+        win32test::SetTickCount([seed] { return seed; });
+        std::mt19937 random(seed);
+        auto game = std::make_unique<Game>();
+        randomplay::SetUp(*game, seats, randomplay::BoardKind::RandomBoard, random);
+        while (game->gameOver == 0 && game->round <= randomplay::MAX_ROUNDS && !wanted(*game))
+        {
+            const auto moves = randomplay::LegalMoves(*game);
+            randomplay::ApplyMove(*game, moves[random() % moves.size()]);
+        }
+        win32test::ResetClocks();
+        if (game->gameOver == 0 && wanted(*game))
+        {
+            return game;
+        }
     }
-    win32test::ResetClocks();
-    return game;
+    ADD_FAILURE() << "no game reached the state";
+    return nullptr;
+}
+
+int32_t LoadedShip(const Game& game)
+{
+    for (int32_t s = 0; s < SHIP_COUNT; ++s)
+    {
+        if (game.ships[s].load > 0 && game.ships[s].load < game.ships[s].capacity)
+        {
+            return s;
+        }
+    }
+    return -1;
+}
+
+int32_t EmptyShip(const Game& game)
+{
+    for (int32_t s = 0; s < SHIP_COUNT; ++s)
+    {
+        if (game.ships[s].load == 0)
+        {
+            return s;
+        }
+    }
+    return -1;
 }
 
 int32_t CountBarrels(const Game& game, int32_t good)
@@ -513,61 +551,368 @@ int32_t CountBarrels(const Game& game, int32_t good)
     return barrels;
 }
 
-int32_t EmptyShip(const Game& game)
+// A good of which the supply still holds a barrel to move elsewhere.
+int32_t GoodInSupply(const Game& game)
 {
-    for (int32_t s = 0; s < SHIP_COUNT; ++s)
+    for (int32_t good = 0; good < GOOD_COUNT; ++good)
     {
-        if (game.ships[s].load == 0)
+        if (game.goodsSupply[good] > 0 && game.ships[0].good != good &&
+            game.ships[1].good != good && game.ships[2].good != good)
         {
-            return s;
+            return good;
         }
     }
     return -1;
 }
 
+// A card taken this round, and one lying on the table with nothing on it.
+int32_t TakenCard(const Game& game)
+{
+    for (int32_t r = 0; r < ROLE_COUNT; ++r)
+    {
+        if (game.roleTaker[r] >= 0 && r != game.phase)
+        {
+            return r;
+        }
+    }
+    return -1;
+}
+
+int32_t BareCard(const Game& game)
+{
+    for (int32_t r = 0; r < ROLE_COUNT; ++r)
+    {
+        if (game.roleCards[r] == r && game.roleDoubloons[r] == 0)
+        {
+            return r;
+        }
+    }
+    return -1;
+}
+
+int32_t BoardPlace(const Game& game, int32_t id)
+{
+    const int32_t* const end = game.boardLayout + BOARD_SIZE;
+    const int32_t* const at = std::find(game.boardLayout, end, id);
+    return at != end ? static_cast<int32_t>(at - game.boardLayout) : -1;
+}
+
+// A four-seat game some rounds in, at a role choice after the governor and one more seat took
+// their cards, with a ship partly loaded, an empty one, goods to move and the first prospector
+// and a bare card on the table.
+bool IsRichRoleChoice(const Game& g)
+{
+    const int32_t chosen = (g.roleChooser - g.governor + g.playerCount) % g.playerCount;
+    if (g.round < 4 || g.phase != -1 || chosen != 2 || EmptyShip(g) < 0 || GoodInSupply(g) < 0 ||
+        g.roleCards[RoleProspector1] < 0 || BareCard(g) < 0 ||
+        g.tradingHouse[TRADING_HOUSE_PLACES - 2] != -1 || g.GetPlayer(0)->GetBuildingCount() == 0)
+    {
+        return false;
+    }
+    const int32_t loaded = LoadedShip(g);
+    const int32_t quarrySlot = g.playerCount + 1;
+    return loaded >= 0 &&
+           g.goodsSupply[g.ships[loaded].good] > g.ships[loaded].capacity - g.ships[loaded].load &&
+           g.plantationOffer[0] >= 0 && g.plantationOffer[quarrySlot] == PlantationQuarry &&
+           g.plantationPile[PlantationIndigo] > 0 && g.plantationPile[PlantationQuarry] > 0 &&
+           g.plantationPile[PlantationForest] > 0 && g.buildingSupply[SmallIndigoPlant] > 0 &&
+           g.colonistSupply > 0;
+}
+
+// A captain phase of a board with the Small Wharf still to buy, after another seat's card.
+bool IsCaptainWithSmallWharfToBuy(const Game& g)
+{
+    return g.phase == RoleCaptain && g.storageStep == 0 && g.roleChooser != g.governor &&
+           BoardPlace(g, SmallWharf) >= 0 && g.buildingSupply[SmallWharf] > 0 &&
+           GoodInSupply(g) >= 0;
+}
+
+// Sets the round, and seat 1's doubloons so that the game holds that many.
+void SetDoubloons(Game& g, int32_t round, int32_t all)
+{
+    g.round = round;
+    int32_t others = 0;
+    for (const int32_t onCard : g.roleDoubloons)
+    {
+        others += onCard;
+    }
+    for (int32_t seat = 0; seat < g.playerCount; ++seat)
+    {
+        others += seat != 1 ? g.GetPlayer(seat)->doubloons : 0;
+    }
+    g.GetPlayer(1)->doubloons = all - others;
+}
+
+// Moves one barrel of the good from the supply, so that the totals still hold.
+int32_t& FromSupply(Game& g, int32_t good, int32_t& to)
+{
+    --g.goodsSupply[good];
+    return to;
+}
+
 TEST(GameRecord, StatesThatPlayCannotReachAreRefusedWhole)
 {
-    const std::unique_ptr<Game> base = GameInPlay(4);
-    ASSERT_STREQ(base->FindStateFault(), nullptr);
-    const int32_t empty = EmptyShip(*base);
-    ASSERT_GE(empty, 0);
+    const std::unique_ptr<Game> choice = StateInPlay(4, IsRichRoleChoice);
+    const std::unique_ptr<Game> captain = StateInPlay(4, IsCaptainWithSmallWharfToBuy);
+    ASSERT_TRUE(choice && captain);
+    ASSERT_STREQ(choice->FindStateFault(), nullptr);
+    ASSERT_STREQ(captain->FindStateFault(), nullptr);
+    const int32_t loaded = LoadedShip(*choice);
+    const int32_t empty = EmptyShip(*choice);
+    const int32_t good = GoodInSupply(*choice);
+    const int32_t bare = BareCard(*choice);
+    const int32_t taken = TakenCard(*choice);
+    ASSERT_GE(taken, 0);
+    const int32_t owner = choice->roleTaker[taken];
+    // A building some seat owns, and the seat that is not yet on turn.
+    const int32_t owned = choice->GetPlayer(0)->buildings.GetHead()->id;
+    const int32_t waiting = choice->NextSeat(choice->roleChooser);
+    const int32_t quarrySlot = choice->playerCount + 1;
     struct Case
     {
         const char* what;
+        Game* base;
         std::function<void(Game&)> change;
+        const char* fault;
+        // Play keeps within this bound, but a state read must leave room below it to play on.
+        bool roomOnly = false;
     };
     const Case cases[] = {
-        {"an empty ship without room", [empty](Game& g) { g.ships[empty].capacity = 0; }},
-        {"a ship of another seat count", [empty](Game& g) { ++g.ships[empty].capacity; }},
-        {"more corn than the game has",
+        {"a seat too few", choice.get(), [](Game& g) { g.playerCount = 3; }, "seat count"},
+        {"a round past any game", choice.get(), [](Game& g) { g.round = 1000001; },
+         "more rounds than a game can last"},
+        {"more doubloons on a card than rounds played", choice.get(),
+         [bare](Game& g) { g.roleDoubloons[bare] = g.round + 1; },
+         "more doubloons on a role card than rounds played"},
+        {"a million doubloons after a few rounds", choice.get(),
+         [](Game& g) { g.GetPlayer(1)->doubloons = 1000000; },
+         "more doubloons than the rounds played can bring"},
+        {"negative chips", choice.get(), [](Game& g) { g.GetPlayer(1)->vpChips = -1; },
+         "negative victory-point chips"},
+        {"more corn than the game has", choice.get(),
          [](Game& g) {
              g.GetPlayer(0)->goods[GoodCorn] +=
                  GoodsStartSupply[GoodCorn] + 1 - CountBarrels(g, GoodCorn);
-         }},
-        {"no role card left at the role choice",
-         [](Game& g) { std::fill(g.roleCards, g.roleCards + ROLE_COUNT, -1); }},
-        {"a colonist from nowhere", [](Game& g) { ++g.colonistSupply; }},
-        {"a building copy from nowhere", [](Game& g) { ++g.buildingSupply[SmallIndigoPlant]; }},
-        {"a chip from nowhere", [](Game& g) { ++g.GetPlayer(1)->vpChips; }},
-        {"a plantation tile from nowhere", [](Game& g) { ++g.plantationDiscard[PlantationCorn]; }},
-        {"a quarry in a crop's slot", [](Game& g) { g.plantationOffer[0] = PlantationQuarry; }},
-        {"debt outside the builder's turn", [](Game& g) { g.GetPlayer(2)->doubloons = -1; }},
-        {"a role chooser who is not acting",
-         [](Game& g) { g.actingPlayer = g.NextSeat(g.roleChooser); }},
-        {"craftsman's barrels at the role choice",
-         [](Game& g) { g.chooserProduction[GoodCorn] = 1; }},
-        {"a small wharf loading outside the captain phase",
-         [](Game& g) { g.GetPlayer(0)->smallWharfState = 1; }},
-        {"a full trading house outside the trader phase", [](Game& g)
-         { std::fill(g.tradingHouse, g.tradingHouse + TRADING_HOUSE_PLACES, GoodCoffee); }},
+         },
+         "more barrels than the game has"},
+        {"a plantation tile from nowhere", choice.get(),
+         [](Game& g) { g.plantationDiscard[PlantationCorn] = PlantationStartPile[PlantationCorn]; },
+         "more plantation tiles than the game has"},
+        {"a crop tile gone missing", choice.get(),
+         [](Game& g) { --g.plantationPile[PlantationIndigo]; }, "plantation tiles do not add up"},
+        {"a forest gone missing", choice.get(),
+         [](Game& g) { --g.plantationPile[PlantationForest]; }, "forest tiles do not add up"},
+        {"a building copy from nowhere", choice.get(),
+         [](Game& g) { ++g.buildingSupply[SmallIndigoPlant]; }, "building copies do not add up"},
+        {"a building copy gone missing", choice.get(),
+         [](Game& g) { --g.buildingSupply[SmallIndigoPlant]; }, "building copies do not add up"},
+        {"a colonist from nowhere", choice.get(), [](Game& g) { ++g.colonistSupply; },
+         "colonists do not add up"},
+        {"a colonist gone missing", choice.get(), [](Game& g) { --g.colonistSupply; },
+         "colonists do not add up"},
+        {"a chip from nowhere", choice.get(), [](Game& g) { ++g.GetPlayer(1)->vpChips; },
+         "victory-point chips do not add up"},
+        {"a chip gone missing", choice.get(), [](Game& g) { --g.vpChipSupply; },
+         "victory-point chips do not add up"},
+        {"more chips than a last round pays", choice.get(),
+         [](Game& g)
+         {
+             g.lastRound = 1;
+             g.GetPlayer(1)->vpChips += 500;
+         },
+         "more victory-point chips than the last round can pay"},
+        {"300 chips past the supply", choice.get(),
+         [](Game& g)
+         {
+             g.lastRound = 1;
+             g.GetPlayer(1)->vpChips += 300;
+         },
+         "victory-point chips too close to what the last round can pay", true},
+        {"a round within the last thousand a game can last", choice.get(),
+         [](Game& g) { g.round = 999500; }, "a round too close to the last a game can last", true},
+        {"5400 doubloons after ten rounds", choice.get(),
+         [](Game& g) { SetDoubloons(g, 10, 5400); },
+         "doubloons too close to what the rounds played can bring", true},
+        {"5600 doubloons after ten rounds", choice.get(),
+         [](Game& g) { SetDoubloons(g, 10, 5600); },
+         "more doubloons than the rounds played can bring"},
+        {"the chip supply empty before the last round", choice.get(),
+         [](Game& g)
+         {
+             g.GetPlayer(2)->vpChips += g.vpChipSupply;
+             g.vpChipSupply = 0;
+         },
+         "the chips ran out before the last round"},
+        {"a quarry in a crop's slot", choice.get(),
+         [](Game& g) { std::swap(g.plantationOffer[0], g.plantationOffer[g.playerCount + 1]); },
+         "a quarry or forest in a crop's slot"},
+        {"a crop in the quarry's slot", choice.get(),
+         [quarrySlot](Game& g)
+         {
+             ++g.plantationPile[PlantationQuarry];
+             --g.plantationPile[PlantationIndigo];
+             g.plantationOffer[quarrySlot] = PlantationIndigo;
+         },
+         "a crop in the quarry's slot"},
+        {"a crop past the offer's slots", choice.get(),
+         [](Game& g)
+         {
+             --g.plantationPile[PlantationIndigo];
+             g.plantationOffer[OFFER_SLOTS - 1] = PlantationIndigo;
+         },
+         "a plantation past the offer's slots"},
+        {"a quarry discarded", choice.get(),
+         [](Game& g)
+         {
+             --g.plantationPile[PlantationQuarry];
+             g.plantationDiscard[PlantationQuarry] = 1;
+         },
+         "a quarry or forest discarded"},
+        {"a building twice on the board", choice.get(),
+         [](Game& g) { g.boardLayout[BOARD_SIZE - 1] = g.boardLayout[0]; },
+         "a building twice on the board"},
+        {"two buildings of different costs swapped", choice.get(),
+         [](Game& g) { std::swap(g.boardLayout[0], g.boardLayout[1]); },
+         "a building at a place of another cost"},
+        {"an owned building taken off the board", choice.get(),
+         [owned](Game& g) { g.boardLayout[BoardPlace(g, owned)] = -1; },
+         "a building that is not on the board"},
+        {"an empty ship without room", choice.get(),
+         [empty](Game& g) { g.ships[empty].capacity = 0; }, "a ship of another capacity"},
+        {"a ship of another seat count", choice.get(),
+         [empty](Game& g) { ++g.ships[empty].capacity; }, "a ship of another capacity"},
+        {"an overloaded ship", choice.get(),
+         [loaded](Game& g)
+         {
+             Ship& ship = g.ships[loaded];
+             g.goodsSupply[ship.good] -= ship.capacity + 1 - ship.load;
+             ship.load = ship.capacity + 1;
+         },
+         "an overloaded ship"},
+        {"a loaded ship without a good", choice.get(),
+         [loaded](Game& g) { g.ships[loaded].good = -1; }, "a ship's good and load disagree"},
+        {"a full ship at the role choice", choice.get(),
+         [loaded](Game& g)
+         {
+             Ship& ship = g.ships[loaded];
+             g.goodsSupply[ship.good] -= ship.capacity - ship.load;
+             ship.load = ship.capacity;
+         },
+         "a full ship outside the captain phase"},
+        {"one good on two ships", choice.get(),
+         [loaded, empty](Game& g)
+         {
+             g.ships[empty].good = g.ships[loaded].good;
+             FromSupply(g, g.ships[loaded].good, g.ships[empty].load) = 1;
+         },
+         "one good on two ships"},
+        {"a gap in the trading house", choice.get(),
+         [good](Game& g) { FromSupply(g, good, g.tradingHouse[TRADING_HOUSE_PLACES - 1]) = good; },
+         "a gap in the trading house"},
+        {"a full trading house at the role choice", choice.get(),
+         [](Game& g)
+         {
+             for (int32_t& place : g.tradingHouse)
+             {
+                 if (place == -1)
+                 {
+                     place = GoodInSupply(g);
+                     --g.goodsSupply[place];
+                 }
+             }
+         },
+         "a full trading house outside the trader phase"},
+        {"debt outside the builder's turn", choice.get(),
+         [](Game& g) { g.GetPlayer(2)->doubloons = -1; }, "debt the Black Market cannot pay"},
+        {"a wharf good without barrels", choice.get(),
+         [good](Game& g) { g.GetPlayer(1)->wharfGood = good; },
+         "a wharf's good and barrels disagree"},
+        {"a wharf shipment at the role choice", choice.get(),
+         [good](Game& g)
+         {
+             g.GetPlayer(1)->wharfGood = good;
+             FromSupply(g, good, g.GetPlayer(1)->wharfBarrels) = 1;
+         },
+         "a wharf shipment outside the captain phase or without a wharf"},
+        {"a small wharf loading without barrels", choice.get(),
+         [](Game& g) { g.GetPlayer(0)->smallWharfState = 1; },
+         "a small wharf's state and barrels disagree"},
+        {"a small wharf closed at the role choice", choice.get(),
+         [good](Game& g)
+         {
+             g.GetPlayer(0)->smallWharfState = 2;
+             FromSupply(g, good, g.GetPlayer(0)->smallWharfBarrels[good]) = 1;
+         },
+         "a small wharf used outside the captain phase or without one"},
+        {"a small wharf loading for a seat not on turn", captain.get(),
+         [](Game& g)
+         {
+             Player* const other = g.GetPlayer(g.NextSeat(g.actingPlayer));
+             gametest::Give(other, SmallWharf, 0);
+             --g.buildingSupply[SmallWharf];
+             const int32_t good = GoodInSupply(g);
+             other->smallWharfState = 1;
+             FromSupply(g, good, other->smallWharfBarrels[good]) = 1;
+         },
+         "a small wharf loading outside its seat's shipping"},
+        {"doubloons on a card not in play", choice.get(),
+         [](Game& g) { g.roleDoubloons[RoleProspector2] = 1; }, "a role card that is not in play"},
+        {"a taken card back on the table", choice.get(),
+         [taken](Game& g) { g.roleCards[taken] = taken; },
+         "a role card both on the table and taken, or neither"},
+        {"doubloons on a taken card", choice.get(),
+         [taken](Game& g) { g.roleDoubloons[taken] = 1; }, "doubloons on a taken role card"},
+        {"a seat with two cards", choice.get(),
+         [owner, bare](Game& g)
+         {
+             g.roleCards[bare] = -1;
+             g.roleTaker[bare] = owner;
+         },
+         "a seat that took two role cards"},
+        {"no role card left at the role choice", choice.get(),
+         [](Game& g) { std::fill(g.roleCards, g.roleCards + ROLE_COUNT, -1); },
+         "a role card both on the table and taken, or neither"},
+        {"a role chooser a seat ahead of the cards taken", choice.get(),
+         [waiting](Game& g)
+         {
+             g.roleChooser = g.actingPlayer = waiting;
+             g.currentPlayer = g.GetPlayer(waiting);
+         },
+         "role cards taken and the role chooser disagree"},
+        {"the phase of another seat's card", captain.get(),
+         [](Game& g) { std::swap(g.roleTaker[g.phase], g.roleTaker[TakenCard(g)]); },
+         "a phase whose card the role chooser did not take"},
+        {"a card taken by a seat not yet on turn", choice.get(),
+         [taken, waiting](Game& g) { g.roleTaker[taken] = waiting; },
+         "a role card taken out of turn"},
+        {"a role chooser who is not acting", choice.get(),
+         [](Game& g)
+         {
+             g.actingPlayer = g.NextSeat(g.roleChooser);
+             g.currentPlayer = g.GetPlayer(g.actingPlayer);
+         },
+         "a role choice by a seat other than the role chooser"},
+        {"craftsman's barrels at the role choice", choice.get(),
+         [](Game& g) { g.chooserProduction[GoodCorn] = 1; }, "flags of another phase"},
+        {"a prospector card taken whose phase never ran", choice.get(),
+         [](Game& g)
+         {
+             g.roleDoubloons[RoleProspector1] = 0;
+             g.roleCards[RoleProspector1] = -1;
+             g.roleTaker[RoleProspector1] = g.roleChooser;
+             g.phase = RoleProspector1;
+         },
+         "the acting seat has no move"},
     };
-    const std::unique_ptr<Game> target = GameInPlay(3);
+    const std::unique_ptr<Game> target = StateInPlay(3, [](const Game& g) { return g.round >= 5; });
+    ASSERT_TRUE(target);
     const std::vector<BYTE> before = RecordBytes(*target, true);
     for (const Case& c : cases)
     {
-        const std::unique_ptr<Game> bad(base->Clone());
+        const std::unique_ptr<Game> bad(c.base->Clone());
         c.change(*bad);
-        ASSERT_NE(bad->FindStateFault(), nullptr) << c.what;
+        EXPECT_STREQ(bad->FindReadStateFault(), c.fault) << c.what;
+        EXPECT_STREQ(bad->FindStateFault(), c.roomOnly ? nullptr : c.fault) << c.what;
         EXPECT_THROW(Load(*target, RecordBytes(*bad, true), true), CArchiveException) << c.what;
         std::vector<BYTE> packet(1 << 16);
         DWORD length = static_cast<DWORD>(packet.size());
@@ -575,8 +920,132 @@ TEST(GameRecord, StatesThatPlayCannotReachAreRefusedWhole)
         EXPECT_EQ(target->ReadSyncPacket(packet.data(), length), SyncRejected) << c.what;
         EXPECT_TRUE(RecordBytes(*target, true) == before) << c.what;
     }
-    // The game they were made from loads.
-    Load(*target, RecordBytes(*base, true), true);
-    EXPECT_EQ(RecordBytes(*target), RecordBytes(*base));
+    // Only in memory can the current player be another than the acting seat: a record names
+    // just the acting seat.
+    const std::unique_ptr<Game> moved(choice->Clone());
+    moved->currentPlayer = moved->GetPlayer(moved->NextSeat(moved->actingPlayer));
+    EXPECT_STREQ(moved->FindStateFault(), "the current player is not the acting seat");
+    // The games they were made from load.
+    for (Game* base : {choice.get(), captain.get()})
+    {
+        Load(*target, RecordBytes(*base, true), true);
+        EXPECT_EQ(RecordBytes(*target), RecordBytes(*base));
+    }
+}
+} // namespace
+
+namespace
+{
+// A game in which nobody takes the mayor, the builder or the captain never ends: its round and
+// the doubloons on those three cards pass what one byte holds.
+bool EndsNoGame(const randomplay::Move& move)
+{
+    return move.kind != randomplay::MoveKind::ChooseRole || move.a == RoleSettler ||
+           move.a == RoleCraftsman || move.a == RoleTrader;
+}
+
+// Plays one random move the filter lets through, then saves and loads the game, sends it to the
+// peer and copies it: each must reproduce it. While every value fits one byte the record is the
+// one-byte one.
+void PlayAndCopy(Game& game, Game& peer, std::mt19937& random, int32_t& actions,
+                 const std::function<bool(const randomplay::Move&)>& allowed)
+{
+    std::vector<randomplay::Move> moves = randomplay::LegalMoves(game);
+    moves.erase(std::remove_if(moves.begin(), moves.end(),
+                               [&allowed](const randomplay::Move& m) { return !allowed(m); }),
+                moves.end());
+    ASSERT_FALSE(moves.empty()) << "round " << game.round;
+    ASSERT_EQ(randomplay::ApplyMove(game, moves[random() % moves.size()]), 1);
+    ++actions;
+    const std::vector<BYTE> record = RecordBytes(game);
+    ASSERT_EQ(randomplay::CheckCopies(game, peer, actions % randomplay::WHOLE_COPY_EVERY == 0), "")
+        << "round " << game.round;
+    const std::unique_ptr<Game> copy(game.Clone());
+    ASSERT_EQ(RecordBytes(*copy), record) << "round " << game.round;
+}
+
+TEST(GameRecord, AGameThatOutgrowsTheByteRecordSavesCopiesAndSyncsWhole)
+{
+    constexpr int32_t ROUNDS = 200;
+    constexpr int32_t LAST_BYTE_ROUND = 127;
+    win32test::SetTickCount([] { return 5u; });
+    std::mt19937 random(5);
+    Game game;
+    randomplay::SetUp(game, 3, randomplay::BoardKind::RandomBoard, random);
+    Game peer;
+    int32_t actions = 0;
+    while (game.round < ROUNDS)
+    {
+        PlayAndCopy(game, peer, random, actions, EndsNoGame);
+        if (testing::Test::HasFatalFailure())
+        {
+            win32test::ResetClocks();
+            return;
+        }
+        // The round and the mayor's doubloons outgrow the byte together.
+        ASSERT_EQ(game.roleDoubloons[RoleMayor], game.round);
+        ASSERT_EQ(RecordBytes(game)[0],
+                  game.round <= LAST_BYTE_ROUND ? GAME_RECORD_VERSION : GAME_RECORD_WIDE_VERSION)
+            << "round " << game.round;
+    }
+
+    // The builder's card brings its chooser the doubloons of every round so far.
+    ASSERT_EQ(game.phase, -1);
+    Player* const builder = game.currentPlayer;
+    const int32_t before = builder->doubloons;
+    const auto takeBuilder = [](const randomplay::Move& m)
+    { return m.kind == randomplay::MoveKind::ChooseRole && m.a == RoleBuilder; };
+    PlayAndCopy(game, peer, random, actions, takeBuilder);
+    ASSERT_EQ(builder->doubloons, before + ROUNDS);
+    while (game.phase != -1 && !testing::Test::HasFatalFailure())
+    {
+        PlayAndCopy(game, peer, random, actions, EndsNoGame);
+    }
+    EXPECT_GT(builder->doubloons, LAST_BYTE_ROUND);
+
+    // The last round's shipments pay on past the chip supply: one seat holds more chips than a
+    // byte, and the game plays to its end.
+    Player* const shipper = game.GetPlayer(0);
+    shipper->vpChips += game.vpChipSupply + 60;
+    game.vpChipSupply = 0;
+    game.lastRound = 1;
+    ASSERT_STREQ(game.FindStateFault(), nullptr);
+    ASSERT_GT(shipper->vpChips, LAST_BYTE_ROUND);
+    while (game.gameOver == 0 && !testing::Test::HasFatalFailure())
+    {
+        PlayAndCopy(game, peer, random, actions, [](const randomplay::Move&) { return true; });
+    }
+    win32test::ResetClocks();
+    EXPECT_EQ(randomplay::CheckCopies(game, peer, true), "");
+    EXPECT_EQ(RecordBytes(game)[0], GAME_RECORD_WIDE_VERSION);
+    EXPECT_GT(shipper->totalVP, LAST_BYTE_ROUND);
+}
+
+// Five seats of full estates and the longest names the reader takes, in the wide record: the
+// state still fits a network message.
+TEST(SyncPacket, AWideStateOfFiveFullEstatesFitsAMessage)
+{
+    StartedGame started(5, EditionExpansion);
+    Game& game = started.game;
+    game.round = 200;
+    for (int32_t seat = 0; seat < game.playerCount; ++seat)
+    {
+        Player* const player = started.Seat(seat);
+        player->name = CString(std::string(1024, 'n').c_str());
+        while (player->GetPlantationCount() < MAX_PLANTATIONS)
+        {
+            GivePlantation(player, PlantationCorn, 1);
+        }
+        // Twelve buildings of one city space each.
+        for (int32_t id = SmallIndigoPlant; id < SmallIndigoPlant + CITY_SPACES; ++id)
+        {
+            Give(player, id, 1);
+        }
+        ASSERT_EQ(player->GetUsedCitySpaces(), CITY_SPACES);
+    }
+    std::vector<BYTE> packet(9996);
+    DWORD length = static_cast<DWORD>(packet.size());
+    ASSERT_EQ(game.WriteSyncPacket(packet.data(), &length), 1);
+    EXPECT_EQ(packet[4], GAME_RECORD_WIDE_VERSION);
 }
 } // namespace
