@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -45,6 +46,15 @@ constexpr uint64_t BROADCASTS_REFRESH_MS = 5000;
 // work: a flood is read as fast as it comes, and a query that came with it is not left to the
 // system to drop, while the game's frame goes on.
 constexpr auto MAX_DATAGRAM_READ_TIME = std::chrono::milliseconds(4);
+
+// The read time of a pass that the tests set (0: MAX_DATAGRAM_READ_TIME).
+std::atomic<uint32_t> g_testDatagramReadMs{0};
+
+std::chrono::milliseconds DatagramReadTime()
+{
+    const uint32_t test = g_testDatagramReadMs;
+    return test != 0 ? std::chrono::milliseconds(test) : MAX_DATAGRAM_READ_TIME;
+}
 
 enum class Role
 {
@@ -972,7 +982,7 @@ private:
         }
         for (const bool hostSide : {true, false})
         {
-            const auto end = std::chrono::steady_clock::now() + MAX_DATAGRAM_READ_TIME;
+            const auto end = std::chrono::steady_clock::now() + DatagramReadTime();
             while (std::chrono::steady_clock::now() < end)
             {
                 // A handler may close the peer, and its sockets with it.
@@ -1593,6 +1603,11 @@ IDirectPlay8ThreadPool* NewThreadPool()
     return new (std::nothrow) ThreadPool;
 }
 } // namespace dplay8
+
+void dplay8test::SetDatagramReadTime(uint32_t ms)
+{
+    dplay8::g_testDatagramReadMs = ms;
+}
 
 bool dplay8test::AdoptConnection(std::unique_ptr<dplay8::Stream> stream)
 {

@@ -180,6 +180,10 @@ void SetSearchTargets(std::vector<std::string> hosts);
 // reset with 0. Test programs that host many sessions at once take a span of their own, so that
 // test processes running side by side do not fill one another's span.
 void SetSearchPortBase(uint16_t base);
+// Lets a pass of a peer's work read its sockets for up to ms milliseconds, until it is reset
+// with 0: a test that counts which datagrams one pass reads must not depend on how busy the
+// machine is.
+void SetDatagramReadTime(uint32_t ms);
 // Hands a datagram to every peer of the process as if it had come from 127.0.0.1: to the hosts'
 // sockets, or to the seekers' with the token of their search written into it.
 void ReceiveDatagram(const uint8_t* data, size_t size, bool toSeeker);

@@ -37,6 +37,8 @@ protected:
     void SetUp() override
     {
         dplay8test::SetClock([this] { return now; });
+        // Which datagrams a pass reads is counted here; a busy machine must not cut a pass short.
+        dplay8test::SetDatagramReadTime(60000);
         ASSERT_NO_FATAL_FAILURE(CreatePeerAndPool(peer, pool));
         ASSERT_EQ(peer->Initialize(this, &DPlay8Host::Handle, 0), DPN_OK);
         IDirectPlay8Address* device = nullptr;
@@ -58,6 +60,7 @@ protected:
         peer->Close(0);
         peer->Release();
         pool->Release();
+        dplay8test::SetDatagramReadTime(0);
         dplay8test::SetClock({});
     }
 
