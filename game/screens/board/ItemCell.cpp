@@ -91,20 +91,6 @@ void SetFont(const char* face, uint32_t size, uint32_t style)
     }
 }
 
-// The font that the configuration names under prefix (".font.name", ".font.size"), bigger by
-// grow.
-void SetConfigFont(const char* prefix, uint32_t grow, uint32_t style)
-{
-    PConfig* const config = PCore::GetInstance().GetConfig();
-    if (config == nullptr)
-    {
-        return;
-    }
-    const PString name = config->GetString((PString(prefix) + ".font.name"), 0);
-    const uint32_t size = config->GetInt((PString(prefix) + ".font.size"), 0);
-    SetFont(name, size + grow, style);
-}
-
 int SelectedGood(const Player* player)
 {
     const Doc* const doc = GetDoc();
@@ -147,6 +133,22 @@ PString LocalizedTip(const char* key, const char* suffix)
     return Localized(PString(key) + suffix);
 }
 } // namespace
+
+void ItemCell::SetTileFont(const char* prefix, uint32_t grow, uint32_t style)
+{
+    PConfig* const config = PCore::GetInstance().GetConfig();
+    if (config == nullptr)
+    {
+        return;
+    }
+    const PString name = config->GetString((PString(prefix) + ".font.name"), 0);
+    // The player's own configuration may name any number: a size the renderer cannot make a
+    // glyph sheet for would end the program, and one of 0 would draw no text at all.
+    const uint32_t size =
+        std::max(MIN_TILE_FONT_SIZE, config->GetCount(PString(prefix) + ".font.size",
+                                                      MIN_TILE_FONT_SIZE, MAX_TILE_FONT_SIZE));
+    SetFont(name, size + grow, style);
+}
 
 ItemCell::ItemCell(ItemGrid* grid, int index)
     : PControl(grid, nullptr, PRect::EMPTY), m_grid(grid), m_index(index)
@@ -453,7 +455,7 @@ void ItemCell::RenderEstateBuilding(const PVector2& p, int type)
     std::snprintf(name, sizeof(name), "b_%s_s.png", key);
     screens::Sprite(name, p, faded);
 
-    SetConfigFont("IslandBuildingText", 0, 0);
+    SetTileFont("IslandBuildingText");
     Text(GetLocalizedText(key), p + PVector2(3, 53), IslandBuildingText, PFONT_HALIGN_LEFT,
          PFONT_VALIGN_TOP);
 
@@ -488,12 +490,12 @@ void ItemCell::RenderMenuBuilding(const PVector2& p, int type)
         screens::Sprite("building_frame.png", p - PVector2(1, 2));
     }
     const PRGBA colour = disabled ? DisabledBuildingText : BuildingText;
-    SetConfigFont("BuildingText", 0, 0);
+    SetTileFont("BuildingText");
     Text(GetLocalizedText(key), p + PVector2(3, 67), colour, PFONT_HALIGN_LEFT, PFONT_VALIGN_TOP);
     const int missing = game.GetMissingMoney(type);
     if (missing != 0)
     {
-        SetConfigFont("BuildingText", 4, STYLE_BOLD);
+        SetTileFont("BuildingText", 4, STYLE_BOLD);
         Text(NumberText(-missing), p + PVector2(103, 64), colour, PFONT_HALIGN_LEFT,
              PFONT_VALIGN_TOP);
     }
@@ -511,7 +513,7 @@ void ItemCell::RenderMenuBuilding(const PVector2& p, int type)
         }
     }
     const Building& definition = BuildingDefinitionTable[type];
-    SetConfigFont("BuildingValues", 0, 0);
+    SetTileFont("BuildingValues");
     Text(NumberText(definition.vp), p + PVector2(16, 19), colour, PFONT_HALIGN_CENTER,
          PFONT_VALIGN_TOP);
     Text(NumberText(definition.cost), p + PVector2(36, 19), colour, PFONT_HALIGN_CENTER,

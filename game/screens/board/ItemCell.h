@@ -30,6 +30,15 @@ public:
     // The building the purchase-menu cell shows, -1 for none (kinds 8 and 11 only).
     int MenuBuildingType() const;
 
+    // Selects the font that the configuration names under prefix (".font.name", ".font.size"),
+    // bigger by grow. The size is held between the smallest that can still be read and the
+    // largest whose text stays on its tile; a size of 0 or less, or none, gives the smallest.
+    static void SetTileFont(const char* prefix, uint32_t grow = 0, uint32_t style = 0);
+    // Below 10 a tile's names can no longer be read; above 18 a name runs out of the strip under
+    // a purchase tile's picture and the values spill over their circles.
+    static constexpr uint32_t MIN_TILE_FONT_SIZE = 10;
+    static constexpr uint32_t MAX_TILE_FONT_SIZE = 18;
+
     // Cells in the two purchase menus.
     static constexpr int STANDARD_MENU_CELLS = 23;
     static constexpr int CHOICE_MENU_CELLS = 31;

@@ -198,9 +198,7 @@ void TutorialBuildings::RenderCell(PCellInfo* cell)
     PConfig* const config = core.GetConfig();
     if (fonts != nullptr && config != nullptr)
     {
-        const PString face = config->GetString(PString(CELL_FONT) + ".font.name", 0);
-        const uint32_t size = config->GetInt(PString(CELL_FONT) + ".font.size", 0);
-        fonts->SetFont(face, size, 0);
+        ItemCell::SetTileFont(CELL_FONT);
         const PVector2 at = topLeft + NAME_OFFSET;
         fonts->DrawTextA(GetLocalizedText(key), static_cast<int32_t>(at.x),
                          static_cast<int32_t>(at.y), IslandBuildingText, 0, PFONT_HALIGN_LEFT,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/PConfig.h"
 #include "game/screens/board/ItemGrid.h"
 #include "tests/support/game/BoardFixture.h"
 
@@ -291,6 +292,52 @@ TEST_F(ItemCellTest, TipsNameWhatTheCellShows)
         EXPECT_EQ(text.Str() + "|" + title.Str(),
                   seat == 0 ? "T:PlayerGoods.Discard|T:Tobacco" : "T:PlayerGoods|T:Tobacco")
             << "seat " << seat;
+    }
+}
+// The player's own configuration may give any number for the tiles' fonts: each is held to the
+// sizes a tile can show, so that neither a font the renderer cannot make ends the program nor a
+// size of 0 leaves the tiles without their names and values.
+TEST_F(ItemCellTest, TheTilesFontSizesAreHeldToWhatATileCanShow)
+{
+    const struct
+    {
+        const char* size; // null: not in the configuration
+        uint32_t drawn;
+    } cases[] = {{nullptr, 10}, {"15", 15},     {"18", 18},         {"19", 18},
+                 {"5000", 18},  {"100000", 18}, {"10", 10},         {"9", 10},
+                 {"0", 10},     {"-1", 10},     {"4294967295", 18}, {"big", 10}};
+    t.ClearSeat(0);
+    t.GiveBuilding(0, Hacienda);
+    t.SetTurn(0, RoleBuilder);
+    t.game->SetStandardLayout();
+    PConfig& config = *PCore::GetInstance().GetConfig();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.size != nullptr ? c.size : "not set");
+        if (c.size != nullptr)
+        {
+            for (const char* key : {"IslandBuildingText.font.size", "BuildingText.font.size",
+                                    "BuildingValues.font.size"})
+            {
+                config.AddOpt(key, c.size, 1);
+            }
+        }
+        // A purchase tile: its name and its two values.
+        Grid(IK_PURCHASE, 4, 6, PVector2(150, 88), 0);
+        Texts();
+        grid->GetDescendants()[0]->Render();
+        std::vector<uint32_t> heights;
+        for (const RecordedText& text : rs->texts)
+        {
+            heights.push_back(text.height);
+        }
+        EXPECT_EQ(heights, (std::vector<uint32_t>{c.drawn, c.drawn, c.drawn}));
+        // An estate tile: its name.
+        Grid(IK_BUILDINGS, 4, 3, PVector2(82, 70), 0);
+        Texts();
+        grid->GetDescendants()[0]->Render();
+        ASSERT_EQ(rs->texts.size(), 1u);
+        EXPECT_EQ(rs->texts[0].height, c.drawn);
     }
 }
 } // namespace

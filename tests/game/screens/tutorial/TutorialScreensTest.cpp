@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/PConfig.h"
 #include "Core/PScrollBar.h"
 #include "Core/PSprite.h"
 #include "Core/PStatic.h"
@@ -65,6 +66,18 @@ protected:
         return sprite != nullptr ? sprite->GetTextureName().Str() : "";
     }
     static std::string Text(PControl& control) { return control.GetText().Str(); }
+    // The buildings catalogue's cell and large pictures and its two frames.
+    void CataloguePictures()
+    {
+        for (uint32_t i = 0; i < TutorialBuildings::ENTRY_COUNT; ++i)
+        {
+            Image(std::string("b_") + TutorialBuildings::EntryKey(i) + "_s.png", 82, 50);
+            Image(std::string("buildings/b_") + TutorialBuildings::EntryKey(i) + "_t.png", 200,
+                  150);
+        }
+        Image("buildings/building_frame.png", 90, 78);
+        Image("buildings/building_big_frame.png", 172, 78);
+    }
 
     // A current language whose texts are their keys, but for one long text.
     void UseLanguageWithLongText(const std::string& key, int lines)
@@ -209,13 +222,7 @@ TEST_F(TutorialScreensTest, PagingShowsTheLargeBuildingsOnePerRowAndStopsAtBothE
 
 TEST_F(TutorialScreensTest, CellsDrawTheirBuildingAndTheSelectedOneItsFrame)
 {
-    for (uint32_t i = 0; i < TutorialBuildings::ENTRY_COUNT; ++i)
-    {
-        Image(std::string("b_") + TutorialBuildings::EntryKey(i) + "_s.png", 82, 50);
-        Image(std::string("buildings/b_") + TutorialBuildings::EntryKey(i) + "_t.png", 200, 150);
-    }
-    Image("buildings/building_frame.png", 90, 78);
-    Image("buildings/building_big_frame.png", 172, 78);
+    CataloguePictures();
     TutorialBuildings& page = Open<TutorialBuildings>();
     ItemGrid& grid = *page.GetGrid();
     auto drawn = [this, &page]
@@ -252,6 +259,36 @@ TEST_F(TutorialScreensTest, CellsDrawTheirBuildingAndTheSelectedOneItsFrame)
                                                  "buildings/building_big_frame.png 33 206"}));
     grid.UpdateState();
     EXPECT_EQ(grid.GetDescendants()[1]->GetRect().GetWidth(), grid.GetRect().GetWidth());
+}
+
+// The cells' names take the estate tiles' font, its size held to what a tile can show whatever
+// the player's configuration says.
+TEST_F(TutorialScreensTest, CellNamesUseTheTileFontHeldToWhatATileCanShow)
+{
+    const struct
+    {
+        const char* size;
+        uint32_t drawn;
+    } cases[] = {{"12", 12}, {"100000", 18}, {"0", 10}, {"-1", 10}};
+    CataloguePictures();
+    TutorialBuildings& page = Open<TutorialBuildings>();
+    PConfig& config = *PCore::GetInstance().GetConfig();
+    config.AddOpt("IslandBuildingText.font.name", "TileFace", 1);
+    for (const auto& c : cases)
+    {
+        config.AddOpt("IslandBuildingText.font.size", c.size, 1);
+        rs->texts.clear();
+        page.Render();
+        std::vector<uint32_t> heights;
+        for (const RecordedText& text : rs->texts)
+        {
+            if (text.face == "TileFace")
+            {
+                heights.push_back(text.height);
+            }
+        }
+        EXPECT_EQ(heights, std::vector<uint32_t>(10, c.drawn)) << c.size;
+    }
 }
 
 TEST_F(TutorialScreensTest, The3DPageShowsTheChosenTopicsPictureAndText)
