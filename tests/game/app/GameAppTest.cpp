@@ -17,6 +17,7 @@
 
 #include "Core/PAnimation.h"
 #include "Core/PArchivePAQ.h"
+#include "Core/PConfig.h"
 #include "Core/PCore.h"
 #include "Core/PException.h"
 #include "Core/PFilmDeck.h"
