@@ -2,14 +2,13 @@
 // leaves process-wide state behind makes a later one pass or fail by the order alone. After each
 // test this fails the test that left the engine's languages loaded or the working folder moved,
 // and puts both back, so that the fault is reported where it is made and goes no further.
-#include <gtest/gtest.h>
-
-#include <cstdio>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "Core/PControl.h"
 #include "Core/PLang.h"
+#include "support/program/LeftoverReport.h"
 
 namespace
 {
@@ -26,42 +25,29 @@ public:
 
     void OnTestEnd(const testing::TestInfo& test) override
     {
-        const std::string name = std::string(test.test_suite_name()) + "." + test.name();
-        bool left = false;
+        std::vector<std::string> left;
         if (PControl::mLangMgr.GetSize() != 0)
         {
-            ADD_FAILURE() << name << " left " << PControl::mLangMgr.GetSize()
-                          << " language(s) in the language manager";
+            left.push_back(std::to_string(PControl::mLangMgr.GetSize()) +
+                           " language(s) in the language manager");
             PControl::mLangMgr.Destroy();
-            left = true;
         }
         if (WorkingFolder() != m_folder)
         {
-            ADD_FAILURE() << name << " left the working folder at " << WorkingFolder();
-            left = true;
+            const std::string now = WorkingFolder();
+            left.push_back("the working folder " +
+                           (now.empty() ? std::string("in a folder since removed") : "at " + now));
             if (chdir(m_folder.c_str()) != 0)
             {
-                ADD_FAILURE() << "cannot go back to " << m_folder;
+                left.push_back("a working folder it cannot go back from to " + m_folder);
             }
         }
-        // The brief printer, installed after this check, has passed the test by already: the
-        // line it prints for a failed test is printed here, where the failures are listed from.
-        if (left && GTEST_FLAG_GET(brief))
-        {
-            std::printf("[  FAILED  ] %s\n", name.c_str());
-            std::fflush(stdout);
-        }
+        ReportLeftovers(test, left);
     }
 
 private:
     std::string m_folder;
 };
 
-// Registered as the program loads, before the test framework's own main runs the tests; the
-// framework owns and deletes it.
-[[maybe_unused]] const bool registered = []
-{
-    testing::UnitTest::GetInstance()->listeners().Append(new LeftoverCheck);
-    return true;
-}();
+[[maybe_unused]] const bool watchingLanguages = WatchTests(new LeftoverCheck);
 } // namespace
