@@ -54,6 +54,8 @@ protected:
     void TearDown() override
     {
         root.reset();
+        // The languages a test made current belong to the engine's controls, which outlive it.
+        PControl::mLangMgr.Destroy();
         PWindowMgr::PlaySnd = nullptr;
         win32test::ResetKeyboard();
         RecordingFixture::TearDown();

@@ -7,6 +7,7 @@
 #include "Core/PRenderSystem.h"
 #include "Core/PVFS.h"
 #include "game/app/AppHelpers.h"
+#include "game/screens/ScreenLinks.h"
 #include "game/screens/menus/ExtrasScreens.h"
 #include "game/screens/menus/MenuMain.h"
 #include "win32/Win32Shell.h"

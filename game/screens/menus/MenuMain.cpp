@@ -8,6 +8,7 @@
 #include "Core/PRenderHelper.h"
 #include "Core/PVFS.h"
 #include "game/app/GameApp.h"
+#include "game/screens/ScreenLinks.h"
 #include "game/screens/menus/Intro.h"
 
 namespace
