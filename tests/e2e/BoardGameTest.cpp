@@ -38,12 +38,6 @@ constexpr int QUIT_LIMIT_MS = 5000;
 constexpr int LOAD_LIMIT_MS = 6000;
 constexpr int HUMAN_TURN_ATTEMPTS = 3;
 
-struct Point
-{
-    int x;
-    int y;
-};
-
 // lua/MenuMain.lua: "New game" heads the column; "Exit" is last.
 constexpr Point MENU_NEW = {512, 290};
 constexpr Point MENU_LOAD = {512, 352};

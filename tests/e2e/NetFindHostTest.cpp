@@ -22,10 +22,6 @@ constexpr int SCREEN_LIMIT_MS = 15000;
 // A search runs for three seconds before its games can be chosen.
 constexpr int JOIN_LIMIT_MS = 40000;
 
-struct Point
-{
-    int x, y;
-};
 // lua/MenuMain.lua: "New game" heads the column. lua/MenuNew.lua: the game type's arrow, a point
 // of the address box (shown only when joining), and "Start" (which finds games and joins).
 constexpr Point MENU_NEW = {512, 290};

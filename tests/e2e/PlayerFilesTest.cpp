@@ -14,11 +14,6 @@ constexpr int SCREEN_HEIGHT = 768;
 constexpr int START_LIMIT_MS = 60000;
 constexpr int SCREEN_LIMIT_MS = 15000;
 
-struct Point
-{
-    int x;
-    int y;
-};
 // lua/MenuMain.lua: "New game", the first of the column. lua/MenuNew.lua: "Start".
 // lua/MessageBox.lua, the box at (250, 250): "OK".
 constexpr Point NEW_GAME = {512, 290};

@@ -14,6 +14,13 @@
 #include <thread>
 #include <vector>
 
+// A point of the window, in its own pixels, where a test clicks or looks.
+struct Point
+{
+    int x;
+    int y;
+};
+
 // A 24-bit screenshot of the whole screen.
 struct Screenshot
 {

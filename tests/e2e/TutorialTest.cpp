@@ -27,10 +27,6 @@ constexpr int LAST_MESSAGE_LIMIT_MS = 90000;
 
 // Points on the buttons of the layouts (lua/MenuMain.lua, lua/TutorialMain.lua,
 // lua/TutorialRules.lua, lua/TutorialRoles.lua, lua/TutorialDlg.lua over the window at 164, 242).
-struct Point
-{
-    int x, y;
-};
 constexpr Point MENU_TUTORIALS{512, 476};
 constexpr Point MENU_EXIT{512, 662};
 constexpr Point MENU_EXIT_FACE{422, 682};
