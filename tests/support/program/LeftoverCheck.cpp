@@ -10,14 +10,36 @@
 #include "Core/PLang.h"
 #include "support/program/LeftoverReport.h"
 
-namespace
-{
 std::string WorkingFolder()
 {
     char folder[4096];
     return getcwd(folder, sizeof folder) != nullptr ? std::string(folder) : std::string();
 }
 
+std::vector<std::string> TakeProcessLeftovers(const std::string& folderAtStart)
+{
+    std::vector<std::string> left;
+    if (PControl::mLangMgr.GetSize() != 0)
+    {
+        left.push_back(std::to_string(PControl::mLangMgr.GetSize()) +
+                       " language(s) in the language manager");
+        PControl::mLangMgr.Destroy();
+    }
+    const std::string now = WorkingFolder();
+    if (now != folderAtStart)
+    {
+        left.push_back("the working folder " +
+                       (now.empty() ? std::string("in a folder since removed") : "at " + now));
+        if (chdir(folderAtStart.c_str()) != 0)
+        {
+            left.push_back("a working folder it cannot go back from to " + folderAtStart);
+        }
+    }
+    return left;
+}
+
+namespace
+{
 class LeftoverCheck : public testing::EmptyTestEventListener
 {
 public:
@@ -25,24 +47,7 @@ public:
 
     void OnTestEnd(const testing::TestInfo& test) override
     {
-        std::vector<std::string> left;
-        if (PControl::mLangMgr.GetSize() != 0)
-        {
-            left.push_back(std::to_string(PControl::mLangMgr.GetSize()) +
-                           " language(s) in the language manager");
-            PControl::mLangMgr.Destroy();
-        }
-        if (WorkingFolder() != m_folder)
-        {
-            const std::string now = WorkingFolder();
-            left.push_back("the working folder " +
-                           (now.empty() ? std::string("in a folder since removed") : "at " + now));
-            if (chdir(m_folder.c_str()) != 0)
-            {
-                left.push_back("a working folder it cannot go back from to " + m_folder);
-            }
-        }
-        ReportLeftovers(test, left);
+        ReportLeftovers(test, TakeProcessLeftovers(m_folder));
     }
 
 private:

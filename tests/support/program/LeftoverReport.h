@@ -8,6 +8,15 @@
 #include <string>
 #include <vector>
 
+// What the test that has just ended left of the engine's languages and of the working folder it
+// started in (folderAtStart), each put back as it is found.
+std::vector<std::string> TakeProcessLeftovers(const std::string& folderAtStart);
+// The working folder; empty when it has been removed.
+std::string WorkingFolder();
+// Whether the application's options differ from the defaults; the defaults are put back.
+// (app_tests alone, which owns the options.)
+std::vector<std::string> TakeOptionsLeftovers();
+
 // Fails the test, once for each thing it left behind.
 inline void ReportLeftovers(const testing::TestInfo& test, const std::vector<std::string>& left)
 {

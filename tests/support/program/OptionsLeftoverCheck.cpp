@@ -2,6 +2,7 @@
 // test that left them changed from the defaults, and puts the defaults back, so that no later test
 // runs with another's resolution, detail or delays.
 #include <string>
+#include <vector>
 
 #include "game/app/HighScores.h"
 #include "mfc/MfcArchive.h"
@@ -28,13 +29,19 @@ class OptionsLeftoverCheck : public testing::EmptyTestEventListener
 public:
     void OnTestEnd(const testing::TestInfo& test) override
     {
-        if (Stored(*GetOptions()) != Stored(GameOptions()))
-        {
-            *GetOptions() = GameOptions();
-            ReportLeftovers(test, {"the options changed"});
-        }
+        ReportLeftovers(test, TakeOptionsLeftovers());
     }
 };
 
 [[maybe_unused]] const bool watchingOptions = WatchTests(new OptionsLeftoverCheck);
 } // namespace
+
+std::vector<std::string> TakeOptionsLeftovers()
+{
+    if (Stored(*GetOptions()) == Stored(GameOptions()))
+    {
+        return {};
+    }
+    *GetOptions() = GameOptions();
+    return {"the options changed"};
+}
