@@ -85,6 +85,10 @@ PMessageBoxWithTimer::PMessageBoxWithTimer(PControl* parent, const char* name,
 void PMessageBoxWithTimer::OnLoop(float dt)
 {
     PControl::OnLoop(dt);
+    if (!m_drawn)
+    {
+        return;
+    }
     m_remaining -= dt;
     if (m_remaining < 0.0f)
     {
@@ -95,6 +99,7 @@ void PMessageBoxWithTimer::OnLoop(float dt)
 void PMessageBoxWithTimer::Render()
 {
     PMessageBox::Render();
+    m_drawn = true;
     PString countdown;
     countdown.Format("%.01f s", m_remaining / 1000.0f);
     const PRect r = GetVisibleRect();

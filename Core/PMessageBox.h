@@ -41,7 +41,9 @@ public:
     PMessageBoxWithTimer(PControl* parent, const char* name, const PVector2& position,
                          const char* background, float time);
 
-    // The control's frame; the box answers "No" once the time has fallen below 0.
+    // The control's frame; the box answers "No" once the time has fallen below 0. The countdown
+    // starts once the box has been drawn: the frame that made it can have taken long (a display
+    // mode switch before a question whether to keep it), and the person had no time to answer.
     void OnLoop(float dt) override;
     // The box, then the remaining seconds.
     void Render() override;
@@ -54,4 +56,5 @@ public:
 
 private:
     float m_remaining;
+    bool m_drawn = false;
 };

@@ -94,6 +94,23 @@ TEST_F(PMessageBoxTest, TimedBoxAnswersNoWhenItsTimeIsBelowZero)
     EXPECT_EQ(Delivered(), std::vector<std::string>{"700 timed 0 \"No\""});
 }
 
+// The frame that made the box can have taken long (a display mode switch before the question
+// whether to keep it): that time was not the person's to answer in.
+TEST_F(PMessageBoxTest, TimedBoxCountsDownOnlyOnceItHasBeenDrawn)
+{
+    PMessageBoxWithTimer* const box =
+        new PMessageBoxWithTimer(&manager, "timed", PVector2(250, 250), "box.png", 3000.0f);
+    manager.OnLoop(5000);
+    EXPECT_EQ(manager.GetDescendantCount(), 2u);
+    EXPECT_EQ(box->GetRemainingTime(), 3000.0f);
+    box->Render();
+    manager.OnLoop(1000);
+    EXPECT_EQ(box->GetRemainingTime(), 2000.0f);
+    manager.OnLoop(2001);
+    EXPECT_EQ(manager.GetDescendantCount(), 1u);
+    EXPECT_EQ(Delivered(), std::vector<std::string>{"700 timed 0 \"No\""});
+}
+
 TEST_F(PMessageBoxTest, TextBoxIsPlacedInVirtualUnits)
 {
     rs->UseDisplay(2048, 1536);

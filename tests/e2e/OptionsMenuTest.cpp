@@ -13,6 +13,7 @@
 
 #include "e2e/ProgramUnderX.h"
 #include "game/app/HighScores.h"
+#include "game/screens/menus/MenuOptions.h"
 #include "support/TestFiles.h"
 
 namespace
@@ -142,6 +143,7 @@ TEST(OptionsMenuTest, EveryResolutionOfferedGivesTheWindowItsSizeAndYesKeepsIt)
 
     for (const Step& step : steps)
     {
+        SCOPED_TRACE(std::to_string(step.width) + " x " + std::to_string(step.height));
         const Geometry before = WindowGeometry(server);
         ASSERT_GT(before.width, 0) << "no window of the program";
         ASSERT_EQ(Value(ClickToScreen(server, program, before.ScreenX(MENU_BUTTON_X),
@@ -157,9 +159,17 @@ TEST(OptionsMenuTest, EveryResolutionOfferedGivesTheWindowItsSizeAndYesKeepsIt)
             WaitForWindowSize(server, step.width, step.height, SCREEN_LIMIT_MS);
         ASSERT_EQ(changed.width, step.width) << "the window keeps its size";
         ASSERT_EQ(changed.height, step.height);
-        // The question closes itself after eight seconds and takes the change back: answered at
-        // once, where it is drawn on the new window.
-        ASSERT_TRUE(server.Click(changed.ScreenX(YES_X), changed.ScreenY(YES_Y)));
+        // The question takes the clicks from the moment the window has its new size; it closes
+        // itself eight seconds after it is drawn and takes the change back. Answered at once,
+        // where it is drawn on the new window, again while it stays (a click before the program
+        // has drawn the new window can be lost).
+        ASSERT_EQ(Value(WaitForProgramScreen(program, MenuOptions::CONFIRM_DIALOG, SCREEN_LIMIT_MS),
+                        "screen"),
+                  MenuOptions::CONFIRM_DIALOG);
+        ASSERT_EQ(Value(ClickToScreen(server, program, changed.ScreenX(YES_X),
+                                      changed.ScreenY(YES_Y), "MenuOptions", SCREEN_LIMIT_MS),
+                        "screen"),
+                  "MenuOptions");
         ASSERT_EQ(Value(ClickToScreen(server, program, changed.ScreenX(BACK_X),
                                       changed.ScreenY(BACK_Y), "MenuMain", SCREEN_LIMIT_MS),
                         "screen"),
