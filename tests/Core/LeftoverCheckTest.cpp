@@ -9,6 +9,7 @@
 
 #include "Core/PControl.h"
 #include "Core/PLang.h"
+#include "support/GuiFixture.h"
 #include "support/TestFiles.h"
 #include "support/program/LeftoverReport.h"
 
@@ -51,6 +52,54 @@ TEST(LeftoverCheck, WhatATestLeftIsNamedAndPutBack)
               (std::vector<std::string>{"1 language(s) in the language manager",
                                         "the working folder in a folder since removed"}));
     EXPECT_EQ(WorkingFolder(), start);
+    EXPECT_EQ(PControl::mLangMgr.GetSize(), 0u);
+}
+
+// Run only by the next test, in a process of their own: the first leaves what the check looks
+// for, the second sees whether it was put back.
+TEST(LeftoverCheck, DISABLED_LeavesALanguageAndTheWorkingFolder)
+{
+    LoadTestLanguage();
+    ASSERT_EQ(chdir("/"), 0);
+}
+
+TEST(LeftoverCheck, DISABLED_FindsNothingLeft)
+{
+    EXPECT_EQ(PControl::mLangMgr.GetSize(), 0u);
+    EXPECT_NE(WorkingFolder(), "/");
+}
+
+TEST(LeftoverCheck, ThisProgramFailsTheTestThatLeftStateBehindAndTheNextStartsClean)
+{
+    ASSERT_NE(WorkingFolder(), "/") << "the folder the first test moves to";
+    const auto [status, output] = RunOwnTests("LeftoverCheck.DISABLED_*");
+    EXPECT_EQ(status, 1) << output;
+    const std::string leaver = "LeftoverCheck.DISABLED_LeavesALanguageAndTheWorkingFolder";
+    EXPECT_NE(output.find(leaver + " left 1 language(s) in the language manager"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find(leaver + " left the working folder at /\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("[  FAILED  ] " + leaver + "\n"), std::string::npos) << output;
+    EXPECT_EQ(output.find("[  FAILED  ] LeftoverCheck.DISABLED_FindsNothingLeft"),
+              std::string::npos)
+        << output;
+}
+
+// The board and screen tests make their own language current; their fixture unloads it.
+TEST(LeftoverCheck, TheGuiFixtureUnloadsTheLanguagesItsTestLoaded)
+{
+    struct Probe : GuiFixture
+    {
+        void TestBody() override {}
+        void Run()
+        {
+            SetUp();
+            LoadTestLanguage();
+            TearDown();
+        }
+    };
+    Probe probe;
+    probe.Run();
     EXPECT_EQ(PControl::mLangMgr.GetSize(), 0u);
 }
 } // namespace

@@ -24,9 +24,6 @@ namespace
 {
 using State = std::map<std::string, std::string>;
 
-constexpr int SCREEN_WIDTH = 1024;
-constexpr int SCREEN_HEIGHT = 768;
-constexpr int START_LIMIT_MS = 60000;
 constexpr int SCREEN_LIMIT_MS = 15000;
 constexpr int PLAY_LIMIT_MS = 240000;
 constexpr int ROUNDS = 3;

@@ -21,9 +21,6 @@
 
 namespace
 {
-constexpr int SCREEN_WIDTH = 1024;
-constexpr int SCREEN_HEIGHT = 768;
-constexpr int START_LIMIT_MS = 60000;
 constexpr int SCREEN_LIMIT_MS = 30000;
 // A person who asks the program to quit sees it gone within two seconds; a sanitized program
 // checks its memory on the way out, which takes longer.

@@ -9,9 +9,6 @@
 
 namespace
 {
-constexpr int SCREEN_WIDTH = 1024;
-constexpr int SCREEN_HEIGHT = 768;
-constexpr int START_LIMIT_MS = 60000;
 constexpr int EXIT_LIMIT_MS = 15000;
 
 // The menu's column of buttons (lua/MenuMain.lua): 220 x 44 from x 402, the first at y 268, one

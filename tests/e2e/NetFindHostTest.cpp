@@ -15,9 +15,6 @@
 
 namespace
 {
-constexpr int SCREEN_WIDTH = 1024;
-constexpr int SCREEN_HEIGHT = 768;
-constexpr int START_LIMIT_MS = 60000;
 constexpr int SCREEN_LIMIT_MS = 15000;
 // A search runs for three seconds before its games can be chosen.
 constexpr int JOIN_LIMIT_MS = 40000;

@@ -18,9 +18,6 @@
 
 namespace
 {
-constexpr int SCREEN_WIDTH = 1024;
-constexpr int SCREEN_HEIGHT = 768;
-constexpr int START_LIMIT_MS = 60000;
 constexpr int SCREEN_LIMIT_MS = 15000;
 
 // The main menu's column (lua/MenuMain.lua): "Load game" second, "Options" third, "Exit" last.

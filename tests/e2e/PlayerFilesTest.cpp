@@ -9,9 +9,6 @@
 
 namespace
 {
-constexpr int SCREEN_WIDTH = 1024;
-constexpr int SCREEN_HEIGHT = 768;
-constexpr int START_LIMIT_MS = 60000;
 constexpr int SCREEN_LIMIT_MS = 15000;
 
 // lua/MenuMain.lua: "New game", the first of the column. lua/MenuNew.lua: "Start".

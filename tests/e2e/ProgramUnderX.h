@@ -14,6 +14,12 @@
 #include <thread>
 #include <vector>
 
+// The screen the tests run the program on unless they need another, and the longest its start
+// may take (intro movies skipped, packs loaded, sanitized beside other tests) to its first screen.
+constexpr int SCREEN_WIDTH = 1024;
+constexpr int SCREEN_HEIGHT = 768;
+constexpr int START_LIMIT_MS = 60000;
+
 // A point of the window, in its own pixels, where a test clicks or looks.
 struct Point
 {

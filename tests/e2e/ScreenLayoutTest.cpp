@@ -16,9 +16,6 @@
 
 namespace
 {
-constexpr int SCREEN_WIDTH = 1024;
-constexpr int SCREEN_HEIGHT = 768;
-constexpr int START_LIMIT_MS = 60000;
 constexpr int SWITCH_LIMIT_MS = 30000;
 constexpr int PANEL_SLIDE_MS = 1500;
 

@@ -16,9 +16,6 @@
 
 namespace
 {
-constexpr int SCREEN_WIDTH = 1024;
-constexpr int SCREEN_HEIGHT = 768;
-constexpr int START_LIMIT_MS = 60000;
 constexpr int SCREEN_LIMIT_MS = 20000;
 constexpr int EXIT_LIMIT_MS = 15000;
 // The last message goes on only once the player may act again: the computer seats make their
