@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <string>
 
 #include "Core/PConfig.h"
 #include "Core/PCore.h"
 #include "Core/PFont.h"
 #include "Core/PRenderHelper.h"
-#include "Core/PRenderSystem.h"
 #include "game/app/AppHelpers.h"
 #include "game/app/Doc.h"
 #include "game/app/HighScores.h"
 #include "game/rules/Game.h"
+#include "game/screens/FittedText.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/board/PanelText.h"
@@ -56,33 +55,6 @@ constexpr float HIGH_SCORE_SCORE_X = 225.0f;
 constexpr float HIGH_SCORE_PLACE_X = 270.0f;
 // Space kept between a name and its score.
 constexpr float HIGH_SCORE_NAME_GAP = 8.0f;
-constexpr const char* ELLIPSIS = "...";
-
-// The width of the text in the current font, in virtual units.
-float TextWidth(const PFontObjMgr& fonts, const char* text)
-{
-    const RECT box = fonts.GetBoundingRect(text);
-    const PRenderSystem* const renderSystem = PCore::GetInstance().GetRenderSystem();
-    const float scale = renderSystem != nullptr ? renderSystem->GetScale().x : 1.0f;
-    return static_cast<float>(box.right - box.left) / (scale > 0.0f ? scale : 1.0f);
-}
-
-// The name as it fits the room in the current font: a long one is cut and ends in an ellipsis, so
-// that it never runs into its score. Names are single-byte text.
-CString FittedName(const PFontObjMgr& fonts, const char* name, float room)
-{
-    if (TextWidth(fonts, name) <= room)
-    {
-        return CString(name);
-    }
-    std::string cut(name);
-    while (!cut.empty() && TextWidth(fonts, (cut + ELLIPSIS).c_str()) > room)
-    {
-        cut.pop_back();
-    }
-    return CString((cut + ELLIPSIS).c_str());
-}
-
 void SetFont(const char* face, uint32_t size, uint32_t style)
 {
     if (PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr())
@@ -606,11 +578,12 @@ void ItemCell::RenderHighScore(const PVector2& p)
     }
     SetFont(CaptionFontFace, TABLE_FONT_SIZE, 0);
     PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr();
-    const CString shown = entry == nullptr || fonts == nullptr
-                              ? CString(entry != nullptr ? entry : "")
-                              : FittedName(*fonts, entry,
-                                           HIGH_SCORE_SCORE_X - HIGH_SCORE_NAME_X -
-                                               TextWidth(*fonts, score) - HIGH_SCORE_NAME_GAP);
+    const CString shown =
+        entry == nullptr || fonts == nullptr
+            ? CString(entry != nullptr ? entry : "")
+            : screens::FittedText(*fonts, entry,
+                                  HIGH_SCORE_SCORE_X - HIGH_SCORE_NAME_X -
+                                      screens::TextWidth(*fonts, score) - HIGH_SCORE_NAME_GAP);
     Text(shown, p + PVector2(HIGH_SCORE_NAME_X, 0), HighScoreColour, PFONT_HALIGN_LEFT,
          PFONT_VALIGN_TOP);
     Text(score, p + PVector2(HIGH_SCORE_SCORE_X, 0), HighScoreColour, PFONT_HALIGN_RIGHT,
