@@ -497,6 +497,34 @@ void ItemCell::RenderMenuBuilding(const PVector2& p, int type)
     }
 }
 
+bool ItemCell::ShowsTieBreak(const Game& game, int seat)
+{
+    if (DebugMode)
+    {
+        return true;
+    }
+    // The leader is the last seat in seat order that leads.
+    int leader = -1;
+    for (int s = 0; s < game.playerCount; ++s)
+    {
+        leader = game.IsLeader(s) ? s : leader;
+    }
+    const Player* const best = game.GetPlayer(leader);
+    const Player* const player = game.GetPlayer(seat);
+    if (best == nullptr || player == nullptr || player->totalVP != best->totalVP)
+    {
+        return false;
+    }
+    for (int s = 0; s < game.playerCount; ++s)
+    {
+        if (s != leader && game.GetPlayer(s)->totalVP == best->totalVP)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void ItemCell::RenderResults()
 {
     const Game& game = *screens::CurrentGame();
@@ -520,21 +548,7 @@ void ItemCell::RenderResults()
     const float top = cell.y1;
     Text(player->name, PVector2(x, top + 17), colour, PFONT_HALIGN_CENTER, PFONT_VALIGN_MIDDLE);
 
-    int leader = -1;
-    for (int s = 0; s < game.playerCount; ++s)
-    {
-        leader = game.IsLeader(s) ? s : leader;
-    }
-    bool tie = false;
-    if (const Player* const best = game.GetPlayer(leader))
-    {
-        for (int s = 0; s < game.playerCount; ++s)
-        {
-            tie = tie || (s != leader && game.GetPlayer(s)->totalVP == best->totalVP);
-        }
-        tie = tie && player->totalVP == best->totalVP;
-    }
-    const bool tieRows = tie || DebugMode;
+    const bool tieRows = ShowsTieBreak(game, seat);
     const PVector2 right(x + 10, top);
     Text(NumberText(player->vpChips), right + PVector2(0, 63), colour, PFONT_HALIGN_RIGHT,
          PFONT_VALIGN_MIDDLE);
