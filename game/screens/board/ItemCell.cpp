@@ -49,6 +49,11 @@ void Text(const char* text, const PVector2& p, const PRGBA& colour, PFONT_HALIGN
     }
 }
 
+// The colonists of an estate tile stand on its circles, which the tile's picture draws from 4 in,
+// clear of its frame, 15 apart.
+const PVector2 EstateFigureOrigin(4, 24);
+constexpr float ESTATE_FIGURE_STEP = 15.0f;
+
 // The high-score row: the name from the left, the score and the place right-aligned.
 constexpr float HIGH_SCORE_NAME_X = 10.0f;
 constexpr float HIGH_SCORE_SCORE_X = 225.0f;
@@ -436,8 +441,8 @@ void ItemCell::RenderEstateBuilding(const PVector2& p, int type)
                                       (type == Guesthouse && doc.GuesthouseMode));
     for (int c = 0; c < building->colonists; ++c)
     {
-        screens::Sprite(sellable ? "ludek_bud_a.png" : "ludek_bud.png", p + PVector2(15.0f * c, 24),
-                        faded);
+        screens::Sprite(sellable ? "ludek_bud_a.png" : "ludek_bud.png",
+                        p + EstateFigureOrigin + PVector2(ESTATE_FIGURE_STEP * c, 0), faded);
     }
     const bool hacienda =
         type == Hacienda && building->colonists > 0 && game.CanUseHacienda() && current;
