@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/PButton.h"
 #include "Core/PConfig.h"
 #include "Core/PFont.h"
 #include "Core/PLang.h"
@@ -176,9 +177,9 @@ const LaterText LATER_TEXTS[] = {
     {"MenuOptions", "AI", {"No", "Yes"}},
     {"MenuOptions", "Back", {"Back", "Apply"}},
     {"MenuGameOptions", "Back", {"Back", "Apply"}},
-    {"SelvanBoard", "ChatSwitch", {"ConsoleTab.Log", "ConsoleTab.Chat"}},
-    {"PanelConsole", "ChatSwitch", {"ConsoleTab.Log", "ConsoleTab.Chat"}},
-    {"Menu3D", "ChatSwitch", {"ConsoleTab.Log", "ConsoleTab.Chat"}},
+    {"SelvanBoard", "ChatSwitch", {"ConsoleTab.CloseChat", "ConsoleTab.Chat"}},
+    {"PanelConsole", "ChatSwitch", {"ConsoleTab.CloseChat", "ConsoleTab.Chat"}},
+    {"Menu3D", "ChatSwitch", {"ConsoleTab.CloseChat", "ConsoleTab.Chat"}},
     {"HighScoresView", "Edition", {"Standard", "Expansion"}},
     {"TutorialBuildings", "Name", {"*.LongName"}},
     {"TutorialBuildings", "Text", {"*.Tutorial"}},
@@ -366,6 +367,30 @@ protected:
         }
     }
 
+    // Every text the control shows in the current language: the script's, then each the program
+    // puts there later. Empty texts are left out.
+    static std::vector<PString> ShownTexts(const char* script, const PControl& control)
+    {
+        std::vector<PString> texts;
+        const PString scripted =
+            control.IsTextKey() != 0 ? PControl::GetString(control.GetText()) : control.GetText();
+        if (!scripted.IsEmpty())
+        {
+            texts.push_back(scripted);
+        }
+        for (const LaterText& later : LATER_TEXTS)
+        {
+            if (std::strcmp(later.script, script) == 0 && control.GetName() == later.control)
+            {
+                for (const std::string& key : KeysOf(later.keys))
+                {
+                    texts.push_back(PControl::GetString(key.c_str()));
+                }
+            }
+        }
+        return texts;
+    }
+
     void CheckScreen(const std::string& where, const Screen& screen,
                      std::vector<std::string>& faults)
     {
@@ -378,23 +403,9 @@ protected:
         for (PControl* control : all)
         {
             const std::string at = where + " " + screen.script + "/" + control->GetName().Str();
-            const PString text = control->IsTextKey() != 0 ? PControl::GetString(control->GetText())
-                                                           : control->GetText();
-            if (!text.IsEmpty())
+            for (const PString& text : ShownTexts(screen.script, *control))
             {
                 CheckText(at, *control, text, frame, all, faults);
-            }
-            for (const LaterText& later : LATER_TEXTS)
-            {
-                if (std::strcmp(later.script, screen.script) == 0 &&
-                    control->GetName() == later.control)
-                {
-                    for (const std::string& key : KeysOf(later.keys))
-                    {
-                        CheckText(at, *control, PControl::GetString(key.c_str()), frame, all,
-                                  faults);
-                    }
-                }
             }
             const PString tipText = PControl::GetString(control->GetToolTipText());
             const PString tipTitle = PControl::GetString(control->GetToolTipTitle());
@@ -488,6 +499,51 @@ TEST_F(TextFitTest, EveryScriptedTextFitsItsBoxAndEveryToolTipTheScreen)
             }
         });
     EXPECT_TRUE(faults.empty()) << faults.size() << " texts do not fit:\n" << Lines(faults);
+}
+
+// A button's label says what it does, so two buttons of one screen never read the same in any
+// language; a button the program relabels is taken with every label it may show.
+TEST_F(TextFitTest, NoTwoButtonsOfAScreenShareALabel)
+{
+    std::vector<std::string> faults;
+    for (const Language& language : LANGUAGES)
+    {
+        PControl::mLangMgr.Destroy();
+        PControl::mLangMgr.SetCurrentLang(PControl::mLangMgr.AddLangFile(language.file));
+        ASSERT_NE(PControl::mLangMgr.GetCurrent(), nullptr) << language.file;
+        for (const Screen& screen : SCREENS)
+        {
+            auto* const window = new PWindow(root.get(), screen.script, screen.rect, nullptr);
+            window->CreateWnd((std::string("lua/") + screen.script + ".lua").c_str());
+            std::vector<PControl*> all;
+            Collect(*window, all);
+            // Each label seen so far, with the button that shows it.
+            std::vector<std::pair<std::string, std::string>> seen;
+            for (const PControl* control : all)
+            {
+                if (dynamic_cast<const PButton*>(control) == nullptr)
+                {
+                    continue;
+                }
+                const std::string name = control->GetName().Str();
+                for (const PString& text : ShownTexts(screen.script, *control))
+                {
+                    for (const auto& [label, other] : seen)
+                    {
+                        if (label == text.Str() && other != name)
+                        {
+                            faults.push_back(std::string(language.name) + " " + screen.script +
+                                             ": " + name + " and " + other + " both read \"" +
+                                             label + "\"");
+                        }
+                    }
+                    seen.emplace_back(text.Str(), name);
+                }
+            }
+            delete window;
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << Lines(faults);
 }
 
 // The building names the item cells write on the tiles, in the fonts the configuration names: on a

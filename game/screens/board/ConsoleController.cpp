@@ -26,7 +26,7 @@ namespace
 {
 constexpr ConsoleController::TabPictures TO_LOG = {
     "scroll_log/p_log_00.png", "scroll_log/p_log_01.png", "scroll_log/p_log_02.png",
-    "scroll_log/p_log_00_mask.png", "ConsoleTab.Log"};
+    "scroll_log/p_log_00_mask.png", "ConsoleTab.CloseChat"};
 constexpr ConsoleController::TabPictures TO_CHAT = {
     "scroll_log/p_chat_00.png", "scroll_log/p_chat_01.png", "scroll_log/p_chat_02.png",
     "scroll_log/p_chat_00_mask.png", "ConsoleTab.Chat"};

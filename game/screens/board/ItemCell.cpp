@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <string>
 
 #include "Core/PConfig.h"
 #include "Core/PCore.h"
 #include "Core/PFont.h"
 #include "Core/PRenderHelper.h"
-#include "Core/PRenderSystem.h"
 #include "game/app/AppHelpers.h"
 #include "game/app/Doc.h"
 #include "game/app/HighScores.h"
 #include "game/rules/Game.h"
+#include "game/screens/FittedText.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/board/PanelText.h"
@@ -50,39 +49,17 @@ void Text(const char* text, const PVector2& p, const PRGBA& colour, PFONT_HALIGN
     }
 }
 
+// The colonists of an estate tile stand on its circles, which the tile's picture draws from 4 in,
+// clear of its frame, 15 apart.
+const PVector2 EstateFigureOrigin(4, 24);
+constexpr float ESTATE_FIGURE_STEP = 15.0f;
+
 // The high-score row: the name from the left, the score and the place right-aligned.
 constexpr float HIGH_SCORE_NAME_X = 10.0f;
 constexpr float HIGH_SCORE_SCORE_X = 225.0f;
 constexpr float HIGH_SCORE_PLACE_X = 270.0f;
 // Space kept between a name and its score.
 constexpr float HIGH_SCORE_NAME_GAP = 8.0f;
-constexpr const char* ELLIPSIS = "...";
-
-// The width of the text in the current font, in virtual units.
-float TextWidth(const PFontObjMgr& fonts, const char* text)
-{
-    const RECT box = fonts.GetBoundingRect(text);
-    const PRenderSystem* const renderSystem = PCore::GetInstance().GetRenderSystem();
-    const float scale = renderSystem != nullptr ? renderSystem->GetScale().x : 1.0f;
-    return static_cast<float>(box.right - box.left) / (scale > 0.0f ? scale : 1.0f);
-}
-
-// The name as it fits the room in the current font: a long one is cut and ends in an ellipsis, so
-// that it never runs into its score. Names are single-byte text.
-CString FittedName(const PFontObjMgr& fonts, const char* name, float room)
-{
-    if (TextWidth(fonts, name) <= room)
-    {
-        return CString(name);
-    }
-    std::string cut(name);
-    while (!cut.empty() && TextWidth(fonts, (cut + ELLIPSIS).c_str()) > room)
-    {
-        cut.pop_back();
-    }
-    return CString((cut + ELLIPSIS).c_str());
-}
-
 void SetFont(const char* face, uint32_t size, uint32_t style)
 {
     if (PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr())
@@ -464,8 +441,8 @@ void ItemCell::RenderEstateBuilding(const PVector2& p, int type)
                                       (type == Guesthouse && doc.GuesthouseMode));
     for (int c = 0; c < building->colonists; ++c)
     {
-        screens::Sprite(sellable ? "ludek_bud_a.png" : "ludek_bud.png", p + PVector2(15.0f * c, 24),
-                        faded);
+        screens::Sprite(sellable ? "ludek_bud_a.png" : "ludek_bud.png",
+                        p + EstateFigureOrigin + PVector2(ESTATE_FIGURE_STEP * c, 0), faded);
     }
     const bool hacienda =
         type == Hacienda && building->colonists > 0 && game.CanUseHacienda() && current;
@@ -525,6 +502,34 @@ void ItemCell::RenderMenuBuilding(const PVector2& p, int type)
     }
 }
 
+bool ItemCell::ShowsTieBreak(const Game& game, int seat)
+{
+    if (DebugMode)
+    {
+        return true;
+    }
+    // The leader is the last seat in seat order that leads.
+    int leader = -1;
+    for (int s = 0; s < game.playerCount; ++s)
+    {
+        leader = game.IsLeader(s) ? s : leader;
+    }
+    const Player* const best = game.GetPlayer(leader);
+    const Player* const player = game.GetPlayer(seat);
+    if (best == nullptr || player == nullptr || player->totalVP != best->totalVP)
+    {
+        return false;
+    }
+    for (int s = 0; s < game.playerCount; ++s)
+    {
+        if (s != leader && game.GetPlayer(s)->totalVP == best->totalVP)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void ItemCell::RenderResults()
 {
     const Game& game = *screens::CurrentGame();
@@ -548,21 +553,7 @@ void ItemCell::RenderResults()
     const float top = cell.y1;
     Text(player->name, PVector2(x, top + 17), colour, PFONT_HALIGN_CENTER, PFONT_VALIGN_MIDDLE);
 
-    int leader = -1;
-    for (int s = 0; s < game.playerCount; ++s)
-    {
-        leader = game.IsLeader(s) ? s : leader;
-    }
-    bool tie = false;
-    if (const Player* const best = game.GetPlayer(leader))
-    {
-        for (int s = 0; s < game.playerCount; ++s)
-        {
-            tie = tie || (s != leader && game.GetPlayer(s)->totalVP == best->totalVP);
-        }
-        tie = tie && player->totalVP == best->totalVP;
-    }
-    const bool tieRows = tie || DebugMode;
+    const bool tieRows = ShowsTieBreak(game, seat);
     const PVector2 right(x + 10, top);
     Text(NumberText(player->vpChips), right + PVector2(0, 63), colour, PFONT_HALIGN_RIGHT,
          PFONT_VALIGN_MIDDLE);
@@ -606,11 +597,12 @@ void ItemCell::RenderHighScore(const PVector2& p)
     }
     SetFont(CaptionFontFace, TABLE_FONT_SIZE, 0);
     PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr();
-    const CString shown = entry == nullptr || fonts == nullptr
-                              ? CString(entry != nullptr ? entry : "")
-                              : FittedName(*fonts, entry,
-                                           HIGH_SCORE_SCORE_X - HIGH_SCORE_NAME_X -
-                                               TextWidth(*fonts, score) - HIGH_SCORE_NAME_GAP);
+    const CString shown =
+        entry == nullptr || fonts == nullptr
+            ? CString(entry != nullptr ? entry : "")
+            : screens::FittedText(*fonts, entry,
+                                  HIGH_SCORE_SCORE_X - HIGH_SCORE_NAME_X -
+                                      screens::TextWidth(*fonts, score) - HIGH_SCORE_NAME_GAP);
     Text(shown, p + PVector2(HIGH_SCORE_NAME_X, 0), HighScoreColour, PFONT_HALIGN_LEFT,
          PFONT_VALIGN_TOP);
     Text(score, p + PVector2(HIGH_SCORE_SCORE_X, 0), HighScoreColour, PFONT_HALIGN_RIGHT,

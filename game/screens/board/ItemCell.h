@@ -6,6 +6,7 @@
 
 #include "Core/PControl.h"
 
+class Game;
 class ItemGrid;
 
 class ItemCell : public PControl
@@ -38,6 +39,11 @@ public:
     // a purchase tile's picture and the values spill over their circles.
     static constexpr uint32_t MIN_TILE_FONT_SIZE = 10;
     static constexpr uint32_t MAX_TILE_FONT_SIZE = 18;
+
+    // Whether the seat's results column shows the tie-break rows (doubloons and goods, and their
+    // sum after the total): the seat's total equals the leader's and another seat has it too, or
+    // debug mode is on.
+    static bool ShowsTieBreak(const Game& game, int seat);
 
     // Cells in the two purchase menus.
     static constexpr int STANDARD_MENU_CELLS = 23;

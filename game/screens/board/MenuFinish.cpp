@@ -11,6 +11,7 @@
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/ScreenLinks.h"
 #include "game/screens/board/BoardSounds.h"
+#include "game/screens/board/ItemCell.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/menus/MenuMain.h"
 
@@ -92,6 +93,24 @@ void MenuFinish::EnterHighScores()
     game->resultsEntered = 1;
     // The table keeps the results while the program runs: the next save that succeeds writes them.
     doc->SaveHighScoresOrTell(SAVE_FAILED_KEY);
+}
+
+void MenuFinish::UpdateState()
+{
+    PWindow::UpdateState();
+    const Game* const game = screens::CurrentGame();
+    bool tieBreak = false;
+    for (int seat = 0; game != nullptr && seat < game->playerCount; ++seat)
+    {
+        tieBreak = tieBreak || ItemCell::ShowsTieBreak(*game, seat);
+    }
+    for (const char* label : TIE_BREAK_LABELS)
+    {
+        if (PControl* const control = GetDescendant(label))
+        {
+            control->Show(tieBreak ? 1 : 0);
+        }
+    }
 }
 
 int MenuFinish::ActionPerformed(PActionEvent* event)

@@ -18,6 +18,8 @@ public:
     // The result sound fades out.
     ~MenuFinish() override;
 
+    // The labels of the tie-break rows show while a column shows those rows.
+    void UpdateState() override;
     int ActionPerformed(PActionEvent* event) override;
 
     ItemGrid* GetGrid() const { return m_grid; }
@@ -26,6 +28,8 @@ public:
     static constexpr const char* SCRIPT = "lua/MenuFinish.lua";
     static constexpr const char* BACKGROUND = "menu_wyniki/menu_wyniki_tlo.png";
     static constexpr const char* GRID_NAME = "Results";
+    // The script's labels of the doubloons and goods rows, and the note on the sum after a total.
+    static constexpr const char* TIE_BREAK_LABELS[] = {"DoubloonsRow", "GoodsRow", "TieBreakNote"};
     static constexpr const char* HAPPY_SAMPLE = "sound/happy.wav";
     static constexpr const char* UNHAPPY_SAMPLE = "sound/unhappy.wav";
     static constexpr int SOUND_FADE_MS = 200;

@@ -67,7 +67,7 @@ void MenuLoad::LoadSelected()
 
 void MenuLoad::RenderCell(PCellInfo* cell)
 {
-    DrawSaveRow(*cell, m_names, ROW_COLOUR);
+    DrawSaveRow(*cell, *m_grid, m_names, ROW_COLOUR);
 }
 
 void MenuLoad::UpdateCell(PCellInfo* cell)

@@ -80,7 +80,7 @@ void MenuSaveList::Notice(const char* key)
 
 void MenuSaveList::RenderCell(PCellInfo* cell)
 {
-    DrawSaveRow(*cell, m_names, FileNameBrown);
+    DrawSaveRow(*cell, *m_grid, m_names, FileNameBrown);
 }
 
 void MenuSaveList::UpdateCell(PCellInfo* cell)
@@ -247,12 +247,19 @@ void MenuGameSave::DoSave(const char* name)
 
 void MenuGameSave::DeleteSave(const char* name)
 {
-    if (!::DeleteSave(name))
+    // The name may be one of the list's own, which the refresh replaces.
+    const bool deleted = ::DeleteSave(name);
+    if (deleted)
+    {
+        ResetList();
+    }
+    // Whether or not it went, the list shows what the folder holds now: a save that could not be
+    // deleted because it had gone already leaves the list too.
+    RefreshSaveGrid(*m_grid, m_names);
+    if (!deleted)
     {
         Notice(DELETE_ERROR_KEY);
-        return;
     }
-    ResetList();
 }
 
 void MenuGameSave::ResetList()

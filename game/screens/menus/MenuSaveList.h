@@ -66,7 +66,7 @@ public:
 
     // Saves under the name and returns to the game either way (a note tells of a failure).
     void DoSave(const char* name);
-    // Deletes the save; the window stays and keeps its list.
+    // Deletes the save; the window stays and its list shows the folder as it is afterwards.
     void DeleteSave(const char* name);
 
     static constexpr const char* NAME = "MenuGameSave";

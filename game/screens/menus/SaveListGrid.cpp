@@ -1,7 +1,9 @@
 #include "game/screens/menus/SaveListGrid.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "Core/PButton.h"
 #include "Core/PCore.h"
@@ -9,6 +11,7 @@
 #include "Core/PFont.h"
 #include "Core/PScrollBar.h"
 #include "game/app/AppHelpers.h"
+#include "game/screens/FittedText.h"
 #include "game/screens/menus/SavedGames.h"
 
 namespace
@@ -20,12 +23,53 @@ std::string ImagePath(const char* folder, const char* file)
 {
     return std::string(folder) + file;
 }
+
+// The scroll position that shows the last name in the grid's last row.
+int LastScrollPos(const PMatrixCtrl& grid, int nameCount)
+{
+    return std::max(nameCount - static_cast<int>(grid.GetRows()), 0);
+}
 } // namespace
 
 SaveNames::SaveNames()
 {
+    Reload();
+}
+
+void SaveNames::Reload()
+{
+    std::vector<std::string> damaged;
+    for (uint32_t index = 0; index < m_damaged.size(); ++index)
+    {
+        if (m_damaged[index])
+        {
+            damaged.emplace_back(Get(index));
+        }
+    }
+    m_names.DeleteAll();
     ListSavedGames(m_names);
     m_damaged.assign(static_cast<size_t>(m_names.GetCount()), false);
+    for (const std::string& name : damaged)
+    {
+        const int index = Find(name.c_str());
+        if (index >= 0)
+        {
+            m_damaged[static_cast<size_t>(index)] = true;
+        }
+    }
+}
+
+int SaveNames::Find(const char* name) const
+{
+    int index = 0;
+    for (POSITION at = m_names.GetHeadPosition(); at != nullptr; ++index)
+    {
+        if (std::strcmp(*m_names.GetNext(at), name) == 0)
+        {
+            return index;
+        }
+    }
+    return -1;
 }
 
 const char* SaveNames::Get(uint32_t index) const
@@ -75,10 +119,32 @@ PMatrixCtrl* MakeSaveGrid(PControl& screen, const SaveGridLayout& layout, int na
                                      arrowMask.c_str()));
     scroll->SetScroller(new PButton(scroll, "thumb", layout.thumb, thumb.c_str(), thumb.c_str(),
                                     thumb.c_str(), nullptr, thumbMask.c_str()));
-    scroll->SetRange(0, std::max(nameCount - static_cast<int>(layout.rows), 0));
+    scroll->SetRange(0, LastScrollPos(*grid, nameCount));
     scroll->SetPos(0);
     grid->SetScroll(scroll);
     return grid;
+}
+
+void RefreshSaveGrid(PMatrixCtrl& grid, SaveNames& names)
+{
+    const int selected = SelectedSave(grid, names);
+    const std::string selectedName =
+        selected >= 0 ? names.Get(static_cast<uint32_t>(selected)) : "";
+    names.Reload();
+    const int kept = selected >= 0 ? names.Find(selectedName.c_str()) : -1;
+    if (kept >= 0)
+    {
+        grid.SetSelected(static_cast<uint32_t>(kept), 1);
+    }
+    else
+    {
+        grid.ClearSelection();
+    }
+    if (PScroll* const scroll = grid.GetScroll())
+    {
+        scroll->SetRange(0, LastScrollPos(grid, names.GetCount()));
+        grid.SetStartElement(static_cast<uint32_t>(scroll->GetPos()));
+    }
 }
 
 int SelectedSave(const PMatrixCtrl& grid, const SaveNames& names)
@@ -87,7 +153,7 @@ int SelectedSave(const PMatrixCtrl& grid, const SaveNames& names)
     return names.Get(selected) != nullptr ? static_cast<int>(selected) : -1;
 }
 
-bool LoadSelectedSave(const PMatrixCtrl& grid, SaveNames& names)
+bool LoadSelectedSave(PMatrixCtrl& grid, SaveNames& names)
 {
     const int selected = SelectedSave(grid, names);
     Doc* const doc = GetDoc();
@@ -98,6 +164,7 @@ bool LoadSelectedSave(const PMatrixCtrl& grid, SaveNames& names)
     if (!ReadSave(*doc, names.Get(static_cast<uint32_t>(selected))))
     {
         names.MarkDamaged(static_cast<uint32_t>(selected));
+        RefreshSaveGrid(grid, names);
         ShowFailureNote(LOAD_ERROR_KEY);
         return false;
     }
@@ -109,7 +176,19 @@ bool InGrid(const PMatrixCtrl& grid, const PMouseEvent& event)
     return grid.PtInObject(PVector2(event.GetX(), event.GetY())) != 0;
 }
 
-void DrawSaveRow(const PCellInfo& cell, const SaveNames& names, const PRGBA& colour)
+float SaveRowRoom(const PCellInfo& cell, const PMatrixCtrl& grid)
+{
+    float right = cell.rect.x2;
+    // A grid may reach under its scroll bar; the names stop short of it.
+    if (const PScroll* const scroll = grid.GetScroll())
+    {
+        right = std::min(right, scroll->GetAbsoluteRect(scroll->GetRect()).x1);
+    }
+    return right - cell.rect.x1 - SAVE_ROW_INDENT - SAVE_ROW_GAP;
+}
+
+void DrawSaveRow(const PCellInfo& cell, const PMatrixCtrl& grid, const SaveNames& names,
+                 const PRGBA& colour)
 {
     const char* const name = names.Get(cell.index);
     PFontObjMgr* const fonts =
@@ -118,14 +197,20 @@ void DrawSaveRow(const PCellInfo& cell, const SaveNames& names, const PRGBA& col
     {
         return;
     }
-    CString text(name);
+    fonts->SetFont(CaptionFontFace, SAVE_ROW_FONT_SIZE, 0);
+    const float room = SaveRowRoom(cell, grid);
+    CString text;
     if (names.IsDamaged(cell.index))
     {
-        text += " ";
-        text += GetLocalizedText(SAVE_DAMAGED_KEY);
+        // The note stays whole; a long name gives way to it.
+        const CString note = CString(" ") + GetLocalizedText(SAVE_DAMAGED_KEY);
+        text = screens::FittedText(*fonts, name, room - screens::TextWidth(*fonts, note)) + note;
+    }
+    else
+    {
+        text = screens::FittedText(*fonts, name, room);
     }
     const bool highlighted = (cell.control->GetState() & PCS_HIGHLIGHTED) != 0;
-    fonts->SetFont(CaptionFontFace, SAVE_ROW_FONT_SIZE, 0);
     fonts->DrawTextA(text, static_cast<int32_t>(cell.rect.x1) + SAVE_ROW_INDENT,
                      static_cast<int32_t>(cell.rect.y1), highlighted ? SAVE_ROW_HIGHLIGHT : colour,
                      0, 0, 0, 1.0f, 1.0f);

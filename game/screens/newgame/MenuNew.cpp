@@ -207,9 +207,10 @@ void MenuNew::UpdateState()
     for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
     {
         const Player& record = seats[seat];
-        // Before a session the host's and the joining player's free seats wait for others.
+        // Before a session a joining player's other seats wait for the host's table; the host's
+        // free seats say so, as in a local game.
         const bool blank =
-            seat > 0 && !active && gameType != GameLocal && record.GetSeatType() == SeatFree;
+            seat > 0 && !active && gameType == GameJoin && record.GetSeatType() == SeatFree;
         if (PControl* const name = GetDescendant(ControlName("Name", seat)))
         {
             name->SetText(blank ? "" : static_cast<const char*>(record.name));

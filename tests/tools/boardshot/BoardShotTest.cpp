@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -162,6 +163,19 @@ protected:
         return static_cast<double>(differ) / ((x2 - x1) * (y2 - y1));
     }
 
+    // Pixels of the column from y1 to y2 that are light (any channel above the frames' browns).
+    static int LightPixels(const rendershot::Picture& picture, int x, int y1, int y2)
+    {
+        int light = 0;
+        for (int y = y1; y < y2; ++y)
+        {
+            const uint32_t p = picture.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+            const uint32_t brightest = std::max({p >> 16 & 0xffu, p >> 8 & 0xffu, p & 0xffu});
+            light += brightest > 0xa0u ? 1 : 0;
+        }
+        return light;
+    }
+
     // Share of the rectangle's pixels that differ from the backdrop.
     static double Covered(const rendershot::Picture& picture, int x1, int y1, int x2, int y2)
     {
@@ -204,6 +218,12 @@ TEST_F(BoardShotTest, TheBoardsGridsDrawTheEstateAndThePublicSupplies)
     EXPECT_GT(Covered(picture, 32, 31, 312, 171), 0.5) << "the plantations";
     EXPECT_GT(Covered(picture, 347, 31, 675, 101), 0.5) << "the first row of buildings";
     EXPECT_GT(Covered(picture, 700, 31, 900, 71), 0.5) << "the plantation offer";
+    // The colonists stand inside their tiles: the dark frame on the left of every occupied tile
+    // runs unbroken past the first figure.
+    for (const int left : {347, 429, 593})
+    {
+        EXPECT_EQ(LightPixels(picture, left + 1, 31 + 24, 31 + 50), 0) << "the tile at " << left;
+    }
 }
 
 TEST_F(BoardShotTest, ThePurchaseMenuTheHighScoresAndTheResultsDrawTheirRows)

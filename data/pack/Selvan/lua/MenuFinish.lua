@@ -1,7 +1,8 @@
 -- The results over the board: the window is 780 x 470. The program draws the five columns (from
 -- 156, 38: 113 wide, 346 high, a seat's name at the top and its figures at 63, 115, 167, 219, 271
 -- and 324 below it); the script names the rows on the left, inside the frame, and adds the two
--- buttons underneath.
+-- buttons underneath. The doubloons and goods rows, and the note on the sum the tied totals are
+-- followed by, show only on a tie (the program shows and hides them).
 local screen = "MenuFinish"
 
 AddStaticText(screen, "Title", 22, 40, 154, 80)
@@ -12,8 +13,9 @@ SetTextAlign(screen, "Title", 0, 2)
 
 -- Row names, level with the figures of the columns.
 local rows = { { "ChipsRow", "Results.Chips", 63 }, { "BuildingsRow", "Results.Buildings", 115 },
-               { "BonusRow", "Results.Bonus", 167 }, { "TotalRow", "Results.Total", 324 } }
-for i = 1, 4 do
+               { "BonusRow", "Results.Bonus", 167 }, { "DoubloonsRow", "Results.Doubloons", 219 },
+               { "GoodsRow", "Results.Goods", 271 }, { "TotalRow", "Results.Total", 324 } }
+for i = 1, 6 do
     local name = rows[i][1]
     local middle = 38 + rows[i][3]
     AddStaticText(screen, name, 22, middle - 16, 154, middle + 16)
@@ -22,6 +24,13 @@ for i = 1, 4 do
     SetFontColor(screen, name, 0.75, 0.66, 0.35, 1)
     SetTextAlign(screen, name, 0, 2)
 end
+
+-- Under the columns, across the table: what the sum after a tied total means.
+AddStaticText(screen, "TieBreakNote", 22, 386, 758, 406)
+SetTextKey(screen, "TieBreakNote", "Results.TieBreak")
+SetFont(screen, "TieBreakNote", "Tahoma", 14, 0, nil)
+SetFontColor(screen, "TieBreakNote", 0.75, 0.66, 0.35, 1)
+SetTextAlign(screen, "TieBreakNote", 2, 2)
 
 local buttons = { "Back", "Menu" }
 local lefts = { 250, 390 }

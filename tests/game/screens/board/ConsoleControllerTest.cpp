@@ -119,7 +119,7 @@ TEST_F(ConsoleControllerTest, TheChatTabExistsOnlyDuringANetworkSession)
     EXPECT_TRUE(edit->IsVisible());
     EXPECT_TRUE(dump->IsVisible());
     EXPECT_EQ(TabPicture(), "scroll_log/p_log_00.png") << "the tab now leads back to the log";
-    EXPECT_EQ(Tab().GetText().Str(), "ConsoleTab.Log");
+    EXPECT_EQ(Tab().GetText().Str(), "ConsoleTab.CloseChat");
 }
 
 TEST_F(ConsoleControllerTest, TheChatShowsExactlyItsLinesAndScrollsBackToFollowing)

@@ -95,7 +95,7 @@ TEST_F(ItemCellTest, EstateBuildingsShowNameColonistsAndTheUsableHaciendaFrame)
     ASSERT_TRUE(t.game->CanUseHacienda());
     Draw();
     grid->OnLoop(10000.0f);
-    EXPECT_EQ(Draw(), (Lines{"b_Hacienda_s.png 100 200 1", "ludek_bud.png 100 224 1",
+    EXPECT_EQ(Draw(), (Lines{"b_Hacienda_s.png 100 200 1", "ludek_bud.png 104 224 1",
                              "hacienda_frame.png 96 196 1", "b_GuildHall_s.png 264 340 1"}));
     t.game->haciendaUsed = 1;
     EXPECT_EQ(Draw().size(), 3u) << "no frame once the Hacienda was used";

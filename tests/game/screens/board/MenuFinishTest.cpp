@@ -95,6 +95,37 @@ TEST_F(MenuFinishTest, TheResultSoundIsUnhappyOnlyForALocalLoserOfANetworkGame)
     }
 }
 
+struct TieCase
+{
+    const char* what;
+    int32_t bobChips;
+    bool labelled;
+};
+
+// The doubloons and barrels rows and the sum after a tied total are named while a column shows
+// them, and their labels leave with them.
+TEST_F(MenuFinishTest, TheTieBreakRowsAreLabelledOnlyOnATie)
+{
+    Script("MenuFinish", {"Menu", "Back"},
+           {"ChipsRow", "TotalRow", "DoubloonsRow", "GoodsRow", "TieBreakNote"});
+    const TieCase cases[] = {{"Bob and Cid tie", 12, true}, {"Cid leads alone", 11, false}};
+    for (const TieCase& c : cases)
+    {
+        t.Seat(1)->vpChips = c.bobChips;
+        t.game->ComputeFinalScores();
+        MenuFinish& results = OpenResults();
+        results.UpdateState();
+        for (const char* label : MenuFinish::TIE_BREAK_LABELS)
+        {
+            ASSERT_NE(results.GetDescendant(label), nullptr) << label;
+            EXPECT_EQ(results.GetDescendant(label)->IsVisible() != 0, c.labelled)
+                << c.what << ": " << label;
+        }
+        EXPECT_NE(results.GetDescendant("TotalRow")->IsVisible(), 0) << c.what;
+        delete &results;
+    }
+}
+
 TEST_F(MenuFinishTest, EverySeatEntersTheHighScoresOnceAlsoAfterTheSaveIsLoadedAgain)
 {
     OpenBoard();

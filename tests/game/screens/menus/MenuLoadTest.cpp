@@ -111,6 +111,33 @@ TEST_F(MenuLoadTest, ADamagedSaveSaysSoAndKeepsTheMenuAndTheGame)
     EXPECT_FALSE(menu.GetNames().IsDamaged(1));
 }
 
+// The list follows the folder: a save removed since the list was read leaves it when its load
+// fails, and the saves found damaged before stay marked.
+TEST_F(MenuLoadTest, ASaveGoneSinceTheListWasReadLeavesItWhenItsLoadFails)
+{
+    WriteBytes(SavePathOf("broken"), "not a game");
+    Save("gone");
+    Save("good");
+    GetScreenLinks().board2D = StandInBoard2D;
+    MenuLoad& menu = Open();
+    menu.GetGrid()->SetSelected(0, 1);
+    Act("GameLoad");
+    delete Box("LoadError");
+    ASSERT_TRUE(menu.GetNames().IsDamaged(0));
+    std::filesystem::remove(SavePathOf("gone"));
+    menu.GetGrid()->SetSelected(1, 1);
+    EXPECT_EQ(Act("GameLoad"), 1);
+    EXPECT_NE(Box("LoadError"), nullptr);
+    EXPECT_EQ(RootWindows().front(), "MenuLoad");
+    ASSERT_EQ(menu.GetNames().GetCount(), 2);
+    EXPECT_STREQ(menu.GetNames().Get(0), "broken");
+    EXPECT_STREQ(menu.GetNames().Get(1), "good");
+    EXPECT_TRUE(menu.GetNames().IsDamaged(0));
+    EXPECT_FALSE(menu.GetNames().IsDamaged(1));
+    EXPECT_EQ(menu.GetGrid()->GetSelectedIndex(), PMatrixCtrl::NO_INDEX);
+    EXPECT_FALSE(LoadEnabled(menu));
+}
+
 TEST_F(MenuLoadTest, ADoubleClickInTheGridLoadsAndOneBesideItDoesNot)
 {
     Save("only");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Core/PInput.h"
+#include "Core/PScrollBar.h"
 #include "game/rules/Game.h"
 #include "tests/support/game/SaveMenuFixture.h"
 
@@ -111,26 +112,49 @@ TEST_F(MenuSaveListTest, SelectingASaveCopiesItsNameAndEnablesDelete)
     EXPECT_TRUE(Enabled(menu, "Delete"));
 }
 
-TEST_F(MenuSaveListTest, DeletingAsksFirstKeepsTheRowAndFailsTheSecondTime)
+TEST_F(MenuSaveListTest, DeletingAsksFirstAndTheRowLeavesTheList)
 {
-    Save("doomed");
+    for (int i = 0; i < 9; ++i)
+    {
+        Save("game" + std::to_string(i));
+    }
     MenuGameSave& menu = OpenSave();
-    menu.GetGrid()->SetSelected(0, 1);
+    PScroll* const scroll = menu.GetGrid()->GetScroll();
+    EXPECT_EQ(scroll->GetRangeMax(), 1);
+    scroll->SetPos(1);
+    menu.GetGrid()->SetSelected(8, 1);
     EXPECT_EQ(Act("Delete"), 1);
     ASSERT_NE(Box("DeleteGame"), nullptr);
     Answer("DeleteGame", "No");
-    EXPECT_TRUE(std::filesystem::exists(SavePathOf("doomed")));
+    EXPECT_TRUE(std::filesystem::exists(SavePathOf("game8")));
+    EXPECT_EQ(menu.GetNames().GetCount(), 9);
     Answer("DeleteGame", "Yes");
-    EXPECT_FALSE(std::filesystem::exists(SavePathOf("doomed")));
+    EXPECT_FALSE(std::filesystem::exists(SavePathOf("game8")));
+    EXPECT_EQ(Box("DeleteError"), nullptr);
     EXPECT_EQ(menu.GetGrid()->GetSelectedIndex(), PMatrixCtrl::NO_INDEX);
     EXPECT_STREQ(menu.GetDescendant("Name")->GetText(), "");
-    EXPECT_STREQ(menu.GetNames().Get(0), "doomed");
-    EXPECT_EQ(Box("DeleteError"), nullptr);
-
-    menu.GetGrid()->SetSelected(0, 1);
-    EXPECT_EQ(Act("Delete"), 1);
-    EXPECT_NE(Box("DeleteError"), nullptr);
+    EXPECT_EQ(menu.GetNames().GetCount(), 8);
+    EXPECT_EQ(menu.GetNames().Find("game8"), -1);
+    EXPECT_EQ(scroll->GetRangeMax(), 0);
+    EXPECT_EQ(menu.GetGrid()->GetStartElement(), 0u);
+    EXPECT_FALSE(Enabled(menu, "Delete"));
     EXPECT_EQ(RootWindows().back(), "MenuGameSave");
+}
+
+// A save removed behind the list's back cannot be deleted: the note says so and the row goes.
+TEST_F(MenuSaveListTest, ASaveGoneBeforeItsDeletionSaysSoAndLeavesTheList)
+{
+    Save("alpha");
+    Save("gone");
+    MenuGameSave& menu = OpenSave();
+    menu.GetGrid()->SetSelected(1, 1);
+    std::filesystem::remove(SavePathOf("gone"));
+    EXPECT_EQ(Act("Delete"), 1);
+    EXPECT_EQ(Box("DeleteGame"), nullptr);
+    EXPECT_NE(Box("DeleteError"), nullptr);
+    EXPECT_EQ(menu.GetNames().GetCount(), 1);
+    EXPECT_STREQ(menu.GetNames().Get(0), "alpha");
+    EXPECT_EQ(menu.GetGrid()->GetSelectedIndex(), PMatrixCtrl::NO_INDEX);
 }
 
 TEST_F(MenuSaveListTest, BackAndEscapeReturnToTheInGameMenu)

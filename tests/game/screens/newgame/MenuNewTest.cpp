@@ -310,7 +310,7 @@ TEST_F(MenuNewTest, TheGameTypeCyclesThroughHostAndJoinBackToLocal)
     EXPECT_EQ(screen->GetGameType(), MenuNew::GameHost);
     EXPECT_EQ(Types(host.seats), (std::vector<int32_t>{0, -1, -1, -1, -1}));
     EXPECT_EQ(screen->GetFocus(), screen->GetDescendant("Name1"));
-    EXPECT_EQ(Text(screen, "Type2"), "") << "free seats wait blank for the joining players";
+    EXPECT_EQ(Text(screen, "Type2"), "Player.None") << "the host's free seats say so, as locally";
     EXPECT_TRUE(Enabled(screen, "Start")) << "one seat is enough to host";
     EXPECT_TRUE(Enabled(screen, "PlayerArrow2")) << "computer seats are chosen before hosting";
 
@@ -325,6 +325,7 @@ TEST_F(MenuNewTest, TheGameTypeCyclesThroughHostAndJoinBackToLocal)
     EXPECT_TRUE(Shown(screen, "ServerIP"));
     EXPECT_TRUE(Shown(screen, "ServerIPLabel"));
     EXPECT_EQ(Text(screen, "ServerIPLabel"), "ServerIPLabel");
+    EXPECT_EQ(Text(screen, "Type2"), "") << "a joining player's other seats wait for the host's";
     EXPECT_FALSE(Enabled(screen, "ServerIPArrow"));
     EXPECT_EQ(Text(screen, "Start"), "FindHost");
     Control(screen, "ServerIP")->SetText("192.168.1.4");

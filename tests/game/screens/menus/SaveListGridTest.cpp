@@ -1,0 +1,110 @@
+#include "game/screens/menus/SaveListGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Core/PScrollBar.h"
+#include "game/app/AppHelpers.h"
+#include "game/screens/menus/MenuLoad.h"
+#include "game/screens/menus/MenuSaveList.h"
+#include "tests/support/game/SaveMenuFixture.h"
+
+namespace
+{
+class SaveListGridTest : public SaveMenuFixture
+{
+protected:
+    void SetUp() override
+    {
+        SaveMenuFixture::SetUp();
+        m_face = CaptionFontFace;
+        CaptionFontFace = CAPTION_FACE;
+    }
+    void TearDown() override
+    {
+        CaptionFontFace = m_face;
+        SaveMenuFixture::TearDown();
+    }
+
+    // The rows as the grid draws them now.
+    std::vector<RecordedText> DrawnRows(PWindow& screen, PMatrixCtrl& grid)
+    {
+        screen.UpdateState();
+        rs->texts.clear();
+        grid.Render();
+        return rs->texts;
+    }
+
+private:
+    CString m_face;
+};
+
+struct ListCase
+{
+    const char* screen;
+    std::function<PWindow*(PControl*)> open;
+    std::function<PMatrixCtrl*(PWindow*)> grid;
+    // How much of the longest name a row shows before its ellipsis.
+    size_t shownOfLongName;
+};
+
+template <typename Screen> std::function<PMatrixCtrl*(PWindow*)> GridOf()
+{
+    return [](PWindow* window) { return static_cast<Screen*>(window)->GetGrid(); };
+}
+
+// The longest name a save may have stays inside its row, left of the list's scroll bar, in every
+// list of saves; a short one is drawn whole.
+TEST_F(SaveListGridTest, ALongNameEndsInAnEllipsisInsideItsRowInEveryList)
+{
+    const std::string longName(64, 'Q');
+    Save(longName);
+    Save("short");
+    const ListCase cases[] = {
+        {"MenuLoad", [](PControl* p) { return new MenuLoad(p); }, GridOf<MenuLoad>(), 18},
+        {"MenuGameLoad", [](PControl* p) { return new MenuGameLoad(p); }, GridOf<MenuGameLoad>(),
+         23},
+        {"MenuGameSave", [](PControl* p) { return new MenuGameSave(p); }, GridOf<MenuGameSave>(),
+         23},
+    };
+    for (const ListCase& list : cases)
+    {
+        PWindow* const screen = list.open(root.get());
+        PMatrixCtrl& grid = *list.grid(screen);
+        const std::vector<RecordedText> rows = DrawnRows(*screen, grid);
+        ASSERT_EQ(rows.size(), 2u) << list.screen;
+        EXPECT_EQ(rows[0].text, std::string(list.shownOfLongName, 'Q') + "...") << list.screen;
+        EXPECT_EQ(rows[1].text, "short") << list.screen;
+        const float scrollLeft = grid.GetScroll()->GetAbsoluteRect(grid.GetScroll()->GetRect()).x1;
+        const PRect cell = grid.GetAbsoluteCellRect(0);
+        for (const RecordedText& row : rows)
+        {
+            const float right =
+                static_cast<float>(row.x + static_cast<int32_t>(row.text.size()) *
+                                               RecordingFontObj::CharWidth(row.height));
+            EXPECT_LE(right, std::min(scrollLeft, cell.x2)) << list.screen << " " << row.text;
+        }
+        delete screen;
+    }
+}
+
+// The note of a damaged save stays whole after a long name; the name gives way to it.
+TEST_F(SaveListGridTest, ADamagedLongNameKeepsItsNote)
+{
+    const std::string longName(64, 'Q');
+    WriteBytes(SavePathOf(longName), "not a game");
+    MenuLoad& menu = *new MenuLoad(root.get());
+    menu.GetGrid()->SetSelected(0, 1);
+    Act("GameLoad");
+    ASSERT_TRUE(menu.GetNames().IsDamaged(0));
+    const std::vector<RecordedText> rows = DrawnRows(menu, *menu.GetGrid());
+    ASSERT_EQ(rows.size(), 1u);
+    const std::string note =
+        std::string(" ") + static_cast<const char*>(GetLocalizedText(SAVE_DAMAGED_KEY));
+    EXPECT_EQ(rows[0].text, std::string(3, 'Q') + "..." + note);
+}
+} // namespace
