@@ -444,6 +444,39 @@ TEST_F(GameAppTest, ASwirlsTrailIsHeldToTheSegmentsItCanMove)
     }
 }
 
+TEST_F(GameAppTest, ASwirlsSpritesAreHeldToWhatTheScreenCanShow)
+{
+    const struct
+    {
+        const char* size;
+        float made;
+    } cases[] = {{"", 30.0f},     {"45", 45.0f},      {"384", 384.0f},
+                 {"385", 384.0f}, {"100000", 384.0f}, {"-3", 0.0f}};
+    Config("swirl yes\n");
+    TestGameApp app;
+    std::vector<float> made;
+    app.frames = {
+        [&](TestGameApp& a)
+        {
+            PConfig& config = *PCore::GetInstance().GetConfig();
+            for (const auto& c : cases)
+            {
+                if (*c.size != '\0')
+                {
+                    config.AddOpt("swirl.size", c.size, 1);
+                }
+                made.push_back(a.MakeSwirl(PVector2::ZERO)->GetTentacle().GetSegments()[0]->size);
+            }
+            a.Shutdown();
+        }};
+    app.Go();
+    ASSERT_EQ(made.size(), std::size(cases));
+    for (size_t i = 0; i < made.size(); ++i)
+    {
+        EXPECT_EQ(made[i], cases[i].made) << cases[i].size;
+    }
+}
+
 // The loop's own order: events, the windows' frame, then the drawing. The frame time of the pass
 // after the one that drew a timed question began before the drawing and holds whatever that pass
 // took (a display mode switch before the question whether to keep it): the question keeps it.
