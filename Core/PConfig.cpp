@@ -174,6 +174,17 @@ uint32_t PConfig::GetCount(const char* name, uint32_t fallback, uint32_t most)
     return count <= 0 ? 0 : std::min(static_cast<uint32_t>(count), most);
 }
 
+float PConfig::GetMeasure(const char* name, float fallback, float most)
+{
+    if (IsSet(name) == 0)
+    {
+        return fallback;
+    }
+    const float measure = GetFloat(name, 0);
+    // Written so that nan, which compares false with everything, lands on 0.
+    return measure > 0.0f ? std::min(measure, most) : 0.0f;
+}
+
 int PConfig::Store(const char* fileName) const
 {
     std::string text;

@@ -57,6 +57,10 @@ public:
     // value read as a signed number (as the C library's atol gives it) and held within 0 to most,
     // so that no file can make the caller allocate beyond what it can use.
     uint32_t GetCount(const char* name, uint32_t fallback, uint32_t most);
+    // A measure of something drawn (a size or a distance in virtual-screen units): fallback when
+    // the option is not set, else its value read as a number and held within 0 to most, so that
+    // no file can make one sprite cover the screen. A value that is no number (nan) gives 0.
+    float GetMeasure(const char* name, float fallback, float most);
 
     // Writes every option as a line `name = "value"` (CR LF line ends) in place of the file:
     // the old file stays whole until the new one is complete. 1 on success, 0 when the file could

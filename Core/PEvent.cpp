@@ -30,6 +30,29 @@ const char* MouseEventName(uint32_t id)
         return "ME_UNKNOWN";
     }
 }
+
+// Sets the modifier keys and the caps-lock toggle of a keyboard state to a key state; the keys held
+// on one side are cleared with the rest, so that only the key state counts.
+void ApplyKeyState(uint32_t keyState, BYTE* state)
+{
+    const struct
+    {
+        uint32_t bit;
+        UINT generic;
+        UINT left;
+        UINT right;
+    } modifiers[] = {{PMOD_SHIFT, VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
+                     {PMOD_CTRL, VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
+                     {PMOD_ALT, VK_MENU, VK_LMENU, VK_RMENU}};
+    for (const auto& modifier : modifiers)
+    {
+        state[modifier.generic] = (keyState & modifier.bit) != 0 ? KEY_DOWN : 0;
+        state[modifier.left] = 0;
+        state[modifier.right] = 0;
+    }
+    const BYTE lock = (keyState & PKS_CAPSLOCK) != 0 ? KEY_TOGGLED : 0;
+    state[VK_CAPITAL] = static_cast<BYTE>((state[VK_CAPITAL] & ~KEY_TOGGLED) | lock);
+}
 } // namespace
 
 PString PMouseEvent::GetString() const
@@ -75,6 +98,10 @@ char PKeyEvent::GetKeyChar() const
     const HKL layout = GetKeyboardLayout(0);
     BYTE state[KEYBOARD_STATE_SIZE] = {};
     GetKeyboardState(state);
+    if (m_keyState.has_value())
+    {
+        ApplyKeyState(*m_keyState, state);
+    }
     const UINT virtualKey = MapVirtualKeyExA(m_key, MAPVK_VSC_TO_VK, layout);
     if (virtualKey == 0)
     {

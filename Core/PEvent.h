@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "Core/PString.h"
 #include "Core/PVector.h"
@@ -30,6 +31,9 @@ constexpr uint32_t AE_SEL_CHANGED = 703;
 constexpr uint32_t PMOD_SHIFT = 0x1;
 constexpr uint32_t PMOD_CTRL = 0x2;
 constexpr uint32_t PMOD_ALT = 0x4;
+// A key state: the keyboard as a key's character depends on it, the PMOD_ bits of the modifier
+// keys held and this bit while caps lock is on.
+constexpr uint32_t PKS_CAPSLOCK = 0x8;
 
 class PEvent
 {
@@ -123,10 +127,20 @@ public:
         : PEvent(id, modifiers, time), m_key(key)
     {
     }
+    // With the key state when the key changed (PMOD_ bits and PKS_CAPSLOCK).
+    PKeyEvent(uint32_t id, uint32_t key, uint32_t modifiers, uint32_t time, uint32_t keyState)
+        : PEvent(id, modifiers, time), m_key(key), m_keyState(keyState)
+    {
+    }
 
     uint32_t GetKey() const { return m_key; }
-    // The character the key gives in the system's keyboard layout with the keyboard's current
-    // shift, caps-lock and control state; 0 for backspace and for keys without a character.
+    // The key state when the key changed; none when the event was made without one.
+    std::optional<uint32_t> GetKeyState() const { return m_keyState; }
+    // The character the key gives in the system's keyboard layout; 0 for backspace and for keys
+    // without a character. Shift, control, alt and caps lock are those of the key state when the
+    // event has one: the events of a frame are handled after all its input has been read, when a
+    // shift pressed and released within the frame is up again. Without one they are the
+    // keyboard's now.
     char GetKeyChar() const;
 
     // "KE_KEY_PRESSED (30) (30)": the key code twice.
@@ -134,6 +148,7 @@ public:
 
 private:
     uint32_t m_key;
+    std::optional<uint32_t> m_keyState;
 };
 
 class PActionEvent : public PEvent

@@ -136,16 +136,17 @@ void PInput::GenerateLLKeyEvents()
         return;
     }
     const uint32_t modifiers = GetModifiers();
+    const std::optional<uint32_t> keyState = m_keyb->GetKeyState();
     for (uint32_t key = 0; key < KEY_COUNT; ++key)
     {
         if (m_keyb->KeyPressed(key))
         {
-            CreateKeyEvent(KE_KEY_PRESSED, key, modifiers);
-            CreateKeyEvent(KE_KEY_CLICKED, key, modifiers);
+            CreateKeyEvent(KE_KEY_PRESSED, key, modifiers, keyState);
+            CreateKeyEvent(KE_KEY_CLICKED, key, modifiers, keyState);
         }
         if (m_keyb->KeyReleased(key))
         {
-            CreateKeyEvent(KE_KEY_RELEASED, key, modifiers);
+            CreateKeyEvent(KE_KEY_RELEASED, key, modifiers, keyState);
         }
     }
 }
@@ -164,8 +165,8 @@ void PInput::GenerateMultipleKeyEvents()
     }
     if (m_keyb->KeyDown(key) && m_repeatClock > REPEAT_DELAY)
     {
-        CreateKeyEvent(KE_KEY_PRESSED, key, modifiers);
-        CreateKeyEvent(KE_KEY_CLICKED, key, modifiers);
+        CreateKeyEvent(KE_KEY_PRESSED, key, modifiers, std::nullopt);
+        CreateKeyEvent(KE_KEY_CLICKED, key, modifiers, std::nullopt);
         m_repeatClock -= REPEAT_INTERVAL;
     }
 }
@@ -228,9 +229,12 @@ void PInput::CreateMouseEvent(uint32_t id, uint32_t button)
         static_cast<float>(mouse.GetDY()), static_cast<float>(mouse.GetDZ()), button, 0));
 }
 
-void PInput::CreateKeyEvent(uint32_t id, uint32_t key, uint32_t modifiers)
+void PInput::CreateKeyEvent(uint32_t id, uint32_t key, uint32_t modifiers,
+                            std::optional<uint32_t> keyState)
 {
-    m_eventProcessor->FireLLEvent(new PKeyEvent(id, key, modifiers, 0));
+    m_eventProcessor->FireLLEvent(keyState.has_value()
+                                      ? new PKeyEvent(id, key, modifiers, 0, *keyState)
+                                      : new PKeyEvent(id, key, modifiers, 0));
 }
 
 char PInput::GetKeyChar(uint32_t key, int shift, int /*alt*/)

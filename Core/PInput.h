@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "Core/PFrameListener.h"
 
@@ -47,6 +48,10 @@ public:
     virtual int KeyDown(uint32_t key) = 0;
     // The last key that went down, or NO_KEY.
     virtual uint32_t GetLastKey() = 0;
+    // The key state (PMOD_ bits and PKS_CAPSLOCK) that the system reported with the change last
+    // read, which that key's character follows; none when the device cannot tell (a reading of
+    // the whole state sees no moment of change).
+    virtual std::optional<uint32_t> GetKeyState() = 0;
 
     static constexpr uint32_t NO_KEY = 0xFFFFFFFFu;
 };
@@ -130,10 +135,12 @@ public:
     // Buttons 1 and 2: press and release. Then any motion: a move (503) and a drag (506) for each
     // held button 0 to 2.
     void GenerateLLMouseEvents();
-    // For every key code in ascending order: pressed gives 601 then 600, released gives 602.
+    // For every key code in ascending order: pressed gives 601 then 600, released gives 602,
+    // each with the keyboard's key state of the change.
     void GenerateLLKeyEvents();
     // Auto-repeat: while the last pressed key is held and the clock is past REPEAT_DELAY, 601 and
-    // 600 for it, and the clock goes back by REPEAT_INTERVAL.
+    // 600 for it, and the clock goes back by REPEAT_INTERVAL. A repeat is no change the keyboard
+    // read: its character follows the keyboard when it is handled.
     void GenerateMultipleKeyEvents();
 
     // PMOD_ bits of the shift, control and alt keys held on the keyboard; 0 without one.
@@ -181,7 +188,8 @@ protected:
 
 private:
     void CreateMouseEvent(uint32_t id, uint32_t button);
-    void CreateKeyEvent(uint32_t id, uint32_t key, uint32_t modifiers);
+    void CreateKeyEvent(uint32_t id, uint32_t key, uint32_t modifiers,
+                        std::optional<uint32_t> keyState);
 
     PIKeybDevice* m_keyb = nullptr;              // owned
     PIMouseDevice* m_mouse = nullptr;            // owned

@@ -85,8 +85,9 @@ PMessageBoxWithTimer::PMessageBoxWithTimer(PControl* parent, const char* name,
 void PMessageBoxWithTimer::OnLoop(float dt)
 {
     PControl::OnLoop(dt);
-    if (!m_drawn)
+    if (!m_counting)
     {
+        m_counting = m_drawn;
         return;
     }
     m_remaining -= dt;

@@ -42,8 +42,10 @@ public:
                          const char* background, float time);
 
     // The control's frame; the box answers "No" once the time has fallen below 0. The countdown
-    // starts once the box has been drawn: the frame that made it can have taken long (a display
-    // mode switch before a question whether to keep it), and the person had no time to answer.
+    // takes only the frames that begin after the box was first drawn: the frame that made it can
+    // have taken long (a display mode switch before a question whether to keep it), and so can
+    // the frame during which it was drawn; the person had no time to answer in either. The first
+    // frame time handed on after the drawing is the one that began before it.
     void OnLoop(float dt) override;
     // The box, then the remaining seconds.
     void Render() override;
@@ -57,4 +59,5 @@ public:
 private:
     float m_remaining;
     bool m_drawn = false;
+    bool m_counting = false;
 };

@@ -2,6 +2,8 @@
 
 #include "Core/PConfig.h"
 #include "Core/PCore.h"
+#include "Core/PCoreHelpers.h"
+#include "Core/PEvent.h"
 #include "Core/PEventProcessor.h"
 #include "Core/PInput.h"
 #include "Core/PRenderSystem.h"
@@ -47,7 +49,9 @@ void PWindowMgr::RemoveDescendant(PControl* child)
             waiting.window = nullptr;
         }
     }
+    const bool wasActive = child == GetFocus();
     PControl::RemoveDescendant(child);
+    m_hoverStale = m_hoverStale || wasActive;
 }
 
 void PWindowMgr::RunReplacements()
@@ -88,6 +92,7 @@ PWindow* PWindowMgr::GetActiveWnd()
 void PWindowMgr::SetActiveWnd(PWindow* w)
 {
     SetFocus(w);
+    m_hoverStale = true;
     if (PInput* const input = PCore::GetInstance().GetInput())
     {
         input->FlushAll();
@@ -205,6 +210,27 @@ void PWindowMgr::OnLoop(float dt)
 {
     PControl::OnLoop(dt);
     RunReplacements();
+    if (m_hoverStale)
+    {
+        FollowPointer();
+    }
+}
+
+void PWindowMgr::FollowPointer()
+{
+    m_hoverStale = false;
+    PControl* const active = GetFocus();
+    PIMouseDevice* const mouse = pcore::CoreMouse();
+    if (active == nullptr || mouse == nullptr)
+    {
+        return;
+    }
+    // A move that goes nowhere: the window finds the control under the pointer as after any
+    // move, and says so to the control it leaves and the one it enters.
+    PMouseEvent rest(ME_MOUSE_MOVED, static_cast<float>(mouse->GetX()),
+                     static_cast<float>(mouse->GetY()), static_cast<float>(mouse->GetWheel()), 0.0f,
+                     0.0f, 0.0f, 0, 0);
+    active->MouseMoved(&rest);
 }
 
 int PWindowMgr::GetToolTip(const PVector2& point, PString& text, PString& title)

@@ -46,7 +46,8 @@ public:
     // The focus child; null when there is none.
     PWindow* GetActiveWnd();
     // Makes w the focus child (no check that it is a child; null allowed) and flushes the input
-    // devices, so keys and buttons held across the change reach the new window as nothing.
+    // devices, so keys and buttons held across the change reach the new window as nothing. The
+    // window's hover follows the pointer at the end of the next frame.
     void SetActiveWnd(PWindow* w);
 
     // Every event goes to the active window, and nowhere without one. A press never changes the
@@ -64,10 +65,15 @@ public:
     void KeyReleased(PKeyEvent* event) override;
     int ActionPerformed(PActionEvent* event) override;
 
-    // Also forgets the child's waiting replacement.
+    // Also forgets the child's waiting replacement. When the child was the active window, the
+    // window that becomes active has its hover follow the pointer at the end of the next frame.
     void RemoveDescendant(PControl* child) override;
 
-    // The windows' frame, then the replacements they asked for.
+    // The windows' frame, then the replacements they asked for; then, when the active window has
+    // changed to one that had been active before, its hover follows the pointer. The moves went
+    // to the window above it meanwhile, and the control it last knew under the pointer (whose
+    // tool tip the drawing asks for) need not be there any more: a question over the options that
+    // switched the screen's size is answered and leaves the pointer elsewhere.
     void OnLoop(float dt) override;
 
     // The active window's tool tip; 0 without one.
@@ -82,7 +88,11 @@ public:
     static constexpr float VEIL_ALPHA = 0.48f;
 
 private:
+    // The active window's hover child becomes the control under the pointer, as after a move.
+    void FollowPointer();
+
     PEventProcessor* m_eventProcessor = nullptr; // not owned
+    bool m_hoverStale = false;
     bool m_screenRead = false;
     uint32_t m_screenWidth = 0;
     uint32_t m_screenHeight = 0;

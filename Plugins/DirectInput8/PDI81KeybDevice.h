@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "Core/PInput.h"
 #include "Plugins/DirectInput8/PDI81Device.h"
@@ -20,10 +21,14 @@ public:
     int KeyDown(uint32_t key) override { return IsDown(key & 0xFF); }
     // The last key read going down in buffered mode, NO_KEY before any; a flush keeps it.
     uint32_t GetLastKey() override { return static_cast<uint32_t>(m_lastKey); }
+    // Buffered: the system's modifier and lock keys reported with the record last read (nothing
+    // before the first). An immediate reading sees no moment of change and tells none.
+    std::optional<uint32_t> GetKeyState() override { return m_keyState; }
 
 private:
     void ReadBuffered() override;
     void ReadImmediate() override;
 
     int32_t m_lastKey = -1;
+    std::optional<uint32_t> m_keyState;
 };

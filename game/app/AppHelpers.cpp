@@ -29,6 +29,7 @@ PRGBA IslandBuildingText(0.0f, 0.0f, 0.0f, 0.0f);
 PRGBA ToolTipBorder(0.0f, 0.0f, 0.0f, 0.0f);
 PRGBA ToolTipSolid(0.0f, 0.0f, 0.0f, 0.0f);
 PRGBA ToolTipText(0.0f, 0.0f, 0.0f, 0.0f);
+PRGBA ToolTipTitle(0.0f, 0.0f, 0.0f, 0.0f);
 
 CString CaptionFontFace(CAPTION_FACE);
 
@@ -60,6 +61,7 @@ const NamedColor NAMED_COLORS[] = {
     {"ToolTipBorder", &ToolTipBorder},
     {"ToolTipSolid", &ToolTipSolid},
     {"ToolTipText", &ToolTipText},
+    {"ToolTipTitle", &ToolTipTitle},
 };
 
 constexpr const char* TOOL_TIP_FACE = "Tahoma";
@@ -69,11 +71,28 @@ constexpr const char* MESSAGE_BOX_BACKGROUND = "message_box/tlo_msg_01.png";
 constexpr const char* MESSAGE_BOX_BACKGROUND_ALT = "message_box/tlo_msg_02.png";
 const PVector2 MESSAGE_BOX_POSITION(250.0f, 250.0f);
 
+const char* const COLOR_CHANNELS[] = {".color.a", ".color.r", ".color.g", ".color.b"};
+
 uint32_t ColorByte(PConfig& config, const char* name, const char* channel)
 {
     CString key(name);
     key += channel;
     return config.GetInt(key, 0) & 0xFFu;
+}
+
+// True when the configuration sets any channel of the colour.
+bool NamesColor(PConfig& config, const char* name)
+{
+    for (const char* channel : COLOR_CHANNELS)
+    {
+        CString key(name);
+        key += channel;
+        if (config.IsSet(PString(key)) != 0)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool NameTaken(const CString (&seatNames)[5], const CString& name)
@@ -113,6 +132,9 @@ void LoadNamedColors(PConfig& config, PRenderHelper* helper)
     helper->ToolTipBorderColor = ToolTipBorder;
     helper->ToolTipFillColor = ToolTipSolid;
     helper->ToolTipTextColor = ToolTipText;
+    // The render helper's own title colour is black, which nobody reads on the tool tips' dark
+    // fill; a configuration that names no title colour has the titles drawn like the text.
+    helper->ToolTipTitleColor = NamesColor(config, "ToolTipTitle") ? ToolTipTitle : ToolTipText;
     helper->ToolTipTitleFont = PFontDesc(TOOL_TIP_FACE, TOOL_TIP_SIZE, 1);
     helper->ToolTipTextFont = PFontDesc(TOOL_TIP_FACE, TOOL_TIP_SIZE, 0);
 }

@@ -29,6 +29,7 @@ extern PRGBA IslandBuildingText;
 extern PRGBA ToolTipBorder;
 extern PRGBA ToolTipSolid;
 extern PRGBA ToolTipText;
+extern PRGBA ToolTipTitle;
 
 // The face the screens draw titles and list rows with.
 extern CString CaptionFontFace;

@@ -119,6 +119,9 @@ constexpr uint32_t SWIRL_QUANTITY = 20;
 constexpr auto SWIRL_MAX_QUANTITY =
     static_cast<uint32_t>(GameApp::SWIRL_DURATION_MS / PTentacle::STEP_LENGTH) + 1;
 constexpr float SWIRL_SIZE = 30.0f;
+// A sprite of the trail spans twice its size: past half the screen's height one sprite covers the
+// screen from top to bottom and shows nothing of the swirl.
+constexpr float SWIRL_MAX_SIZE = VIRTUAL_SCREEN_HEIGHT / 2.0f;
 constexpr float SWIRL_RADIUS = 40.0f;
 
 float SwirlChannel(PConfig& config, const char* key, float fallback)
@@ -330,7 +333,7 @@ PSwirl* GameApp::MakeSwirl(const PVector2& position)
     const PString sprite =
         config.IsSet("swirl.sprite") ? config.GetString("swirl.sprite", 0) : PString(SWIRL_SPRITE);
     const uint32_t quantity = config.GetCount("swirl.quantity", SWIRL_QUANTITY, SWIRL_MAX_QUANTITY);
-    const float size = config.IsSet("swirl.size") ? config.GetFloat("swirl.size", 0) : SWIRL_SIZE;
+    const float size = config.GetMeasure("swirl.size", SWIRL_SIZE, SWIRL_MAX_SIZE);
     const float radius =
         config.IsSet("swirl.radius") ? config.GetFloat("swirl.radius", 0) : SWIRL_RADIUS;
     const PRGBA colour(SwirlChannel(config, "swirl.color.r", 255.0f),

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "dinput8/DInput8Keys.h"
@@ -216,8 +217,8 @@ public:
         return result;
     }
 
-    // A change the system reported.
-    void Receive(DWORD offset, DWORD data, DWORD time)
+    // A change the system reported; appData goes into its record.
+    void Receive(DWORD offset, DWORD data, DWORD time, DWORD appData)
     {
         if (!m_acquired || !KeepFocus() || !Apply(offset, data))
         {
@@ -233,7 +234,7 @@ public:
             m_overflow = true;
             return;
         }
-        m_buffer.push_back({offset, data, time, ++gInput.sequence, 0});
+        m_buffer.push_back({offset, data, time, ++gInput.sequence, appData});
     }
 
     // A foreground device loses its acquisition as soon as its window is no longer active; the
@@ -401,15 +402,33 @@ public:
     }
 };
 
-void Deliver(DWORD type, DWORD offset, DWORD data, DWORD time)
+void Deliver(DWORD type, DWORD offset, DWORD data, DWORD time, DWORD appData)
 {
     for (Device* const device : gInput.devices)
     {
         if (device->Type() == type)
         {
-            device->Receive(offset, data, time);
+            device->Receive(offset, data, time, appData);
         }
     }
+}
+
+// SDL's modifier state of a key event, which it takes at the moment of the change.
+DWORD KeyStateOf(Uint16 mod)
+{
+    const std::pair<Uint16, DWORD> bits[] = {{KMOD_SHIFT, DIKS_SHIFT},
+                                             {KMOD_CTRL, DIKS_CONTROL},
+                                             {KMOD_ALT, DIKS_ALT},
+                                             {KMOD_CAPS, DIKS_CAPSLOCK}};
+    DWORD state = 0;
+    for (const auto& [sdl, bit] : bits)
+    {
+        if ((mod & sdl) != 0)
+        {
+            state |= bit;
+        }
+    }
+    return state;
 }
 
 // SDL's numbering of the mouse buttons to the device's: left, right, middle, then the side ones.
@@ -448,7 +467,7 @@ void Observe(const SDL_Event& event)
         if (code != 0)
         {
             Deliver(DI8DEVTYPE_KEYBOARD, code, event.type == SDL_KEYDOWN ? DI_KEY_DOWN : 0,
-                    event.key.timestamp);
+                    event.key.timestamp, KeyStateOf(event.key.keysym.mod));
         }
         return;
     }
@@ -456,12 +475,12 @@ void Observe(const SDL_Event& event)
         if (event.motion.xrel != 0)
         {
             Deliver(DI8DEVTYPE_MOUSE, DIMOFS_X, static_cast<DWORD>(event.motion.xrel),
-                    event.motion.timestamp);
+                    event.motion.timestamp, 0);
         }
         if (event.motion.yrel != 0)
         {
             Deliver(DI8DEVTYPE_MOUSE, DIMOFS_Y, static_cast<DWORD>(event.motion.yrel),
-                    event.motion.timestamp);
+                    event.motion.timestamp, 0);
         }
         return;
     case SDL_MOUSEBUTTONDOWN:
@@ -471,7 +490,7 @@ void Observe(const SDL_Event& event)
         if (button >= 0)
         {
             Deliver(DI8DEVTYPE_MOUSE, DIMOFS_BUTTON0 + static_cast<DWORD>(button),
-                    event.type == SDL_MOUSEBUTTONDOWN ? DI_KEY_DOWN : 0, event.button.timestamp);
+                    event.type == SDL_MOUSEBUTTONDOWN ? DI_KEY_DOWN : 0, event.button.timestamp, 0);
         }
         return;
     }
@@ -482,7 +501,7 @@ void Observe(const SDL_Event& event)
         if (steps != 0)
         {
             Deliver(DI8DEVTYPE_MOUSE, DIMOFS_Z, static_cast<DWORD>(steps * WHEEL_DELTA),
-                    event.wheel.timestamp);
+                    event.wheel.timestamp, 0);
         }
         return;
     }
@@ -525,14 +544,14 @@ HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, REFIID iid, void**
 
 namespace dinput8test
 {
-void InjectKey(BYTE code, bool down, DWORD time)
+void InjectKey(BYTE code, bool down, DWORD time, DWORD keyState)
 {
-    Deliver(DI8DEVTYPE_KEYBOARD, code, down ? DI_KEY_DOWN : 0, time);
+    Deliver(DI8DEVTYPE_KEYBOARD, code, down ? DI_KEY_DOWN : 0, time, keyState);
 }
 
 void InjectMouse(DWORD offset, DWORD data, DWORD time)
 {
-    Deliver(DI8DEVTYPE_MOUSE, offset, data, time);
+    Deliver(DI8DEVTYPE_MOUSE, offset, data, time, 0);
 }
 
 void SetFailure(Call call, HRESULT result)

@@ -109,15 +109,21 @@ constexpr DWORD DIBUFFERSIZE_LIMIT = 4096;
 
 // One change record of a buffered device: the key code or mouse offset, the new value (0x80 or 0
 // for keys and buttons, the relative motion for axes), the time in milliseconds and a sequence
-// number that orders the records of all devices.
+// number that orders the records of all devices. A keyboard record also carries the modifier and
+// lock keys as the system reported them with the change (DIKS_ bits): a reader that takes the
+// records after several changes can still tell which characters were typed with shift.
 struct DIDEVICEOBJECTDATA
 {
     DWORD dwOfs;
     DWORD dwData;
     DWORD dwTimeStamp;
     DWORD dwSequence;
-    DWORD dwAppData; // always 0
+    DWORD dwAppData; // keyboard: DIKS_ bits; mouse: 0
 };
+constexpr DWORD DIKS_SHIFT = 0x01;
+constexpr DWORD DIKS_CONTROL = 0x02;
+constexpr DWORD DIKS_ALT = 0x04;
+constexpr DWORD DIKS_CAPSLOCK = 0x08; // the lock is on
 static_assert(sizeof(DIDEVICEOBJECTDATA) == 20);
 // GetDeviceData leaves the records in the buffer.
 constexpr DWORD DIGDD_PEEK = 0x01;
@@ -174,8 +180,9 @@ HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, REFIID iid, void**
 namespace dinput8test
 {
 // Input as the system would report it, reaching every acquired device of its kind that may
-// receive it now, exactly as SDL's events do.
-void InjectKey(BYTE code, bool down, DWORD time);
+// receive it now, exactly as SDL's events do; a key change comes with the system's modifier and
+// lock keys (DIKS_ bits).
+void InjectKey(BYTE code, bool down, DWORD time, DWORD keyState = 0);
 // A mouse record: the offset (DIMOFS_X, DIMOFS_Y, DIMOFS_Z or a button's) and its data.
 void InjectMouse(DWORD offset, DWORD data, DWORD time);
 

@@ -290,6 +290,25 @@ TEST(PConfig, CountsHoldWithinWhatTheCallerCanUse)
     }
 }
 
+TEST(PConfig, MeasuresHoldWithinWhatTheScreenCanShow)
+{
+    const struct
+    {
+        const char* line;
+        float measure;
+    } cases[] = {
+        {"", 30.0f},           {"n = 12.5", 12.5f},    {"n = 0", 0.0f},      {"n = 384", 384.0f},
+        {"n = 384.5", 384.0f}, {"n = 100000", 384.0f}, {"n = 1e39", 384.0f}, {"n = inf", 384.0f},
+        {"n = -2", 0.0f},      {"n = -inf", 0.0f},     {"n = nan", 0.0f},    {"n = wide", 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        PConfig config;
+        LoadText(config, c.line);
+        EXPECT_EQ(c.measure, config.GetMeasure("n", 30.0f, 384.0f)) << c.line;
+    }
+}
+
 TEST(PConfig, OnlyARegularUserFileOfAConfigurationsSizeIsRead)
 {
     namespace fs = std::filesystem;

@@ -225,3 +225,36 @@ TEST_F(PKeyEventCharTest, KeysGiveTheCharactersOfTheUsLayout)
             << "key " << c.key << " caps " << c.capsLock;
     }
 }
+
+// An event made with the key state of its key's change follows that state, whatever the keyboard
+// holds when the event is handled.
+TEST_F(PKeyEventCharTest, AKeyStateTakesThePlaceOfTheKeyboardsModifiersAndCapsLock)
+{
+    struct Case
+    {
+        uint32_t key;
+        std::initializer_list<UINT> held;
+        bool capsLock;
+        uint32_t keyState;
+        char expected;
+    };
+    const Case cases[] = {
+        {30, {}, false, PMOD_SHIFT, 'A'},
+        {53, {}, false, PMOD_SHIFT, '?'},
+        {30, {VK_SHIFT, VK_LSHIFT}, false, 0, 'a'},
+        {30, {VK_SHIFT, VK_RSHIFT}, true, PKS_CAPSLOCK, 'A'},
+        {30, {}, true, 0, 'a'},
+        {30, {}, false, PMOD_SHIFT | PKS_CAPSLOCK, 'a'},
+        {46, {}, false, PMOD_CTRL, 3},
+        {30, {VK_CONTROL, VK_RCONTROL}, false, PMOD_ALT, 'a'},
+        {30, {}, false, PMOD_CTRL | PMOD_ALT, 0},
+        {14, {}, false, PMOD_SHIFT, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Hold(c.held, c.capsLock);
+        const PKeyEvent event(KE_KEY_CLICKED, c.key, 0, 0, c.keyState);
+        EXPECT_EQ(c.expected, event.GetKeyChar()) << "key " << c.key << " state " << c.keyState;
+        EXPECT_EQ(event.GetKeyState(), std::optional<uint32_t>(c.keyState));
+    }
+}

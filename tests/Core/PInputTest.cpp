@@ -366,7 +366,10 @@ TEST(PInputKeyTables, FixedTablesForTheThreeLayouts)
     }
 }
 
-TEST_F(PInputTest, ScriptedTypingTranslatesAsTyped)
+// The characters are read when the events are handled, after all of a frame's input was read:
+// typed one change a frame or all within one frame, each key gives the character of the shift,
+// caps lock and control it went down with.
+TEST_F(PInputTest, TypingTranslatesAsTypedHoweverFastTheKeysCome)
 {
     struct Captured : EventRecorder
     {
@@ -380,18 +383,33 @@ TEST_F(PInputTest, ScriptedTypingTranslatesAsTyped)
         std::string typed;
     } keys;
     keys.Register(*processor);
-    // "Hi!" then caps lock on for "OK", off again for "a", then control+c; one change a frame, as
-    // the characters are read when the events are delivered.
+    // "Hi!" then caps lock on for "OK", off again for "a", then control+c.
     const std::vector<std::pair<uint32_t, bool>> script = {
         {0x2A, true}, {35, true},  {35, false},  {0x2A, false}, {23, true},   {23, false},
         {0x36, true}, {2, true},   {2, false},   {0x36, false}, {0x3A, true}, {0x3A, false},
         {24, true},   {24, false}, {37, true},   {37, false},   {0x3A, true}, {0x3A, false},
         {30, true},   {30, false}, {0x1D, true}, {46, true},    {46, false},  {0x1D, false},
     };
-    for (const auto& [key, down] : script)
+    for (const bool oneFrame : {false, true})
     {
-        down ? Keys().Press(key) : Keys().Release(key);
+        keys.typed.clear();
+        for (const auto& [key, down] : script)
+        {
+            down ? Keys().Press(key) : Keys().Release(key);
+            if (!oneFrame)
+            {
+                Run();
+            }
+        }
         Run();
+        EXPECT_EQ("Hi!OKa\x03", keys.typed) << (oneFrame ? "in one frame" : "a change a frame");
     }
-    EXPECT_EQ("Hi!OKa\x03", keys.typed);
+    // Shift, A down, A up, shift up: the whole stroke within one frame.
+    keys.typed.clear();
+    Keys().Press(PInput::KEY_LSHIFT);
+    Keys().Press(PInput::KEY_A);
+    Keys().Release(PInput::KEY_A);
+    Keys().Release(PInput::KEY_LSHIFT);
+    Run();
+    EXPECT_EQ("A", keys.typed);
 }

@@ -77,12 +77,13 @@ TEST_F(PMessageBoxTest, TimedBoxAnswersNoWhenItsTimeIsBelowZero)
     EXPECT_EQ(rs->texts.back().text, "3.0 s");
     EXPECT_EQ(rs->texts.back().x, 250 + 240);
     EXPECT_EQ(rs->texts.back().y, 250 + 130);
-    const float frames[] = {1000, 1000, 950, 50};
+    // The first frame after the drawing began before it and does not count.
+    const float frames[] = {400, 1000, 1000, 950, 50};
     for (const float dt : frames)
     {
         manager.OnLoop(dt);
     }
-    EXPECT_EQ(manager.GetDescendantCount(), 2u);
+    ASSERT_EQ(manager.GetDescendantCount(), 2u);
     EXPECT_EQ(box->GetRemainingTime(), 0.0f);
     rs->texts.clear();
     box->Render();
@@ -94,19 +95,26 @@ TEST_F(PMessageBoxTest, TimedBoxAnswersNoWhenItsTimeIsBelowZero)
     EXPECT_EQ(Delivered(), std::vector<std::string>{"700 timed 0 \"No\""});
 }
 
-// The frame that made the box can have taken long (a display mode switch before the question
-// whether to keep it): that time was not the person's to answer in.
-TEST_F(PMessageBoxTest, TimedBoxCountsDownOnlyOnceItHasBeenDrawn)
+// In the loop's own order: the box is made while the events are handed out, the windows get their
+// frame, then everything is drawn. The frame time of the next pass began before that drawing and
+// holds all the pass that made the box took (a display mode switch before the question whether to
+// keep it): none of it was the person's time to answer in.
+TEST_F(PMessageBoxTest, TimedBoxCountsOnlyTheFramesThatBeginAfterItWasDrawn)
 {
     PMessageBoxWithTimer* const box =
         new PMessageBoxWithTimer(&manager, "timed", PVector2(250, 250), "box.png", 3000.0f);
     manager.OnLoop(5000);
-    EXPECT_EQ(manager.GetDescendantCount(), 2u);
     EXPECT_EQ(box->GetRemainingTime(), 3000.0f);
     box->Render();
+    manager.OnLoop(5000);
+    ASSERT_EQ(manager.GetDescendantCount(), 2u);
+    EXPECT_EQ(box->GetRemainingTime(), 3000.0f);
     manager.OnLoop(1000);
     EXPECT_EQ(box->GetRemainingTime(), 2000.0f);
-    manager.OnLoop(2001);
+    box->Render();
+    manager.OnLoop(1000);
+    EXPECT_EQ(box->GetRemainingTime(), 1000.0f);
+    manager.OnLoop(1001);
     EXPECT_EQ(manager.GetDescendantCount(), 1u);
     EXPECT_EQ(Delivered(), std::vector<std::string>{"700 timed 0 \"No\""});
 }

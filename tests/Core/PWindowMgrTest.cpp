@@ -194,6 +194,73 @@ TEST_F(PWindowMgrTest, SetActiveWndFlushesTheDevicesButSetFocusDoesNot)
     EXPECT_EQ(&plain, root->GetFocus());
 }
 
+// The moves go to the window above while it is open; once it is gone the window below must not
+// keep the control it last knew under the pointer, whose tool tip would show where it is not.
+TEST_F(PWindowMgrTest, AWindowActiveAgainFindsWhatIsUnderThePointerWithoutAMove)
+{
+    ScriptedInput input;
+    input.CreateMouseDevice(PID_BUFFERED);
+    PCore::GetInstance().SetInput(&input);
+    auto* const screen = new PWindow(root.get(), "screen", PRect(0, 0, 1024, 768), nullptr);
+    auto* const back = new PControl(screen, "Back", PRect(10, 10, 110, 40));
+    back->SetToolTipText("Back.Tip");
+    auto* const slider = new PControl(screen, "Slider", PRect(300, 300, 500, 330));
+    slider->SetToolTipText("Slider.Tip");
+    const auto pointAt = [&](float x, float y)
+    {
+        input.Mouse()->SetPos(x, y, 0);
+        Mouse(ME_MOUSE_MOVED, x, y);
+        Frame();
+    };
+    const auto tip = [&]
+    {
+        PString text;
+        PString title;
+        root->GetToolTip(PVector2(static_cast<float>(input.Mouse()->GetX()),
+                                  static_cast<float>(input.Mouse()->GetY())),
+                         text, title);
+        return std::string(text.Str());
+    };
+    const struct
+    {
+        const char* closedBy;
+        float x;
+        float y;
+        std::string tipAfter;
+        std::vector<std::string> posted;
+    } cases[] = {
+        {"deleting it", 600, 600, "", {"MouseExited 505 (600, 600) b0 src=\"Back\""}},
+        {"making the screen active",
+         320,
+         310,
+         "Slider.Tip",
+         {"MouseExited 505 (320, 310) b0 src=\"Back\"",
+          "MouseEntered 504 (320, 310) b0 src=\"Slider\""}},
+    };
+    for (const auto& c : cases)
+    {
+        pointAt(20, 20);
+        ASSERT_EQ(screen->GetHover(), back);
+        auto* const box = new PWindow(root.get(), "box", PRect(250, 250, 750, 650), nullptr);
+        pointAt(c.x, c.y);
+        if (std::string(c.closedBy) == "deleting it")
+        {
+            delete box;
+        }
+        else
+        {
+            root->SetActiveWnd(screen);
+            delete box;
+        }
+        recorder.Take();
+        root->OnLoop(10.0f);
+        EXPECT_EQ(tip(), c.tipAfter) << c.closedBy;
+        Frame();
+        EXPECT_EQ(Posted(), c.posted) << c.closedBy;
+    }
+    PCore::GetInstance().SetInput(nullptr);
+}
+
 namespace
 {
 // A window that asks to be replaced by "next" from its handlers and goes on using its own members

@@ -2,13 +2,35 @@
 // the game read is there, with values that make the screens work.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "Core/PConfig.h"
 #include "data/ArtPacks.h"
 
 namespace
 {
+
+// The relative luminance of a named colour (sRGB channels 0 to 255).
+double Luminance(PConfig& config, const std::string& name)
+{
+    double sum = 0.0;
+    const std::pair<const char*, double> channels[] = {
+        {".color.r", 0.2126}, {".color.g", 0.7152}, {".color.b", 0.0722}};
+    for (const auto& [channel, weight] : channels)
+    {
+        const double c = (config.GetInt((name + channel).c_str(), 1) & 0xFFu) / 255.0;
+        sum += weight * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    return sum;
+}
+
+double Contrast(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
 
 class ConfigurationTest : public ::testing::Test
 {
@@ -74,10 +96,10 @@ TEST_F(ConfigurationTest, HoldsEveryOptionTheProgramReads)
     for (const char* colour :
          {"PlayerName", "PlayerNameHi", "FileNameBrown", "PhaseBonus", "PublicText", "BuildingText",
           "DisabledBuildingText", "IslandBuildingText", "ToolTipBorder", "ToolTipSolid",
-          "ToolTipText"})
+          "ToolTipText", "ToolTipTitle"})
         for (const char* channel : {".color.a", ".color.r", ".color.g", ".color.b"})
             keys.push_back(std::string(colour) + channel);
-    EXPECT_EQ(keys.size(), 87u);
+    EXPECT_EQ(keys.size(), 91u);
     for (const std::string& key : keys)
         EXPECT_TRUE(config.IsSet(PString(key.c_str()))) << key;
 }
@@ -95,8 +117,13 @@ TEST_F(ConfigurationTest, ValuesMakeEveryScreenShowItsContent)
          {"PlayerName.color.a", "PlayerNameHi.color.a", "FileNameBrown.color.a",
           "PhaseBonus.color.a", "PublicText.color.a", "BuildingText.color.a",
           "DisabledBuildingText.color.a", "IslandBuildingText.color.a", "ToolTipBorder.color.a",
-          "ToolTipSolid.color.a", "ToolTipText.color.a"})
+          "ToolTipSolid.color.a", "ToolTipText.color.a", "ToolTipTitle.color.a"})
         EXPECT_GT(config.GetInt(colour, 1) & 0xFFu, 128u) << colour;
+    // The tool tips' lines stand out from their fill as much as body text must on a page
+    // (a contrast ratio of at least 4.5).
+    for (const char* line : {"ToolTipText", "ToolTipTitle"})
+        EXPECT_GE(Contrast(Luminance(config, line), Luminance(config, "ToolTipSolid")), 4.5)
+            << line;
     for (const char* size :
          {"IslandBuildingText.font.size", "BuildingText.font.size", "BuildingValues.font.size"})
         EXPECT_GE(config.GetInt(size, 1), 10u) << size;

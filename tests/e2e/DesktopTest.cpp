@@ -1,6 +1,7 @@
 // The program as a desktop program: a quit request of the system (SIGTERM, as a logout or `kill`
 // sends it) ends it as its "Exit" does, from the main menu and in the middle of a game, and the
-// game's pointer is where the system's pointer is put, without a click: its tool tip shows.
+// game's pointer is where the system's pointer is put, without a click: its tool tip shows; keys
+// typed in a burst give the characters typed.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -36,6 +37,8 @@ constexpr int OPTIONS_X = 512, OPTIONS_Y = 414;
 constexpr int START_X = 200, START_Y = 546;
 // On the main menu's background, away from every control.
 constexpr int EMPTY_X = 200, EMPTY_Y = 700;
+// lua/MenuNew.lua: the first seat's name.
+constexpr int NAME1_X = 150, NAME1_Y = 207;
 
 // The program started at its main menu, in an X server of its own.
 class DesktopTest : public testing::Test
@@ -80,6 +83,31 @@ TEST_F(DesktopTest, SigtermInTheMiddleOfAGameEndsTheProgramAsExitDoes)
                     "started"),
               "1");
     EXPECT_EQ(QuitBySigterm(program), 0);
+}
+
+// Typed as fast as the system delivers the keys: a shift pressed and let go between two of the
+// program's frames still shifts the key it was held for.
+TEST_F(DesktopTest, ANameTypedInOneBurstKeepsItsCapitalsAndSigns)
+{
+    const std::string typed = "ABcd?!^&";
+    const auto clickTo = [&](int x, int y, const char* screen)
+    { return Value(ClickToScreen(server, program, x, y, screen, SCREEN_LIMIT_MS), "screen"); };
+    ASSERT_EQ(clickTo(NEW_GAME_X, NEW_GAME_Y, "MenuNew"), "MenuNew");
+    ASSERT_TRUE(server.Click(NAME1_X, NAME1_Y));
+    ASSERT_EQ(server.Run({"xdotool", "key", "--delay", "20", "--repeat", "40", "BackSpace"}), 0);
+    // Two milliseconds apart: keys of one millisecond are taken by the system's own layer (SDL's)
+    // for repeats of a held key, which no person types.
+    ASSERT_EQ(server.Run({"xdotool", "type", "--delay", "2", typed}), 0);
+    ASSERT_EQ(clickTo(START_X, START_Y, "SelvanBoard"), "SelvanBoard");
+    const ProgramState board = WaitForProgramState(program, SCREEN_LIMIT_MS,
+                                                   [](const ProgramState& state)
+                                                   { return Value(state, "started") == "1"; });
+    std::string names = "|";
+    for (int seat = 0; seat < 5; ++seat)
+    {
+        names += Value(board, "seat" + std::to_string(seat) + ".name") + "|";
+    }
+    EXPECT_NE(names.find("|" + typed + "|"), std::string::npos) << names;
 }
 
 TEST_F(DesktopTest, ThePointerPutOverAButtonShowsItsToolTipWithoutAClick)

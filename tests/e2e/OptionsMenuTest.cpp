@@ -163,10 +163,13 @@ TEST(OptionsMenuTest, EveryResolutionOfferedGivesTheWindowItsSizeAndYesKeepsIt)
         ASSERT_EQ(Value(WaitForProgramScreen(program, MenuOptions::CONFIRM_DIALOG, SCREEN_LIMIT_MS),
                         "screen"),
                   MenuOptions::CONFIRM_DIALOG);
-        ASSERT_EQ(Value(ClickToScreen(server, program, changed.ScreenX(YES_X),
-                                      changed.ScreenY(YES_Y), "MenuOptions", SCREEN_LIMIT_MS),
-                        "screen"),
-                  "MenuOptions");
+        const ProgramState answered =
+            ClickToScreen(server, program, changed.ScreenX(YES_X), changed.ScreenY(YES_Y),
+                          "MenuOptions", SCREEN_LIMIT_MS);
+        ASSERT_EQ(Value(answered, "screen"), "MenuOptions");
+        // Nothing of the options lies where "Yes" was: no tool tip of a control elsewhere (the
+        // "Back" that opened the question) shows there.
+        EXPECT_EQ(Value(answered, "toolTip"), "") << "at " << Value(answered, "pointer");
         ASSERT_EQ(Value(ClickToScreen(server, program, changed.ScreenX(BACK_X),
                                       changed.ScreenY(BACK_Y), "MenuMain", SCREEN_LIMIT_MS),
                         "screen"),

@@ -1,7 +1,7 @@
 // The screens as a person sees them, checked where they once went wrong: the main menu's sea is
 // not darkened by an empty panel, each building's stack of copies in the purchase window stands
 // clear of the tile to its left, the 3D screen's bar closes the island's top edge, and its open
-// side panel stays out from under the seat tabs and buttons.
+// side panel stays out from under the seat tabs and buttons. A tool tip's title is readable.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,6 +26,10 @@ constexpr int START_X = 200, START_Y = 546;
 constexpr int BUILDINGS_X = 940, BUILDINGS_Y = 67;
 constexpr int CANCEL_X = 880, CANCEL_Y = 672;
 constexpr int BOARD_3D_X = 641, BOARD_3D_Y = 714;
+// The first plantation on offer (lua/PanelCello.lua), and the rest after which its tool tip shows
+// in full.
+constexpr int OFFER_X = 752, OFFER_Y = 426;
+constexpr int TIP_FADE_MS = 1500;
 // The in-game menu's window (lua/MenuGame.lua, at 251, 157): a row under its inset panel, and a
 // point of the window's plain ground beside the buttons.
 constexpr int MENU_GAME_STRIP_Y = 157 + 397;
@@ -78,6 +82,34 @@ TEST(ScreenLayoutTest, MenusAndTheGameScreensLeaveNoEmptyFurnitureGapsOrOverlaps
     ASSERT_EQ(clickTo(START_X, START_Y, "SelvanBoard"), "SelvanBoard");
     ASSERT_TRUE(WaitsForThePerson(WaitForProgramState(program, START_LIMIT_MS, WaitsForThePerson)))
         << "the computer players never handed the game to the person";
+
+    // A titled tool tip (a plantation on offer) shows its title in the configuration's gold, not
+    // in black on its dark fill. The tip fades in over a second of rest; gold that was there
+    // before (a chosen role card's frame) does not count.
+    const Screenshot noTip = server.Shoot();
+    ASSERT_EQ(
+        server.Run({"xdotool", "mousemove", std::to_string(OFFER_X), std::to_string(OFFER_Y)}), 0);
+    ASSERT_NE(Value(WaitForProgramState(program, SWITCH_LIMIT_MS,
+                                        [](const ProgramState& state)
+                                        { return !Value(state, "toolTip").empty(); }),
+                    "toolTip"),
+              "")
+        << "no tool tip over the plantation on offer";
+    std::this_thread::sleep_for(std::chrono::milliseconds(TIP_FADE_MS));
+    const Screenshot tip = server.Shoot();
+    EXPECT_TRUE(WritePpm(tip, artifacts / "layout_tool_tip.ppm"));
+    const auto titleGold = [](const Screenshot::Pixel& p)
+    { return p.r >= 235 && p.g >= 180 && p.g <= 225 && p.b <= 130; };
+    int titlePixels = 0;
+    // Below the pointer's own trail, over the rows the tip's title takes.
+    for (int y = OFFER_Y + 40; y < OFFER_Y + 140; ++y)
+    {
+        for (int x = OFFER_X - 200; x < SCREEN_WIDTH; ++x)
+        {
+            titlePixels += titleGold(tip.At(x, y)) && !titleGold(noTip.At(x, y)) ? 1 : 0;
+        }
+    }
+    EXPECT_GE(titlePixels, 20) << "no gold title in the tool tip";
 
     // Between the columns of tiles, level with the tiles' name bars, the window's own ground
     // shows, as it does below the tiles: no tile reaches under the next column's stack.

@@ -1,6 +1,7 @@
 #include "support/ScriptedInput.h"
 
 #include "Core/PCore.h"
+#include "Core/PEvent.h"
 #include "Core/PRenderSystem.h"
 #include "win32/Win32Keyboard.h"
 
@@ -85,6 +86,8 @@ void ScriptedKeyboard::Update()
     {
         m_before = m_now;
         Apply(record);
+        // The parent reads its modifiers from this keyboard's held keys.
+        m_keyState = GetParent()->GetModifiers() | (m_capsLock ? PKS_CAPSLOCK : 0);
         GetParent()->GenerateLLKeyEvents();
     }
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "Core/PInput.h"
@@ -29,6 +30,9 @@ public:
     int KeyReleased(uint32_t key) override { return (!m_now[key & 0xFF] && m_before[key & 0xFF]); }
     int KeyDown(uint32_t key) override { return m_now[key & 0xFF] ? 1 : 0; }
     uint32_t GetLastKey() override { return m_lastKey; }
+    // Buffered: the modifier keys held and caps lock after the record last read, as the system
+    // reports them with each change; immediate reading tells none.
+    std::optional<uint32_t> GetKeyState() override { return m_keyState; }
 
 private:
     struct Record
@@ -46,6 +50,7 @@ private:
     std::array<bool, 256> m_now{};
     std::array<bool, 256> m_before{};
     uint32_t m_lastKey = NO_KEY;
+    std::optional<uint32_t> m_keyState;
 };
 
 class ScriptedMouse : public PIMouseDevice

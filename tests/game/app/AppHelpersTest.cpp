@@ -8,6 +8,7 @@
 #include "Core/PConfig.h"
 #include "Core/PMessageBox.h"
 #include "Core/PRenderHelper.h"
+#include "Core/PToolTip.h"
 #include "Core/PWindowMgr.h"
 #include "crt/PRand.h"
 #include "game/rules/Game.h"
@@ -37,6 +38,42 @@ TEST(AppHelpersTest, NamedColoursTakeTheLowByteOfEachKey)
     EXPECT_FLOAT_EQ(helper.ToolTipTextColor.g, 128.0f / 255.0f);
     EXPECT_EQ(helper.ToolTipTitleFont.flags, 1u);
     EXPECT_EQ(helper.ToolTipTextFont.size, 16u);
+}
+
+using ToolTipColoursTest = GuiFixture;
+
+// The render helper's own title colour is black, which nobody could read on the tool tips' dark
+// fill.
+TEST_F(ToolTipColoursTest, TitlesAreDrawnInTheirOwnColourElseInTheTexts)
+{
+    const struct
+    {
+        const char* configured;
+        const char* title;
+    } cases[] = {
+        {"ToolTipTitle.color.r 255\nToolTipTitle.color.g 206\nToolTipTitle.color.b 92\n"
+         "ToolTipTitle.color.a 255\n",
+         "(1, 0.807843, 0.360784, 1)"},
+        {"ToolTipTitle.color.g 255\n", "(0, 1, 0, 0)"},
+        {"", "(0.952941, 0.894118, 0.74902, 1)"},
+    };
+    const char* const text = "ToolTipText.color.r 243\nToolTipText.color.g 228\n"
+                             "ToolTipText.color.b 191\nToolTipText.color.a 255\n";
+    for (const auto& c : cases)
+    {
+        const std::string lines = std::string(text) + c.configured;
+        PConfig config;
+        config.LoadFromBuffer(reinterpret_cast<const uint8_t*>(lines.data()),
+                              static_cast<uint32_t>(lines.size()));
+        LoadNamedColors(config, PCore::GetInstance().GetRenderHelper());
+        PToolTip tip(tagRECT{100, 100, 300, 200}, "Grows indigo", "Indigo Plant", 3);
+        rs->texts.clear();
+        tip.Render(0, 0, 1.0f, 0.6f, 1.0f);
+        ASSERT_EQ(rs->texts.size(), 2u) << c.configured;
+        EXPECT_EQ(rs->texts[0].text, "Indigo Plant");
+        EXPECT_EQ(rec::Colour(rs->texts[0].colour), c.title) << c.configured;
+        EXPECT_EQ(rec::Colour(rs->texts[1].colour), "(0.952941, 0.894118, 0.74902, 1)");
+    }
 }
 
 TEST(AppHelpersTest, FormatsMustAskForExactlyTheirArguments)

@@ -24,6 +24,7 @@
 #include "Core/PException.h"
 #include "Core/PFilmDeck.h"
 #include "Core/PFont.h"
+#include "Core/PMessageBox.h"
 #include "Core/PRenderSystem.h"
 #include "Core/PVFS.h"
 #include "Core/PWindow.h"
@@ -35,6 +36,7 @@
 #include "support/Thrown.h"
 #include "tests/support/game/AppTestSupport.h"
 #include "win32/Win32Sync.h"
+#include "win32/Win32Time.h"
 
 namespace
 {
@@ -440,6 +442,81 @@ TEST_F(GameAppTest, ASwirlsTrailIsHeldToTheSegmentsItCanMove)
     {
         EXPECT_EQ(made[i], cases[i].segments) << cases[i].quantity;
     }
+}
+
+TEST_F(GameAppTest, ASwirlsSpritesAreHeldToWhatTheScreenCanShow)
+{
+    const struct
+    {
+        const char* size;
+        float made;
+    } cases[] = {{"", 30.0f},     {"45", 45.0f},      {"384", 384.0f},
+                 {"385", 384.0f}, {"100000", 384.0f}, {"-3", 0.0f}};
+    Config("swirl yes\n");
+    TestGameApp app;
+    std::vector<float> made;
+    app.frames = {
+        [&](TestGameApp& a)
+        {
+            PConfig& config = *PCore::GetInstance().GetConfig();
+            for (const auto& c : cases)
+            {
+                if (*c.size != '\0')
+                {
+                    config.AddOpt("swirl.size", c.size, 1);
+                }
+                made.push_back(a.MakeSwirl(PVector2::ZERO)->GetTentacle().GetSegments()[0]->size);
+            }
+            a.Shutdown();
+        }};
+    app.Go();
+    ASSERT_EQ(made.size(), std::size(cases));
+    for (size_t i = 0; i < made.size(); ++i)
+    {
+        EXPECT_EQ(made[i], cases[i].made) << cases[i].size;
+    }
+}
+
+// The loop's own order: events, the windows' frame, then the drawing. The frame time of the pass
+// after the one that drew a timed question began before the drawing and holds whatever that pass
+// took (a display mode switch before the question whether to keep it): the question keeps it.
+TEST_F(GameAppTest, ATimedQuestionLosesNoTimeToTheFrameThatDrewIt)
+{
+    WriteBytes(m_program / "preload/lua/MessageBox.lua",
+               "AddStaticText('MessageBox', 'Text', 24, 22, 500, 122)\n"
+               "AddButton('MessageBox', 'Yes', 92, 172, 'b.png', '', '', '', '')\n"
+               "AddButton('MessageBox', 'No', 292, 172, 'b.png', '', '', '', '')\n");
+    WriteBytes(m_program / "preload/message_box/tlo_msg_01.png", testimages::Png(524, 230));
+    constexpr uint32_t TIME_MS = 300;
+    TestGameApp app;
+    app.SetFirstScreen([](PControl* parent) -> PWindow*
+                       { return new PWindow(parent, "Screen", PRect(0, 0, 1024, 768), nullptr); });
+    PMessageBox* question = nullptr;
+    std::vector<float> remaining;
+    const auto look = [&](TestGameApp& a)
+    {
+        const bool open = a.GetWindowMgr()->GetDescendant("Timed") != nullptr;
+        remaining.push_back(open ? static_cast<PMessageBoxWithTimer*>(question)->GetRemainingTime()
+                                 : -1.0f);
+    };
+    app.frames = {[&](TestGameApp&)
+                  { question = ShowMessageBox("Timed", "KeepChanges", true, false, TIME_MS); },
+                  [&](TestGameApp& a)
+                  {
+                      look(a);
+                      Sleep(2 * TIME_MS);
+                  },
+                  look,
+                  [&](TestGameApp& a)
+                  {
+                      look(a);
+                      a.Shutdown();
+                  }};
+    app.Go();
+    ASSERT_EQ(remaining.size(), 3u);
+    EXPECT_EQ(remaining[0], static_cast<float>(TIME_MS)) << "drawn, not counting yet";
+    EXPECT_EQ(remaining[1], static_cast<float>(TIME_MS)) << "the long frame began before drawing";
+    EXPECT_LT(remaining[2], static_cast<float>(TIME_MS)) << "the frames after it count";
 }
 
 TEST_F(GameAppTest, TheDisplayModeComesFromTheOptions)

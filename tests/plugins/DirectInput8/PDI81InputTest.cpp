@@ -268,4 +268,65 @@ TEST_F(PDI81SDLInputTest, APointerPlacedByItsPositionMovesTheEnginesPointerThere
     EXPECT_EQ(120, mouse->GetY());
     EXPECT_EQ(60, mouse->GetDY()) << "the step from where the pointer was";
 }
+
+// The characters of the typed keys, read when their events are handled, as an edit box reads them.
+class Typed : public PKeyListener
+{
+public:
+    void KeyClicked(PKeyEvent* e) override
+    {
+        if (const char c = e->GetKeyChar())
+        {
+            text += c;
+        }
+    }
+    void KeyPressed(PKeyEvent*) override {}
+    void KeyReleased(PKeyEvent*) override {}
+
+    std::string text;
+};
+
+// A quick typist presses and lets go of shift within one frame, and the frame's events are handled
+// after all of its input was pumped, when shift is up again: each character still follows the
+// shift its key went down with.
+TEST_F(PDI81SDLInputTest, KeysTypedWithinOneFrameKeepTheShiftTheyWentDownWith)
+{
+    Typed typed;
+    PCore::GetInstance().GetEventProcessor()->AddKeyListener(&typed);
+    const auto key = [&](Uint32 type, SDL_Scancode code, Uint16 mod)
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.key.windowID = WindowId();
+        event.key.keysym.scancode = code;
+        event.key.keysym.mod = mod;
+        SDL_PushEvent(&event);
+    };
+    const struct
+    {
+        SDL_Scancode code;
+        bool shift;
+    } strokes[] = {{SDL_SCANCODE_A, true},     {SDL_SCANCODE_B, true},     {SDL_SCANCODE_C, false},
+                   {SDL_SCANCODE_SLASH, true}, {SDL_SCANCODE_1, true},     {SDL_SCANCODE_6, true},
+                   {SDL_SCANCODE_7, true},     {SDL_SCANCODE_SLASH, false}};
+    for (const auto& stroke : strokes)
+    {
+        const Uint16 mod = stroke.shift ? KMOD_LSHIFT : KMOD_NONE;
+        if (stroke.shift)
+        {
+            key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, mod);
+        }
+        key(SDL_KEYDOWN, stroke.code, mod);
+        key(SDL_KEYUP, stroke.code, mod);
+        if (stroke.shift)
+        {
+            key(SDL_KEYUP, SDL_SCANCODE_LSHIFT, KMOD_NONE);
+        }
+    }
+    // Caps lock as the system reports it with the key, on for one letter.
+    key(SDL_KEYDOWN, SDL_SCANCODE_D, KMOD_CAPS);
+    key(SDL_KEYUP, SDL_SCANCODE_D, KMOD_CAPS);
+    Frame();
+    EXPECT_EQ(typed.text, "ABc?!^&/D");
+}
 } // namespace

@@ -59,6 +59,46 @@ TEST_F(PDI81KeybDeviceTest, ModifiersApplyFromTheRecordThatPressedThem)
               Run());
 }
 
+// Each change record carries the modifier and lock keys the system reported with it; every event
+// made from the record carries them as the engine's key state, which its character follows.
+TEST_F(PDI81KeybDeviceTest, EveryKeyEventCarriesTheKeyStateOfItsRecord)
+{
+    struct States : PKeyListener
+    {
+        void KeyClicked(PKeyEvent* e) override { Add("clicked", *e); }
+        void KeyPressed(PKeyEvent* e) override { Add("pressed", *e); }
+        void KeyReleased(PKeyEvent* e) override { Add("released", *e); }
+        void Add(const char* what, const PKeyEvent& e)
+        {
+            lines.push_back(std::string(what) + " " + std::to_string(e.GetKey()) + " " +
+                            std::to_string(e.GetKeyState().value_or(0xFF)));
+        }
+        Lines lines;
+    } states;
+    processor->AddKeyListener(&states);
+    const struct
+    {
+        DWORD recorded;
+        uint32_t state;
+    } cases[] = {{0, 0},
+                 {DIKS_SHIFT, PMOD_SHIFT},
+                 {DIKS_CONTROL, PMOD_CTRL},
+                 {DIKS_ALT, PMOD_ALT},
+                 {DIKS_CAPSLOCK, PKS_CAPSLOCK},
+                 {DIKS_SHIFT | DIKS_CAPSLOCK, PMOD_SHIFT | PKS_CAPSLOCK}};
+    for (const auto& c : cases)
+    {
+        dinput8test::InjectKey(PInput::KEY_A, true, 1, c.recorded);
+        dinput8test::InjectKey(PInput::KEY_A, false, 2, 0);
+        states.lines.clear();
+        Run();
+        const std::string state = std::to_string(c.state);
+        EXPECT_EQ(states.lines,
+                  (Lines{"pressed 30 " + state, "clicked 30 " + state, "released 30 0"}))
+            << c.recorded;
+    }
+}
+
 TEST_F(PDI81KeybDeviceTest, APressRestartsTheRepeatClockAndAHeldKeyIsNoNewPress)
 {
     Run(300.0f);
@@ -119,6 +159,7 @@ TEST_F(PDI81KeybDeviceTest, ImmediateReadingMakesOneCallForTheWholeState)
     EXPECT_EQ(Concat({KeyPressLines(PInput::KEY_A), KeyPressLines(PInput::KEY_S)}), Run())
         << "both seen at once, in the order of their codes";
     EXPECT_EQ(PIKeybDevice::NO_KEY, Keyboard().GetLastKey());
+    EXPECT_EQ(std::nullopt, Keyboard().GetKeyState()) << "a whole state has no moment of change";
     dinput8test::InjectKey(PInput::KEY_A, false, 3);
     EXPECT_EQ((Lines{KeyLine("KeyReleased", 602, PInput::KEY_A)}), Run());
 }

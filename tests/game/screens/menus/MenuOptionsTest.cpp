@@ -195,9 +195,10 @@ TEST_F(MenuOptionsTest, AnUnconfirmedResolutionIsTakenBackAndTheScreenStays)
     auto* const question = dynamic_cast<PMessageBoxWithTimer*>(Box("ApplyDlg"));
     ASSERT_NE(question, nullptr);
     rs->log.Clear();
-    // The box answers "No" by itself when its time, counted from the frame that first draws it,
-    // has run out.
+    // The box answers "No" by itself when its time has run out, counted from the first frame
+    // that begins after it was drawn.
     question->Render();
+    question->OnLoop(MenuOptions::CONFIRM_MS);
     question->OnLoop(MenuOptions::CONFIRM_MS + 1.0f);
     Frame();
     EXPECT_EQ(Box("ApplyDlg"), nullptr);
