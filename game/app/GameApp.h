@@ -135,6 +135,8 @@ public:
     static constexpr uint32_t MOVIE_STALL_MS = 3000;
     static constexpr float SWIRL_DURATION_MS = 1200.0f;
     static constexpr int MUSIC_FADE_MS = 200;
+    static constexpr const char* OPTIONS_NOT_WRITTEN =
+        "the options could not be written into the player's file";
 
 protected:
     int OnCreateApp(PRenderSystemMode* mode) override;

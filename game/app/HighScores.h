@@ -47,6 +47,7 @@ struct GameOptions
     void Serialize(CArchive& ar);
     // Brings every ranged field into its range; the texts and the go-ahead switch stay.
     void Clamp();
+    bool operator==(const GameOptions&) const = default;
 
     static constexpr int32_t RESOLUTION_MIN = 0, RESOLUTION_MAX = 3;
     static constexpr int32_t QUALITY_MIN = 0, QUALITY_MAX = 1;

@@ -703,3 +703,61 @@ TEST_F(GameAppTest, APackWithoutItsFolderOfLooseFilesIsEnough)
     EXPECT_TRUE(started);
 }
 } // namespace
+
+// An option takes effect when the player sets it: a close of the window before any screen wrote
+// the file keeps it all the same, and a close that changed nothing writes nothing. A file that
+// cannot be written is named on the way out, as no screen is left to say so.
+TEST_F(GameAppTest, OptionsInForceAreWrittenWhenTheProgramCloses)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t musicVolume;
+        int32_t resolution;
+        bool folderBlocked;
+        bool written;
+        bool named;
+    };
+    const Case cases[] = {
+        {"changed", -300, 2, false, true, false},
+        {"unchanged", GameOptions().musicVolume, GameOptions().resolution, false, false, false},
+        {"changed, folder blocked", -300, 2, true, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = m_user / "hiscores.sff";
+        std::filesystem::remove_all(file.parent_path());
+        if (c.folderBlocked)
+        {
+            WriteBytes(file.parent_path(), "not a folder");
+        }
+        *GetOptions() = GameOptions();
+        PCore::Shutdown();
+        win32test::ResetWindows();
+        testing::internal::CaptureStderr();
+        {
+            TestGameApp app;
+            app.frames = {[&](TestGameApp& a)
+                          {
+                              GetOptions()->musicVolume = c.musicVolume;
+                              GetOptions()->resolution = c.resolution;
+                              win32test::InjectCloseRequest(a.GetHwnd());
+                          },
+                          [](TestGameApp&) {}};
+            app.Go();
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find(GameApp::OPTIONS_NOT_WRITTEN) != std::string::npos, c.named) << said;
+        ASSERT_EQ(std::filesystem::exists(file), c.written);
+        if (c.written)
+        {
+            *GetOptions() = GameOptions();
+            HighScoreTable read;
+            ASSERT_EQ(read.Load(file.c_str()), HighScoresRead);
+            EXPECT_EQ(GetOptions()->musicVolume, c.musicVolume);
+            EXPECT_EQ(GetOptions()->resolution, c.resolution);
+        }
+        std::filesystem::remove_all(file.parent_path());
+    }
+}
