@@ -609,6 +609,13 @@ int Doc::SaveHighScores()
     return 1;
 }
 
+void Doc::ShowStoredNames()
+{
+    HighScores.ShowNames();
+    // The file holds the names as it did: only how they are shown changed.
+    m_storedOptions = *GetOptions();
+}
+
 int Doc::SaveChangedOptions()
 {
     return *GetOptions() == m_storedOptions ? 1 : SaveHighScores();

@@ -117,6 +117,8 @@ public:
     // the program writes them when it closes. 1 when the file was written or already held the
     // options; nothing is written for options the file holds.
     int SaveChangedOptions();
+    // Shows the names the file holds in the language chosen since it was read.
+    void ShowStoredNames();
     // count log lines from first (a view scrolled past the end shows the last ones); with a
     // control, the lines are wrapped to its width and cut from the front to count display lines.
     CString GetLogWindowText(int first, int count, PControl* control);

@@ -209,6 +209,7 @@ int GameApp::OnCreateApp(PRenderSystemMode* /*mode*/)
     SetUserConfigFile(UserFilePath(CONFIG_FILE, false));
     LoadConfiguration();
     SelectLanguageFromConfig();
+    m_doc.ShowStoredNames();
     LoadLogTexts();
 
     PConfig& config = *PCore::GetInstance().GetConfig();

@@ -761,3 +761,51 @@ TEST_F(GameAppTest, OptionsInForceAreWrittenWhenTheProgramCloses)
         std::filesystem::remove_all(file.parent_path());
     }
 }
+
+// The player's file is read before the language is chosen: the seats' names are shown in the
+// chosen one, and showing them alone does not write the file again on the way out.
+TEST_F(GameAppTest, TheSeatNamesOfThePlayersFileAreShownInTheChosenLanguage)
+{
+    const std::string igrok = "\xC8\xE3\xF0\xEE\xEA 1";
+    const struct
+    {
+        const char* language;
+        std::string seatName;
+    } cases[] = {{"2", ""}, {"3", igrok}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.language);
+        PFontObjMgr::DefaultCharset = GameApp::CHARSET_CYRILLIC;
+        GetOptions()->playerNames[0] = igrok.c_str();
+        HighScoreTable written;
+        std::filesystem::create_directories(
+            std::filesystem::path(m_user / "hiscores.sff").parent_path());
+        ASSERT_EQ(written.Save((m_user / "hiscores.sff").c_str()), 1);
+        // A file written again is a new file in its place, even with the same bytes.
+        struct stat before = {};
+        ASSERT_EQ(stat((m_user / "hiscores.sff").c_str(), &before), 0);
+        PFontObjMgr::DefaultCharset = 0;
+        *GetOptions() = GameOptions();
+        PCore::Shutdown();
+        win32test::ResetWindows();
+        Config(std::string("game.language ") + c.language + "\n");
+        std::string shown = "(not started)";
+        {
+            TestGameApp app;
+            app.frames = {[&](TestGameApp& a)
+                          {
+                              shown = GetOptions()->playerNames[0];
+                              a.Shutdown();
+                          }};
+            app.Go();
+        }
+        EXPECT_EQ(shown, c.seatName);
+        struct stat after = {};
+        ASSERT_EQ(stat((m_user / "hiscores.sff").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written again";
+        PControl::mLangMgr.Destroy();
+        PFontObjMgr::DefaultCharset = 0;
+        CaptionFontFace = CAPTION_FACE;
+        *GetOptions() = GameOptions();
+    }
+}
