@@ -135,6 +135,9 @@ public:
     static constexpr uint32_t MOVIE_STALL_MS = 3000;
     static constexpr float SWIRL_DURATION_MS = 1200.0f;
     static constexpr int MUSIC_FADE_MS = 200;
+    // Said once at the start-up when the audio system finds no sound device.
+    static constexpr const char* NO_SOUND =
+        "no sound device could be opened: the game runs without sound";
     static constexpr const char* OPTIONS_NOT_WRITTEN =
         "the options could not be written into the player's file";
 

@@ -30,6 +30,7 @@
 #include "Core/PWindowMgr.h"
 #include "game/app/AppHelpers.h"
 #include "game/screens/menus/Intro.h"
+#include "openal/AlDevice.h"
 #include "support/ScriptedInput.h"
 #include "support/TestImages.h"
 #include "support/Thrown.h"
@@ -807,5 +808,40 @@ TEST_F(GameAppTest, TheSeatNamesOfThePlayersFileAreShownInTheChosenLanguage)
         PFontObjMgr::DefaultCharset = 0;
         CaptionFontFace = CAPTION_FACE;
         *GetOptions() = GameOptions();
+    }
+}
+
+// The platform reports that no sound device opened; the program says what that means, once.
+TEST_F(GameAppTest, WithoutASoundDeviceTheProgramSaysOnceThatItRunsSilently)
+{
+    const struct
+    {
+        const char* what;
+        bool missing;
+        size_t lines;
+    } cases[] = {{"no device", true, 1}, {"a device", false, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PCore::Shutdown();
+        win32test::ResetWindows();
+        openaltest::UseLoopbackDevice(c.missing ? 0 : 44100);
+        openaltest::SetDeviceMissing(c.missing);
+        testing::internal::CaptureStderr();
+        {
+            TestGameApp app;
+            app.frames = {[](TestGameApp& a) { a.Shutdown(); }};
+            app.Go();
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        openaltest::SetDeviceMissing(false);
+        openaltest::UseLoopbackDevice(0);
+        size_t lines = 0;
+        for (size_t at = said.find(GameApp::NO_SOUND); at != std::string::npos;
+             at = said.find(GameApp::NO_SOUND, at + 1))
+        {
+            ++lines;
+        }
+        EXPECT_EQ(lines, c.lines) << said;
     }
 }
