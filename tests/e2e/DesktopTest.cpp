@@ -1,6 +1,7 @@
 // The program as a desktop program: a quit request of the system (SIGTERM, as a logout or `kill`
-// sends it) ends it as its "Exit" does, from the main menu and in the middle of a game, and the
-// game's pointer is where the system's pointer is put, without a click: its tool tip shows.
+// sends it) ends it as its "Exit" does, from the main menu and in the middle of a game, and keeps
+// a volume just set on the options screen; the game's pointer is where the system's pointer is
+// put, without a click: its tool tip shows.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "e2e/ProgramUnderX.h"
+#include "game/app/HighScores.h"
 #include "support/TestFiles.h"
 
 #if defined(__has_feature)
@@ -34,6 +36,10 @@ constexpr int QUIT_LIMIT_MS = 2000;
 constexpr int NEW_GAME_X = 512, NEW_GAME_Y = 290;
 constexpr int OPTIONS_X = 512, OPTIONS_Y = 414;
 constexpr int START_X = 200, START_Y = 546;
+// lua/MenuOptions.lua: the music slider's thumb at the default volume, and a place on its track
+// further right.
+constexpr int MUSIC_THUMB_X = 87, MUSIC_TRACK_Y = 184;
+constexpr int MUSIC_DRAGGED_TO_X = 250;
 // On the main menu's background, away from every control.
 constexpr int EMPTY_X = 200, EMPTY_Y = 700;
 
@@ -101,5 +107,57 @@ TEST_F(DesktopTest, ThePointerPutOverAButtonShowsItsToolTipWithoutAClick)
     EXPECT_EQ(Value(over, "pointer"), "512,414");
     EXPECT_NE(Value(over, "toolTip"), "") << "no tool tip over \"Options\"";
     EXPECT_TRUE(WritePpm(server.Shoot(), ArtifactFolder() / "pointer_tool_tip.ppm"));
+}
+
+// The track's light colour where the thumb stood: the thumb has left.
+bool ThumbLeft(const Screenshot& shot)
+{
+    const Screenshot::Pixel p = shot.At(MUSIC_THUMB_X, MUSIC_TRACK_Y);
+    return p.r > 200 && p.g > 190 && p.b > 160;
+}
+
+// A volume takes effect as the slider moves; a quit request before the options screen is left
+// keeps it for the next start all the same.
+TEST_F(DesktopTest, SigtermKeepsTheVolumeSetOnTheOptionsScreen)
+{
+    ASSERT_EQ(
+        Value(ClickToScreen(server, program, OPTIONS_X, OPTIONS_Y, "MenuOptions", SCREEN_LIMIT_MS),
+              "screen"),
+        "MenuOptions");
+    ASSERT_FALSE(ThumbLeft(server.Shoot())) << "no thumb at the default volume";
+    const std::string thumb = std::to_string(MUSIC_THUMB_X);
+    const std::string track = std::to_string(MUSIC_TRACK_Y);
+    ASSERT_EQ(server.Run({"xdotool",
+                          "mousemove",
+                          thumb,
+                          track,
+                          "sleep",
+                          "0.3",
+                          "mousedown",
+                          "1",
+                          "sleep",
+                          "0.3",
+                          "mousemove",
+                          "150",
+                          track,
+                          "sleep",
+                          "0.3",
+                          "mousemove",
+                          std::to_string(MUSIC_DRAGGED_TO_X),
+                          track,
+                          "sleep",
+                          "0.3",
+                          "mouseup",
+                          "1"}),
+              0);
+    const Screenshot moved = WaitForScreen(server, SCREEN_LIMIT_MS, ThumbLeft);
+    ASSERT_TRUE(ThumbLeft(moved)) << "the music slider did not move";
+    EXPECT_TRUE(WritePpm(moved, ArtifactFolder() / "options_slider_moved.ppm"));
+    EXPECT_EQ(QuitBySigterm(program), 0);
+
+    HighScoreTable scores;
+    ASSERT_EQ(scores.Load((user / "selvan/hiscores.sff").c_str()), HighScoresRead);
+    EXPECT_GT(GetOptions()->musicVolume, GameOptions().musicVolume);
+    *GetOptions() = GameOptions();
 }
 } // namespace
