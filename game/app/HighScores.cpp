@@ -294,8 +294,10 @@ WORD WrittenCodePage(uint32_t codePage)
 
 // After the options a file of ours ends with the code page of every name it holds: the tag, the
 // number of names (DWORD), then each name's code page (WORD) in the order the names stand in the
-// file. Earlier versions stop reading before it and leave it out; a file without it, or with one
-// of another number of names, keeps its names' code page unknown, as those versions had it.
+// file. A file of ours holds each list best first, ties in the table's order, and is read back in
+// that order, so the code pages fall on the names read. Earlier versions stop reading before it
+// and leave it out; a file without it, or with one of another number of names, keeps its names'
+// code page unknown, as those versions had it.
 void HighScoreTable::SerializeCodePages(CArchive& ar)
 {
     std::vector<uint32_t*> slots;

@@ -498,6 +498,26 @@ TEST_F(HighScoresLanguageTest, NamesKeepTheirTextAcrossLanguagesAndComeBackWhole
     }
 }
 
+// Results of the same score typed in different languages keep their own code pages: the file's
+// list of code pages follows the names in the order they come back.
+TEST_F(HighScoresLanguageTest, TiedResultsFromTwoLanguagesKeepTheirOwnCodePages)
+{
+    PFontObjMgr::DefaultCharset = CYRILLIC_FONTS;
+    table.Insert("\xC8\xE3\xF0\xEE\xEA 1", 50, 1, 3, 0);
+    PFontObjMgr::DefaultCharset = WESTERN_FONTS;
+    table.Insert("J\xFCrgen", 50, 1, 3, 0);
+    table.Insert("Ann", 50, 1, 3, 0);
+    Write(WESTERN_FONTS, "tied.sff");
+    HighScoreTable read;
+    Read(CYRILLIC_FONTS, "tied.sff", read);
+    std::vector<std::string> names;
+    for (int i = 0; read.GetEntryName(i, 3, 0) != nullptr; ++i)
+    {
+        names.push_back(read.GetEntryName(i, 3, 0));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Juergen", "\xC8\xE3\xF0\xEE\xEA 1"}));
+}
+
 // A file of an earlier version names no code page, nor does one whose list of code pages does not
 // fit its names: each loads whole, its names shown in the running language's code page as those
 // versions showed them, and the next save records that code page.
