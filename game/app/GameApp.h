@@ -129,7 +129,6 @@ public:
     static constexpr const char* TRAILER_MOVIE = "media/marlstow_trailer.avi";
     static constexpr const char* LOGO_MOVIE = "media/logo_halvorn.avi";
     static constexpr int LANGUAGE_CYRILLIC = 3;
-    static constexpr uint32_t CHARSET_CYRILLIC = 204;
     // How long a movie may go without a frame before it counts as stalled.
     static constexpr uint32_t MOVIE_FRAME_WAIT_MS = 100;
     static constexpr uint32_t MOVIE_STALL_MS = 3000;

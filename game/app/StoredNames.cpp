@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr uint32_t CHARSET_CYRILLIC = 204;
 constexpr uint8_t FIRST_UPPER = 0x80;
 constexpr const char* UNSHOWN = "?";
 

@@ -15,6 +15,9 @@ inline constexpr uint32_t NAME_CODE_PAGE_CYRILLIC = 1251;
 // code page of the language running when it is shown or written again, as those versions did.
 inline constexpr uint32_t NAME_CODE_PAGE_UNKNOWN = 0;
 
+// The fonts' character set of the Russian language, whose texts are Windows-1251.
+inline constexpr uint32_t CHARSET_CYRILLIC = 204;
+
 // The code page the running language's texts are drawn in: Windows-1251 while the fonts use the
 // Cyrillic character set, else Windows-1252.
 uint32_t RunningNameCodePage();

@@ -776,7 +776,7 @@ TEST_F(GameAppTest, TheSeatNamesOfThePlayersFileAreShownInTheChosenLanguage)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.language);
-        PFontObjMgr::DefaultCharset = GameApp::CHARSET_CYRILLIC;
+        PFontObjMgr::DefaultCharset = CHARSET_CYRILLIC;
         GetOptions()->playerNames[0] = igrok.c_str();
         HighScoreTable written;
         std::filesystem::create_directories(
