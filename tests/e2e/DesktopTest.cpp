@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <string>
+#include <vector>
 
 #include "e2e/ProgramUnderX.h"
 #include "game/app/HighScores.h"
@@ -116,48 +117,49 @@ bool ThumbLeft(const Screenshot& shot)
     return p.r > 200 && p.g > 190 && p.b > 160;
 }
 
+// Presses the left button at (fromX, y), moves to (toX, y) by way of the middle, a few frames a
+// step, and lets the button go there, as a hand drags.
+bool Drag(const XServer& server, int fromX, int toX, int y)
+{
+    const std::string row = std::to_string(y);
+    std::vector<std::string> command = {"xdotool", "mousemove", std::to_string(fromX), row,
+                                        "sleep",   "0.3",       "mousedown",           "1"};
+    for (const int x : {(fromX + toX) / 2, toX})
+    {
+        command.insert(command.end(), {"sleep", "0.3", "mousemove", std::to_string(x), row});
+    }
+    command.insert(command.end(), {"sleep", "0.3", "mouseup", "1"});
+    return server.Run(command) == 0;
+}
+
 // A volume takes effect as the slider moves; a quit request before the options screen is left
-// keeps it for the next start all the same.
+// keeps it, and the next start shows the slider where it was left.
 TEST_F(DesktopTest, SigtermKeepsTheVolumeSetOnTheOptionsScreen)
 {
-    ASSERT_EQ(
-        Value(ClickToScreen(server, program, OPTIONS_X, OPTIONS_Y, "MenuOptions", SCREEN_LIMIT_MS),
-              "screen"),
-        "MenuOptions");
+    const auto openOptions = [&](Program& running)
+    {
+        return Value(
+            ClickToScreen(server, running, OPTIONS_X, OPTIONS_Y, "MenuOptions", SCREEN_LIMIT_MS),
+            "screen");
+    };
+    ASSERT_EQ(openOptions(program), "MenuOptions");
     ASSERT_FALSE(ThumbLeft(server.Shoot())) << "no thumb at the default volume";
-    const std::string thumb = std::to_string(MUSIC_THUMB_X);
-    const std::string track = std::to_string(MUSIC_TRACK_Y);
-    ASSERT_EQ(server.Run({"xdotool",
-                          "mousemove",
-                          thumb,
-                          track,
-                          "sleep",
-                          "0.3",
-                          "mousedown",
-                          "1",
-                          "sleep",
-                          "0.3",
-                          "mousemove",
-                          "150",
-                          track,
-                          "sleep",
-                          "0.3",
-                          "mousemove",
-                          std::to_string(MUSIC_DRAGGED_TO_X),
-                          track,
-                          "sleep",
-                          "0.3",
-                          "mouseup",
-                          "1"}),
-              0);
+    ASSERT_TRUE(Drag(server, MUSIC_THUMB_X, MUSIC_DRAGGED_TO_X, MUSIC_TRACK_Y));
     const Screenshot moved = WaitForScreen(server, SCREEN_LIMIT_MS, ThumbLeft);
     ASSERT_TRUE(ThumbLeft(moved)) << "the music slider did not move";
-    EXPECT_TRUE(WritePpm(moved, ArtifactFolder() / "options_slider_moved.ppm"));
     EXPECT_EQ(QuitBySigterm(program), 0);
 
     HighScoreTable scores;
     ASSERT_EQ(scores.Load((user / "selvan/hiscores.sff").c_str()), HighScoresRead);
     EXPECT_GT(GetOptions()->musicVolume, GameOptions().musicVolume);
     *GetOptions() = GameOptions();
+
+    Program again(server, QEL_SELVAN, user.Path());
+    ASSERT_EQ(Value(ReachMainMenu(server, again, START_LIMIT_MS), "screen"), "MenuMain");
+    ASSERT_EQ(openOptions(again), "MenuOptions");
+    const Screenshot restarted = server.Shoot();
+    EXPECT_TRUE(ThumbLeft(restarted)) << "the slider is back at the default volume";
+    EXPECT_TRUE(WritePpm(restarted, ArtifactFolder() / "options_volume_kept.ppm"));
+    EXPECT_EQ(QuitBySigterm(again), 0);
 }
 } // namespace
