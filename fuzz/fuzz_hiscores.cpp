@@ -1,6 +1,6 @@
 // The high-score and options file, fed from memory: whatever it holds, what was read must be a
 // valid table (each list at most ten entries, best first) and options within their ranges, and
-// the table must write again.
+// the table must write again into a file that reads back with the same names shown.
 #include <cstdint>
 #include <cstdlib>
 
@@ -50,13 +50,9 @@ void CheckLists(HighScoreTable& table)
         }
     }
 }
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// Reads the bytes as the program does, its names then shown in the running language.
+void Read(HighScoreTable& table, CMemFile& file)
 {
-    *GetOptions() = GameOptions();
-    HighScoreTable table;
-    CMemFile file(data, static_cast<UINT>(size));
     try
     {
         CArchive ar(&file, CArchive::load);
@@ -66,6 +62,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         GetOptions()->Clamp();
     }
+    table.ShowNames();
+}
+
+void CheckSameNames(HighScoreTable& a, HighScoreTable& b)
+{
+    for (int edition = 0; edition < HighScoreTable::EDITION_COUNT; ++edition)
+    {
+        for (int players = HighScoreTable::MIN_PLAYERS; players <= HighScoreTable::MAX_PLAYERS;
+             ++players)
+        {
+            for (int index = 0; index <= HighScoreTable::LIST_LENGTH; ++index)
+            {
+                const char* const first = a.GetEntryName(index, players, edition);
+                const char* const second = b.GetEntryName(index, players, edition);
+                if ((first == nullptr) != (second == nullptr) ||
+                    (first != nullptr && CString(first) != CString(second)))
+                {
+                    std::abort();
+                }
+            }
+        }
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    *GetOptions() = GameOptions();
+    HighScoreTable table;
+    CMemFile file(data, static_cast<UINT>(size));
+    Read(table, file);
     CheckOptions(*GetOptions());
     CheckLists(table);
 
@@ -74,5 +101,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     table.Serialize(store);
     store.Close();
     CheckOptions(*GetOptions());
+
+    GameOptions written = *GetOptions();
+    HighScoreTable again;
+    out.SeekToBegin();
+    Read(again, out);
+    CheckSameNames(table, again);
+    for (int seat = 0; seat < GameOptions::PLAYER_NAME_COUNT; ++seat)
+    {
+        if (GetOptions()->playerNames[seat] != written.playerNames[seat])
+        {
+            std::abort();
+        }
+    }
     return 0;
 }

@@ -10,7 +10,6 @@
 #include "Core/PFont.h"
 #include "Core/PMessageBox.h"
 #include "Core/PRenderHelper.h"
-#include "Core/PRenderSystem.h"
 #include "Core/PWin32App.h"
 #include "Core/PWindowMgr.h"
 #include "crt/PRand.h"
@@ -39,10 +38,6 @@ const char* const RoleKeyNames[8] = {"RoleSettler",     "RoleMayor",      "RoleB
 
 namespace
 {
-constexpr uint32_t ROLE_NAME_FONT_SIZE = 12;
-constexpr uint32_t ROLE_NAME_MIN_FONT_SIZE = 8;
-constexpr float ROLE_NAME_MARGIN = 5.0f;
-
 struct NamedColor
 {
     const char* name;
@@ -369,24 +364,4 @@ Ship* ShipIndexFromName(const char* name, int* index)
         }
     }
     return nullptr;
-}
-
-uint32_t SetRoleNameFont(PFontObjMgr& fonts, const char* name, float cardWidth)
-{
-    // The font measures in the display's pixels; the card is laid out in virtual units.
-    const PRenderSystem* const system = PCore::GetInstance().GetRenderSystem();
-    const float scale = system != nullptr ? system->GetScale().x : 1.0f;
-    const float room = (cardWidth - 2.0f * ROLE_NAME_MARGIN) * scale;
-    uint32_t size = ROLE_NAME_FONT_SIZE;
-    fonts.SetFont(ROLE_NAME_FACE, size, 0);
-    while (size > ROLE_NAME_MIN_FONT_SIZE)
-    {
-        const RECT extent = fonts.GetBoundingRect(name);
-        if (static_cast<float>(extent.right - extent.left) <= room)
-        {
-            break;
-        }
-        fonts.SetFont(ROLE_NAME_FACE, --size, 0);
-    }
-    return size;
 }

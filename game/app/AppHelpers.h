@@ -39,16 +39,6 @@ inline constexpr const char* CAPTION_FACE_CYRILLIC = "Book Antiqua";
 // Role card control names, in role order.
 extern const char* const RoleKeyNames[8];
 
-// A role card's name is written on the card's band below its picture, centred this far below the
-// card's top: the card pictures carry no text, as they serve every language.
-inline constexpr float ROLE_NAME_CENTRE = 80.0f;
-inline constexpr const char* ROLE_NAME_FACE = "Tahoma";
-// Sets the font a role card of the given width (virtual units) writes the name in and returns
-// its size: the largest size up to 12 whose text, measured at the display's size, leaves a
-// margin of 5 on each side of the card; 8 when none does.
-class PFontObjMgr;
-uint32_t SetRoleNameFont(PFontObjMgr& fonts, const char* name, float cardWidth);
-
 // Fills the named colours from their ".color.a/.r/.g/.b" keys (the low 8 bits of each; a missing
 // key gives 0) and gives the render helper, when there is one, the tool-tip colours and fonts.
 void LoadNamedColors(PConfig& config, PRenderHelper* helper);

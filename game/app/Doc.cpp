@@ -128,6 +128,7 @@ void TextLineList::DeleteAll()
 Doc::Doc()
 {
     HighScores.Load(UserFilePath(HIGH_SCORE_FILE, false));
+    m_storedOptions = *GetOptions();
     for (int& good : m_selectedGood)
     {
         good = -1;
@@ -600,7 +601,24 @@ void Doc::OnSessionLost()
 
 int Doc::SaveHighScores()
 {
-    return HighScores.Save(UserFilePath(HIGH_SCORE_FILE, true));
+    if (HighScores.Save(UserFilePath(HIGH_SCORE_FILE, true)) == 0)
+    {
+        return 0;
+    }
+    m_storedOptions = *GetOptions();
+    return 1;
+}
+
+void Doc::ShowStoredNames()
+{
+    HighScores.ShowNames();
+    // The file holds the names as it did: only how they are shown changed.
+    m_storedOptions = *GetOptions();
+}
+
+int Doc::SaveChangedOptions()
+{
+    return *GetOptions() == m_storedOptions ? 1 : SaveHighScores();
 }
 
 bool Doc::SaveHighScoresOrTell(const char* failedKey)

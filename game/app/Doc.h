@@ -113,6 +113,12 @@ public:
     // SaveHighScores; when the file could not be written, a note of the text key tells the person.
     // True when it was written.
     bool SaveHighScoresOrTell(const char* failedKey);
+    // An option takes effect as soon as the player sets it, before any screen writes the file:
+    // the program writes them when it closes. 1 when the file was written or already held the
+    // options; nothing is written for options the file holds.
+    int SaveChangedOptions();
+    // Shows the names the file holds in the language chosen since it was read.
+    void ShowStoredNames();
     // count log lines from first (a view scrolled past the end shows the last ones); with a
     // control, the lines are wrapped to its width and cut from the front to count display lines.
     CString GetLogWindowText(int first, int count, PControl* control);
@@ -155,6 +161,8 @@ private:
     // The go-ahead wait is wanted: the option is on, outside the tutorial and network games.
     bool WantsGoAhead() const;
 
+    // The options as the file was last read or written with.
+    GameOptions m_storedOptions;
     Game* m_game;    // the current game or a look-ahead's copy
     Game* m_ownGame; // owned: the game the document made or loaded
     int m_aiDelay = 0;

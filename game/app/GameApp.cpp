@@ -1,6 +1,7 @@
 #include "game/app/GameApp.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -211,6 +212,7 @@ int GameApp::OnCreateApp(PRenderSystemMode* /*mode*/)
     SetUserConfigFile(UserFilePath(CONFIG_FILE, false));
     LoadConfiguration();
     SelectLanguageFromConfig();
+    m_doc.ShowStoredNames();
     LoadLogTexts();
 
     PConfig& config = *PCore::GetInstance().GetConfig();
@@ -569,6 +571,11 @@ LRESULT GameApp::MsgProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 void GameApp::OnCloseApp()
 {
     m_session.Close();
+    // No screen is left to say it on: the player reads it where the program was started from.
+    if (m_doc.SaveChangedOptions() == 0)
+    {
+        std::fprintf(stderr, "Selvan: %s\n", OPTIONS_NOT_WRITTEN);
+    }
 }
 
 bool GameApp::HasTutorialStep() const

@@ -129,12 +129,16 @@ public:
     static constexpr const char* TRAILER_MOVIE = "media/marlstow_trailer.avi";
     static constexpr const char* LOGO_MOVIE = "media/logo_halvorn.avi";
     static constexpr int LANGUAGE_CYRILLIC = 3;
-    static constexpr uint32_t CHARSET_CYRILLIC = 204;
     // How long a movie may go without a frame before it counts as stalled.
     static constexpr uint32_t MOVIE_FRAME_WAIT_MS = 100;
     static constexpr uint32_t MOVIE_STALL_MS = 3000;
     static constexpr float SWIRL_DURATION_MS = 1200.0f;
     static constexpr int MUSIC_FADE_MS = 200;
+    // Said once at the start-up when the audio system finds no sound device.
+    static constexpr const char* NO_SOUND =
+        "no sound device could be opened: the game runs without sound";
+    static constexpr const char* OPTIONS_NOT_WRITTEN =
+        "the options could not be written into the player's file";
 
 protected:
     int OnCreateApp(PRenderSystemMode* mode) override;

@@ -2,6 +2,8 @@
 // into the audio system, kept together.
 #include "game/app/GameApp.h"
 
+#include <cstdio>
+
 #include "Core/PCore.h"
 #include "Core/PVFS.h"
 #include "game/app/HighScores.h"
@@ -41,7 +43,10 @@ int32_t VolumeOffset(int32_t optionsVolume)
 
 void GameApp::StartAudio()
 {
-    m_sound.Init(m_window);
+    if (!m_sound.Init(m_window))
+    {
+        std::fprintf(stderr, "Selvan: %s\n", NO_SOUND);
+    }
     m_sound.SetMusicVolume(GetOptions()->musicVolume);
     m_sound.SetSfxVolume(GetOptions()->sfxVolume);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "crt/PFileName.h"
 #include "game/app/AppHelpers.h"
@@ -44,6 +45,13 @@ void Exchange(CArchive& ar, CString& value)
     {
         ar >> value;
     }
+}
+
+// A seat's name as the running language shows it, or empty (the seat's default) when it cannot.
+CString SeatName(const StoredName& stored)
+{
+    CString shown;
+    return ConvertName(stored, RunningNameCodePage(), shown) ? shown : CString();
 }
 
 // Places an entry read from the file after every entry that scored as much or more, and keeps the
@@ -115,13 +123,32 @@ void GameOptions::Serialize(CArchive& ar)
     Exchange(ar, resolution);
     Exchange(ar, quality);
     Exchange(ar, requireGo);
-    for (CString& name : playerNames)
+    for (int seat = 0; seat < PLAYER_NAME_COUNT; ++seat)
     {
-        Exchange(ar, name);
+        StoredName& stored = storedNames[seat];
+        // A name the player changed since it was shown is written as the running language has it.
+        if (ar.IsStoring() && !(playerNames[seat] == SeatName(stored)))
+        {
+            stored = StoredName{playerNames[seat], RunningNameCodePage()};
+        }
+        Exchange(ar, stored.bytes);
+        if (ar.IsLoading())
+        {
+            stored.codePage = NAME_CODE_PAGE_UNKNOWN;
+            playerNames[seat] = stored.bytes;
+        }
     }
     if (ar.IsLoading())
     {
         Clamp();
+    }
+}
+
+void GameOptions::ShowNames()
+{
+    for (int seat = 0; seat < PLAYER_NAME_COUNT; ++seat)
+    {
+        playerNames[seat] = SeatName(storedNames[seat]);
     }
 }
 
@@ -141,7 +168,8 @@ void HighScoreTable::Insert(const char* name, int score, int extra, int players,
     {
         return;
     }
-    auto* const entry = new HighScoreEntry{CString(name), score, extra};
+    auto* const entry =
+        new HighScoreEntry{CString(name), score, extra, RunningNameCodePage(), CString(name)};
     POSITION pos = list->GetHeadPosition();
     while (pos != nullptr && list->GetAt(pos)->score > score)
     {
@@ -175,7 +203,7 @@ HighScoreEntry* HighScoreTable::GetEntry(int index, int players, int edition)
 const char* HighScoreTable::GetEntryName(int index, int players, int edition)
 {
     const HighScoreEntry* const entry = GetEntry(index, players, edition);
-    return entry != nullptr ? static_cast<const char*>(entry->name) : nullptr;
+    return entry != nullptr ? static_cast<const char*>(entry->shown) : nullptr;
 }
 
 int HighScoreTable::GetEntryScore(int index, int players, int edition)
@@ -231,6 +259,101 @@ void HighScoreTable::Serialize(CArchive& ar)
         }
     }
     GetOptions()->Serialize(ar);
+    SerializeCodePages(ar);
+}
+
+namespace
+{
+// "NCP1": the code pages of the names follow.
+constexpr DWORD CODE_PAGE_TAG = 0x3150434E;
+
+// Little-endian, as the archive writes its numbers; false when the file ends first.
+bool ReadOptional(CArchive& ar, uint32_t& value, UINT bytes)
+{
+    BYTE read[4] = {};
+    if (ar.Read(read, bytes) != bytes)
+    {
+        return false;
+    }
+    value = 0;
+    for (UINT i = bytes; i > 0; --i)
+    {
+        value = value << 8 | read[i - 1];
+    }
+    return true;
+}
+
+// The code page a name is written with: an unknown one is the running language's, as a version
+// that did not record it took it to be.
+WORD WrittenCodePage(uint32_t codePage)
+{
+    const uint32_t known = KnownNameCodePage(codePage);
+    return static_cast<WORD>(known != NAME_CODE_PAGE_UNKNOWN ? known : RunningNameCodePage());
+}
+} // namespace
+
+// After the options a file of ours ends with the code page of every name it holds: the tag, the
+// number of names (DWORD), then each name's code page (WORD) in the order the names stand in the
+// file. A file of ours holds each list best first, ties in the table's order, and is read back in
+// that order, so the code pages fall on the names read. Earlier versions stop reading before it
+// and leave it out; a file without it, or with one of another number of names, keeps its names'
+// code page unknown, as those versions had it.
+void HighScoreTable::SerializeCodePages(CArchive& ar)
+{
+    std::vector<uint32_t*> slots;
+    for (HighScoreList& list : m_lists)
+    {
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+        {
+            slots.push_back(&list.GetNext(pos)->codePage);
+        }
+    }
+    for (StoredName& name : GetOptions()->storedNames)
+    {
+        slots.push_back(&name.codePage);
+    }
+    if (ar.IsStoring())
+    {
+        ar << CODE_PAGE_TAG << static_cast<DWORD>(slots.size());
+        for (const uint32_t* slot : slots)
+        {
+            ar << WrittenCodePage(*slot);
+        }
+        return;
+    }
+    uint32_t tag = 0;
+    uint32_t count = 0;
+    if (!ReadOptional(ar, tag, sizeof(DWORD)) || tag != CODE_PAGE_TAG ||
+        !ReadOptional(ar, count, sizeof(DWORD)) || count != slots.size())
+    {
+        return;
+    }
+    std::vector<uint32_t> codePages(slots.size());
+    for (uint32_t& codePage : codePages)
+    {
+        if (!ReadOptional(ar, codePage, sizeof(WORD)))
+        {
+            return;
+        }
+    }
+    for (size_t i = 0; i < slots.size(); ++i)
+    {
+        *slots[i] = KnownNameCodePage(codePages[i]);
+    }
+}
+
+void HighScoreTable::ShowNames()
+{
+    const uint32_t codePage = RunningNameCodePage();
+    for (HighScoreList& list : m_lists)
+    {
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+        {
+            HighScoreEntry& entry = *list.GetNext(pos);
+            entry.shown = ShowName(StoredName{entry.name, entry.codePage}, codePage);
+        }
+    }
+    GetOptions()->ShowNames();
 }
 
 namespace
@@ -318,6 +441,7 @@ HighScoreLoad HighScoreTable::Load(const char* fileName)
         CArchive ar(&file, CArchive::load, ARCHIVE_BUFFER_BYTES);
         Serialize(ar);
         ar.Close();
+        ShowNames();
         return HighScoresRead;
     }
     catch (const CException&)
@@ -325,6 +449,7 @@ HighScoreLoad HighScoreTable::Load(const char* fileName)
         // The options keep what was read and come into range.
         GetOptions()->Clamp();
     }
+    ShowNames();
     file.Close();
     return SetAside(resolved);
 }

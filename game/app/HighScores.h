@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/app/StoredNames.h"
 #include "mfc/MfcList.h"
 #include "mfc/MfcString.h"
 
@@ -12,10 +13,14 @@ class CArchive;
 
 struct HighScoreEntry
 {
+    // As the file holds it, in codePage.
     CString name;
     int32_t score = 0;
     // The final place, 1 = winner.
     int32_t extra = 0;
+    uint32_t codePage = NAME_CODE_PAGE_UNKNOWN;
+    // The name as the running language shows it.
+    CString shown{};
 };
 
 // Owned entries, best first.
@@ -40,13 +45,21 @@ struct GameOptions
     int32_t musicVolume = -1000;
     int32_t sfxVolume = 200;
     CString serverAddress;
+    // As the running language shows them: the screens read and write these.
     CString playerNames[5];
+    // The names as the file holds them. One still shown as it was read is written back as it was,
+    // so that a language that can show it finds it whole.
+    StoredName storedNames[5];
     // After a computer seat's move that passes the turn, wait for the player's go-ahead.
     int32_t requireGo = 1;
 
     void Serialize(CArchive& ar);
     // Brings every ranged field into its range; the texts and the go-ahead switch stay.
     void Clamp();
+    // The player names from the names the file holds, in the running language's code page; a name
+    // that code page cannot show is left empty, so that its seat takes the language's own default.
+    void ShowNames();
+    bool operator==(const GameOptions&) const = default;
 
     static constexpr int32_t RESOLUTION_MIN = 0, RESOLUTION_MAX = 3;
     static constexpr int32_t QUALITY_MIN = 0, QUALITY_MAX = 1;
@@ -92,6 +105,10 @@ public:
     // 1 when the whole file was written; 0 leaves the previous file as it was.
     int Save(const char* fileName);
     void Serialize(CArchive& ar);
+    // Shows every name the file holds in the running language's code page (Load does it; the
+    // program again once it has chosen its language). A result's name the code page cannot show
+    // is written with letters it has.
+    void ShowNames();
 
     static constexpr int LIST_COUNT = 6;
     static constexpr int MIN_PLAYERS = 3;
@@ -107,6 +124,8 @@ public:
 
 private:
     HighScoreEntry* GetEntry(int index, int players, int edition);
+    // The code pages of the names, after the options: see HighScores.cpp.
+    void SerializeCodePages(CArchive& ar);
 
     HighScoreList m_lists[LIST_COUNT];
 };

@@ -1,6 +1,7 @@
 #include "game/screens/ScreenLinks.h"
 
 #include "Core/PWindowMgr.h"
+#include "game/app/AppHelpers.h"
 #include "game/app/Doc.h"
 
 #include "game/screens/menus/MenuGame.h"
@@ -17,6 +18,20 @@ ScreenLinks& GetScreenLinks()
 void ReplaceScreen(PControl* screen, const std::function<void(PControl* parent)>& next)
 {
     PWindowMgr::ReplaceWindow(screen, next);
+}
+
+void ReplaceScreenWithNote(PControl* screen, const std::function<void(PControl* parent)>& next,
+                           const char* noteKey)
+{
+    ReplaceScreen(screen,
+                  [next, noteKey](PControl* parent)
+                  {
+                      next(parent);
+                      if (noteKey != nullptr)
+                      {
+                          ShowFailureNote(noteKey);
+                      }
+                  });
 }
 
 void EndLostSession(PControl* parent)

@@ -33,6 +33,10 @@ ScreenLinks& GetScreenLinks();
 // under the same parent, both once the event or frame now running has returned, so the handler
 // that asks may still use the screen. Only the first request for a screen counts.
 void ReplaceScreen(PControl* screen, const std::function<void(PControl* parent)>& next);
+// ReplaceScreen, then with a note key the failure note of that key (ShowFailureNote) over the next
+// screen: opened after it, the note is not cleared away by a screen that clears every window.
+void ReplaceScreenWithNote(PControl* screen, const std::function<void(PControl* parent)>& next,
+                           const char* noteKey);
 // What follows a board when the network session is lost: the main menu, then the note that says
 // so (after the menu, which clears away every other window).
 void EndLostSession(PControl* parent);

@@ -135,7 +135,9 @@ bool Open(SharedDevice& shared)
 
 namespace openal
 {
-DeviceMessages::DeviceMessages()
+// The library has no call that reads its handler back, but it exports the variable its reports
+// go through: what it holds is the handler set last, or the library's own printing.
+DeviceMessages::DeviceMessages() : m_previous(snd_lib_error)
 {
     {
         const std::lock_guard<std::mutex> hold(HeldMessagesLock);
@@ -156,8 +158,8 @@ void DeviceMessages::Close(bool opened)
         return;
     }
     m_closed = true;
-    // The library's own handler again: what it reports from now on is a real fault.
-    snd_lib_error_set_handler(nullptr);
+    // The handler from before again: what the library reports from now on is a real fault.
+    snd_lib_error_set_handler(m_previous);
     std::vector<std::string> held;
     {
         const std::lock_guard<std::mutex> hold(HeldMessagesLock);
@@ -165,8 +167,6 @@ void DeviceMessages::Close(bool opened)
     }
     if (!opened)
     {
-        std::fputs(NO_SOUND_LINE, stderr);
-        std::fputc('\n', stderr);
         return;
     }
     // A device was found after all: what the library said on the way is shown as it would have.

@@ -3,7 +3,11 @@
 // loopback device, which plays only what they render, or for a missing one.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
+
+// The library's error header uses va_list without declaring it.
+#include <alsa/error.h>
 
 namespace openal
 {
@@ -14,10 +18,9 @@ void ReleaseDevice();
 
 // While one lives, the ALSA library's own error messages (which it prints while OpenAL looks for
 // a device: nine lines on a computer without a sound card) are held instead of printed. Closed
-// with a device found, it prints them as the library would have; closed without one, it prints
-// NO_SOUND_LINE alone. Afterwards the library prints its messages itself again.
-inline constexpr const char* NO_SOUND_LINE =
-    "No sound device could be opened: the game runs without sound.";
+// with a device found, it prints them as the library would have; closed without one, it drops
+// them: AcquireDevice reports that, and its caller says what it means. Afterwards the library's
+// messages go to the handler it had before, its own printing unless the program set another.
 class DeviceMessages
 {
 public:
@@ -31,6 +34,7 @@ public:
 
 private:
     bool m_closed = false;
+    snd_lib_error_handler_t m_previous;
 };
 
 // The gain for a volume in hundredths of a decibel: 10^(volume / 2000), 0 at or below -10000.

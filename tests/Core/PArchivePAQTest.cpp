@@ -59,6 +59,14 @@ TEST(PArchivePAQ, WrittenMembersReadBackIgnoringLetterCase)
     }
     EXPECT_EQ(std::string("\x01\x00\x02", 3), LoadMember(archive, "B.BIN").bytes);
     EXPECT_EQ(0, archive.Find("lua/menumain"));
+    // The ends of the alphabet in either case, in the pack and in the name asked for.
+    const TempFolder edges;
+    PArchivePAQ alphabet(WritePack(edges, {{"Az/zA.zip", "z"}}).c_str());
+    for (const char* name : {"az/za.zip", "AZ/ZA.ZIP", "aZ/Za.ZiP"})
+    {
+        EXPECT_EQ(1, alphabet.Find(name)) << name;
+        EXPECT_EQ("z", LoadMember(alphabet, name).bytes) << name;
+    }
     EXPECT_EQ(0, archive.Find(std::string(300, 'a').c_str()));
 }
 

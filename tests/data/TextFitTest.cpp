@@ -24,6 +24,7 @@
 #include "data/ScriptLayout.h"
 #include "game/app/AppHelpers.h"
 #include "game/rules/GameModel.h"
+#include "game/screens/board/PanelCello.h"
 #include "gdi/Gdi.h"
 
 namespace

@@ -1,14 +1,16 @@
 // The program as a desktop program: a quit request of the system (SIGTERM, as a logout or `kill`
-// sends it) ends it as its "Exit" does, from the main menu and in the middle of a game, and the
-// game's pointer is where the system's pointer is put, without a click: its tool tip shows; keys
-// typed in a burst give the characters typed.
+// sends it) ends it as its "Exit" does, from the main menu and in the middle of a game, and keeps
+// a volume just set on the options screen; the game's pointer is where the system's pointer is
+// put, without a click: its tool tip shows; keys typed in a burst give the characters typed.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <string>
+#include <vector>
 
 #include "e2e/ProgramUnderX.h"
+#include "game/app/HighScores.h"
 #include "support/TestFiles.h"
 
 #if defined(__has_feature)
@@ -35,6 +37,10 @@ constexpr int QUIT_LIMIT_MS = 2000;
 constexpr int NEW_GAME_X = 512, NEW_GAME_Y = 290;
 constexpr int OPTIONS_X = 512, OPTIONS_Y = 414;
 constexpr int START_X = 200, START_Y = 546;
+// lua/MenuOptions.lua: the music slider's thumb at the default volume, and a place on its track
+// further right.
+constexpr int MUSIC_THUMB_X = 87, MUSIC_TRACK_Y = 184;
+constexpr int MUSIC_DRAGGED_TO_X = 250;
 // On the main menu's background, away from every control.
 constexpr int EMPTY_X = 200, EMPTY_Y = 700;
 // lua/MenuNew.lua: the first seat's name.
@@ -129,5 +135,58 @@ TEST_F(DesktopTest, ThePointerPutOverAButtonShowsItsToolTipWithoutAClick)
     EXPECT_EQ(Value(over, "pointer"), "512,414");
     EXPECT_NE(Value(over, "toolTip"), "") << "no tool tip over \"Options\"";
     EXPECT_TRUE(WritePpm(server.Shoot(), ArtifactFolder() / "pointer_tool_tip.ppm"));
+}
+
+// The track's light colour where the thumb stood: the thumb has left.
+bool ThumbLeft(const Screenshot& shot)
+{
+    const Screenshot::Pixel p = shot.At(MUSIC_THUMB_X, MUSIC_TRACK_Y);
+    return p.r > 200 && p.g > 190 && p.b > 160;
+}
+
+// Presses the left button at (fromX, y), moves to (toX, y) by way of the middle, a few frames a
+// step, and lets the button go there, as a hand drags.
+bool Drag(const XServer& server, int fromX, int toX, int y)
+{
+    const std::string row = std::to_string(y);
+    std::vector<std::string> command = {"xdotool", "mousemove", std::to_string(fromX), row,
+                                        "sleep",   "0.3",       "mousedown",           "1"};
+    for (const int x : {(fromX + toX) / 2, toX})
+    {
+        command.insert(command.end(), {"sleep", "0.3", "mousemove", std::to_string(x), row});
+    }
+    command.insert(command.end(), {"sleep", "0.3", "mouseup", "1"});
+    return server.Run(command) == 0;
+}
+
+// A volume takes effect as the slider moves; a quit request before the options screen is left
+// keeps it, and the next start shows the slider where it was left.
+TEST_F(DesktopTest, SigtermKeepsTheVolumeSetOnTheOptionsScreen)
+{
+    const auto openOptions = [&](Program& running)
+    {
+        return Value(
+            ClickToScreen(server, running, OPTIONS_X, OPTIONS_Y, "MenuOptions", SCREEN_LIMIT_MS),
+            "screen");
+    };
+    ASSERT_EQ(openOptions(program), "MenuOptions");
+    ASSERT_FALSE(ThumbLeft(server.Shoot())) << "no thumb at the default volume";
+    ASSERT_TRUE(Drag(server, MUSIC_THUMB_X, MUSIC_DRAGGED_TO_X, MUSIC_TRACK_Y));
+    const Screenshot moved = WaitForScreen(server, SCREEN_LIMIT_MS, ThumbLeft);
+    ASSERT_TRUE(ThumbLeft(moved)) << "the music slider did not move";
+    EXPECT_EQ(QuitBySigterm(program), 0);
+
+    HighScoreTable scores;
+    ASSERT_EQ(scores.Load((user / "selvan/hiscores.sff").c_str()), HighScoresRead);
+    EXPECT_GT(GetOptions()->musicVolume, GameOptions().musicVolume);
+    *GetOptions() = GameOptions();
+
+    Program again(server, QEL_SELVAN, user.Path());
+    ASSERT_EQ(Value(ReachMainMenu(server, again, START_LIMIT_MS), "screen"), "MenuMain");
+    ASSERT_EQ(openOptions(again), "MenuOptions");
+    const Screenshot restarted = server.Shoot();
+    EXPECT_TRUE(ThumbLeft(restarted)) << "the slider is back at the default volume";
+    EXPECT_TRUE(WritePpm(restarted, ArtifactFolder() / "options_volume_kept.ppm"));
+    EXPECT_EQ(QuitBySigterm(again), 0);
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include <alsa/asoundlib.h>
 
 #include <string>
+#include <vector>
 
 #include "openal/AlDevice.h"
 
@@ -17,23 +18,39 @@ void AskForUnknownPcm()
     snd_pcm_t* pcm = nullptr;
     ASSERT_LT(snd_pcm_open(&pcm, UNKNOWN_PCM, SND_PCM_STREAM_PLAYBACK, 0), 0);
 }
+
+std::vector<std::string> gOwnHandlerSaw;
+
+extern "C" void OwnHandler(const char* /*file*/, int /*line*/, const char* /*function*/,
+                           int /*err*/, const char* format, ...)
+{
+    gOwnHandlerSaw.emplace_back(format);
+}
 } // namespace
 
 // While OpenAL looks for a device, the ALSA library's complaints are held: without a device they
-// become one line that says the game runs silently, with one they show as the library prints
-// them; afterwards the library prints again by itself.
-TEST(AlDeviceMessages, HeldWhileLookingThenOneLineWithoutADeviceOrAllWithOne)
+// are dropped (the caller says what having no sound means), with one they show as the library
+// prints them; afterwards the library reports to the handler it had before, its own printing or
+// one the program set.
+TEST(AlDeviceMessages, HeldWhileLookingThenDroppedOrShownAndTheHandlerBeforeIsBack)
 {
     struct Case
     {
+        const char* what;
         bool opened;
+        snd_lib_error_handler_t before;
         bool libraryLinesShown;
-        bool noSoundLineShown;
     };
-    const Case cases[] = {{false, false, true}, {true, true, false}};
+    const Case cases[] = {
+        {"no device", false, nullptr, false},
+        {"device opened", true, nullptr, true},
+        {"no device, a handler of the program's", false, OwnHandler, false},
+    };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.opened ? "device opened" : "no device");
+        SCOPED_TRACE(c.what);
+        snd_lib_error_set_handler(c.before);
+        gOwnHandlerSaw.clear();
         testing::internal::CaptureStderr();
         {
             openal::DeviceMessages messages;
@@ -45,12 +62,14 @@ TEST(AlDeviceMessages, HeldWhileLookingThenOneLineWithoutADeviceOrAllWithOne)
         }
         const std::string closed = testing::internal::GetCapturedStderr();
         EXPECT_EQ(closed.find(UNKNOWN_PCM) != std::string::npos, c.libraryLinesShown) << closed;
-        EXPECT_EQ(closed == std::string(openal::NO_SOUND_LINE) + "\n", c.noSoundLineShown)
-            << closed;
+        EXPECT_EQ(closed.empty(), !c.libraryLinesShown) << closed;
+        EXPECT_TRUE(gOwnHandlerSaw.empty()) << "reached the program's handler while held";
 
         testing::internal::CaptureStderr();
         AskForUnknownPcm();
         const std::string after = testing::internal::GetCapturedStderr();
-        EXPECT_NE(after.find(UNKNOWN_PCM), std::string::npos) << after;
+        EXPECT_EQ(after.find(UNKNOWN_PCM) != std::string::npos, c.before == nullptr) << after;
+        EXPECT_EQ(gOwnHandlerSaw.empty(), c.before == nullptr);
     }
+    snd_lib_error_set_handler(nullptr);
 }

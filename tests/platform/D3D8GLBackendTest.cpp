@@ -615,6 +615,10 @@ TEST_F(D3D8GLBackendTest, TextureMemoryCountsCopiesUntilTheirTextureIsDestroyed)
     state.textures[0] = texture.get();
     ASSERT_EQ(Quad(0, 0, 2, 2, 0xFFFFFFFF), D3D_OK);
     EXPECT_EQ(backend->GetAvailableTextureMem(), before - 256 * 256 * 4);
+    // A texture whose bytes changed is copied again in place of its old copy.
+    ++texture->version;
+    ASSERT_EQ(Quad(0, 0, 2, 2, 0xFFFFFFFF), D3D_OK);
+    EXPECT_EQ(backend->GetAvailableTextureMem(), before - 256 * 256 * 4) << "refreshed";
     state.textures[0] = nullptr;
     backend->TextureDestroyed(texture->id);
     ASSERT_EQ(ClearTo(kBlue), D3D_OK);

@@ -6,6 +6,7 @@
 #include "Core/PCore.h"
 #include "Core/PFont.h"
 #include "Core/PRenderHelper.h"
+#include "Core/PRenderSystem.h"
 #include "Core/PSprite.h"
 #include "Core/PStatic.h"
 #include "game/app/AppHelpers.h"
@@ -21,6 +22,10 @@
 namespace
 {
 const PRect PanelRect(512, 0, 1024, 768);
+constexpr uint32_t ROLE_NAME_FONT_SIZE = 12;
+constexpr uint32_t ROLE_NAME_MIN_FONT_SIZE = 8;
+constexpr float ROLE_NAME_MARGIN = 5.0f;
+
 constexpr const char* MASK_2D = "cello_mask.png";
 constexpr const char* MASK_3D = "menu3d/interface_3d_prawe_tlo_mask.png";
 constexpr const char* BACKGROUND_3D = "menu3d/interface_3d_prawe_tlo.png";
@@ -109,6 +114,26 @@ PanelCello::PanelCello(PControl* parent, int layout3D)
 }
 
 PanelCello::~PanelCello() = default;
+
+uint32_t SetRoleNameFont(PFontObjMgr& fonts, const char* name, float cardWidth)
+{
+    // The font measures in the display's pixels; the card is laid out in virtual units.
+    const PRenderSystem* const system = PCore::GetInstance().GetRenderSystem();
+    const float scale = system != nullptr ? system->GetScale().x : 1.0f;
+    const float room = (cardWidth - 2.0f * ROLE_NAME_MARGIN) * scale;
+    uint32_t size = ROLE_NAME_FONT_SIZE;
+    fonts.SetFont(ROLE_NAME_FACE, size, 0);
+    while (size > ROLE_NAME_MIN_FONT_SIZE)
+    {
+        const RECT extent = fonts.GetBoundingRect(name);
+        if (static_cast<float>(extent.right - extent.left) <= room)
+        {
+            break;
+        }
+        fonts.SetFont(ROLE_NAME_FACE, --size, 0);
+    }
+    return size;
+}
 
 // The role's name on the card's lower band, in the size that fits the card at the display's size.
 static void DrawRoleName(PFontObjMgr& fonts, const char* key, const PRect& card, bool enabled)

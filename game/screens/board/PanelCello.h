@@ -6,11 +6,23 @@
 // layout and slides it in and out.
 #pragma once
 
+#include <cstdint>
+
 #include "Core/PControl.h"
 
 class Game;
 class ItemGrid;
+class PFontObjMgr;
 class Player;
+
+// A role card's name is written on the card's band below its picture, centred this far below the
+// card's top: the card pictures carry no text, as they serve every language.
+inline constexpr float ROLE_NAME_CENTRE = 80.0f;
+inline constexpr const char* ROLE_NAME_FACE = "Tahoma";
+// Sets the font a role card of the given width (virtual units) writes the name in and returns
+// its size: the largest size up to 12 whose text, measured at the display's size, leaves a
+// margin of 5 on each side of the card; 8 when none does.
+uint32_t SetRoleNameFont(PFontObjMgr& fonts, const char* name, float cardWidth);
 
 class PanelCello : public PControl
 {

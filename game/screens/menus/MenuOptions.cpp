@@ -295,17 +295,7 @@ void MenuOptions::Apply()
         return;
     }
     options.requireGo = m_requireGo;
-    const bool saved = SaveOptionsFile();
-    // The note on a failed save goes over the menu that follows.
-    ReplaceScreen(this,
-                  [saved](PControl* parent)
-                  {
-                      new MenuMain(parent);
-                      if (!saved)
-                      {
-                          ShowFailureNote(MenuOptionsBase::SAVE_FAILED_KEY);
-                      }
-                  });
+    ReplaceScreenWithNote(this, OpenNew<MenuMain>, SaveOptionsFile() ? nullptr : SAVE_FAILED_KEY);
 }
 
 void MenuOptions::AnswerConfirmation(bool keep)
@@ -336,15 +326,8 @@ int MenuGameOptions::ActionPerformed(PActionEvent* event)
     {
         return 0;
     }
-    const bool saved = SaveOptionsFile();
-    ReplaceScreen(this,
-                  [saved](PControl* parent)
-                  {
-                      OpenScreen(GetScreenLinks().inGameMenu, parent, 0);
-                      if (!saved)
-                      {
-                          ShowFailureNote(MenuOptionsBase::SAVE_FAILED_KEY);
-                      }
-                  });
+    ReplaceScreenWithNote(
+        this, [](PControl* parent) { OpenScreen(GetScreenLinks().inGameMenu, parent, 0); },
+        SaveOptionsFile() ? nullptr : SAVE_FAILED_KEY);
     return 1;
 }

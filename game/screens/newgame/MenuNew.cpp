@@ -455,16 +455,7 @@ void MenuNew::SwitchTo(ScreenLinks::Factory factory, bool saved)
         }
         return;
     }
-    // The note goes over the next screen, which is opened once this one is gone.
-    ReplaceScreen(this,
-                  [factory, saved](PControl* parent)
-                  {
-                      factory(parent);
-                      if (!saved)
-                      {
-                          ShowFailureNote(SAVE_FAILED_KEY);
-                      }
-                  });
+    ReplaceScreenWithNote(this, factory, saved ? nullptr : SAVE_FAILED_KEY);
 }
 
 void RegisterNewGameScreen()

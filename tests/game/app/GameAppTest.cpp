@@ -31,6 +31,7 @@
 #include "Core/PWindowMgr.h"
 #include "game/app/AppHelpers.h"
 #include "game/screens/menus/Intro.h"
+#include "openal/AlDevice.h"
 #include "support/ScriptedInput.h"
 #include "support/TestImages.h"
 #include "support/Thrown.h"
@@ -780,3 +781,144 @@ TEST_F(GameAppTest, APackWithoutItsFolderOfLooseFilesIsEnough)
     EXPECT_TRUE(started);
 }
 } // namespace
+
+// An option takes effect when the player sets it: a close of the window before any screen wrote
+// the file keeps it all the same, and a close that changed nothing writes nothing. A file that
+// cannot be written is named on the way out, as no screen is left to say so.
+TEST_F(GameAppTest, OptionsInForceAreWrittenWhenTheProgramCloses)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t musicVolume;
+        int32_t resolution;
+        bool folderBlocked;
+        bool written;
+        bool named;
+    };
+    const Case cases[] = {
+        {"changed", -300, 2, false, true, false},
+        {"unchanged", GameOptions().musicVolume, GameOptions().resolution, false, false, false},
+        {"changed, folder blocked", -300, 2, true, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path file = m_user / "hiscores.sff";
+        std::filesystem::remove_all(file.parent_path());
+        if (c.folderBlocked)
+        {
+            WriteBytes(file.parent_path(), "not a folder");
+        }
+        *GetOptions() = GameOptions();
+        PCore::Shutdown();
+        win32test::ResetWindows();
+        testing::internal::CaptureStderr();
+        {
+            TestGameApp app;
+            app.frames = {[&](TestGameApp& a)
+                          {
+                              GetOptions()->musicVolume = c.musicVolume;
+                              GetOptions()->resolution = c.resolution;
+                              win32test::InjectCloseRequest(a.GetHwnd());
+                          },
+                          [](TestGameApp&) {}};
+            app.Go();
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find(GameApp::OPTIONS_NOT_WRITTEN) != std::string::npos, c.named) << said;
+        ASSERT_EQ(std::filesystem::exists(file), c.written);
+        if (c.written)
+        {
+            *GetOptions() = GameOptions();
+            HighScoreTable read;
+            ASSERT_EQ(read.Load(file.c_str()), HighScoresRead);
+            EXPECT_EQ(GetOptions()->musicVolume, c.musicVolume);
+            EXPECT_EQ(GetOptions()->resolution, c.resolution);
+        }
+        std::filesystem::remove_all(file.parent_path());
+    }
+}
+
+// The player's file is read before the language is chosen: the seats' names are shown in the
+// chosen one, and showing them alone does not write the file again on the way out.
+TEST_F(GameAppTest, TheSeatNamesOfThePlayersFileAreShownInTheChosenLanguage)
+{
+    const std::string igrok = "\xC8\xE3\xF0\xEE\xEA 1";
+    const struct
+    {
+        const char* language;
+        std::string seatName;
+    } cases[] = {{"2", ""}, {"3", igrok}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.language);
+        PFontObjMgr::DefaultCharset = CHARSET_CYRILLIC;
+        GetOptions()->playerNames[0] = igrok.c_str();
+        HighScoreTable written;
+        std::filesystem::create_directories(
+            std::filesystem::path(m_user / "hiscores.sff").parent_path());
+        ASSERT_EQ(written.Save((m_user / "hiscores.sff").c_str()), 1);
+        // A file written again is a new file in its place, even with the same bytes.
+        struct stat before = {};
+        ASSERT_EQ(stat((m_user / "hiscores.sff").c_str(), &before), 0);
+        PFontObjMgr::DefaultCharset = 0;
+        *GetOptions() = GameOptions();
+        PCore::Shutdown();
+        win32test::ResetWindows();
+        Config(std::string("game.language ") + c.language + "\n");
+        std::string shown = "(not started)";
+        {
+            TestGameApp app;
+            app.frames = {[&](TestGameApp& a)
+                          {
+                              shown = GetOptions()->playerNames[0];
+                              a.Shutdown();
+                          }};
+            app.Go();
+        }
+        EXPECT_EQ(shown, c.seatName);
+        struct stat after = {};
+        ASSERT_EQ(stat((m_user / "hiscores.sff").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written again";
+        PControl::mLangMgr.Destroy();
+        PFontObjMgr::DefaultCharset = 0;
+        CaptionFontFace = CAPTION_FACE;
+        *GetOptions() = GameOptions();
+    }
+}
+
+// The platform reports that no sound device opened; the program says what that means, once.
+TEST_F(GameAppTest, WithoutASoundDeviceTheProgramSaysOnceThatItRunsSilently)
+{
+    const struct
+    {
+        const char* what;
+        bool missing;
+        size_t lines;
+    } cases[] = {{"no device", true, 1}, {"a device", false, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PCore::Shutdown();
+        win32test::ResetWindows();
+        openaltest::UseLoopbackDevice(c.missing ? 0 : 44100);
+        openaltest::SetDeviceMissing(c.missing);
+        testing::internal::CaptureStderr();
+        {
+            TestGameApp app;
+            app.frames = {[](TestGameApp& a) { a.Shutdown(); }};
+            app.Go();
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        openaltest::SetDeviceMissing(false);
+        openaltest::UseLoopbackDevice(0);
+        size_t lines = 0;
+        for (size_t at = said.find(GameApp::NO_SOUND); at != std::string::npos;
+             at = said.find(GameApp::NO_SOUND, at + 1))
+        {
+            ++lines;
+        }
+        EXPECT_EQ(lines, c.lines) << said;
+    }
+}

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "Core/PFont.h"
 #include "support/TestFiles.h"
 
 namespace
@@ -53,6 +54,21 @@ std::string Options(int32_t music, int32_t sfx, int32_t delay, int32_t resolutio
     }
     return bytes;
 }
+
+// What a file of ours ends with: "NCP1", the number of names and each name's code page.
+std::string CodePages(const std::vector<uint16_t>& codePages)
+{
+    std::string bytes = "NCP1" + Int32(static_cast<int32_t>(codePages.size()));
+    for (const uint16_t codePage : codePages)
+    {
+        bytes += static_cast<char>(codePage & 0xFF);
+        bytes += static_cast<char>(codePage >> 8);
+    }
+    return bytes;
+}
+
+// The five seats' names of a file written in English or German.
+const std::vector<uint16_t> WESTERN_SEATS(GameOptions::PLAYER_NAME_COUNT, 1252);
 
 std::vector<int> Scores(HighScoreTable& table, int players, int edition)
 {
@@ -114,7 +130,8 @@ TEST_F(HighScoresTest, CountsAndEditionsOutsideTheTablesHoldNothing)
 TEST_F(HighScoresTest, TheDefaultFileIsSixEmptyListsAndTheDefaultOptions)
 {
     ASSERT_EQ(table.Save((folder / "hiscores.sff").c_str()), 1);
-    EXPECT_EQ(ReadBytes(folder / "hiscores.sff"), EmptyLists() + Options(-1000, 200, 750, 1, 1, 1));
+    EXPECT_EQ(ReadBytes(folder / "hiscores.sff"),
+              EmptyLists() + Options(-1000, 200, 750, 1, 1, 1) + CodePages(WESTERN_SEATS));
 }
 
 TEST_F(HighScoresTest, ALongNameGetsTheThreeByteLengthPrefix)
@@ -145,7 +162,8 @@ TEST_F(HighScoresTest, ValuesOutOfRangeAreClampedOnReadingAndWrittenClamped)
 
     GetOptions()->aiDelay = 99999;
     ASSERT_EQ(table.Save((folder / "again.sff").c_str()), 1);
-    EXPECT_EQ(ReadBytes(folder / "again.sff"), EmptyLists() + Options(-1600, 200, 5000, 3, 0, 0));
+    EXPECT_EQ(ReadBytes(folder / "again.sff"),
+              EmptyLists() + Options(-1600, 200, 5000, 3, 0, 0) + CodePages(WESTERN_SEATS));
 }
 
 TEST_F(HighScoresTest, AFileCutInTheOptionsKeepsItsScoresAndIsSetAside)
@@ -398,5 +416,144 @@ TEST_F(HighScoresTest, LoadingOrSavingRemovesOnlyStaleStagedCopiesOfTheFile)
             EXPECT_TRUE(fs::exists(folder / name)) << name;
         }
     }
+}
+
+constexpr uint32_t WESTERN_FONTS = 0;
+constexpr uint32_t CYRILLIC_FONTS = 204;
+
+// The program reads the file before it has chosen its language, then shows the names in it.
+class HighScoresLanguageTest : public HighScoresTest
+{
+protected:
+    void TearDown() override
+    {
+        PFontObjMgr::DefaultCharset = WESTERN_FONTS;
+        HighScoresTest::TearDown();
+    }
+
+    void Write(uint32_t fonts, const std::string& file)
+    {
+        PFontObjMgr::DefaultCharset = fonts;
+        ASSERT_EQ(table.Save((folder / file).c_str()), 1);
+        *GetOptions() = GameOptions();
+    }
+
+    // The result's name and the first seat's, as the language shows them.
+    std::pair<std::string, std::string> Read(uint32_t fonts, const std::string& file,
+                                             HighScoreTable& read)
+    {
+        PFontObjMgr::DefaultCharset = WESTERN_FONTS;
+        EXPECT_EQ(read.Load((folder / file).c_str()), HighScoresRead);
+        PFontObjMgr::DefaultCharset = fonts;
+        read.ShowNames();
+        const char* const name = read.GetEntryName(0, 3, 0);
+        return {name != nullptr ? name : "(none)", std::string(GetOptions()->playerNames[0])};
+    }
+};
+
+// A name typed or defaulted in one language, read in another: the text where that language's code
+// page has it, else a result's name in letters it has and a seat's name empty (the seat takes the
+// language's default); written again there and read in its own language, it comes back whole.
+TEST_F(HighScoresLanguageTest, NamesKeepTheirTextAcrossLanguagesAndComeBackWhole)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t writtenIn;
+        uint32_t readIn;
+        std::string name;
+        std::string shownResult;
+        std::string shownSeat;
+    };
+    const Case cases[] = {
+        {"Игрок 1, Russian to German", CYRILLIC_FONTS, WESTERN_FONTS, "\xC8\xE3\xF0\xEE\xEA 1",
+         "Igrok 1", ""},
+        {"Игрок 1, Russian to Russian", CYRILLIC_FONTS, CYRILLIC_FONTS, "\xC8\xE3\xF0\xEE\xEA 1",
+         "\xC8\xE3\xF0\xEE\xEA 1", "\xC8\xE3\xF0\xEE\xEA 1"},
+        {"Jürgen, German to Russian", WESTERN_FONTS, CYRILLIC_FONTS, "J\xFCrgen", "Juergen", ""},
+        {"Jürgen, German to English", WESTERN_FONTS, WESTERN_FONTS, "J\xFCrgen", "J\xFCrgen",
+         "J\xFCrgen"},
+        {"Ann, English to Russian", WESTERN_FONTS, CYRILLIC_FONTS, "Ann", "Ann", "Ann"},
+        {"€ Bob, German to Russian", WESTERN_FONTS, CYRILLIC_FONTS, "\x80 Bob", "\x88 Bob",
+         "\x88 Bob"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        table.Clear();
+        PFontObjMgr::DefaultCharset = c.writtenIn;
+        table.Insert(c.name.c_str(), 50, 1, 3, 0);
+        GetOptions()->playerNames[0] = c.name.c_str();
+        Write(c.writtenIn, "first.sff");
+
+        HighScoreTable other;
+        EXPECT_EQ(Read(c.readIn, "first.sff", other), std::make_pair(c.shownResult, c.shownSeat));
+        PFontObjMgr::DefaultCharset = c.readIn;
+        ASSERT_EQ(other.Save((folder / "second.sff").c_str()), 1);
+        *GetOptions() = GameOptions();
+
+        HighScoreTable back;
+        EXPECT_EQ(Read(c.writtenIn, "second.sff", back), std::make_pair(c.name, c.name))
+            << "written again in the other language";
+    }
+}
+
+// Results of the same score typed in different languages keep their own code pages: the file's
+// list of code pages follows the names in the order they come back.
+TEST_F(HighScoresLanguageTest, TiedResultsFromTwoLanguagesKeepTheirOwnCodePages)
+{
+    PFontObjMgr::DefaultCharset = CYRILLIC_FONTS;
+    table.Insert("\xC8\xE3\xF0\xEE\xEA 1", 50, 1, 3, 0);
+    PFontObjMgr::DefaultCharset = WESTERN_FONTS;
+    table.Insert("J\xFCrgen", 50, 1, 3, 0);
+    table.Insert("Ann", 50, 1, 3, 0);
+    Write(WESTERN_FONTS, "tied.sff");
+    HighScoreTable read;
+    Read(CYRILLIC_FONTS, "tied.sff", read);
+    std::vector<std::string> names;
+    for (int i = 0; read.GetEntryName(i, 3, 0) != nullptr; ++i)
+    {
+        names.push_back(read.GetEntryName(i, 3, 0));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Juergen", "\xC8\xE3\xF0\xEE\xEA 1"}));
+}
+
+// A file of an earlier version names no code page, nor does one whose list of code pages does not
+// fit its names: each loads whole, its names shown in the running language's code page as those
+// versions showed them, and the next save records that code page.
+TEST_F(HighScoresLanguageTest, AFileWithoutFittingCodePagesLoadsWithItsNamesAsTheyWere)
+{
+    const std::string igrok = "\xC8\xE3\xF0\xEE\xEA 1";
+    const std::string layout = Int32(1) + ShortString(igrok) + Int32(50) + Int32(1) + Int32(0) +
+                               Int32(0) + Int32(0) + Int32(0) + Int32(0) + ShortString("") +
+                               Int32(-1000) + Int32(200) + Int32(750) + Int32(1) + Int32(1) +
+                               Int32(1) + ShortString(igrok) + ShortString("") + ShortString("") +
+                               ShortString("") + ShortString("");
+    const std::vector<uint16_t> russian(6, 1251);
+    const std::string ending = CodePages(russian);
+    const struct
+    {
+        const char* what;
+        std::string trailer;
+    } cases[] = {
+        {"an earlier version's file", ""},
+        {"a count that does not fit the names", "NCP1" + Int32(5) + ending.substr(8)},
+        {"cut short", ending.substr(0, ending.size() - 1)},
+        {"another tag", "XCP1" + ending.substr(4)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteBytes(folder / "old.sff", layout + c.trailer);
+        HighScoreTable read;
+        EXPECT_EQ(Read(WESTERN_FONTS, "old.sff", read), std::make_pair(igrok, igrok));
+        *GetOptions() = GameOptions();
+    }
+    WriteBytes(folder / "old.sff", layout);
+    HighScoreTable read;
+    EXPECT_EQ(Read(CYRILLIC_FONTS, "old.sff", read), std::make_pair(igrok, igrok));
+    ASSERT_EQ(read.Save((folder / "new.sff").c_str()), 1);
+    EXPECT_EQ(ReadBytes(folder / "new.sff"), layout + CodePages(russian))
+        << "the layout earlier versions read, then the code pages";
 }
 } // namespace

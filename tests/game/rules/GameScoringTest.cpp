@@ -20,7 +20,9 @@ TEST(Scoring, LargeBuildingBonuses)
     {
         GivePlantation(ann, type, type == PlantationForest ? 0 : 1);
     }
+    // The small production buildings count 1 at the Guild Hall, the large ones 2.
     Give(ann, SmallIndigoPlant, 1);
+    Give(ann, SmallSugarMill, 0);
     Give(ann, LargeSugarMill, 3);
     Give(ann, CoffeeRoaster, 0);
     ann->townColonists = 2;
@@ -31,7 +33,7 @@ TEST(Scoring, LargeBuildingBonuses)
         int32_t (Game::*score)(const Player*) const;
         int32_t expected;
     } cases[] = {
-        {GuildHall, &Game::ScoreGuildHall, 1 + 2 + 2},
+        {GuildHall, &Game::ScoreGuildHall, 1 + 1 + 2 + 2},
         {Residence, &Game::ScoreResidence, 12 - 5},
         {Fortress, &Game::ScoreFortress, (2 + 10 + 4 + 1) / 3},
         {CustomsHouse, &Game::ScoreCustomsHouse, 11 / 4},
@@ -39,8 +41,10 @@ TEST(Scoring, LargeBuildingBonuses)
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ((game.*c.score)(ann), 0) << c.id; // nothing while unoccupied
-        Building* const building = Give(ann, c.id, 1);
+        EXPECT_EQ((game.*c.score)(ann), 0) << c.id; // nothing without the building
+        Building* const building = Give(ann, c.id, 0);
+        EXPECT_EQ((game.*c.score)(ann), 0) << c.id << " unoccupied";
+        building->colonists = 1;
         EXPECT_EQ((game.*c.score)(ann), c.expected) << c.id;
         building->colonists = 0;
     }
