@@ -1,6 +1,7 @@
 // A peer that speaks the wire by hand, as a hostile program would, against a hosted game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -240,16 +241,15 @@ TEST_F(NetSquattedLobby, ASquatterOnceRemovedLeavesNoRoomBeyondTheLimit)
     EXPECT_EQ(host.session.GetPlayerCount(), 2);
 }
 
-// One burst of a flood: the query sent to the host's answering port several times.
-void FloodOnce(dplay8::DatagramSocket& flooder, const dplay8::Endpoint& hostAt)
+// One burst of a flood: the query sent to the host's answering port count times.
+void FloodOnce(dplay8::DatagramSocket& flooder, const dplay8::Endpoint& hostAt, int count)
 {
     static const std::vector<uint8_t> query = dplay8::FrameWriter(dplay8::DATAGRAM_QUERY)
                                                   .U32(dplay8::WIRE_VERSION)
                                                   .U32(0xF100D)
                                                   .Guid(NetSession::APPLICATION)
                                                   .TakeDatagram(dplay8::QUERY_BYTES);
-    constexpr int BURST = 40;
-    for (int i = 0; i < BURST; ++i)
+    for (int i = 0; i < count; ++i)
     {
         flooder.SendTo(hostAt, query.data(), query.size());
     }
@@ -402,6 +402,12 @@ bool SearchFindsTheGameWhileFlooded(Computer& host, const std::vector<std::strin
         return false;
     }
     const dplay8::Endpoint hostAt = first[0].from;
+    // The queries between two pumps, shared among the flooders (one each at least): far more in
+    // a second than the host answers, and few enough that the host reads them all in one pass,
+    // even under a sanitizer, so that what goes unanswered is the host's choice and not the
+    // system's, which drops what a full socket cannot hold.
+    constexpr int QUERIES_PER_PUMP = 40;
+    const int perFlooder = std::max(1, QUERIES_PER_PUMP / static_cast<int>(flooders.size()));
 
     Computer client;
     const std::vector<Computer*> both{&host, &client};
@@ -412,7 +418,7 @@ bool SearchFindsTheGameWhileFlooded(Computer& host, const std::vector<std::strin
                          {
                              for (const auto& flooder : flooders)
                              {
-                                 FloodOnce(*flooder, hostAt);
+                                 FloodOnce(*flooder, hostAt, perFlooder);
                              }
                              return done();
                          });
