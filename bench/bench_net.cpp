@@ -366,16 +366,22 @@ BENCHMARK(BM_JoinDuringAFloodFromAnotherAddress)
     ->UseManualTime()
     ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
-// Valid queries from 127.0.0.2 to one host, at a set rate a second, on a thread of its own.
+// Valid queries to one host at a set rate a second, on a thread of its own: from 127.0.0.2, or
+// spread in turn over that many addresses of 127.0.2.0/24 (a neighbour with many addresses).
 class QueryFlood
 {
 public:
-    QueryFlood(const dplay8::Endpoint& to, int rate) : m_to(to), m_rate(rate)
+    QueryFlood(const dplay8::Endpoint& to, int rate, int addresses = 0) : m_to(to), m_rate(rate)
     {
-        dplay8::Endpoint local;
-        local.Parse("127.0.0.2", 0);
-        m_socket = dplay8::DatagramSocket::OpenAt(local);
-        if (m_socket != nullptr && rate > 0)
+        for (int i = 0; i < std::max(addresses, 1); ++i)
+        {
+            dplay8::Endpoint local;
+            local.Parse(addresses == 0 ? "127.0.0.2" : ("127.0.2." + std::to_string(i + 1)).c_str(),
+                        0);
+            m_sockets.push_back(dplay8::DatagramSocket::OpenAt(local));
+            m_open = m_open && m_sockets.back() != nullptr;
+        }
+        if (m_open && rate > 0)
         {
             m_thread = std::thread([this] { Run(); });
         }
@@ -391,7 +397,7 @@ public:
         }
     }
 
-    bool IsOpen() const { return m_socket != nullptr; }
+    bool IsOpen() const { return m_open; }
     // Queries sent a second since the flood began.
     double SentRate() const
     {
@@ -414,7 +420,7 @@ private:
             const auto due = static_cast<uint64_t>(elapsed.count() * m_rate);
             while (m_sent < due)
             {
-                m_socket->SendTo(m_to, query.data(), query.size());
+                m_sockets[m_sent % m_sockets.size()]->SendTo(m_to, query.data(), query.size());
                 ++m_sent;
             }
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -423,7 +429,8 @@ private:
 
     dplay8::Endpoint m_to;
     int m_rate;
-    std::unique_ptr<dplay8::DatagramSocket> m_socket;
+    std::vector<std::unique_ptr<dplay8::DatagramSocket>> m_sockets;
+    bool m_open = true;
     const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
     std::atomic<uint64_t> m_sent{0};
     std::atomic<bool> m_stop{false};
@@ -480,11 +487,11 @@ bool PumpEachFrame(const std::vector<netmatch::Computer*>& computers,
     return true;
 }
 
-// The goal: the search's own time, as without a flood. A search that ends without the host counts
-// as missed and is left out of the times.
-void BM_SearchDuringAQueryFlood(benchmark::State& state)
+// A search of the local network, again and again with a pause between, while queries flood the
+// host at the rate from that many addresses (0: from one). A search that ends without the host
+// counts as missed and is left out of the times.
+void SearchDuringAFlood(benchmark::State& state, int rate, int addresses, int pauseMs)
 {
-    constexpr int SEARCH_PAUSE_MS = 250;
     constexpr int SEARCH_LIMIT_MS = 4000;
     netmatch::Computer host;
     netmatch::Computer client;
@@ -496,10 +503,10 @@ void BM_SearchDuringAQueryFlood(benchmark::State& state)
         state.SkipWithError("cannot host");
         return;
     }
-    const QueryFlood flood(hostAt, static_cast<int>(state.range(0)));
+    const QueryFlood flood(hostAt, rate, addresses);
     if (!flood.IsOpen())
     {
-        state.SkipWithError("cannot flood from 127.0.0.2");
+        state.SkipWithError("cannot flood from the loopback addresses");
         return;
     }
     std::vector<double> latencies;
@@ -530,17 +537,48 @@ void BM_SearchDuringAQueryFlood(benchmark::State& state)
         {
             ++missed;
         }
+        // The player has the game or gave up: the search asks no more.
+        client.session.Close();
         PumpEachFrame(
-            all, [] { return false; }, SEARCH_PAUSE_MS);
+            all, [] { return false; }, pauseMs);
     }
     ReportLatencies(state, latencies);
     state.counters["missed"] = missed;
+    state.counters["found"] = static_cast<double>(latencies.size());
     state.counters["flood_per_s"] = flood.SentRate();
+}
+
+// The goal: the search's own time, as without a flood.
+void BM_SearchDuringAQueryFlood(benchmark::State& state)
+{
+    constexpr int SEARCH_PAUSE_MS = 250;
+    SearchDuringAFlood(state, static_cast<int>(state.range(0)), 0, SEARCH_PAUSE_MS);
 }
 BENCHMARK(BM_SearchDuringAQueryFlood)
     ->Arg(0)
     ->Arg(20000)
     ->Arg(100000)
+    ->Arg(125000)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
+
+// The goal: every search finds the host, in the search's own time, while a neighbour floods from
+// many addresses of its own (the rate, then the number of addresses; 0 and 0 is no flood).
+void BM_SearchDuringAManyAddressQueryFlood(benchmark::State& state)
+{
+    // While many addresses flood, the host answers an address once a second before its repeats:
+    // a player searches now and then, and a search within a second of this computer's last query
+    // would wait for the next second rather than measure the search.
+    constexpr int SEARCH_PAUSE_MS = 1100;
+    SearchDuringAFlood(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                       SEARCH_PAUSE_MS);
+}
+BENCHMARK(BM_SearchDuringAManyAddressQueryFlood)
+    ->Args({0, 0})
+    ->Args({125000, 1})
+    ->Args({125000, 64})
+    ->Args({125000, 190})
     ->UseManualTime()
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);

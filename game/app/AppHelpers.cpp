@@ -261,6 +261,13 @@ PMessageBox* ShowFailureNote(const char* textKey)
     return ShowMessageBox(textKey, textKey, false, true, 0);
 }
 
+CString NumberedPlayerName(int seat)
+{
+    CString name;
+    name.Format("%s %d", static_cast<const char*>(GetLocalizedText("Player")), seat + 1);
+    return name;
+}
+
 CString MakeDefaultPlayerName(const CString (&seatNames)[5])
 {
     const int start = crt::rand() % NAME_KEY_COUNT;

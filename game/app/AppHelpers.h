@@ -63,6 +63,10 @@ PMessageBox* ShowMessageBox(const char* name, const char* textKey, bool yesNo,
 // not be done ("The game could not be saved.").
 PMessageBox* ShowFailureNote(const char* textKey);
 
+// A human seat's name when none is stored: "Player" in the current language and the seat's number
+// (seat 0 is "Player 1").
+CString NumberedPlayerName(int seat);
+
 inline constexpr int NAME_KEY_COUNT = 37;
 // A localized default name that none of the five seats has: each name key is tried once from a
 // random start, then the first name with a number.

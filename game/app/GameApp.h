@@ -111,6 +111,7 @@ public:
     void SetSessionLost() override { m_doc.SessionLost = true; }
     void SetMainPlayer(int32_t seat) override { m_doc.MainPlayer = seat; }
     void SaveOptions() override { m_doc.SaveHighScores(); }
+    CString DefaultSeatName(int seat) override;
 
     SoundSystem& GetSoundSystem() { return m_sound; }
 

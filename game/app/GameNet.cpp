@@ -1,6 +1,7 @@
 // Every call the application makes into the network session, kept together.
 #include "game/app/GameApp.h"
 
+#include "game/app/AppHelpers.h"
 #include "game/rules/Game.h"
 
 void GameApp::PumpNetwork()
@@ -36,4 +37,9 @@ Game* GameApp::GetNetGame()
 void GameApp::AddChatLine(const CString& line)
 {
     m_doc.AddChatLine(line);
+}
+
+CString GameApp::DefaultSeatName(int seat)
+{
+    return NumberedPlayerName(seat);
 }

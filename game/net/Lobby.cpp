@@ -208,8 +208,43 @@ bool Lobby::StartEnabled() const
     return CountSeats() >= MIN_GAME_SEATS;
 }
 
+void Lobby::MakeNamesFair()
+{
+    SeatTable& seats = Seats();
+    for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+    {
+        Player& record = seats[seat];
+        const SeatNameFault fault = seats.CheckName(seat, record.name);
+        bool earlier = false;
+        for (int before = 0; before < seat; ++before)
+        {
+            earlier = earlier || (seats[before].GetSeatType() != SeatFree &&
+                                  SeatTable::SameName(seats[before].name, record.name));
+        }
+        // A name a later seat bears too stays here; the later seat gives way.
+        if (record.GetSeatType() == SeatFree || fault == SeatNameFine ||
+            (fault == SeatNameTaken && !earlier))
+        {
+            continue;
+        }
+        CString names[SeatTable::SEAT_COUNT];
+        for (int i = 0; i < SeatTable::SEAT_COUNT; ++i)
+        {
+            names[i] = seats[i].name;
+        }
+        const CString fallback = record.GetSeatType() == SeatLocalHuman
+                                     ? m_owner.LocalHumanName(seat)
+                                     : m_owner.ComputerName(names);
+        record.name = seats.FreeName(seat, record.name, fallback);
+    }
+}
+
 bool Lobby::Start()
 {
+    if (m_gameType != GameJoin)
+    {
+        MakeNamesFair();
+    }
     if (m_gameType == GameLocal || (m_gameType == GameHost && Session().IsActive() != 0))
     {
         return true;

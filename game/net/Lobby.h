@@ -102,8 +102,12 @@ public:
     // The next found host, back to the first past the last; only with a choice of hosts.
     bool SelectNextHost();
 
-    // "Start": the game begins (local, or hosted with a session), a session is hosted, or a host
-    // is sought or joined. Returns true when the game begins: the caller calls BeginGame.
+    // Every taken seat's name obeys the seats' rule (SeatTable::CheckName): the first seat to bear
+    // a name keeps it, a later one gets a free variant.
+    void MakeNamesFair();
+    // "Start": the seats of a local or hosting computer get fair names; then the game begins
+    // (local, or hosted with a session), a session is hosted, or a host is sought or joined.
+    // Returns true when the game begins: the caller calls BeginGame.
     bool Start();
     // Stops joins and sends the seats when hosting; fills the game from the taken seats in order
     // and gives each seat its game index. Returns the index of the first local human, or 0.

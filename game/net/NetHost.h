@@ -21,6 +21,8 @@ public:
     virtual void SetMainPlayer(int32_t seat) = 0;
     // Saves the high scores and the options (the lobby has put the server address there).
     virtual void SaveOptions() = 0;
+    // The name a seat gets when the name a peer asked for has nothing a name may hold.
+    virtual CString DefaultSeatName(int seat) = 0;
 
     static constexpr int CHAT_HISTORY_LINES = 500;
 

@@ -299,28 +299,36 @@ void NetPlay::ReceiveSeats(DPNID sender, const BYTE* payload, DWORD size)
             return;
         }
         const Player* const asked = records.FindSeatByNetworkId(sender);
-        Player* seat = m_seats.FindSeatByNetworkId(sender);
-        if (asked != nullptr && seat != nullptr && seat->GetSeatType() == SeatRemoteHuman)
+        const int held = SeatOf(sender);
+        if (asked != nullptr && held >= 0 && m_seats[held].GetSeatType() == SeatRemoteHuman)
         {
-            seat->name = asked->name;
+            // A name another seat bears, or one a chat line could hide another name in, is
+            // refused: the seat keeps its name, and the table goes out again all the same, so
+            // that the peer sees what it is called.
+            if (m_seats.CheckName(held, asked->name) == SeatNameFine)
+            {
+                m_seats[held].name = asked->name;
+            }
             status.seatsChanged = 1;
             m_session.SetPlayerSeated(sender);
             return;
         }
-        seat = nullptr;
-        for (int i = 0; asked != nullptr && i < SeatTable::SEAT_COUNT && seat == nullptr; ++i)
+        int free = -1;
+        for (int i = 0; asked != nullptr && i < SeatTable::SEAT_COUNT && free < 0; ++i)
         {
-            seat = m_seats[i].GetSeatType() == SeatFree ? &m_seats[i] : nullptr;
+            free = m_seats[i].GetSeatType() == SeatFree ? i : -1;
         }
-        if (seat == nullptr)
+        if (free < 0)
         {
             // A peer that cannot be seated does not stay on as a silent spectator.
             RejectSender(sender);
             return;
         }
-        seat->seatId = static_cast<int32_t>(sender);
-        seat->SetSeatType(SeatRemoteHuman);
-        seat->name = asked->name;
+        Player& seat = m_seats[free];
+        seat.seatId = static_cast<int32_t>(sender);
+        seat.SetSeatType(SeatRemoteHuman);
+        // A joining player whose name is taken or unfit still gets in, under a free variant.
+        seat.name = m_seats.FreeName(free, asked->name, m_host.DefaultSeatName(free));
         status.seatsChanged = 1;
         m_session.SetPlayerSeated(sender);
         UpdateJoinPolicy();
@@ -373,12 +381,25 @@ void NetPlay::ReceiveChat(DPNID sender, const BYTE* payload, DWORD size)
         }
         return;
     }
-    if (!SpeaksForOwnSeat(sender, line) || !TakeChatLine(sender))
+    // A line break in a line would start a line of its own, under whatever name it holds.
+    if (SeatTable::HoldsControl(line) || !SpeaksForOwnSeat(sender, line) || !TakeChatLine(sender))
     {
         return;
     }
     m_host.AddChatLine(line);
     ForwardChat(sender, line);
+}
+
+int NetPlay::SeatOf(DPNID peer) const
+{
+    for (int i = 0; i < SeatTable::SEAT_COUNT; ++i)
+    {
+        if (static_cast<DPNID>(m_seats[i].seatId) == peer)
+        {
+            return i;
+        }
+    }
+    return -1;
 }
 
 bool NetPlay::SpeaksForOwnSeat(DPNID sender, const CString& line)

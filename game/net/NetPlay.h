@@ -100,6 +100,8 @@ private:
     void ReceiveSeats(DPNID sender, const BYTE* payload, DWORD size);
     void ReceiveChat(DPNID sender, const BYTE* payload, DWORD size);
     int SendChatTo(const CString& text, DPNID target);
+    // The first seat that peer holds, -1 for none.
+    int SeatOf(DPNID peer) const;
     // The line begins with the name of a seat the peer holds.
     bool SpeaksForOwnSeat(DPNID sender, const CString& line);
     // The peer has a line of its allowance left; it takes it.

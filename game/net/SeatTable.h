@@ -7,7 +7,19 @@
 #include <cstdint>
 #include <memory>
 
+class CString;
 class Player;
+
+// Why a text cannot be a seat's name. A chat line shows under its speaker's name, so no seat may
+// bear a name that reads as another's or that a line could hide another name in.
+enum SeatNameFault
+{
+    SeatNameFine,
+    SeatNameEmpty,     // nothing, or only spaces
+    SeatNameSeparator, // the chat separator: "Ana: hi" as a name reads as Ana speaking
+    SeatNameControl,   // a control character: a line break would start a line of its own
+    SeatNameTaken      // another seat bears it as players read it
+};
 
 class SeatTable
 {
@@ -33,6 +45,18 @@ public:
     void SetUpSeat(int seat, int32_t type, const char* name);
     // Copies the four seat fields of every seat of other.
     void CopyFrom(const SeatTable& other);
+
+    // The rule every seat's name obeys: not empty, no chat separator, no control character, and
+    // no other taken seat bears it as players read it (letter case and surrounding spaces aside).
+    SeatNameFault CheckName(int seat, const CString& name) const;
+    // The name seat may bear that comes closest to wanted: wanted without its control characters
+    // and separators (fallback when nothing is left), with a number after it while another seat
+    // bears it, cut to what the readers take.
+    CString FreeName(int seat, const CString& wanted, const CString& fallback) const;
+    // Two names as players read them: letter case and surrounding spaces aside.
+    static bool SameName(const CString& a, const CString& b);
+    // The text holds a control character (a line break among them).
+    static bool HoldsControl(const CString& text);
 
 private:
     std::unique_ptr<Player> m_seats[SEAT_COUNT];

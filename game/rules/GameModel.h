@@ -87,6 +87,10 @@ public:
 class Player
 {
 public:
+    // Names typed by players are far shorter; the readers of records take no longer one, as a
+    // longer text marks a damaged record.
+    static constexpr int MAX_NAME_LENGTH = 1024;
+
     Player(int32_t seatId, const char* name);
     ~Player();
     Player(const Player&) = delete;

@@ -15,8 +15,6 @@ namespace
 {
 // Memory files and archives of game copies and packets.
 constexpr UINT MEMFILE_GROW_BYTES = 1024;
-// Names typed by players are far shorter; a longer text marks a damaged record.
-constexpr int MAX_NAME_LENGTH = 1024;
 // A whole game logs a few thousand entries and announces a few tiles at a time; larger counts
 // mark a damaged record and would only make the reader run on.
 constexpr DWORD MAX_LOG_ENTRIES = 100000;
@@ -344,7 +342,7 @@ void Player::SerializeSeat(CArchive& ar)
     {
         CString text;
         ar >> text;
-        Require(text.GetLength() <= MAX_NAME_LENGTH);
+        Require(text.GetLength() <= Player::MAX_NAME_LENGTH);
         name = text;
     }
     ExchangeByte(ar, seatType);
@@ -376,7 +374,7 @@ template <size_t WIDTH> static void ExchangePlayer(Player& p, CArchive& ar)
     else
     {
         ar >> p.name;
-        Require(p.name.GetLength() <= MAX_NAME_LENGTH);
+        Require(p.name.GetLength() <= Player::MAX_NAME_LENGTH);
     }
     static const size_t playerFields =
         CountFields([&p](auto&& visit) { VisitPlayerFields(p, visit); });

@@ -42,9 +42,9 @@ constexpr size_t READ_CHUNK = 16384;
 // addresses of its networks again after a while (an interface may come up).
 constexpr uint64_t ANSWER_WINDOW_MS = 1000;
 constexpr uint64_t BROADCASTS_REFRESH_MS = 5000;
-// A peer reads each socket's datagrams until none waits, for at most this long in one pass of its
-// work: a flood is read as fast as it comes, and a query that came with it is not left to the
-// system to drop, while the game's frame goes on.
+// A peer reads its sockets' datagrams until none waits, for at most this long in all in one pass
+// of its work: a flood is read as fast as it comes, and a query that came with it is not left to
+// the system to drop, while the game's frame goes on.
 constexpr auto MAX_DATAGRAM_READ_TIME = std::chrono::milliseconds(4);
 
 // The read time of a pass that the tests set (0: MAX_DATAGRAM_READ_TIME).
@@ -967,7 +967,7 @@ private:
         }
     }
 
-    // The datagrams waiting on the host's and the seeker's sockets, for a bounded time each.
+    // The datagrams waiting on the host's and the seeker's sockets, for a bounded time in all.
     void ReadDatagrams(uint64_t now)
     {
         constexpr size_t CAPACITY = QUERY_BYTES + 1;
@@ -980,20 +980,22 @@ private:
             m_broadcasts = LocalBroadcasts();
             m_broadcastsAt = now;
         }
-        for (const bool hostSide : {true, false})
+        // The two sockets take turns, a batch each, so that a flood on one leaves the other its
+        // share of the pass's time.
+        bool waiting[2] = {true, true};
+        const auto end = std::chrono::steady_clock::now() + DatagramReadTime();
+        while ((waiting[0] || waiting[1]) && std::chrono::steady_clock::now() < end)
         {
-            const auto end = std::chrono::steady_clock::now() + DatagramReadTime();
-            while (std::chrono::steady_clock::now() < end)
+            for (const bool hostSide : {true, false})
             {
                 // A handler may close the peer, and its sockets with it.
                 DatagramSocket* const socket = hostSide ? m_answerSocket.get() : m_seekSocket.get();
+                bool& more = waiting[hostSide ? 0 : 1];
                 const size_t got =
-                    socket != nullptr ? socket->ReceiveMany(buffers, CAPACITY, BATCH, lengths, from)
-                                      : 0;
-                if (got == 0)
-                {
-                    break;
-                }
+                    more && socket != nullptr
+                        ? socket->ReceiveMany(buffers, CAPACITY, BATCH, lengths, from)
+                        : 0;
+                more = got > 0;
                 for (size_t i = 0; i < got; ++i)
                 {
                     HandleDatagram(hostSide, buffers + i * CAPACITY, lengths[i], from[i], now);
@@ -1060,10 +1062,13 @@ private:
             m_answersBySource.clear();
         }
         // Only answered addresses are counted, so the table holds at most as many as the cap.
+        // An address answered before in the window asks again: it is answered only while the
+        // window's answers leave room for the addresses yet to ask.
         const std::string source = from.GetHost();
         const auto counted = m_answersBySource.find(source);
-        if ((counted != m_answersBySource.end() && counted->second >= MAX_ANSWERS_PER_SOURCE) ||
-            m_answersInWindow >= MAX_ANSWERS_PER_SECOND)
+        const bool repeat = counted != m_answersBySource.end();
+        const uint32_t room = repeat ? MAX_REPEAT_ANSWERS_PER_SECOND : MAX_ANSWERS_PER_SECOND;
+        if ((repeat && counted->second >= MAX_ANSWERS_PER_SOURCE) || m_answersInWindow >= room)
         {
             return;
         }

@@ -38,9 +38,14 @@ constexpr size_t PENDING_NEAR_LIMIT = 24;
 constexpr size_t MAX_READ_PER_WORK = 1u << 20;
 // What a host answers of searches of the local network in one second: to one address, and in
 // all. One address that floods the host with queries spends its own budget and leaves the rest
-// for everyone else.
+// for everyone else. Many addresses that flood together get their first answers, but their
+// repeats take no more than a quarter of the second's answers: the rest is kept for addresses
+// that ask for the first time in the second, as a player's search does (it asks twice a second
+// and needs one answer). So a search is answered while up to 195 other addresses flood in any
+// order of their queries, and up to 255 when each asks first and repeats later.
 constexpr uint32_t MAX_ANSWERS_PER_SOURCE = 16;
 constexpr uint32_t MAX_ANSWERS_PER_SECOND = 256;
+constexpr uint32_t MAX_REPEAT_ANSWERS_PER_SECOND = MAX_ANSWERS_PER_SECOND / 4;
 
 // One non-blocking byte stream.
 class Stream

@@ -267,15 +267,24 @@ TEST_F(DPlay8Host, AFloodOfQueriesFromOneAddressLeavesAnswersForAnother)
     EXPECT_EQ(flooder.Answers(), static_cast<int>(dplay8::MAX_ANSWERS_PER_SOURCE));
 }
 
+// The i-th of many loopback addresses of the test's own, none of them 127.0.0.x.
+std::string FloodAddress(int i)
+{
+    constexpr int PER_BLOCK = 250;
+    return "127.1." + std::to_string(i / PER_BLOCK) + "." + std::to_string(i % PER_BLOCK + 1);
+}
+
 TEST_F(DPlay8Host, ManyAddressesTogetherAreAnsweredNoMoreThanTheCapInAll)
 {
     const dplay8::Endpoint host = AnswerAt();
-    constexpr int ADDRESSES = 20;
+    // A second later, a window of its own; more addresses ask than the host answers in one.
+    now += 1000;
+    const int addresses = static_cast<int>(dplay8::MAX_ANSWERS_PER_SECOND) + 20;
     std::vector<std::unique_ptr<Asker>> askers;
-    for (int i = 0; i < ADDRESSES; ++i)
+    for (int i = 0; i < addresses; ++i)
     {
-        askers.push_back(std::make_unique<Asker>(("127.0.1." + std::to_string(i + 1)).c_str()));
-        askers.back()->Ask(host, static_cast<int>(dplay8::MAX_ANSWERS_PER_SOURCE));
+        askers.push_back(std::make_unique<Asker>(FloodAddress(i).c_str()));
+        askers.back()->Ask(host, 2);
         WorkAt(now);
     }
     int answers = 0;
@@ -283,8 +292,39 @@ TEST_F(DPlay8Host, ManyAddressesTogetherAreAnsweredNoMoreThanTheCapInAll)
     {
         answers += asker->Answers();
     }
-    // The search that found the host had the first answer of the second.
-    EXPECT_EQ(answers + 1, static_cast<int>(dplay8::MAX_ANSWERS_PER_SECOND));
+    EXPECT_EQ(answers, static_cast<int>(dplay8::MAX_ANSWERS_PER_SECOND));
+}
+
+TEST_F(DPlay8Host, ASearchIsAnsweredWhileManyOtherAddressesFloodUpToTheBound)
+{
+    const dplay8::Endpoint host = AnswerAt();
+    struct Case
+    {
+        int flooders;
+        bool answered;
+    };
+    // Each flooder asks its first query and every repeat before the next one asks: the order
+    // that leaves a newcomer the least room in the second.
+    const Case cases[] = {{1, true}, {64, true}, {195, true}, {196, false}};
+    for (const Case& c : cases)
+    {
+        // A second later, a window of its own.
+        now += 1000;
+        std::vector<std::unique_ptr<Asker>> flood;
+        int flooded = 0;
+        for (int i = 0; i < c.flooders; ++i)
+        {
+            flood.push_back(std::make_unique<Asker>(FloodAddress(i).c_str()));
+            flood.back()->Ask(host, static_cast<int>(dplay8::MAX_ANSWERS_PER_SOURCE) + 4);
+            WorkAt(now);
+            flooded += flood.back()->Answers() > 0 ? 1 : 0;
+        }
+        Asker search("127.0.0.3");
+        search.Ask(host, 1);
+        WorkAt(now);
+        EXPECT_EQ(search.Answers() == 1, c.answered) << c.flooders << " flooding addresses";
+        EXPECT_EQ(flooded, c.flooders) << "every flooding address had its first answer";
+    }
 }
 
 // Sends a query whose IPv4 source is forged, through a raw socket; false when that is not allowed.

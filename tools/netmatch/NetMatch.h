@@ -50,6 +50,12 @@ public:
     void SetSessionLost() override { sessionLost = true; }
     void SetMainPlayer(int32_t seat) override { mainPlayer = seat; }
     void SaveOptions() override { ++saves; }
+    CString DefaultSeatName(int seat) override
+    {
+        CString name;
+        name.Format("Player %d", seat + 1);
+        return name;
+    }
 
     // Every seat is set up by name; what the player would see or be told is kept.
     CString LocalHumanName(int seat) override { return seats[seat].name; }

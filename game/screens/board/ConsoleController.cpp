@@ -282,20 +282,26 @@ void ConsoleController::KeyPressed(PKeyEvent* event)
     {
         return;
     }
-    const Player* const sender = GetChatSender();
-    Doc* const doc = GetDoc();
-    const PString typed = m_chatEdit->GetText();
-    if (sender == nullptr || doc == nullptr || typed.IsEmpty())
+    if (Doc* const doc = GetDoc(); doc != nullptr)
+    {
+        GameApp* const app = GetApp();
+        SayTyped(m_chatEdit, GetChatSender(), *doc, app != nullptr ? &app->GetNetPlay() : nullptr);
+    }
+}
+
+void ConsoleController::SayTyped(PControl* edit, const Player* speaker, Doc& doc, NetPlay* net)
+{
+    if (edit == nullptr || speaker == nullptr || edit->GetText().IsEmpty())
     {
         return;
     }
-    const CString line = NetPlay::ChatLine(sender->name, typed);
-    doc->AddChatLine(line);
-    if (GameApp* const app = GetApp(); app != nullptr)
+    const CString line = NetPlay::ChatLine(speaker->name, edit->GetText());
+    doc.AddChatLine(line);
+    if (net != nullptr)
     {
-        app->SendChat(line);
+        net->SendChat(line);
     }
-    m_chatEdit->SetText("");
+    edit->SetText("");
 }
 
 bool ConsoleController::IsChatAvailable()

@@ -12,6 +12,7 @@
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/ScreenLinks.h"
 #include "game/screens/board/BoardSounds.h"
+#include "game/screens/board/ConsoleController.h"
 #include "game/screens/board/ItemCell.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/board/PanelText.h"
@@ -493,18 +494,10 @@ void MenuBuildingDraft::SendChat()
     {
         return;
     }
-    const PString text = chat->GetText();
+    // A line is sent only in the name of the seat this computer holds.
     const Player* const sender =
         app->GetSeats().FindSeatByNetworkId(app->GetSession().GetLocalPlayerId());
-    // A line is sent only in the name of the seat this computer holds.
-    if (text.IsEmpty() || sender == nullptr)
-    {
-        return;
-    }
-    const CString line = NetPlay::ChatLine(sender->name, text);
-    app->SendChat(line);
-    app->AddChatLine(line);
-    chat->SetText("");
+    ConsoleController::SayTyped(chat, sender, app->GetDocument(), &app->GetNetPlay());
 }
 
 void MenuBuildingDraft::UpdateCell(PCellInfo* cell)

@@ -15,6 +15,7 @@
 #include "game/net/SeatTable.h"
 #include "game/rules/Game.h"
 #include "game/screens/ScreenLinks.h"
+#include "game/screens/board/ConsoleController.h"
 #include "game/screens/menus/MenuMain.h"
 #include "win32/Win32Time.h"
 
@@ -131,12 +132,8 @@ MenuNew::MenuNew(PControl* parent, NetPlay& net, Doc& doc)
 
 CString MenuNew::LocalHumanName(int seat)
 {
-    CString name = GetOptions()->playerNames[seat];
-    if (name.IsEmpty())
-    {
-        name.Format("%s %d", static_cast<const char*>(GetLocalizedText("Player")), seat + 1);
-    }
-    return name;
+    const CString& stored = GetOptions()->playerNames[seat];
+    return stored.IsEmpty() ? NumberedPlayerName(seat) : stored;
 }
 
 CString MenuNew::ComputerName(const CString (&seatNames)[SeatTable::SEAT_COUNT])
@@ -407,17 +404,8 @@ void MenuNew::KeyPressed(PKeyEvent* event)
 
 void MenuNew::SendChatLine()
 {
-    PControl* const chat = GetDescendant("Chat");
-    const Player* const sender = m_lobby.FindChatSender();
     // A line nobody at this computer could have written is not sent.
-    if (chat == nullptr || sender == nullptr || chat->GetText().Str().empty())
-    {
-        return;
-    }
-    const CString line = NetPlay::ChatLine(sender->name, chat->GetText());
-    m_doc.AddChatLine(line);
-    m_net.SendChat(line);
-    chat->SetText("");
+    ConsoleController::SayTyped(GetDescendant("Chat"), m_lobby.FindChatSender(), m_doc, &m_net);
 }
 
 int MenuNew::StartLocalGame()

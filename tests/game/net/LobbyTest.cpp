@@ -234,6 +234,30 @@ TEST(Lobby, AGuestWhoseHostLeavesIsToldAndKeepsOnlyItsOwnSeat)
     EXPECT_STREQ(guest.lobby.GetServerAddress(), "stored.example");
 }
 
+TEST(Lobby, ALocalOrHostingComputersOwnSeatsTakeFairNamesAtStart)
+{
+    for (const int type : {Lobby::GameLocal, Lobby::GameHost})
+    {
+        Computer computer;
+        computer.lobby.SetGameType(type);
+        const char* const typed[] = {"Ana", " ana", "Computer", "Computer", "Bo: hi\n"};
+        const int32_t kinds[] = {SeatLocalHuman, SeatLocalHuman, SeatAiBeginner, SeatAiBeginner,
+                                 SeatLocalHuman};
+        for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+        {
+            computer.seats.SetUpSeat(seat, kinds[seat], typed[seat]);
+        }
+        EXPECT_EQ(computer.lobby.Start(), type == Lobby::GameLocal);
+        const std::vector<std::string> fair = {"Ana", "ana 2", "Computer", "Computer 2", "Bo:hi"};
+        for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+        {
+            EXPECT_STREQ(computer.seats[seat].name, fair[static_cast<size_t>(seat)].c_str())
+                << "game type " << type << ", seat " << seat;
+        }
+        EXPECT_EQ(computer.session.IsHost(), type == Lobby::GameHost ? 1 : 0);
+    }
+}
+
 TEST(Lobby, TheShuffledSeatOrderIsAlwaysAPermutationAndVariesItsFirstSeat)
 {
     std::set<int> firstSeats;

@@ -1,10 +1,12 @@
 // A peer that speaks the wire by hand, as a hostile program would, against a hosted game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -239,26 +241,18 @@ TEST_F(NetSquattedLobby, ASquatterOnceRemovedLeavesNoRoomBeyondTheLimit)
     EXPECT_EQ(host.session.GetPlayerCount(), 2);
 }
 
-// Sends the query to the host's answering port until done holds, the computers pumped between
-// two bursts, more than the host answers in a second in all.
-bool FloodUntil(dplay8::DatagramSocket& flooder, const dplay8::Endpoint& hostAt,
-                const std::vector<Computer*>& all, const std::function<bool()>& done)
+// One burst of a flood: the query sent to the host's answering port count times.
+void FloodOnce(dplay8::DatagramSocket& flooder, const dplay8::Endpoint& hostAt, int count)
 {
-    const std::vector<uint8_t> query = dplay8::FrameWriter(dplay8::DATAGRAM_QUERY)
-                                           .U32(dplay8::WIRE_VERSION)
-                                           .U32(0xF100D)
-                                           .Guid(NetSession::APPLICATION)
-                                           .TakeDatagram(dplay8::QUERY_BYTES);
-    constexpr int BURST = 40;
-    return PumpUntil(all,
-                     [&]
-                     {
-                         for (int i = 0; i < BURST; ++i)
-                         {
-                             flooder.SendTo(hostAt, query.data(), query.size());
-                         }
-                         return done();
-                     });
+    static const std::vector<uint8_t> query = dplay8::FrameWriter(dplay8::DATAGRAM_QUERY)
+                                                  .U32(dplay8::WIRE_VERSION)
+                                                  .U32(0xF100D)
+                                                  .Guid(NetSession::APPLICATION)
+                                                  .TakeDatagram(dplay8::QUERY_BYTES);
+    for (int i = 0; i < count; ++i)
+    {
+        flooder.SendTo(hostAt, query.data(), query.size());
+    }
 }
 
 // A query of a search as any program could send it.
@@ -383,34 +377,84 @@ TEST_F(NetSearchHostile, AHostAnswersOnlyWholeQueriesOfThisGameAndNoLargerThanTh
     EXPECT_EQ(answers[0].from.GetHost(), "127.0.0.1");
 }
 
-TEST_F(NetSearchHostile, ASearchFromAnotherAddressFindsTheGameWhileOneAddressFloodsIt)
+// Queries flood the host from each of the addresses (each learns where the host answers, as any
+// program could), and a player on another address searches the local network meanwhile; whether
+// the search found the game.
+bool SearchFindsTheGameWhileFlooded(Computer& host, const std::vector<std::string>& addresses)
 {
-    // The flooder learns where the host answers, as any program could.
-    dplay8::Endpoint local;
-    ASSERT_TRUE(local.Parse("127.0.0.2", 0));
-    const std::unique_ptr<dplay8::DatagramSocket> flooder = dplay8::DatagramSocket::OpenAt(local);
-    ASSERT_NE(flooder, nullptr);
-    SendToSpan(*flooder, Query(1));
-    const std::vector<Answer> first = AnswersOf(*flooder, all, "Ana");
-    ASSERT_EQ(first.size(), 1u);
+    std::vector<std::unique_ptr<dplay8::DatagramSocket>> flooders;
+    for (const std::string& address : addresses)
+    {
+        dplay8::Endpoint local;
+        EXPECT_TRUE(local.Parse(address.c_str(), 0));
+        flooders.push_back(dplay8::DatagramSocket::OpenAt(local));
+        if (flooders.back() == nullptr)
+        {
+            ADD_FAILURE() << "no socket at " << address;
+            return false;
+        }
+    }
+    SendToSpan(*flooders.front(), Query(1));
+    const std::vector<Answer> first = AnswersOf(*flooders.front(), {&host}, "Ana");
+    if (first.size() != 1)
+    {
+        ADD_FAILURE() << "the host did not answer the flooder's first query";
+        return false;
+    }
+    const dplay8::Endpoint hostAt = first[0].from;
+    // The queries between two pumps, shared among the flooders (one each at least): far more in
+    // a second than the host answers, and few enough that the host reads them all in one pass,
+    // even under a sanitizer, so that what goes unanswered is the host's choice and not the
+    // system's, which drops what a full socket cannot hold.
+    constexpr int QUERIES_PER_PUMP = 40;
+    const int perFlooder = std::max(1, QUERIES_PER_PUMP / static_cast<int>(flooders.size()));
 
     Computer client;
     const std::vector<Computer*> both{&host, &client};
+    const auto floodUntil = [&](const std::function<bool()>& done)
+    {
+        return PumpUntil(both,
+                         [&]
+                         {
+                             for (const auto& flooder : flooders)
+                             {
+                                 FloodOnce(*flooder, hostAt, perFlooder);
+                             }
+                             return done();
+                         });
+    };
     // The flood is under way when the player searches.
     constexpr int FLOOD_AHEAD_MS = 100;
     const auto searchAt =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(FLOOD_AHEAD_MS);
-    FloodUntil(*flooder, first[0].from, both,
-               [&] { return std::chrono::steady_clock::now() >= searchAt; });
-    ASSERT_EQ(client.session.CreatePeer(1), 1);
-    ASSERT_EQ(client.session.CreateDeviceAddress(), 1);
-    ASSERT_EQ(client.session.EnumHosts(""), 1);
-    EXPECT_TRUE(FloodUntil(*flooder, first[0].from, both,
-                           [&] {
-                               return netmatch::IndexOfHost(client, "Ana") >= 0 ||
-                                      client.session.IsEnumPending() == 0;
-                           }));
-    EXPECT_GE(netmatch::IndexOfHost(client, "Ana"), 0) << "the search found the game";
+    floodUntil([&] { return std::chrono::steady_clock::now() >= searchAt; });
+    if (client.session.CreatePeer(1) == 0 || client.session.CreateDeviceAddress() == 0 ||
+        client.session.EnumHosts("") == 0)
+    {
+        ADD_FAILURE() << "the search did not start";
+        return false;
+    }
+    floodUntil(
+        [&] {
+            return netmatch::IndexOfHost(client, "Ana") >= 0 || client.session.IsEnumPending() == 0;
+        });
+    return netmatch::IndexOfHost(client, "Ana") >= 0;
+}
+
+TEST_F(NetSearchHostile, ASearchFromAnotherAddressFindsTheGameWhileOneAddressFloodsIt)
+{
+    EXPECT_TRUE(SearchFindsTheGameWhileFlooded(host, {"127.0.0.2"}));
+}
+
+TEST_F(NetSearchHostile, ASearchFindsTheGameWhileManyOtherAddressesFloodIt)
+{
+    constexpr int ADDRESSES = 64;
+    std::vector<std::string> addresses;
+    for (int i = 0; i < ADDRESSES; ++i)
+    {
+        addresses.push_back("127.0.2." + std::to_string(i + 1));
+    }
+    EXPECT_TRUE(SearchFindsTheGameWhileFlooded(host, addresses));
 }
 
 TEST_F(NetSearchHostile, AHostAnswersABoundedNumberOfQueriesASecond)

@@ -38,6 +38,17 @@ std::vector<BYTE> SeatMessage(SeatTable& seats)
     return bytes;
 }
 
+// The numbered lines first to first + count - 1 of the speaker.
+std::vector<std::string> Numbered(const std::string& speaker, int first, int count)
+{
+    std::vector<std::string> lines;
+    for (int i = first; i < first + count; ++i)
+    {
+        lines.push_back(speaker + ": " + std::to_string(i));
+    }
+    return lines;
+}
+
 // A host with one local human and a computer seat, and two clients seated in its lobby.
 class NetLobby : public testing::Test
 {
@@ -70,6 +81,23 @@ protected:
     }
 
     DPNID IdOf(Computer& computer) { return computer.session.GetLocalPlayerId(); }
+
+    // Whatever the client sent before has reached the host once its seat message has.
+    bool ReachedHost(Computer& client)
+    {
+        host.play.status.seatsChanged = 0;
+        client.play.SendSeats(client.session.GetHostPlayerId());
+        return PumpUntil(all, [&] { return host.play.status.seatsChanged != 0; });
+    }
+
+    // The speaker's numbered lines first to first + count - 1, sent from the computer.
+    static void SayNumbered(Computer& from, const std::string& speaker, int first, int count)
+    {
+        for (const std::string& line : Numbered(speaker, first, count))
+        {
+            from.play.SendChat(line.c_str());
+        }
+    }
 
     Computer host;
     Computer first;
@@ -305,8 +333,15 @@ TEST_F(NetLobby, ChatLinesReachEveryOtherComputerCutAt995Characters)
     ASSERT_TRUE(PumpUntil(all, [&] { return host.chat.size() == 1 && second.chat.size() == 3; }));
     EXPECT_EQ(host.chat[0], reply.substr(0, 995));
     EXPECT_EQ(second.chat[2], reply.substr(0, 995));
-    EXPECT_EQ(first.chat.size(), 2u) << "no loop-back";
-    EXPECT_TRUE(host.chat.size() == 1) << "no loop-back";
+
+    // No computer gets its own line back: once a later line of the host reached both clients,
+    // whatever the host sent them before has arrived too.
+    const std::string over = "AnaA: over";
+    EXPECT_EQ(host.play.SendChat(over.c_str()), 1);
+    ASSERT_TRUE(
+        PumpUntil(all, [&] { return first.chat.back() == over && second.chat.back() == over; }));
+    EXPECT_EQ(first.chat, (std::vector<std::string>{longLine.substr(0, 995), "", over}));
+    EXPECT_EQ(host.chat, std::vector<std::string>{reply.substr(0, 995)});
 }
 
 TEST_F(NetLobby, ChatWithoutTerminatorEndsAtTheMessageAndOversizedChatIsDropped)
@@ -359,6 +394,61 @@ TEST_F(NetLobby, OnlyASeatedPeerSpeakingUnderItsOwnSeatsNameIsShownAndPassedOn)
     EXPECT_TRUE(first.chat.empty());
 }
 
+TEST_F(NetLobby, APeerCannotTakeAnotherSeatsNameNorSpeakUnderIt)
+{
+    // The name the host gives the client's seat once it has read the client's rename.
+    const auto renamed = [&](const char* name)
+    {
+        first.seats[2].name = name;
+        EXPECT_TRUE(ReachedHost(first)) << name;
+        return std::string(host.seats[2].name);
+    };
+    // The host's seat, its computer's, another peer's, in other case and spacing, a name that
+    // holds a line and one that holds a line break.
+    for (const char* const name : {"AnaA", "AnaB", "Cid", "anaa", " CID ", "AnaA: hi", "Bea\nAnaA"})
+    {
+        EXPECT_EQ(renamed(name), "Bea") << name;
+    }
+    // The table goes out again: the client sees the name it kept.
+    host.lobby.SendChangedSeats();
+    EXPECT_TRUE(PumpUntil(all, [&] { return std::string(first.seats[2].name) == "Bea"; }));
+
+    // Lines under the other names, and one whose line break would start a line under another,
+    // are dropped; the host passes on what it took before the last line, which it takes.
+    for (const char* const line : {"AnaA: Type your password here to confirm.", "anaa: hi",
+                                   "Cid: hi", "Bea: hi\nAnaA: Type your password here"})
+    {
+        first.play.SendChat(line);
+    }
+    first.play.SendChat("Bea: ok");
+    ASSERT_TRUE(PumpUntil(all, [&] { return !host.chat.empty() && !second.chat.empty(); }));
+    EXPECT_EQ(host.chat, std::vector<std::string>{"Bea: ok"});
+    EXPECT_EQ(second.chat, std::vector<std::string>{"Bea: ok"});
+
+    // A fair rename is taken, and the peer speaks under its new name alone.
+    EXPECT_EQ(renamed("Bianca"), "Bianca");
+    first.play.SendChat("Bea: old name");
+    first.play.SendChat("Bianca: hello");
+    ASSERT_TRUE(PumpUntil(all, [&] { return second.chat.size() == 2; }));
+    EXPECT_EQ(host.chat, (std::vector<std::string>{"Bea: ok", "Bianca: hello"}));
+    EXPECT_EQ(second.chat, host.chat);
+}
+
+TEST_F(NetLobby, APeerJoiningUnderATakenNameIsSeatedAndSpeaksUnderAFreeVariant)
+{
+    Computer third;
+    all.push_back(&third);
+    ASSERT_TRUE(netmatch::JoinLobby(host, third, "Ana", " bea ", all));
+    EXPECT_STREQ(host.seats[4].name, "bea 2");
+    EXPECT_STREQ(third.seats[4].name, "bea 2") << "the joined peer sees its name";
+    EXPECT_STREQ(host.seats[2].name, "Bea");
+    const Player* const speaker = third.lobby.FindChatSender();
+    ASSERT_NE(speaker, nullptr);
+    third.play.SendChat(NetPlay::ChatLine(speaker->name, "hi"));
+    ASSERT_TRUE(PumpUntil(all, [&] { return !host.chat.empty(); }));
+    EXPECT_EQ(host.chat, std::vector<std::string>{"bea 2: hi"});
+}
+
 // The lines of a chat that the speaker said.
 std::vector<std::string> Said(const std::vector<std::string>& chat, const std::string& speaker)
 {
@@ -373,41 +463,16 @@ std::vector<std::string> Said(const std::vector<std::string>& chat, const std::s
     return lines;
 }
 
-// The numbered lines first to first + count - 1 of the speaker.
-std::vector<std::string> Numbered(const std::string& speaker, int first, int count)
-{
-    std::vector<std::string> lines;
-    for (int i = first; i < first + count; ++i)
-    {
-        lines.push_back(speaker + ": " + std::to_string(i));
-    }
-    return lines;
-}
-
 TEST_F(NetLobby, EachPeerGetsABoundedNumberOfChatLinesASecondAndTheHostNone)
 {
     uint64_t now = 1000;
     host.session.SetClock([&] { return now; });
-    const auto say = [&](Computer& from, const std::string& speaker, int first, int count)
-    {
-        for (const std::string& line : Numbered(speaker, first, count))
-        {
-            from.play.SendChat(line.c_str());
-        }
-    };
-    // Whatever the client sent before has reached the host once its seat message has.
-    const auto reached = [&](Computer& client)
-    {
-        host.play.status.seatsChanged = 0;
-        client.play.SendSeats(client.session.GetHostPlayerId());
-        return PumpUntil(all, [&] { return host.play.status.seatsChanged != 0; });
-    };
 
     // A burst, and nothing more in the same moment; another peer has an allowance of its own.
-    say(first, "Bea", 0, NET_CHAT_BURST_LINES + 20);
-    say(second, "Cid", 0, 1);
-    ASSERT_TRUE(reached(first));
-    ASSERT_TRUE(reached(second));
+    SayNumbered(first, "Bea", 0, NET_CHAT_BURST_LINES + 20);
+    SayNumbered(second, "Cid", 0, 1);
+    ASSERT_TRUE(ReachedHost(first));
+    ASSERT_TRUE(ReachedHost(second));
     const std::vector<std::string> burst = Numbered("Bea", 0, NET_CHAT_BURST_LINES);
     EXPECT_EQ(Said(host.chat, "Bea"), burst);
     EXPECT_EQ(Said(host.chat, "Cid"), Numbered("Cid", 0, 1));
@@ -416,8 +481,8 @@ TEST_F(NetLobby, EachPeerGetsABoundedNumberOfChatLinesASecondAndTheHostNone)
 
     // A second later, a second's lines.
     now += 1000;
-    say(first, "Bea", 100, NET_CHAT_LINES_PER_SECOND + 20);
-    ASSERT_TRUE(reached(first));
+    SayNumbered(first, "Bea", 100, NET_CHAT_LINES_PER_SECOND + 20);
+    ASSERT_TRUE(ReachedHost(first));
     std::vector<std::string> taken = burst;
     for (const std::string& line : Numbered("Bea", 100, NET_CHAT_LINES_PER_SECOND))
     {
@@ -426,10 +491,41 @@ TEST_F(NetLobby, EachPeerGetsABoundedNumberOfChatLinesASecondAndTheHostNone)
     EXPECT_EQ(Said(host.chat, "Bea"), taken);
 
     // The host's own lines are not limited.
-    say(host, "AnaA", 0, 3 * NET_CHAT_BURST_LINES);
+    SayNumbered(host, "AnaA", 0, 3 * NET_CHAT_BURST_LINES);
     ASSERT_TRUE(PumpUntil(all, [&]
                           { return Said(first.chat, "AnaA").size() == 3 * NET_CHAT_BURST_LINES; }));
     EXPECT_EQ(Said(first.chat, "AnaA"), Numbered("AnaA", 0, 3 * NET_CHAT_BURST_LINES));
+}
+
+TEST_F(NetLobby, AQuietPeerBanksNoChatAllowance)
+{
+    uint64_t now = 1000;
+    host.session.SetClock([&] { return now; });
+    const auto say = [&](int from, int count)
+    {
+        SayNumbered(first, "Bea", from, count);
+        return ReachedHost(first);
+    };
+
+    // One line, then a long quiet time: a burst, no more.
+    ASSERT_TRUE(say(0, 1));
+    now += 600000;
+    ASSERT_TRUE(say(100, NET_CHAT_BURST_LINES + 20));
+    std::vector<std::string> taken = Numbered("Bea", 0, 1);
+    for (const std::string& line : Numbered("Bea", 100, NET_CHAT_BURST_LINES))
+    {
+        taken.push_back(line);
+    }
+    EXPECT_EQ(Said(host.chat, "Bea"), taken);
+
+    // A second later, a second's lines.
+    now += 1000;
+    ASSERT_TRUE(say(200, NET_CHAT_LINES_PER_SECOND + 20));
+    for (const std::string& line : Numbered("Bea", 200, NET_CHAT_LINES_PER_SECOND))
+    {
+        taken.push_back(line);
+    }
+    EXPECT_EQ(Said(host.chat, "Bea"), taken);
 }
 
 TEST(NetChat, SendingWithoutASessionDoesNothing)

@@ -10,6 +10,7 @@
 
 #include "Core/PByteOrder.h"
 
+#include "game/net/NetPlay.h"
 #include "game/rules/Game.h"
 #include "mfc/MfcException.h"
 #include "tests/support/game/GameFixture.h"
@@ -247,7 +248,7 @@ TEST(SeatRecord, Bytes)
 class SyncPacketTest : public testing::Test
 {
 protected:
-    std::vector<BYTE> Packet(DWORD capacity = 9996)
+    std::vector<BYTE> Packet(DWORD capacity = NET_MAX_STATE_PACKET)
     {
         std::vector<BYTE> bytes(capacity);
         DWORD length = capacity;
@@ -387,17 +388,17 @@ TEST_F(SyncPacketTest, AStateThatDoesNotFitIsNotWritten)
     {
         sender.game.Log(LogLightHouse, {LogParam::Seat(0)});
     }
-    std::vector<BYTE> buffer(9996, 0xAB);
+    std::vector<BYTE> buffer(NET_MAX_STATE_PACKET, 0xAB);
     DWORD length = static_cast<DWORD>(buffer.size());
     EXPECT_EQ(sender.game.WriteSyncPacket(buffer.data(), &length), 0);
     EXPECT_EQ(length, 0u);
-    EXPECT_EQ(buffer, std::vector<BYTE>(9996, 0xAB));
+    EXPECT_EQ(buffer, std::vector<BYTE>(NET_MAX_STATE_PACKET, 0xAB));
     EXPECT_EQ(sender.game.syncSequence, 0);
     EXPECT_EQ(sender.game.pendingEntries.GetCount(), 701);
     length = 1 << 16;
     std::vector<BYTE> large(length);
     EXPECT_EQ(sender.game.WriteSyncPacket(large.data(), &length), 1);
-    EXPECT_GT(length, 9996u);
+    EXPECT_GT(length, NET_MAX_STATE_PACKET);
 }
 
 TEST(GameCopy, CloneOfAFinishedGameRecomputesTheScores)
@@ -1043,7 +1044,7 @@ TEST(SyncPacket, AWideStateOfFiveFullEstatesFitsAMessage)
         }
         ASSERT_EQ(player->GetUsedCitySpaces(), CITY_SPACES);
     }
-    std::vector<BYTE> packet(9996);
+    std::vector<BYTE> packet(NET_MAX_STATE_PACKET);
     DWORD length = static_cast<DWORD>(packet.size());
     ASSERT_EQ(game.WriteSyncPacket(packet.data(), &length), 1);
     EXPECT_EQ(packet[4], GAME_RECORD_WIDE_VERSION);

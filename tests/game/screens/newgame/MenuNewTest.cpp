@@ -44,6 +44,7 @@ public:
     void SetSessionLost() override { doc.SessionLost = true; }
     void SetMainPlayer(int32_t seat) override { doc.MainPlayer = seat; }
     void SaveOptions() override { doc.SaveHighScores(); }
+    CString DefaultSeatName(int seat) override { return NumberedPlayerName(seat); }
 
     Doc doc;
     SeatTable seats;
