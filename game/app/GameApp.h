@@ -91,7 +91,6 @@ public:
 
     // The network: thin members over the network play of the session.
     void SendGameState() override { m_netPlay.SendGameState(); }
-    int SendChat(const CString& text) { return m_netPlay.SendChat(text); }
     int SendSeats(DPNID target) { return m_netPlay.SendSeats(target); }
     static int ReadSeats(const BYTE* data, DWORD size, SeatTable& seats)
     {
