@@ -1,7 +1,6 @@
 #include "game/app/HighScores.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -271,29 +270,12 @@ HighScoreLoad SetAside(const std::string& fileName)
     return HighScoresDamaged;
 }
 
-// The copy a write stages beside the file until it is whole: the file's name, a dot and six
-// letters or digits.
-bool IsStagedCopy(const std::string& fileName, const std::string& name)
-{
-    constexpr size_t STAGED_TAIL = 6;
-    if (name.size() != fileName.size() + 1 + STAGED_TAIL || !name.starts_with(fileName) ||
-        name[fileName.size()] != '.')
-    {
-        return false;
-    }
-    return std::all_of(name.end() - STAGED_TAIL, name.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
-}
-
 // A write cut short by the end of the program leaves its staged copy beside the file: the stale
 // ones go.
 void RemoveStagedCopies(const std::string& path)
 {
     const std::filesystem::path file(path);
-    const std::string name = file.filename().string();
-    const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
-    RemoveStaleTemporaries(folder.c_str(),
-                           [&name](const std::string& entry) { return IsStagedCopy(name, entry); });
+    RemoveStaleStagedFiles(file.has_parent_path() ? file.parent_path().c_str() : ".");
 }
 } // namespace
 
