@@ -17,9 +17,8 @@ namespace
 constexpr UINT MEMFILE_GROW_BYTES = 1024;
 // Names typed by players are far shorter; a longer text marks a damaged record.
 constexpr int MAX_NAME_LENGTH = 1024;
-// A whole game logs a few thousand entries and announces a few tiles at a time; larger counts
-// mark a damaged record and would only make the reader run on.
-constexpr DWORD MAX_LOG_ENTRIES = 100000;
+// A game announces a few tiles at a time; a larger count marks a damaged record and would only
+// make the reader run on.
 constexpr DWORD MAX_TILE_EVENTS = 1000;
 // Every computer counts each state it sends or takes, so a packet is at most a few states ahead of
 // a receiver; one far ahead would make every later state look old.
@@ -287,12 +286,14 @@ void AppendToHistory(Game& game, EntryList& entries)
     }
 }
 
+// The newest MAX_LOG_ENTRIES of the entries: play logs without end, and the reader takes no more.
 void WriteEntries(CArchive& ar, const CList<LogEntry*, LogEntry*>& entries)
 {
-    WriteCount(ar, entries.GetCount());
-    for (ListIterator<LogEntry> it(entries); it.HasCurrent(); it.Next())
+    const int kept = std::min(entries.GetCount(), static_cast<int>(MAX_LOG_ENTRIES));
+    WriteCount(ar, kept);
+    for (POSITION pos = entries.FindIndex(entries.GetCount() - kept); pos != nullptr;)
     {
-        it.Current()->Serialize(ar);
+        entries.GetNext(pos)->Serialize(ar);
     }
 }
 } // namespace

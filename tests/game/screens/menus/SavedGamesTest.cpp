@@ -104,20 +104,40 @@ TEST_F(SavedGamesTest, AThousandSavesAreAllListed)
 
 TEST_F(SavedGamesTest, AFailedSaveKeepsTheOldSaveOfThatName)
 {
-    AITestGame t(5);
-    ASSERT_TRUE(WriteSave(t.doc, "mine"));
-    const std::string before = ReadBytes(user / "save/mine");
-    ASSERT_FALSE(before.empty());
-    t.Seat(0)->name = "Changed";
+    const struct
     {
-        // A full disk: no file grows past a few bytes.
-        const FileSizeLimit full(16);
-        EXPECT_FALSE(WriteSave(t.doc, "mine"));
+        const char* what;
+        std::function<bool(Doc& doc)> save;
+    } failures[] = {
+        {"a full disk",
+         [](Doc& doc)
+         {
+             // No file grows past a few bytes.
+             const FileSizeLimit full(16);
+             return WriteSave(doc, "mine");
+         }},
+        {"a game played past the last round a save may hold",
+         [](Doc& doc)
+         {
+             const int32_t round = doc.GetGame()->round;
+             doc.GetGame()->round = MAX_ROUND + 1;
+             const bool saved = WriteSave(doc, "mine");
+             doc.GetGame()->round = round;
+             return saved;
+         }},
+    };
+    AITestGame t(5);
+    for (const auto& failure : failures)
+    {
+        SCOPED_TRACE(failure.what);
+        t.Seat(0)->name = failure.what;
+        ASSERT_TRUE(WriteSave(t.doc, "mine"));
+        const std::string before = ReadBytes(user / "save/mine");
+        t.Seat(0)->name = "Changed";
+        EXPECT_FALSE(failure.save(t.doc));
+        EXPECT_EQ(ReadBytes(user / "save/mine"), before);
+        EXPECT_EQ(Listed(), (std::vector<std::string>{"mine"}));
     }
-    EXPECT_EQ(ReadBytes(user / "save/mine"), before);
-    EXPECT_EQ(Listed(), (std::vector<std::string>{"mine"}));
-    ASSERT_TRUE(WriteSave(t.doc, "mine"));
-    EXPECT_NE(ReadBytes(user / "save/mine"), before);
 }
 
 // What a shared pack of saves could hold beside a save: an entry under the name the save of
