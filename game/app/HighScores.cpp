@@ -45,13 +45,13 @@ void Exchange(CArchive& ar, CString& value)
     }
 }
 
-// Places an entry read from the file after every entry that scored as much or more, and keeps the
-// best LIST_LENGTH. A file we wrote comes back in its order; a longer list, or one out of order,
-// keeps its best results in the order Insert gives them, not its first ones or its worst.
-void KeepIfAmongBest(HighScoreList& list, HighScoreEntry* entry)
+// Places the entry after every entry that scored more (and, with afterEqual, as much) and keeps
+// the best LIST_LENGTH.
+void PlaceAmongBest(HighScoreList& list, HighScoreEntry* entry, bool afterEqual)
 {
     POSITION pos = list.GetHeadPosition();
-    while (pos != nullptr && list.GetAt(pos)->score >= entry->score)
+    while (pos != nullptr && (list.GetAt(pos)->score > entry->score ||
+                              (afterEqual && list.GetAt(pos)->score == entry->score)))
     {
         list.GetNext(pos);
     }
@@ -136,27 +136,10 @@ HighScoreList* HighScoreTable::GetList(int players, int edition)
 void HighScoreTable::Insert(const char* name, int score, int extra, int players, int edition)
 {
     HighScoreList* const list = GetList(players, edition);
-    if (list == nullptr)
+    if (list != nullptr)
     {
-        return;
-    }
-    auto* const entry = new HighScoreEntry{CString(name), score, extra};
-    POSITION pos = list->GetHeadPosition();
-    while (pos != nullptr && list->GetAt(pos)->score > score)
-    {
-        list->GetNext(pos);
-    }
-    if (pos != nullptr)
-    {
-        list->InsertBefore(pos, entry);
-    }
-    else
-    {
-        list->Append(entry);
-    }
-    while (list->GetCount() > LIST_LENGTH)
-    {
-        delete list->RemoveTail();
+        // A new result goes before the older ones of the same score.
+        PlaceAmongBest(*list, new HighScoreEntry{CString(name), score, extra}, false);
     }
 }
 
@@ -226,7 +209,9 @@ void HighScoreTable::Serialize(CArchive& ar)
             LONG score = 0;
             LONG extra = 0;
             ar >> name >> score >> extra;
-            KeepIfAmongBest(list, new HighScoreEntry{name, score, extra});
+            // A file we wrote comes back in its order; a longer list, or one out of order, keeps
+            // its best results in the order Insert gives them, not its first ones or its worst.
+            PlaceAmongBest(list, new HighScoreEntry{name, score, extra}, true);
         }
     }
     GetOptions()->Serialize(ar);

@@ -255,6 +255,17 @@ std::string List(const std::vector<std::pair<std::string, int>>& entries)
     return bytes;
 }
 
+// A file whose only entries are the list of four seats in the standard edition.
+std::string FileWithFourSeatList(const std::vector<std::pair<std::string, int>>& entries)
+{
+    std::string bytes = Int32(0) + List(entries);
+    for (int i = 2; i < HighScoreTable::LIST_COUNT; ++i)
+    {
+        bytes += Int32(0);
+    }
+    return bytes + Options(-1000, 200, 750, 1, 1, 1);
+}
+
 std::vector<std::string> Names(HighScoreTable& table, int players, int edition)
 {
     std::vector<std::string> names;
@@ -305,17 +316,23 @@ TEST_F(HighScoresTest, AListLongerThanTenOrOutOfOrderKeepsItsTenBestInTheTablesO
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        std::string bytes = Int32(0) + List(c.file);
-        for (int i = 2; i < HighScoreTable::LIST_COUNT; ++i)
-        {
-            bytes += Int32(0);
-        }
-        WriteBytes(path, bytes + Options(-1000, 200, 750, 1, 1, 1));
+        WriteBytes(path, FileWithFourSeatList(c.file));
         ASSERT_EQ(table.Load(path.c_str()), HighScoresRead);
         EXPECT_EQ(Names(table, 4, 0), c.kept);
         EXPECT_TRUE(Names(table, 3, 0).empty());
     }
-    // The next result takes its place among the best and the worst of them goes.
+}
+
+TEST_F(HighScoresTest, AResultAfterAFullListIsReadTakesItsPlaceAndTheWorstGoes)
+{
+    const std::string path = folder / "hiscores.sff";
+    std::vector<std::pair<std::string, int>> full;
+    for (int score = 10; score >= 1; --score)
+    {
+        full.emplace_back("s" + std::to_string(score), score);
+    }
+    WriteBytes(path, FileWithFourSeatList(full));
+    ASSERT_EQ(table.Load(path.c_str()), HighScoresRead);
     table.Insert("new", 5, 1, 4, 0);
     EXPECT_EQ(Names(table, 4, 0), (std::vector<std::string>{"s10", "s9", "s8", "s7", "s6", "new",
                                                             "s5", "s4", "s3", "s2"}));
