@@ -12,6 +12,7 @@
 #include "Core/PRenderHelper.h"
 #include "Core/PWin32App.h"
 #include "Core/PWindowMgr.h"
+#include "crt/PFileName.h"
 #include "crt/PRand.h"
 #include "game/app/Doc.h"
 #include "game/rules/Game.h"
@@ -296,8 +297,7 @@ bool FileExists(const char* path)
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-void RemoveStaleTemporaries(const char* folder,
-                            const std::function<bool(const std::string& name)>& isTemporary)
+void RemoveStaleStagedFiles(const char* folder)
 {
     namespace fs = std::filesystem;
     const auto staleBefore = fs::file_time_type::clock::now() - STALE_TEMPORARY_AGE;
@@ -306,8 +306,9 @@ void RemoveStaleTemporaries(const char* folder,
          entry.increment(error))
     {
         std::error_code ignored;
-        if (isTemporary(entry->path().filename().string()) && entry->is_regular_file(ignored) &&
-            !entry->is_symlink(ignored) && entry->last_write_time(ignored) < staleBefore)
+        if (crt::IsStagingName(entry->path().filename().string()) &&
+            entry->symlink_status(ignored).type() == fs::file_type::regular &&
+            fs::last_write_time(entry->path(), ignored) < staleBefore)
         {
             fs::remove(entry->path(), ignored);
         }

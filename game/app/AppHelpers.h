@@ -6,8 +6,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
-#include <string>
 
 #include "Core/PColor.h"
 #include "mfc/MfcString.h"
@@ -78,10 +76,10 @@ bool FileExists(const char* path);
 // it: writing a file of the player's takes well under a second, so no copy still running is at it.
 inline constexpr auto STALE_TEMPORARY_AGE = std::chrono::minutes(10);
 // Removes what copies of the program that ended while writing left in the folder: the plain files
-// (no folders, no links) whose names isTemporary accepts and that are older than
-// STALE_TEMPORARY_AGE, so that a file another copy writes right now is left alone.
-void RemoveStaleTemporaries(const char* folder,
-                            const std::function<bool(const std::string& name)>& isTemporary);
+// (no folders, pipes or links, nothing reached through a link) that bear a staged file's name
+// (crt::IsStagingName) and are older than STALE_TEMPORARY_AGE, so that a file another copy writes
+// right now is left alone.
+void RemoveStaleStagedFiles(const char* folder);
 // The player is the current player and a local human.
 bool IsLocalTurn(const Player* player);
 // The seat whose island is open, else the current player.

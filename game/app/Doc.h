@@ -102,7 +102,8 @@ public:
     void ResetAiDelay();
     // The localized hint for the player's hint line; empty when there is nothing to say.
     CString GetHint(const Player* player);
-    // 1 done, 0 failed. A failed load leaves the game exactly as it was.
+    // 1 done, 0 failed. A failed load leaves the game exactly as it was; a failed save leaves the
+    // file as it was, and so does a game its reader would refuse (WriteSavedGame).
     int LoadGame(const char* path);
     int SaveGame(const char* path);
     int StartGame(int32_t edition);

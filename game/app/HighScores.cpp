@@ -1,7 +1,6 @@
 #include "game/app/HighScores.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -54,13 +53,13 @@ CString SeatName(const StoredName& stored)
     return ConvertName(stored, RunningNameCodePage(), shown) ? shown : CString();
 }
 
-// Places an entry read from the file after every entry that scored as much or more, and keeps the
-// best LIST_LENGTH. A file we wrote comes back in its order; a longer list, or one out of order,
-// keeps its best results in the order Insert gives them, not its first ones or its worst.
-void KeepIfAmongBest(HighScoreList& list, HighScoreEntry* entry)
+// Places the entry after every entry that scored more (and, with afterEqual, as much) and keeps
+// the best LIST_LENGTH.
+void PlaceAmongBest(HighScoreList& list, HighScoreEntry* entry, bool afterEqual)
 {
     POSITION pos = list.GetHeadPosition();
-    while (pos != nullptr && list.GetAt(pos)->score >= entry->score)
+    while (pos != nullptr && (list.GetAt(pos)->score > entry->score ||
+                              (afterEqual && list.GetAt(pos)->score == entry->score)))
     {
         list.GetNext(pos);
     }
@@ -164,28 +163,13 @@ HighScoreList* HighScoreTable::GetList(int players, int edition)
 void HighScoreTable::Insert(const char* name, int score, int extra, int players, int edition)
 {
     HighScoreList* const list = GetList(players, edition);
-    if (list == nullptr)
+    if (list != nullptr)
     {
-        return;
-    }
-    auto* const entry =
-        new HighScoreEntry{CString(name), score, extra, RunningNameCodePage(), CString(name)};
-    POSITION pos = list->GetHeadPosition();
-    while (pos != nullptr && list->GetAt(pos)->score > score)
-    {
-        list->GetNext(pos);
-    }
-    if (pos != nullptr)
-    {
-        list->InsertBefore(pos, entry);
-    }
-    else
-    {
-        list->Append(entry);
-    }
-    while (list->GetCount() > LIST_LENGTH)
-    {
-        delete list->RemoveTail();
+        // A new result goes before the older ones of the same score.
+        PlaceAmongBest(
+            *list,
+            new HighScoreEntry{CString(name), score, extra, RunningNameCodePage(), CString(name)},
+            false);
     }
 }
 
@@ -255,7 +239,9 @@ void HighScoreTable::Serialize(CArchive& ar)
             LONG score = 0;
             LONG extra = 0;
             ar >> name >> score >> extra;
-            KeepIfAmongBest(list, new HighScoreEntry{name, score, extra});
+            // A file we wrote comes back in its order; a longer list, or one out of order, keeps
+            // its best results in the order Insert gives them, not its first ones or its worst.
+            PlaceAmongBest(list, new HighScoreEntry{name, score, extra}, true);
         }
     }
     GetOptions()->Serialize(ar);
@@ -394,29 +380,12 @@ HighScoreLoad SetAside(const std::string& fileName)
     return HighScoresDamaged;
 }
 
-// The copy a write stages beside the file until it is whole: the file's name, a dot and six
-// letters or digits.
-bool IsStagedCopy(const std::string& fileName, const std::string& name)
-{
-    constexpr size_t STAGED_TAIL = 6;
-    if (name.size() != fileName.size() + 1 + STAGED_TAIL || !name.starts_with(fileName) ||
-        name[fileName.size()] != '.')
-    {
-        return false;
-    }
-    return std::all_of(name.end() - STAGED_TAIL, name.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
-}
-
 // A write cut short by the end of the program leaves its staged copy beside the file: the stale
 // ones go.
 void RemoveStagedCopies(const std::string& path)
 {
     const std::filesystem::path file(path);
-    const std::string name = file.filename().string();
-    const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
-    RemoveStaleTemporaries(folder.c_str(),
-                           [&name](const std::string& entry) { return IsStagedCopy(name, entry); });
+    RemoveStaleStagedFiles(file.has_parent_path() ? file.parent_path().c_str() : ".");
 }
 } // namespace
 

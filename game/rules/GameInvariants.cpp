@@ -10,9 +10,10 @@ namespace
 // a peer must lie a stretch of play below each bound, so that playing on from it keeps within
 // the bounds the rules keep.
 //
-// A round takes a minute or so at the table; no game lasts this many, and the counters that grow
-// with the rounds stay far from overflowing within them. A state read leaves ROUND_ROOM of them.
-constexpr int32_t MAX_ROUND = 1000000;
+// A state read lies within MAX_ROUND (GameTables.h); play on from it keeps within ROUND_ROOM
+// rounds more, more than any sitting plays. The room lies above the rounds a save may hold, not
+// below: a game saved at the last round a reader takes is still read, and only the save of a
+// game played past it is refused (WriteSavedGame), with the player told.
 constexpr int32_t ROUND_ROOM = 1000;
 // New doubloons one round brings into the game, to all seats and role cards together, more than
 // any round brings: a card gathers one a round, and a seat's sales, Factory, Lighthouse,
@@ -435,13 +436,13 @@ const char* CheckTurn(const Game& game)
 // the room below the bounds that playing on from it takes.
 const char* CheckCounters(const Game& game, bool read)
 {
-    if (game.round < 0 || game.round > MAX_ROUND)
+    if (game.round < 0 || game.round > MAX_ROUND + ROUND_ROOM)
     {
         return "more rounds than a game can last";
     }
-    if (read && game.round > MAX_ROUND - ROUND_ROOM)
+    if (read && game.round > MAX_ROUND)
     {
-        return "a round too close to the last a game can last";
+        return "a round past the last a read state may hold";
     }
     int64_t doubloons = 0;
     for (const int32_t onCard : game.roleDoubloons)

@@ -91,6 +91,10 @@ enum LogCommand : int32_t
 inline constexpr int32_t LOG_COMMAND_COUNT = 62;
 // The longest parameter list: a seat and five (number, good) pairs.
 inline constexpr int32_t LOG_MAX_PARAMS = 11;
+// The most log entries a saved game or a state of a peer carries. A whole game logs a few thousand;
+// a larger count marks a damaged record and would only make the reader run on. A longer history
+// is written as its newest entries.
+inline constexpr uint32_t MAX_LOG_ENTRIES = 100000;
 
 // The format texts by command: the built-in English ones until the application fills them from
 // the language files at start-up. A text is checked against its command's parameters before use.

@@ -15,9 +15,8 @@ namespace
 {
 // Memory files and archives of game copies and packets.
 constexpr UINT MEMFILE_GROW_BYTES = 1024;
-// A whole game logs a few thousand entries and announces a few tiles at a time; larger counts
-// mark a damaged record and would only make the reader run on.
-constexpr DWORD MAX_LOG_ENTRIES = 100000;
+// A game announces a few tiles at a time; a larger count marks a damaged record and would only
+// make the reader run on.
 constexpr DWORD MAX_TILE_EVENTS = 1000;
 // Every computer counts each state it sends or takes, so a packet is at most a few states ahead of
 // a receiver; one far ahead would make every later state look old.
@@ -149,7 +148,8 @@ template <class Body> void WithFieldWidth(int32_t version, Body&& body)
     body(std::integral_constant<size_t, WIDE_FIELD>{});
 }
 
-// Whether every field handed to it fits the one-byte record.
+// Whether every field handed to it fits the one-byte record. It walks a record as the writer
+// does (WalkEstate), taking the fields of every run and no counts.
 class ByteFit
 {
 public:
@@ -161,6 +161,8 @@ public:
             (*this)(value);
         }
     }
+    template <class Body> void Run(Body body) { body(*this); }
+    void Count(int) {}
     bool Fits() const { return m_fits; }
 
 private:
@@ -187,6 +189,38 @@ template <class Visit> void VisitBuildingFields(Building& b, Visit&& visit)
     {
         visit(*field);
     }
+}
+
+template <class Visit> void VisitPlantationFields(Plantation& tile, Visit&& visit)
+{
+    visit(tile.type);
+    visit(tile.occupied);
+}
+
+// A player's estate as the record holds it after the seat identifier and the name: the player's
+// fields in one run, then the buildings and the plantations, each a run behind its count. Hands
+// each run's fields to runs.Run's visitor and each count to runs.Count.
+template <class Runs> void WalkEstate(Player& p, Runs& runs)
+{
+    runs.Run([&p](auto& visit) { VisitPlayerFields(p, visit); });
+    runs.Count(p.buildings.GetCount());
+    runs.Run(
+        [&p](auto& visit)
+        {
+            for (ListIterator<Building> it(p.buildings); it.HasCurrent(); it.Next())
+            {
+                VisitBuildingFields(*it.Current(), visit);
+            }
+        });
+    runs.Count(p.plantations.GetCount());
+    runs.Run(
+        [&p](auto& visit)
+        {
+            for (ListIterator<Plantation> it(p.plantations); it.HasCurrent(); it.Next())
+            {
+                VisitPlantationFields(*it.Current(), visit);
+            }
+        });
 }
 
 // Fields in a run, counted by handing every field of the run to a counter.
@@ -232,6 +266,23 @@ void WriteCount(CArchive& ar, int count)
 {
     ar << static_cast<DWORD>(count);
 }
+
+// Writes the runs of a record in fields of WIDTH bytes, each count as a DWORD.
+template <size_t WIDTH> class RecordWriter
+{
+public:
+    explicit RecordWriter(CArchive& ar) : m_ar(ar) {}
+    template <class Body> void Run(Body body)
+    {
+        RecordFields<WIDTH> fields(m_ar);
+        body(fields);
+        fields.Finish();
+    }
+    void Count(int count) { WriteCount(m_ar, count); }
+
+private:
+    CArchive& m_ar;
+};
 
 // Every value of a log parameter names something that exists in a game of that many seats.
 bool IsValidParam(const LogParam& param, int32_t seats)
@@ -285,12 +336,14 @@ void AppendToHistory(Game& game, EntryList& entries)
     }
 }
 
+// The newest MAX_LOG_ENTRIES of the entries: play logs without end, and the reader takes no more.
 void WriteEntries(CArchive& ar, const CList<LogEntry*, LogEntry*>& entries)
 {
-    WriteCount(ar, entries.GetCount());
-    for (ListIterator<LogEntry> it(entries); it.HasCurrent(); it.Next())
+    const int kept = std::min(entries.GetCount(), static_cast<int>(MAX_LOG_ENTRIES));
+    WriteCount(ar, kept);
+    for (POSITION pos = entries.FindIndex(entries.GetCount() - kept); pos != nullptr;)
     {
-        it.Current()->Serialize(ar);
+        entries.GetNext(pos)->Serialize(ar);
     }
 }
 } // namespace
@@ -370,12 +423,12 @@ template <size_t WIDTH> static void ExchangePlayer(Player& p, CArchive& ar)
     if (ar.IsStoring())
     {
         ar << p.name;
+        RecordWriter<WIDTH> writer(ar);
+        WalkEstate(p, writer);
+        return;
     }
-    else
-    {
-        ar >> p.name;
-        Require(p.name.GetLength() <= Player::MAX_NAME_LENGTH);
-    }
+    ar >> p.name;
+    Require(p.name.GetLength() <= Player::MAX_NAME_LENGTH);
     static const size_t playerFields =
         CountFields([&p](auto&& visit) { VisitPlayerFields(p, visit); });
     static const size_t buildingFields = CountFields(
@@ -384,29 +437,14 @@ template <size_t WIDTH> static void ExchangePlayer(Player& p, CArchive& ar)
             Building sample;
             VisitBuildingFields(sample, visit);
         });
+    static const size_t plantationFields = CountFields(
+        [](auto&& visit)
+        {
+            Plantation sample;
+            VisitPlantationFields(sample, visit);
+        });
     RecordFields<WIDTH> fields(ar, playerFields);
     VisitPlayerFields(p, fields);
-    fields.Finish();
-    if (ar.IsStoring())
-    {
-        WriteCount(ar, p.buildings.GetCount());
-        RecordFields<WIDTH> buildingRun(ar);
-        for (ListIterator<Building> it(p.buildings); it.HasCurrent(); it.Next())
-        {
-            VisitBuildingFields(*it.Current(), buildingRun);
-        }
-        buildingRun.Finish();
-        WriteCount(ar, p.plantations.GetCount());
-        RecordFields<WIDTH> plantationRun(ar);
-        for (ListIterator<Plantation> it(p.plantations); it.HasCurrent(); it.Next())
-        {
-            plantationRun(it.Current()->type);
-            plantationRun(it.Current()->occupied);
-        }
-        plantationRun.Finish();
-        return;
-    }
-
     // The wide record holds any value: a town and chips are bounded far above any game, so that
     // the whole-state check can add them up.
     Require(InRange(p.seatType, SeatFree, SeatRemoteHuman) &&
@@ -438,12 +476,11 @@ template <size_t WIDTH> static void ExchangePlayer(Player& p, CArchive& ar)
     }
     Require(p.GetUsedCitySpaces() <= CITY_SPACES);
     const DWORD plantationCount = ReadCount(ar, MAX_PLANTATIONS);
-    RecordFields<WIDTH> plantationRun(ar, plantationCount * 2);
+    RecordFields<WIDTH> plantationRun(ar, plantationCount * plantationFields);
     for (DWORD i = 0; i < plantationCount; ++i)
     {
         auto tile = std::make_unique<Plantation>();
-        plantationRun(tile->type);
-        plantationRun(tile->occupied);
+        VisitPlantationFields(*tile, plantationRun);
         Require(IsPlantationType(tile->type) && InRange(tile->occupied, 0, 1) &&
                 (tile->type != PlantationForest || tile->occupied == 0));
         p.plantations.AddTail(tile.release());
@@ -521,17 +558,7 @@ static bool FitsByteRecord(Game& game)
     VisitStoredFields(game, game, [&fit](auto& field, auto&) { fit(field); });
     for (ListIterator<Player> it(game.players); it.HasCurrent(); it.Next())
     {
-        Player& player = *it.Current();
-        VisitPlayerFields(player, fit);
-        for (ListIterator<Building> b(player.buildings); b.HasCurrent(); b.Next())
-        {
-            VisitBuildingFields(*b.Current(), fit);
-        }
-        for (ListIterator<Plantation> p(player.plantations); p.HasCurrent(); p.Next())
-        {
-            fit(p.Current()->type);
-            fit(p.Current()->occupied);
-        }
+        WalkEstate(*it.Current(), fit);
     }
     return fit.Fits();
 }

@@ -128,6 +128,10 @@ inline constexpr int32_t MAX_PLAYERS = 5;
 // network number aside, which the first has always cut to its low byte).
 inline constexpr int32_t GAME_RECORD_VERSION = 2;
 inline constexpr int32_t GAME_RECORD_WIDE_VERSION = 3;
+// The last round a saved game or a peer's state may be in. A round takes a minute or so at the
+// table; no game lasts this many, and the counters that grow with the rounds stay far from
+// overflowing within them.
+inline constexpr int32_t MAX_ROUND = 1000000;
 // A building of this many VP or more is large.
 inline constexpr int32_t LARGE_BUILDING_VP = 4;
 

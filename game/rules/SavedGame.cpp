@@ -1,10 +1,20 @@
 #include "game/rules/SavedGame.h"
 
+#include <cstdlib>
+#include <memory>
+
 #include "game/rules/ArchiveBuffer.h"
 #include "game/rules/Game.h"
 #include "mfc/MfcArchive.h"
 #include "mfc/MfcException.h"
 #include "mfc/MfcFile.h"
+#include "mfc/MfcMemFile.h"
+
+namespace
+{
+// Growth step of the memory a save is written into before it is checked.
+constexpr UINT SAVE_GROW_BYTES = 16384;
+} // namespace
 
 void ReadSavedGame(Game& game, CFile& file)
 {
@@ -26,9 +36,18 @@ void ReadSavedGame(Game& game, CFile& file)
 
 void WriteSavedGame(Game& game, CFile& file)
 {
-    CArchive ar(&file, CArchive::store, ARCHIVE_BUFFER_BYTES);
+    CMemFile bytes(SAVE_GROW_BYTES);
+    CArchive ar(&bytes, CArchive::store, ARCHIVE_BUFFER_BYTES);
     game.Serialize(ar);
     game.SerializeLog(ar);
     ar << static_cast<BYTE>(game.resultsEntered != 0 ? 1 : 0);
     ar.Close();
+    // The reader asks a state to leave room for play, and play can use that room up: what the
+    // reader would refuse is never written, and the file stays as it was.
+    bytes.SeekToBegin();
+    Game check;
+    ReadSavedGame(check, bytes);
+    const DWORD length = bytes.GetLength();
+    const std::unique_ptr<BYTE, void (*)(void*)> block(bytes.Detach(), std::free);
+    file.Write(block.get(), length);
 }

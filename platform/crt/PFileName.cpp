@@ -1,5 +1,7 @@
 #include "crt/PFileName.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -123,7 +125,28 @@ bool FollowLinks(const std::string& path, std::string& target)
     errno = ELOOP;
     return false;
 }
+// The mkostemp template of the file staged for target, in target's folder.
+std::string StagingTemplate(const std::string& target)
+{
+    const size_t slash = target.rfind('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const size_t room = NAME_MAX - std::strlen(STAGING_PREFIX) - 1 - STAGED_TAIL;
+    return target.substr(0, start) + STAGING_PREFIX + target.substr(start, room) + "." +
+           std::string(STAGED_TAIL, 'X');
+}
 } // namespace
+
+bool IsStagingName(const std::string& name)
+{
+    const size_t prefix = std::strlen(STAGING_PREFIX);
+    if (name.size() < prefix + 2 + STAGED_TAIL || name.compare(0, prefix, STAGING_PREFIX) != 0 ||
+        name[name.size() - STAGED_TAIL - 1] != '.')
+    {
+        return false;
+    }
+    return std::all_of(name.end() - STAGED_TAIL, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
 
 bool IsSpecialFile(const std::string& path)
 {
@@ -285,8 +308,10 @@ bool ReplaceFileWith(const char* path, const std::function<bool(const FileSink&)
     // The new file takes the old one's permissions: a private file stays private.
     struct stat old;
     const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : NEW_FILE_MODE;
-    std::string temporary = target + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    std::string temporary = StagingTemplate(target);
+    // A fresh name each try, created only where no entry stands: a link, a folder or a pipe
+    // planted under a staging name is never opened, let alone written through.
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
     {
         return false;

@@ -66,9 +66,17 @@ bool IsSpecialFile(const std::string& path);
 FILE* OpenFile(const char* path, const char* mode);
 FILE* OpenFile(const char* path, const char* mode, FolderListings& listings);
 
+// A file's new content is staged beside it under a name no player would choose: this tag, the
+// file's name (cut to fit the folder's limit), a dot and STAGED_TAIL random letters or digits.
+inline constexpr const char* STAGING_PREFIX = ".saving-";
+inline constexpr size_t STAGED_TAIL = 6;
+// Whether name has the shape of a staged file's name; only such names are ever swept.
+bool IsStagingName(const std::string& name);
+
 // Writes length bytes as the whole new content of the file at path (its resolved name when one
-// exists): the bytes go to a temporary file in the same folder, which then replaces the old file,
-// so a failure never leaves a half-written file and never costs the previous one. The new file
+// exists): the bytes go to a staged file in the same folder, created new (never through a link,
+// never over an entry that is already there), which then replaces the old file, so a failure never
+// leaves a half-written file and never costs the previous one. The new file
 // keeps the old one's permissions (a new file gets 0644), and a symbolic link stays a link: the
 // file it points at gets the new content. Returns false when any step fails; the old file is then
 // unchanged.

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "support/SettledFolder.h"
 #include "support/TestFiles.h"
@@ -221,4 +224,73 @@ TEST(PFileName, ReplaceFileOverAFolderFailsAndKeepsTheFolder)
         ++files;
     }
     EXPECT_EQ(1u, files);
+}
+
+TEST(PFileName, TheNewContentIsStagedInAFreshFileUnderAStagingNameBesideTheFile)
+{
+    const TempFolder folder;
+    WriteBytes(folder / "hiscores.sff", "old");
+    std::vector<std::string> staged;
+    const bool replaced = crt::ReplaceFileWith(
+        (folder / "hiscores.sff").c_str(),
+        [&](const crt::FileSink& sink)
+        {
+            for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            {
+                const std::string name = entry.path().filename().string();
+                if (name != "hiscores.sff")
+                {
+                    staged.push_back(name);
+                    EXPECT_TRUE(entry.is_regular_file() && !entry.is_symlink()) << name;
+                }
+            }
+            return sink("new", 3);
+        });
+    ASSERT_TRUE(replaced);
+    ASSERT_EQ(staged.size(), 1u);
+    EXPECT_TRUE(crt::IsStagingName(staged[0])) << staged[0];
+    EXPECT_TRUE(staged[0].starts_with(std::string(crt::STAGING_PREFIX) + "hiscores.sff."))
+        << staged[0];
+    EXPECT_EQ("new", ReadBytes(folder / "hiscores.sff"));
+    EXPECT_FALSE(std::filesystem::exists(folder / staged[0]));
+}
+
+TEST(PFileName, AFileWithTheLongestNameIsStagedAndReplaced)
+{
+    const TempFolder folder;
+    const std::string name(NAME_MAX, 'n');
+    ASSERT_TRUE(crt::ReplaceFile((folder / name).c_str(), "new", 3));
+    EXPECT_EQ("new", ReadBytes(folder / name));
+}
+
+TEST(PFileName, OnlyTheTagTheFileNameAndSixLettersOrDigitsMakeAStagingName)
+{
+    const struct
+    {
+        const char* name;
+        bool staged;
+    } cases[] = {
+        {".saving-hiscores.sff.Ab3xY9", true},
+        {".saving-game1.000000", true},
+        {".saving-.saving-x.zzzzzz.Q1w2E3", true},
+        // The player's copies and the names of earlier writers: other prefixes, same shape.
+        {"hiscores.sff.Ab3xY9", false},
+        {"hiscores.sff.backup", false},
+        {"notes123.txt.backup", false},
+        {".backup-hiscores.sff.Ab3xY9", false},
+        {"x.saving-hiscores.sff.Ab3xY9", false},
+        {".Saving-hiscores.sff.Ab3xY9", false},
+        // The tag without the random tail, or a tail of another shape.
+        {".saving-game1", false},
+        {".saving-hiscores.sff.Ab3xY", false},
+        {".saving-hiscores.sff.Ab3xY90", false},
+        {".saving-hiscores.sff.Ab-xY9", false},
+        {".saving-hiscores.sffXAb3xY9", false},
+        {".saving-.Ab3xY9", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(crt::IsStagingName(c.name), c.staged) << '"' << c.name << '"';
+    }
 }

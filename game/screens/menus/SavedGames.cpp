@@ -15,10 +15,6 @@
 
 namespace
 {
-// A save being written carries this prefix until it is whole; the list skips hidden names, and a
-// typed name can never start with a dot, so it never meets a save.
-constexpr const char* SAVING_PREFIX = ".saving-";
-
 const char* const DEVICE_NAMES[] = {"CON", "PRN", "AUX", "NUL"};
 const char* const NUMBERED_DEVICES[] = {"COM", "LPT"};
 
@@ -55,13 +51,6 @@ bool IsDeviceName(const char* name)
     }
     return false;
 }
-
-// Our temporary files of saves never finished: the file being written and the one the writer
-// stages beside it.
-bool IsSavingTemporary(const std::string& name)
-{
-    return name.starts_with(SAVING_PREFIX);
-}
 } // namespace
 
 bool SaveNameLess(const char* a, const char* b)
@@ -85,7 +74,7 @@ int ListSavedGames(TextLineList& names)
 {
     const CString folder = UserFilePath(SAVE_FOLDER, true);
     CreateDirectoryA(folder, nullptr);
-    RemoveStaleTemporaries(folder, IsSavingTemporary);
+    RemoveStaleStagedFiles(folder);
     std::vector<CString> found;
     CFileFind finder;
     const CString pattern = folder + "*.*";
@@ -145,20 +134,8 @@ bool WriteSave(Doc& doc, const char* name)
     {
         return false;
     }
-    const CString partial = CString(SAVE_FOLDER) + SAVING_PREFIX + name;
-    const CString partialPath = UserFilePath(partial, true);
-    RemoveStaleTemporaries(UserFilePath(SAVE_FOLDER, true), IsSavingTemporary);
-    if (doc.SaveGame(partial) == 0)
-    {
-        std::remove(partialPath);
-        return false;
-    }
-    if (std::rename(partialPath, UserFilePath(SavePath(name), false)) != 0)
-    {
-        std::remove(partialPath);
-        return false;
-    }
-    return true;
+    RemoveStaleStagedFiles(UserFilePath(SAVE_FOLDER, true));
+    return doc.SaveGame(SavePath(name)) != 0;
 }
 
 bool IsReadableSave(const char* name)

@@ -273,6 +273,17 @@ std::string List(const std::vector<std::pair<std::string, int>>& entries)
     return bytes;
 }
 
+// A file whose only entries are the list of four seats in the standard edition.
+std::string FileWithFourSeatList(const std::vector<std::pair<std::string, int>>& entries)
+{
+    std::string bytes = Int32(0) + List(entries);
+    for (int i = 2; i < HighScoreTable::LIST_COUNT; ++i)
+    {
+        bytes += Int32(0);
+    }
+    return bytes + Options(-1000, 200, 750, 1, 1, 1);
+}
+
 std::vector<std::string> Names(HighScoreTable& table, int players, int edition)
 {
     std::vector<std::string> names;
@@ -323,17 +334,23 @@ TEST_F(HighScoresTest, AListLongerThanTenOrOutOfOrderKeepsItsTenBestInTheTablesO
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        std::string bytes = Int32(0) + List(c.file);
-        for (int i = 2; i < HighScoreTable::LIST_COUNT; ++i)
-        {
-            bytes += Int32(0);
-        }
-        WriteBytes(path, bytes + Options(-1000, 200, 750, 1, 1, 1));
+        WriteBytes(path, FileWithFourSeatList(c.file));
         ASSERT_EQ(table.Load(path.c_str()), HighScoresRead);
         EXPECT_EQ(Names(table, 4, 0), c.kept);
         EXPECT_TRUE(Names(table, 3, 0).empty());
     }
-    // The next result takes its place among the best and the worst of them goes.
+}
+
+TEST_F(HighScoresTest, AResultAfterAFullListIsReadTakesItsPlaceAndTheWorstGoes)
+{
+    const std::string path = folder / "hiscores.sff";
+    std::vector<std::pair<std::string, int>> full;
+    for (int score = 10; score >= 1; --score)
+    {
+        full.emplace_back("s" + std::to_string(score), score);
+    }
+    WriteBytes(path, FileWithFourSeatList(full));
+    ASSERT_EQ(table.Load(path.c_str()), HighScoresRead);
     table.Insert("new", 5, 1, 4, 0);
     EXPECT_EQ(Names(table, 4, 0), (std::vector<std::string>{"s10", "s9", "s8", "s7", "s6", "new",
                                                             "s5", "s4", "s3", "s2"}));
@@ -364,17 +381,24 @@ TEST_F(HighScoresTest, EachDamagedFileGoesAsideWithoutCostingTheEarlierOnes)
     EXPECT_FALSE(std::filesystem::exists(path + ".bad.4"));
 }
 
-TEST_F(HighScoresTest, LoadingOrSavingRemovesOnlyStaleStagedCopiesOfTheFile)
+TEST_F(HighScoresTest, LoadingOrSavingRemovesOnlyStaleStagedCopiesAndNoFileOfThePlayer)
 {
     namespace fs = std::filesystem;
     const std::string path = folder / "hiscores.sff";
     const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
-    const std::vector<std::string> stale = {"hiscores.sff.Ab3xY9", "hiscores.sff.000000"};
-    // Besides a copy being written now: the damaged copies, names that only look alike, another
-    // file's staged copy and a folder.
-    const std::vector<std::string> kept = {
-        "hiscores.sff.q1w2e3",  "hiscores.sff.bad",    "hiscores.sff.bad.1", "hiscores.sff.Ab3xY",
-        "hiscores.sff.Ab3xY90", "hiscores.sff.Ab-xY9", "options.sff.Ab3xY9", "hiscores.sff.Folder"};
+    const std::vector<std::string> stale = {".saving-hiscores.sff.Ab3xY9",
+                                            ".saving-hiscores.sff.000000"};
+    // Old like them: the player's own copies, names of the same length and shape under another
+    // prefix, the damaged copies, and staged-looking names of another shape.
+    const std::vector<std::string> players = {
+        "hiscores.sff.backup",        "hiscores.sff.2024q1",         "hiscores.sff.Ab3xY9",
+        "notes123.txt.backup",        ".backup-hiscores.sff.Ab3xY9", "x.saving-hiscores.sff.Ab3xY",
+        ".saving-hiscores.sff.Ab3xY", ".saving-hiscores.sff.Ab-xY9", "hiscores.sff.bad",
+        "hiscores.sff.bad.1",         ".saving-hiscores.sff"};
+    // A copy being written now, and a folder and a link under staged names.
+    const std::string fresh = ".saving-hiscores.sff.q1w2e3";
+    const std::string stagedFolder = ".saving-hiscores.sff.Folder";
+    const std::string stagedLink = ".saving-hiscores.sff.Linked";
     const struct
     {
         const char* what;
@@ -391,30 +415,31 @@ TEST_F(HighScoresTest, LoadingOrSavingRemovesOnlyStaleStagedCopiesOfTheFile)
             WriteBytes(folder / name, "left");
             fs::last_write_time(folder / name, hourAgo);
         }
-        for (const std::string& name : kept)
+        for (const std::string& name : players)
         {
-            if (name == "hiscores.sff.Folder")
-            {
-                fs::create_directories(folder / name);
-            }
-            else
-            {
-                WriteBytes(folder / name, "kept");
-            }
-            if (name != "hiscores.sff.q1w2e3")
-            {
-                fs::last_write_time(folder / name, hourAgo);
-            }
+            WriteBytes(folder / name, "kept");
+            fs::last_write_time(folder / name, hourAgo);
         }
+        WriteBytes(folder / fresh, "now");
+        fs::create_directories(folder / stagedFolder);
+        fs::last_write_time(folder / stagedFolder, hourAgo);
+        WriteBytes(folder / "elsewhere/notes.txt", "notes");
+        fs::last_write_time(folder / "elsewhere/notes.txt", hourAgo);
+        fs::remove(folder / stagedLink);
+        fs::create_symlink("elsewhere/notes.txt", folder / stagedLink);
         trigger.act();
         for (const std::string& name : stale)
         {
             EXPECT_FALSE(fs::exists(folder / name)) << name;
         }
-        for (const std::string& name : kept)
+        for (const std::string& name : players)
         {
-            EXPECT_TRUE(fs::exists(folder / name)) << name;
+            EXPECT_EQ(ReadBytes(folder / name), "kept") << name;
         }
+        EXPECT_EQ(ReadBytes(folder / fresh), "now");
+        EXPECT_TRUE(fs::is_directory(folder / stagedFolder));
+        EXPECT_TRUE(fs::is_symlink(folder / stagedLink));
+        EXPECT_EQ(ReadBytes(folder / "elsewhere/notes.txt"), "notes");
     }
 }
 

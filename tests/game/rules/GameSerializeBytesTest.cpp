@@ -787,6 +787,10 @@ TEST(DamagedRecord, WideRecordsCutShortOrOutOfRangeAreRefused)
         EXPECT_TRUE(read(Bytes(good.begin(), good.begin() + static_cast<long>(length)))) << length;
     }
     const Damage damage[] = {
+        // A wide record under a version byte of neither known version.
+        {"version 1", 0, {1}},
+        {"version 4", 0, {4}},
+        {"version -1", 0, {0xFF}},
         {"started 257", WideAt(AT_PLAYER_COUNT + 1), {1, 1, 0, 0}},
         {"259 seats", WideAt(AT_PLAYER_COUNT), {3, 1, 0, 0}},
         {"governor seat 256", WideAt(AT_GOVERNOR), {0, 1, 0, 0}},

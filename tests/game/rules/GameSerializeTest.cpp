@@ -680,7 +680,7 @@ TEST(GameRecord, StatesThatPlayCannotReachAreRefusedWhole)
     };
     const Case cases[] = {
         {"a seat too few", choice.get(), [](Game& g) { g.playerCount = 3; }, "seat count"},
-        {"a round past any game", choice.get(), [](Game& g) { g.round = 1000001; },
+        {"a round past any game", choice.get(), [](Game& g) { g.round = MAX_ROUND + 1001; },
          "more rounds than a game can last"},
         {"more doubloons on a card than rounds played", choice.get(),
          [bare](Game& g) { g.roleDoubloons[bare] = g.round + 1; },
@@ -729,8 +729,9 @@ TEST(GameRecord, StatesThatPlayCannotReachAreRefusedWhole)
              g.GetPlayer(1)->vpChips += 300;
          },
          "victory-point chips too close to what the last round can pay", true},
-        {"a round within the last thousand a game can last", choice.get(),
-         [](Game& g) { g.round = 999500; }, "a round too close to the last a game can last", true},
+        {"a round past the last a read state may hold", choice.get(),
+         [](Game& g) { g.round = MAX_ROUND + 1; }, "a round past the last a read state may hold",
+         true},
         {"5400 doubloons after ten rounds", choice.get(),
          [](Game& g) { SetDoubloons(g, 10, 5400); },
          "doubloons too close to what the rounds played can bring", true},

@@ -17,6 +17,7 @@
 
 #include "Core/PArchivePAQ.h"
 #include "Core/PUtils.h"
+#include "crt/PFileName.h"
 #include "paq/PaqWriter.h"
 #include "support/ArchiveLoads.h"
 #include "support/TestFiles.h"
@@ -127,10 +128,10 @@ std::vector<std::pair<std::string, uintmax_t>> FilesStartingWith(const std::stri
     return found;
 }
 
-// The temporary files of "out.paq" in folder.
+// The staged files of "out.paq" in folder.
 std::vector<std::pair<std::string, uintmax_t>> Temporaries(const std::string& folder)
 {
-    return FilesStartingWith(folder, "out.paq.");
+    return FilesStartingWith(folder, std::string(crt::STAGING_PREFIX) + "out.paq.");
 }
 
 void MakeSparse(const std::string& path, off_t size)
@@ -373,7 +374,7 @@ TEST_F(Paqpack, AWriteKilledHalfwayKeepsThePreviousArchiveByteForByte)
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!writing && !program.HasEnded() && std::chrono::steady_clock::now() < giveUp)
     {
-        for (const auto& [name, size] : FilesStartingWith(work.Path(), "out.paq"))
+        for (const auto& [name, size] : Temporaries(work.Path()))
         {
             writing = writing || size > 1024 * 1024;
         }

@@ -9,6 +9,7 @@
 #include "Core/PInput.h"
 #include "Core/PScrollBar.h"
 #include "game/rules/Game.h"
+#include "support/FileSizeLimit.h"
 #include "tests/support/game/SaveMenuFixture.h"
 
 namespace
@@ -90,11 +91,14 @@ TEST_F(MenuSaveListTest, AFailedSaveSaysSoReturnsToTheGameAndKeepsTheOldSave)
 {
     Save("kept");
     const std::string before = ReadBytes(SavePathOf("kept"));
-    std::filesystem::create_directories(user / "save/.saving-kept");
     MenuGameSave& menu = OpenSave();
     Type(menu, "kept");
     Act("Save");
-    Answer("AlreadyExists", "Yes");
+    {
+        // A full disk: no file grows past a few bytes.
+        const FileSizeLimit full(16);
+        Answer("AlreadyExists", "Yes");
+    }
     EXPECT_NE(Box("SaveError"), nullptr);
     EXPECT_EQ(ReadBytes(SavePathOf("kept")), before);
     EXPECT_EQ(RootWindows(), (std::vector<std::string>{BOARD_2D_NAME}));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "game/rules/Game.h"
+#include "support/FileSizeLimit.h"
 #include "tests/support/game/AITestGame.h"
 #include "tests/support/game/AppTestSupport.h"
 
@@ -102,22 +104,95 @@ TEST_F(SavedGamesTest, AThousandSavesAreAllListed)
 
 TEST_F(SavedGamesTest, AFailedSaveKeepsTheOldSaveOfThatName)
 {
+    const struct
+    {
+        const char* what;
+        std::function<bool(Doc& doc)> save;
+    } failures[] = {
+        {"a full disk",
+         [](Doc& doc)
+         {
+             // No file grows past a few bytes.
+             const FileSizeLimit full(16);
+             return WriteSave(doc, "mine");
+         }},
+        {"a game played past the last round a save may hold",
+         [](Doc& doc)
+         {
+             const int32_t round = doc.GetGame()->round;
+             doc.GetGame()->round = MAX_ROUND + 1;
+             const bool saved = WriteSave(doc, "mine");
+             doc.GetGame()->round = round;
+             return saved;
+         }},
+    };
     AITestGame t(5);
-    ASSERT_TRUE(WriteSave(t.doc, "mine"));
-    const std::string before = ReadBytes(user / "save/mine");
-    ASSERT_FALSE(before.empty());
-    // The new file cannot be made: a folder stands where it would be written.
-    std::filesystem::create_directories(user / "save/.saving-mine");
-    t.Seat(0)->name = "Changed";
-    EXPECT_FALSE(WriteSave(t.doc, "mine"));
-    EXPECT_EQ(ReadBytes(user / "save/mine"), before);
-    std::filesystem::remove(user / "save/.saving-mine");
-    ASSERT_TRUE(WriteSave(t.doc, "mine"));
-    EXPECT_NE(ReadBytes(user / "save/mine"), before);
-    EXPECT_EQ(Listed(), (std::vector<std::string>{"mine"}));
+    for (const auto& failure : failures)
+    {
+        SCOPED_TRACE(failure.what);
+        t.Seat(0)->name = failure.what;
+        ASSERT_TRUE(WriteSave(t.doc, "mine"));
+        const std::string before = ReadBytes(user / "save/mine");
+        t.Seat(0)->name = "Changed";
+        EXPECT_FALSE(failure.save(t.doc));
+        EXPECT_EQ(ReadBytes(user / "save/mine"), before);
+        EXPECT_EQ(Listed(), (std::vector<std::string>{"mine"}));
+    }
 }
 
-TEST_F(SavedGamesTest, ListingOrWritingRemovesOnlyStaleTemporarySavesOfOurOwn)
+// What a shared pack of saves could hold beside a save: an entry under the name the save of
+// "game1" would once have been staged as.
+TEST_F(SavedGamesTest, AnEntryUnderAStagingNameIsNeverWrittenThrough)
+{
+    namespace fs = std::filesystem;
+    const struct
+    {
+        const char* what;
+        std::function<void(const std::string& path)> plant;
+        fs::file_type kind;
+    } plants[] = {
+        {"a link to a file of the player",
+         [](const std::string& path) { fs::create_symlink("../../my-notes.txt", path); },
+         fs::file_type::symlink},
+        {"a folder", [](const std::string& path) { fs::create_directory(path); },
+         fs::file_type::directory},
+        {"a pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         fs::file_type::fifo},
+    };
+    AITestGame t(4);
+    for (const auto& plant : plants)
+    {
+        for (const char* typed : {"game1", "GAME1"})
+        {
+            SCOPED_TRACE(std::string(plant.what) + ", saved as " + typed);
+            fs::remove_all(user / "save");
+            WriteBytes(user / "../my-notes.txt", "notes");
+            Write("game1", "a save from the pack");
+            plant.plant(user / "save/.saving-game1");
+            ASSERT_TRUE(WriteSave(t.doc, typed));
+            EXPECT_EQ(ReadBytes(user / "../my-notes.txt"), "notes");
+            EXPECT_EQ(fs::symlink_status(user / "save/.saving-game1").type(), plant.kind);
+            EXPECT_EQ(fs::symlink_status(user / "save/game1").type(), fs::file_type::regular);
+            EXPECT_EQ(Listed(), (std::vector<std::string>{"game1"}));
+            EXPECT_TRUE(ReadSave(t.doc, "game1"));
+        }
+    }
+}
+
+TEST_F(SavedGamesTest, ASaveThatIsALinkToAFileIsSavedThrough)
+{
+    namespace fs = std::filesystem;
+    AITestGame t(3);
+    WriteBytes(user / "kept/elsewhere.sav", "old");
+    fs::create_directories(user / "save");
+    fs::create_symlink("../kept/elsewhere.sav", user / "save/linked");
+    ASSERT_TRUE(WriteSave(t.doc, "linked"));
+    EXPECT_TRUE(fs::is_symlink(user / "save/linked"));
+    EXPECT_NE(ReadBytes(user / "kept/elsewhere.sav"), "old");
+    EXPECT_TRUE(ReadSave(t.doc, "linked"));
+}
+
+TEST_F(SavedGamesTest, ListingOrWritingRemovesOnlyStaleStagedSaves)
 {
     namespace fs = std::filesystem;
     const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
@@ -130,21 +205,26 @@ TEST_F(SavedGamesTest, ListingOrWritingRemovesOnlyStaleTemporarySavesOfOurOwn)
         {"listing", [] { Listed(); }},
         {"writing", [&] { ASSERT_TRUE(WriteSave(t.doc, "other")); }},
     };
-    const std::vector<std::string> stale = {".saving-left", ".saving-left.Xb3kQ9"};
-    const std::vector<std::string> kept = {".saving-now", ".hidden", "game", ".saving-folder"};
+    const std::vector<std::string> stale = {".saving-left.Xb3kQ9", ".saving-other.000000"};
+    // Besides a staged save being written now: the player's files, names that only look alike, a
+    // folder and a link under a staging name (and the old file the link points at).
+    const std::vector<std::string> kept = {
+        ".saving-now.Ab3xY9", ".hidden",      "game",
+        "game.Xb3kQ9",        ".saving-left", ".saving-folder.Ab3xY9",
+        ".saving-link.Ab3xY9"};
     for (const auto& trigger : triggers)
     {
         SCOPED_TRACE(trigger.what);
-        for (const std::string& name : stale)
+        for (const std::string& name : {stale[0], stale[1], kept[0], kept[1], kept[2], kept[3],
+                                        kept[4], std::string("../target.sav")})
         {
             Write(name);
         }
-        Write(".saving-now");
-        Write(".hidden");
-        Write("game");
-        fs::create_directories(user / "save/.saving-folder");
-        for (const std::string& name : {stale[0], stale[1], std::string(".hidden"),
-                                        std::string("game"), std::string(".saving-folder")})
+        fs::create_directories(user / "save/.saving-folder.Ab3xY9");
+        fs::remove(user / "save/.saving-link.Ab3xY9");
+        fs::create_symlink("../target.sav", user / "save/.saving-link.Ab3xY9");
+        for (const std::string& name : {stale[0], stale[1], kept[1], kept[2], kept[3], kept[4],
+                                        kept[5], std::string("../target.sav")})
         {
             fs::last_write_time(user / ("save/" + name), hourAgo);
         }
@@ -155,24 +235,74 @@ TEST_F(SavedGamesTest, ListingOrWritingRemovesOnlyStaleTemporarySavesOfOurOwn)
         }
         for (const std::string& name : kept)
         {
-            EXPECT_TRUE(fs::exists(user / ("save/" + name))) << name;
+            EXPECT_TRUE(fs::exists(fs::symlink_status(user / ("save/" + name)))) << name;
         }
+        EXPECT_EQ(ReadBytes(user / "target.sav"), "x");
     }
 }
 
-TEST_F(SavedGamesTest, NamesLeavingTheFolderAreNeitherWrittenReadNorDeleted)
+// The one rule of names stands in front of every way to a save: no name reaches outside the
+// saves folder, nor a file in it that is not a save.
+TEST_F(SavedGamesTest, NoEntryPointTakesANameTheRuleRefuses)
 {
     AITestGame t(3);
-    WriteBytes(user / "victim", "keep");
-    for (const char* name : {"../victim", "../../outside", "/tmp/elsewhere"})
+    WriteBytes(user / "hiscores.sff", "scores");
+    Write("game", "a save");
+    const struct
     {
-        EXPECT_FALSE(WriteSave(t.doc, name)) << name;
-        EXPECT_FALSE(ReadSave(t.doc, name)) << name;
-        EXPECT_FALSE(DeleteSave(name)) << name;
-        EXPECT_FALSE(SaveExists(name)) << name;
+        const char* name;
+        // A name a folder can hold lies in the saves folder as a bait for every entry point.
+        bool inFolder;
+    } names[] = {
+        {"../hiscores.sff", false},
+        {"../save/game", false},
+        {"..", false},
+        {"", false},
+        {"/tmp/qel-elsewhere", false},
+        {"sub/../game", false},
+        {".hidden", true},
+        {".saving-game.Ab3xY9", true},
+        {"a..b", true},
+        {"CON", true},
+        {"tab\there", true},
+        {"c:game", true},
+    };
+    for (const auto& n : names)
+    {
+        if (n.inFolder)
+        {
+            Write(n.name, "bait");
+        }
     }
-    EXPECT_EQ(ReadBytes(user / "victim"), "keep");
-    EXPECT_FALSE(std::filesystem::exists(user / "../outside"));
+    const std::vector<std::string> listed = Listed();
+    const struct
+    {
+        const char* entry;
+        std::function<bool(const char* name)> take;
+    } entries[] = {
+        {"list", [&](const char* name)
+         { return std::find(listed.begin(), listed.end(), name) != listed.end(); }},
+        {"exists", [](const char* name) { return SaveExists(name); }},
+        {"readable", [](const char* name) { return IsReadableSave(name); }},
+        {"read", [&](const char* name) { return ReadSave(t.doc, name); }},
+        {"write", [&](const char* name) { return WriteSave(t.doc, name); }},
+        {"delete", [](const char* name) { return DeleteSave(name); }},
+    };
+    for (const auto& n : names)
+    {
+        for (const auto& entry : entries)
+        {
+            EXPECT_FALSE(entry.take(n.name)) << entry.entry << " \"" << n.name << '"';
+        }
+        if (n.inFolder)
+        {
+            EXPECT_EQ(ReadBytes(user / ("save/" + std::string(n.name))), "bait") << n.name;
+        }
+    }
+    EXPECT_EQ(ReadBytes(user / "hiscores.sff"), "scores");
+    EXPECT_EQ(ReadBytes(user / "save/game"), "a save");
+    EXPECT_FALSE(std::filesystem::exists("/tmp/qel-elsewhere"));
+    EXPECT_EQ(listed, (std::vector<std::string>{"game"}));
 }
 
 TEST_F(SavedGamesTest, ADamagedSaveIsNotReadAndTheGameStays)
