@@ -11,6 +11,8 @@
 
 #include "dplay8/DPlay8Stream.h"
 #include "game/rules/Game.h"
+#include "game/rules/GameMoves.h"
+#include "game/rules/GameReferee.h"
 #include "mfc/MfcArchive.h"
 #include "mfc/MfcMemFile.h"
 #include "netmatch/NetMatch.h"
@@ -480,13 +482,20 @@ TEST_F(NetGame, AStateIsTakenOnlyFromTheHostOrTheOwnerOfTheActingSeat)
     EXPECT_NE(host.game.GetPlayer(1)->doubloons, 99);
     EXPECT_NE(second.game.GetPlayer(1)->doubloons, 99);
 
-    // Once the client's seat acts, its state is taken.
+    // Once the client's seat acts (it chooses the round's first role), a state its moves reach
+    // is taken.
     for (Computer* const computer : all)
     {
-        computer->game.actingPlayer = 2;
+        Game& game = computer->game;
+        game.governor = game.roleChooser = game.actingPlayer = 2;
+        game.currentPlayer = game.GetPlayer(2);
     }
-    Deliver(host, IdOf(first), StateMessage(*copy));
-    EXPECT_EQ(host.game.GetPlayer(1)->doubloons, 99);
+    std::unique_ptr<Game> moved(ClonePlaying(first.game));
+    moved->syncSequence = first.game.syncSequence;
+    ASSERT_EQ(ApplyLegalMove(*moved, ListLegalMoves(*moved).front()), 1);
+    Deliver(host, IdOf(first), StateMessage(*moved));
+    ASSERT_NE(moved->phase, -1);
+    EXPECT_EQ(host.game.roleTaker[moved->phase], 2);
     EXPECT_EQ(host.play.GetLastSyncCounter(), int64_t{host.game.changeCounter});
 }
 
