@@ -1,5 +1,6 @@
 #include "game/rules/GameReferee.h"
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <unordered_set>
@@ -321,6 +322,47 @@ bool CanDrawCrop(const Game& game, int32_t crop)
     return pile > 0 ? game.plantationPile[crop] > 0 : game.plantationDiscard[crop] > 0;
 }
 
+// Whether the state sought shows the mark this move leaves, so that it is tried first: the role
+// taken, the building built, the slot emptied, the good the seat holds changed, the turn passed.
+bool LeavesItsMark(const Move& move, const Game& game, const Game& after, int32_t seat)
+{
+    const Player& now = *game.GetPlayer(seat);
+    const Player& then = *after.GetPlayer(seat);
+    switch (move.kind)
+    {
+    case MoveKind::ChooseRole:
+        return after.roleCards[move.a] < 0;
+    case MoveKind::Build:
+        return then.FindBuilding(move.a) != nullptr;
+    case MoveKind::TakePlantation:
+        return after.plantationOffer[move.a] != game.plantationOffer[move.a] ||
+               then.GetPlantationCount() > now.GetPlantationCount();
+    case MoveKind::EndTurn:
+    case MoveKind::EndPhase:
+        return after.actingPlayer != seat || after.phase != game.phase;
+    case MoveKind::SellGoodBlackMarket:
+    case MoveKind::TakeExtraGood:
+    case MoveKind::Sell:
+    case MoveKind::SellTradingPost:
+    case MoveKind::LoadShip:
+    case MoveKind::ShipWithWharf:
+    case MoveKind::AddToSmallWharf:
+    case MoveKind::KeepGoods:
+        return then.goods[move.a] != now.goods[move.a];
+    case MoveKind::DraftBuilding:
+        for (const int32_t id : after.boardLayout)
+        {
+            if (id == move.a)
+            {
+                return true;
+            }
+        }
+        return false;
+    default:
+        return true;
+    }
+}
+
 // The seat still holds the turn, so a run of its moves may go on from here.
 bool SeatActs(const Game& game, int32_t seat)
 {
@@ -368,7 +410,6 @@ const char* FindTransitionFault(Game& before, Game& after, int32_t seat)
     DrawScript script;
     script.offer = after.plantationOffer;
     std::deque<std::unique_ptr<Node>> open;
-    open.push_back(CopyNode(before, script, 0));
     std::unordered_set<uint64_t> seen;
     bool drawnFromElsewhere = false;
     unsigned closest = ~0u;
@@ -400,17 +441,20 @@ const char* FindTransitionFault(Game& before, Game& after, int32_t seat)
         }
         return false;
     };
-    while (!open.empty() && trials < MAX_TRIALS)
+    // Tries every move of the seat from game, the likeliest first; true once one reaches after.
+    const auto tryMovesFrom = [&](Game& game, const DrawScript& from, int32_t depth)
     {
-        std::unique_ptr<Node> node = std::move(open.front());
-        open.pop_front();
-        Game& game = *node->game;
-        if (!seen.insert(KeyHash(StateKey(game))).second)
+        // The first moves are tried from before itself; a run that comes back to it is not tried
+        // on.
+        if (depth > 1 && !seen.insert(KeyHash(StateKey(game))).second)
         {
-            continue;
+            return false;
         }
-        const int32_t depth = node->depth + 1;
-        for (const Move& move : ListLegalMoves(game))
+        std::vector<Move> moves = ListLegalMoves(game);
+        std::stable_partition(moves.begin(), moves.end(),
+                              [&](const Move& move)
+                              { return LeavesItsMark(move, game, after, seat); });
+        for (const Move& move : moves)
         {
             if (IsColonistMove(move.kind))
             {
@@ -424,23 +468,38 @@ const char* FindTransitionFault(Game& before, Game& after, int32_t seat)
                 {
                     continue;
                 }
-                std::unique_ptr<Node> child = CopyNode(game, node->script, depth);
+                std::unique_ptr<Node> child = CopyNode(game, from, depth);
                 child->script.extra = crop;
                 ++trials;
                 if (ApplyLegalMove(*child->game, move) && tryNode(std::move(child)))
                 {
-                    return nullptr;
+                    return true;
                 }
             }
         }
-        if (MayMoveColonists(game))
+        if (!MayMoveColonists(game))
         {
-            std::unique_ptr<Node> child = CopyNode(game, node->script, depth);
-            ++trials;
-            if (ArrangeColonistsAs(*child->game, target) && tryNode(std::move(child)))
-            {
-                return nullptr;
-            }
+            return false;
+        }
+        std::unique_ptr<Node> child = CopyNode(game, from, depth);
+        ++trials;
+        return ArrangeColonistsAs(*child->game, target) && tryNode(std::move(child));
+    };
+    if (tryMovesFrom(before, script, 1))
+    {
+        return nullptr;
+    }
+    if (!open.empty())
+    {
+        seen.insert(KeyHash(StateKey(before)));
+    }
+    while (!open.empty() && trials < MAX_TRIALS)
+    {
+        const std::unique_ptr<Node> node = std::move(open.front());
+        open.pop_front();
+        if (tryMovesFrom(*node->game, node->script, node->depth + 1))
+        {
+            return nullptr;
         }
     }
     if (drawnFromElsewhere)
