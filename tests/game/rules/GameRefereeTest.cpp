@@ -2,15 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "game/rules/Game.h"
 #include "game/rules/GameMoves.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/game/GameFixture.h"
 #include "tests/support/game/RandomPlay.h"
 #include "win32/Win32Time.h"
@@ -238,6 +239,11 @@ const std::vector<ForgedCase>& ForgedCases()
     return cases;
 }
 
+void PrintTo(const ForgedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ForgedTransitions : public testing::TestWithParam<ForgedCase>
 {
 };
@@ -257,13 +263,5 @@ TEST_P(ForgedTransitions, AreRefusedNamingWhyAndHonestOnesTaken)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ForgedTransitions, testing::ValuesIn(ForgedCases()),
-                         [](const testing::TestParamInfo<ForgedCase>& info)
-                         {
-                             std::string name;
-                             for (const char ch : std::string(info.param.name))
-                             {
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             }
-                             return name;
-                         });
+                         CaseName<ForgedCase>);
 } // namespace
