@@ -407,6 +407,11 @@ const char* FindTransitionFault(Game& before, Game& after, int32_t seat)
     }
     const Player& target = *after.GetPlayer(seat);
     const std::vector<BYTE> wanted = StateKey(after);
+    // A state that moves nothing changes nothing here either.
+    if (HaveSameCounts(before, after) && StateKey(before) == wanted)
+    {
+        return nullptr;
+    }
     DrawScript script;
     script.offer = after.plantationOffer;
     std::deque<std::unique_ptr<Node>> open;

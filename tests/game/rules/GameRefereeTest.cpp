@@ -106,6 +106,9 @@ const std::vector<ForgedCase>& ForgedCases()
         {"an honest end of the game",
          [](const Game&, const Game& after, const Move&) { return after.gameOver != 0; },
          [](Transition&) {}, nullptr},
+        {"the state it was sent for, unmoved",
+         [](const Game&, const Game&, const Move& m) { return Is(m, MoveKind::Build); },
+         [](Transition& t) { t.after.reset(ClonePlaying(*t.before)); }, nullptr},
         {"the game over on an ordinary turn's end",
          [](const Game& before, const Game&, const Move& m)
          { return Is(m, MoveKind::EndTurn) && before.lastRound == 0; },
