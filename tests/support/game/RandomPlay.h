@@ -388,14 +388,15 @@ inline void SetUp(Game& game, int32_t seats, BoardKind board, std::mt19937& rand
 }
 
 // Plays one whole game with uniformly chosen legal moves, checking the invariants after every
-// action and, when fullChecks is set, the copies too. The referee of network play judges every
-// action (and every pick of a building draft): each must be one it takes.
-inline GameResult PlayRandomGame(int32_t seats, BoardKind board, uint32_t seed, bool fullChecks)
+// action and, when fullChecks is set, the copies too. With judged, the referee of network play
+// judges every action (and every pick of a building draft): each must be one it takes.
+inline GameResult PlayRandomGame(int32_t seats, BoardKind board, uint32_t seed, bool fullChecks,
+                                 bool judged = true)
 {
     GameResult result;
     std::mt19937 random(seed);
     Game game;
-    SetUp(game, seats, board, random, &result.failure);
+    SetUp(game, seats, board, random, judged ? &result.failure : nullptr);
     Game peer;
     HistoryTally tally;
     while (game.gameOver == 0 && result.failure.empty())
@@ -406,7 +407,7 @@ inline GameResult PlayRandomGame(int32_t seats, BoardKind board, uint32_t seed, 
             result.failure = "no legal move";
             break;
         }
-        const std::unique_ptr<Game> previous(ClonePlaying(game));
+        const std::unique_ptr<Game> previous(judged ? ClonePlaying(game) : nullptr);
         const int32_t seat = game.actingPlayer;
         // Now and then the document's step: the automatic move, and the turn's end after it.
         if (game.phase != -1 && random() % AUTO_MOVE_EVERY == 0)
@@ -417,7 +418,7 @@ inline GameResult PlayRandomGame(int32_t seats, BoardKind board, uint32_t seed, 
                 game.EndTurn();
             }
             result.failure = CheckInvariants(game, tally);
-            if (result.failure.empty() && game.changeCounter != counter)
+            if (result.failure.empty() && previous != nullptr && game.changeCounter != counter)
             {
                 result.failure = JudgeStep(*previous, game, seat);
             }
@@ -438,7 +439,11 @@ inline GameResult PlayRandomGame(int32_t seats, BoardKind board, uint32_t seed, 
             break;
         }
         ++result.actions;
-        result.failure = CheckInvariants(game, tally) + JudgeStep(*previous, game, seat);
+        result.failure = CheckInvariants(game, tally);
+        if (previous != nullptr)
+        {
+            result.failure += JudgeStep(*previous, game, seat);
+        }
         if (result.failure.empty() && fullChecks)
         {
             result.failure = CheckCopies(game, peer, result.actions % WHOLE_COPY_EVERY == 0);
