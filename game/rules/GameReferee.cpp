@@ -218,23 +218,10 @@ unsigned DiffAreas(const Game& a, const Game& b)
     return areas;
 }
 
-int32_t CountColonists(const Player& p)
-{
-    int32_t colonists = p.townColonists;
-    for (ListIterator<Plantation> it(p.plantations); it.HasCurrent(); it.Next())
-    {
-        colonists += it.Current()->occupied;
-    }
-    for (ListIterator<Building> it(p.buildings); it.HasCurrent(); it.Next())
-    {
-        colonists += it.Current()->colonists;
-    }
-    return colonists;
-}
-
 // Whether the seat can still reach its part of the target from here within its turn. No move
 // takes a building or a plantation from a seat (a Forest House swaps one for another), and a
-// builder's turn only ever spends the seat's goods, chips and colonists.
+// builder's turn only ever spends the seat's goods (its chips and colonists may grow, by the
+// Church and the University).
 bool CanStillReach(const Game& game, const Player& seat, const Player& target)
 {
     if (seat.GetPlantationCount() > target.GetPlantationCount())
@@ -248,18 +235,14 @@ bool CanStillReach(const Game& game, const Player& seat, const Player& target)
             return false;
         }
     }
-    if (game.phase != RoleBuilder)
-    {
-        return true;
-    }
-    for (int32_t good = 0; good < GOOD_COUNT; ++good)
+    for (int32_t good = 0; good < GOOD_COUNT && game.phase == RoleBuilder; ++good)
     {
         if (seat.goods[good] < target.goods[good])
         {
             return false;
         }
     }
-    return seat.vpChips >= target.vpChips && CountColonists(seat) >= CountColonists(target);
+    return true;
 }
 
 // Moves the acting seat's colonists, one rule move each, to where the target seat has them; true
