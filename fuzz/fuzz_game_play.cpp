@@ -3,8 +3,8 @@
 // other bits, the computer level of the first seat (the next seats take the next levels, so every
 // level plays); the rest is the data. A state the reader takes must be one the computer players
 // can play: every step, as the document's frame step takes it, ends within a bound of rule moves,
-// keeps the rules' invariants, is one the referee of network play takes from that seat and, where
-// the game goes on, moves it on.
+// keeps the rules' invariants, is one the referee of network play takes from that seat (outside a
+// Guesthouse round) and, where the game goes on, moves it on.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -107,9 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             Fail(fault, step);
         }
-        if (const char* fault = FindTransitionFault(*previous, game, seat))
+        // In a Guesthouse round a computer seat plays the guest turns of every computer seat
+        // after it, which only the host does; every other step is one a client may send.
+        const char* const refusal =
+            previous->guesthouseRound == 0 ? FindTransitionFault(*previous, game, seat) : nullptr;
+        if (refusal != nullptr)
         {
-            Fail(fault, step);
+            Fail(refusal, step);
         }
     }
     SetAIDocument(nullptr);
