@@ -1,6 +1,8 @@
 // Network times over loopback, reported as the median and the 99th percentile in milliseconds:
 // - a move on one computer to the state applied on every other, with five computers: the host and
 //   four clients. The mover is a client, so each state goes through the host to the other three;
+// - the host's judgement of a client's state (the packet read into a copy, and the referee), on
+//   every step of the last rounds of a five-seat game;
 // - a person's move through the document's frame step while the computer-move delay runs, until
 //   every other computer shows it;
 // - a search of the local network ("FindHost" with no address) until it lists three open games;
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,7 +27,10 @@
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
 #include "game/app/HighScores.h"
+#include "game/rules/GameReferee.h"
 #include "netmatch/NetMatch.h"
+#include "tests/support/game/RandomPlay.h"
+#include "win32/Win32Time.h"
 
 namespace
 {
@@ -41,14 +47,30 @@ void ReportLatencies(benchmark::State& state, std::vector<double>& latencies)
     }
 }
 
-// The mover's seat is the governor and chooses the first role: a state every computer takes, as
-// play could reach it.
+// The mover's seat is the governor and has taken the mayor: a state every computer takes, as
+// play could reach it. Its moves are then a colonist put on its first plantation and taken off
+// again, which the rules allow for as long as its turn lasts.
 void GiveTheTurnToTheMover(Game& game)
 {
     game.governor = MOVER_SEAT;
     game.roleChooser = MOVER_SEAT;
     game.actingPlayer = MOVER_SEAT;
     game.currentPlayer = game.GetPlayer(MOVER_SEAT);
+    game.ChooseRole(RoleMayor);
+    game.StartPhase();
+}
+
+// One move of the mover: its colonist onto its first plantation, or off it.
+void MoveAColonist(Game& game)
+{
+    if (game.GetPlayer(MOVER_SEAT)->plantations.GetHead()->occupied != 0)
+    {
+        game.VacatePlantation(0);
+    }
+    else
+    {
+        game.OccupyPlantation(0);
+    }
 }
 
 // The host and four clients of a started standard game; false, with the benchmark told why,
@@ -105,9 +127,7 @@ void BM_MoveToAppliedFivePeers(benchmark::State& state)
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
-        Player* const player = mover.game.GetPlayer(MOVER_SEAT);
-        player->doubloons = player->doubloons == 2 ? 3 : 2;
-        mover.game.MarkChanged();
+        MoveAColonist(mover.game);
         mover.play.SendGameState();
         const int32_t sequence = mover.game.syncSequence;
         const bool applied = netmatch::PumpUntil(all,
@@ -197,9 +217,7 @@ void BM_PersonsMoveThroughTheFrameStep(benchmark::State& state)
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
-        Player* const player = mover.game.GetPlayer(MOVER_SEAT);
-        player->doubloons = player->doubloons == 2 ? 3 : 2;
-        mover.game.MarkChanged();
+        MoveAColonist(mover.game);
         doc.ResetAiDelay();
         const int32_t before = mover.game.syncSequence;
         const bool applied = netmatch::PumpUntil(
@@ -237,6 +255,90 @@ BENCHMARK(BM_PersonsMoveThroughTheFrameStep)
     ->UseManualTime()
     ->Iterations(1000)
     ->Unit(benchmark::kMillisecond);
+
+// A state a client sends and the host's game it is judged against.
+struct SentState
+{
+    std::unique_ptr<Game> host;
+    std::vector<BYTE> packet;
+    int32_t seat = -1;
+};
+
+// Every step of the last rounds of a seeded five-seat game on the random board, as states sent:
+// the rules' moves chosen at random, a sale ending the trader's turn.
+std::vector<SentState> LateStates()
+{
+    constexpr uint32_t SEED = 77;
+    constexpr int32_t LAST_ROUNDS = 3;
+    win32test::SetTickCount([] { return SEED; });
+    std::mt19937 random(SEED);
+    Game game;
+    randomplay::SetUp(game, MAX_PLAYERS, randomplay::BoardKind::RandomBoard, random);
+    std::vector<SentState> states;
+    std::vector<int32_t> rounds;
+    while (game.gameOver == 0)
+    {
+        const std::vector<Move> moves = randomplay::LegalMoves(game);
+        SentState sent;
+        sent.host.reset(ClonePlaying(game));
+        sent.seat = game.actingPlayer;
+        rounds.push_back(game.round);
+        randomplay::ApplyMove(game, moves[random() % moves.size()]);
+        const std::unique_ptr<Game> after(ClonePlaying(game));
+        after->syncSequence = sent.host->syncSequence;
+        sent.packet.resize(NET_MAX_STATE_PACKET);
+        DWORD size = NET_MAX_STATE_PACKET;
+        after->WriteSyncPacket(sent.packet.data(), &size);
+        sent.packet.resize(size);
+        states.push_back(std::move(sent));
+    }
+    win32test::ResetClocks();
+    const int32_t from = game.round - LAST_ROUNDS + 1;
+    std::vector<SentState> late;
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        if (rounds[i] >= from)
+        {
+            late.push_back(std::move(states[i]));
+        }
+    }
+    return late;
+}
+
+// The host's work on a client's state, as network play does it: the packet read into a copy of
+// its game, and the referee's judgement. The goal: well under a millisecond, next to a frame.
+void BM_JudgeAStateLateInAFiveSeatGame(benchmark::State& state)
+{
+    const std::vector<SentState> states = LateStates();
+    std::vector<double> latencies;
+    size_t next = 0;
+    for (auto _ : state)
+    {
+        const SentState& sent = states[next++ % states.size()];
+        const auto start = std::chrono::steady_clock::now();
+        const std::unique_ptr<Game> copy(ClonePlaying(*sent.host));
+        copy->syncSequence = sent.host->syncSequence;
+        const bool read = copy->ReadSyncPacket(sent.packet.data(),
+                                               static_cast<DWORD>(sent.packet.size())) ==
+                          SyncApplied;
+        const char* const fault = FindTransitionFault(*sent.host, *copy, sent.seat);
+        const std::chrono::duration<double, std::milli> elapsed =
+            std::chrono::steady_clock::now() - start;
+        if (!read || fault != nullptr)
+        {
+            state.SkipWithError(fault != nullptr ? fault : "a state was not read");
+            return;
+        }
+        latencies.push_back(elapsed.count());
+        state.SetIterationTime(elapsed.count() / 1000.0);
+    }
+    state.counters["states"] = static_cast<double>(states.size());
+    ReportLatencies(state, latencies);
+}
+BENCHMARK(BM_JudgeAStateLateInAFiveSeatGame)
+    ->UseManualTime()
+    ->Iterations(5000)
+    ->Unit(benchmark::kMicrosecond);
 
 // What "FindHost" does with an empty address, on a session of its own; false when it could not.
 bool SearchAfresh(netmatch::Computer& client)

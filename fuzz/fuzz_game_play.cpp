@@ -3,14 +3,18 @@
 // other bits, the computer level of the first seat (the next seats take the next levels, so every
 // level plays); the rest is the data. A state the reader takes must be one the computer players
 // can play: every step, as the document's frame step takes it, ends within a bound of rule moves,
-// keeps the rules' invariants and, where the game goes on, moves it on.
+// keeps the rules' invariants, is one the referee of network play takes from that seat (outside a
+// Guesthouse round) and, where the game goes on, moves it on.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include <memory>
+
 #include "FuzzGameInput.h"
 #include "game/ai/AIDocument.h"
 #include "game/ai/AIPlayer.h"
+#include "game/rules/GameReferee.h"
 
 namespace
 {
@@ -84,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int step = 1; step <= STEPS && game.started != 0 && game.gameOver == 0; ++step)
     {
         const uint32_t before = game.changeCounter;
+        const std::unique_ptr<Game> previous(ClonePlaying(game));
+        const int32_t seat = game.actingPlayer;
         Step(game, ai);
         if (document.GetGame() != &game)
         {
@@ -100,6 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (const char* fault = game.FindStateFault())
         {
             Fail(fault, step);
+        }
+        // In a Guesthouse round a computer seat plays the guest turns of every computer seat
+        // after it, which only the host does; every other step is one a client may send.
+        const char* const refusal =
+            previous->guesthouseRound == 0 ? FindTransitionFault(*previous, game, seat) : nullptr;
+        if (refusal != nullptr)
+        {
+            Fail(refusal, step);
         }
     }
     SetAIDocument(nullptr);

@@ -1,7 +1,9 @@
 #include "game/net/NetPlay.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "Core/PByteOrder.h"
@@ -10,6 +12,7 @@
 #include "game/net/SeatTable.h"
 #include "game/rules/ArchiveBuffer.h"
 #include "game/rules/Game.h"
+#include "game/rules/GameReferee.h"
 #include "mfc/MfcArchive.h"
 #include "mfc/MfcException.h"
 #include "mfc/MfcMemFile.h"
@@ -255,6 +258,10 @@ void NetPlay::ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size)
         RejectSender(sender);
         return;
     }
+    if (m_session.IsHost() != 0 && !IsRefereeSatisfied(sender, *game, payload, size))
+    {
+        return;
+    }
     const bool wasRunning = game->started != 0 && game->gameOver == 0;
     const SyncResult result = game->ReadSyncPacket(payload, size);
     if (result == SyncRejected)
@@ -281,6 +288,31 @@ void NetPlay::ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size)
             it.Current()->SetSeatType(seat->GetSeatType());
         }
     }
+}
+
+bool NetPlay::IsRefereeSatisfied(DPNID sender, Game& game, const BYTE* payload, DWORD size)
+{
+    // The state is read into a copy first: the host's game changes only once it is taken.
+    const std::unique_ptr<Game> sent(ClonePlaying(game));
+    sent->syncSequence = game.syncSequence;
+    const SyncResult read = sent->ReadSyncPacket(payload, size);
+    if (read != SyncApplied)
+    {
+        if (read == SyncRejected)
+        {
+            RejectSender(sender);
+        }
+        return false;
+    }
+    // The sender owns the acting seat (MayMoveGame), and only that seat's moves may lead here.
+    const int32_t seat = game.actingPlayer;
+    if (const char* const fault = FindTransitionFault(game, *sent, seat))
+    {
+        std::fprintf(stderr, "Selvan: the state sent for seat %d was refused (%s)\n", seat, fault);
+        RejectSender(sender);
+        return false;
+    }
+    return true;
 }
 
 void NetPlay::ReceiveSeats(DPNID sender, const BYTE* payload, DWORD size)

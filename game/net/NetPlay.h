@@ -110,6 +110,10 @@ private:
     void ForwardChat(DPNID sender, const CString& line);
     // Host or the owner of the seat acting in this computer's game.
     bool MayMoveGame(DPNID sender);
+    // The host is the referee of a client's state: it is taken only when the sender's seat reaches
+    // it from the host's game by the rules' moves. A state that is not is refused, the game stays
+    // as it was and the sender is removed; an old one is passed over.
+    bool IsRefereeSatisfied(DPNID sender, Game& game, const BYTE* payload, DWORD size);
     // The host drops a client that sent what no sound peer sends.
     void RejectSender(DPNID sender);
     bool IsGameUnderway();

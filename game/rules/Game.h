@@ -14,6 +14,17 @@
 
 class CArchive;
 
+// Tiles drawn from the hidden pile as another computer drew them, for a copy that replays that
+// computer's moves: a crop drawn for an offer slot is the one offer names there, the Hacienda's is
+// extra. A tile the pile does not hold marks the script broken, and the copy takes the first crop
+// the pile holds instead, so that it stays a whole game.
+struct DrawScript
+{
+    const int32_t* offer = nullptr; // OFFER_SLOTS plantation types
+    int32_t extra = -1;
+    bool broken = false;
+};
+
 // A move of the acting seat, as FindSimplestMove names it.
 enum GameMoveKind : int32_t
 {
@@ -294,6 +305,8 @@ public:
     // the record; game states sent between computers leave it out, as every computer enters the
     // results into its own table.
     int32_t resultsEntered;
+    // Draws follow this script instead of the generator while set (not owned); none in play.
+    DrawScript* drawScript = nullptr;
 
 private:
     bool IsActingSeatValid() const { return actingPlayer >= 0 && actingPlayer < playerCount; }
@@ -305,7 +318,9 @@ private:
     }
     int32_t CountCropTiles() const;
     void ReturnCropDiscards();
-    int32_t PickCropType(int32_t tiles) const;
+    // A crop type drawn from the pile's tiles: the scripted one under a draw script, else at
+    // random.
+    int32_t PickCropType(int32_t tiles, int32_t scripted) const;
     void LogProduction(int32_t seat, const int32_t got[GOOD_COUNT], bool aqueduct);
     // Victory points, the Lighthouse doubloon and the log lines of a shipment of n barrels by
     // the current player (command: cargo ship or Wharf).

@@ -151,8 +151,24 @@ void Game::ReturnCropDiscards()
     }
 }
 
-int32_t Game::PickCropType(int32_t tiles) const
+int32_t Game::PickCropType(int32_t tiles, int32_t scripted) const
 {
+    if (drawScript != nullptr)
+    {
+        if (scripted >= 0 && scripted < CROP_TYPE_COUNT && plantationPile[scripted] > 0)
+        {
+            return scripted;
+        }
+        drawScript->broken = true;
+        for (int32_t type = 0; type < CROP_TYPE_COUNT; ++type)
+        {
+            if (plantationPile[type] > 0)
+            {
+                return type;
+            }
+        }
+        return -1;
+    }
     const int32_t r = crt::rand() % tiles;
     int32_t sum = 0;
     for (int32_t type = 0; type < CROP_TYPE_COUNT; ++type)
@@ -185,7 +201,8 @@ void Game::DrawPlantations()
     }
     for (int32_t slot = 0; slot < k && slot < OFFER_SLOTS && tiles > 0; ++slot, --tiles)
     {
-        const int32_t type = PickCropType(tiles);
+        const int32_t type =
+            PickCropType(tiles, drawScript != nullptr ? drawScript->offer[slot] : -1);
         plantationOffer[slot] = type;
         --plantationPile[type];
     }
@@ -205,7 +222,7 @@ int32_t Game::DrawRandomPlantation()
         ReturnCropDiscards();
         tiles = CountCropTiles();
     }
-    return tiles == 0 ? -1 : PickCropType(tiles);
+    return tiles == 0 ? -1 : PickCropType(tiles, drawScript != nullptr ? drawScript->extra : -1);
 }
 
 void Game::DistributeColonists()

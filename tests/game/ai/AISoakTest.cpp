@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "tests/support/game/AITestGame.h"
@@ -39,18 +40,30 @@ const SoakCase Cases[] = {
     {"draft, expansion, mixed", BoardKind::Draft, EditionExpansion, {2, 3, 1, 2, 3}},
 };
 
+// Each step is what a computer of a network game sends after a frame: a computer seat's whole
+// turn, or a move that left no choice and the turn's end. The referee must take every one but
+// the steps of a Guesthouse round, in which a computer seat plays the guest turns of every
+// computer seat after it: only the host plays more than one seat.
 MatchOutcome PlayChecked(Doc& doc, const MatchSetup& setup, std::string& failure)
 {
     const SeededTicks ticks(setup.seed);
     EXPECT_EQ(SetUpMatch(doc, setup), 1);
     randomplay::HistoryTally tally;
+    std::unique_ptr<Game> previous(ClonePlaying(*doc.GetGame()));
     return PlayMatch(doc, MAX_STEPS, LIVELOCK_STEPS,
-                     [&failure, &tally](const Game& game)
+                     [&failure, &tally, &previous](const Game& game)
                      {
+                         std::unique_ptr<Game> now(ClonePlaying(const_cast<Game&>(game)));
                          if (failure.empty())
                          {
                              failure = randomplay::CheckInvariants(game, tally);
                          }
+                         if (failure.empty() && previous->guesthouseRound == 0)
+                         {
+                             failure =
+                                 randomplay::JudgeStep(*previous, *now, previous->actingPlayer);
+                         }
+                         previous = std::move(now);
                      });
 }
 

@@ -5,16 +5,22 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "dplay8/DPlay8Stream.h"
 #include "game/rules/Game.h"
+#include "game/rules/GameMoves.h"
+#include "game/rules/GameReferee.h"
 #include "mfc/MfcArchive.h"
 #include "mfc/MfcMemFile.h"
 #include "netmatch/NetMatch.h"
+#include "support/CaseNames.h"
 #include "support/net/WirePeer.h"
+#include "tests/support/game/RandomPlay.h"
 
 namespace
 {
@@ -547,6 +553,17 @@ protected:
         netmatch::StartGame(host, EditionStandard);
         ASSERT_TRUE(PumpUntil(all, [&] { return first.game.started && second.game.started; }));
     }
+
+    // On every computer the seat is the governor and chooses the round's first role.
+    void GiveTheRoundTo(int32_t seat)
+    {
+        for (Computer* const computer : all)
+        {
+            Game& game = computer->game;
+            game.governor = game.roleChooser = game.actingPlayer = seat;
+            game.currentPlayer = game.GetPlayer(seat);
+        }
+    }
 };
 
 TEST_F(NetGame, TheStartedGameArrivesWithEachComputersViewOfTheSeats)
@@ -576,15 +593,108 @@ TEST_F(NetGame, AStateIsTakenOnlyFromTheHostOrTheOwnerOfTheActingSeat)
     EXPECT_NE(host.game.GetPlayer(1)->doubloons, 99);
     EXPECT_NE(second.game.GetPlayer(1)->doubloons, 99);
 
-    // Once the client's seat acts, its state is taken.
-    for (Computer* const computer : all)
-    {
-        computer->game.actingPlayer = 2;
-    }
-    Deliver(host, IdOf(first), StateMessage(*copy));
-    EXPECT_EQ(host.game.GetPlayer(1)->doubloons, 99);
+    // Once the client's seat acts (it chooses the round's first role), a state its moves reach
+    // is taken.
+    GiveTheRoundTo(2);
+    std::unique_ptr<Game> moved(ClonePlaying(first.game));
+    moved->syncSequence = first.game.syncSequence;
+    ASSERT_EQ(ApplyLegalMove(*moved, ListLegalMoves(*moved).front()), 1);
+    Deliver(host, IdOf(first), StateMessage(*moved));
+    ASSERT_NE(moved->phase, -1);
+    EXPECT_EQ(host.game.roleTaker[moved->phase], 2);
     EXPECT_EQ(host.play.GetLastSyncCounter(), int64_t{host.game.changeCounter});
 }
+
+// States a seated client sends on its own turn (it chooses the round's first role), each but the
+// first changed in one thing from what its choice reaches; the last is the game as it stood
+// before the choice, sent again once the choice was taken.
+struct ClientState
+{
+    const char* name;
+    std::function<void(Game& sent)> forge;
+    bool taken;
+    bool replay = false;
+};
+
+const std::vector<ClientState>& ClientStates()
+{
+    static const std::vector<ClientState> states = {
+        {"its choice as made", [](Game&) {}, true},
+        {"every chip but one on its seat and the game over",
+         [](Game& sent)
+         {
+             sent.GetPlayer(2)->vpChips += sent.vpChipSupply - 1;
+             sent.vpChipSupply = 1;
+             sent.gameOver = 1;
+             sent.governor = sent.roleChooser = sent.actingPlayer = -1;
+         },
+         false},
+        {"another seat's doubloons on its own",
+         [](Game& sent)
+         {
+             sent.GetPlayer(2)->doubloons += sent.GetPlayer(1)->doubloons;
+             sent.GetPlayer(1)->doubloons = 0;
+         },
+         false},
+        {"a coffee out of the supply on its seat",
+         [](Game& sent)
+         {
+             --sent.goodsSupply[GoodCoffee];
+             ++sent.GetPlayer(2)->goods[GoodCoffee];
+         },
+         false},
+        {"the game before its choice, sent again", [](Game&) {}, false, true},
+    };
+    return states;
+}
+
+void PrintTo(const ClientState& state, std::ostream* out)
+{
+    *out << state.name;
+}
+
+class NetGameReferee : public NetGame, public testing::WithParamInterface<ClientState>
+{
+};
+
+TEST_P(NetGameReferee, TheHostTakesOnlyWhatTheSeatsMovesReachAndRemovesAForger)
+{
+    const ClientState& c = GetParam();
+    // The client's seat chooses the round's first role.
+    GiveTheRoundTo(2);
+    std::unique_ptr<Game> sent(ClonePlaying(first.game));
+    sent->syncSequence = first.game.syncSequence;
+    const std::unique_ptr<Game> unmoved(ClonePlaying(*sent));
+    ASSERT_EQ(ApplyLegalMove(*sent, {MoveKind::ChooseRole, RoleBuilder}), 1);
+    c.forge(*sent);
+    Deliver(host, IdOf(first), StateMessage(*sent));
+    if (c.replay)
+    {
+        ASSERT_EQ(host.game.roleTaker[RoleBuilder], 2);
+        unmoved->syncSequence = sent->syncSequence;
+    }
+    const std::vector<BYTE> hostBefore = randomplay::RecordBytes(host.game, true);
+    const int32_t sequence = host.game.syncSequence;
+    if (c.replay)
+    {
+        Deliver(host, IdOf(first), StateMessage(*unmoved));
+    }
+    if (c.taken)
+    {
+        EXPECT_EQ(host.game.roleTaker[RoleBuilder], 2);
+        EXPECT_FALSE(PumpUntil(
+            all, [&] { return first.sessionLost; }, 300));
+        return;
+    }
+    EXPECT_EQ(randomplay::RecordBytes(host.game, true), hostBefore) << "the host's game changed";
+    EXPECT_EQ(host.game.syncSequence, sequence);
+    // The sender is removed, and the other client is told as when a player leaves the game.
+    EXPECT_TRUE(PumpUntil(all, [&] { return first.sessionLost && second.sessionLost; }));
+    EXPECT_EQ(randomplay::RecordBytes(host.game, true), hostBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, NetGameReferee, testing::ValuesIn(ClientStates()),
+                         CaseName<ClientState>);
 
 TEST_F(NetGame, ADamagedStateFromTheActingClientRemovesItAndChangesNothing)
 {

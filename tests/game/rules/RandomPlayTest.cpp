@@ -34,6 +34,13 @@ int32_t GamesPerConfiguration()
 
 // Every game with fully checked copies after each action; the others check them at the end.
 constexpr int32_t FULL_CHECK_EVERY = 50;
+// Every game in which the referee of network play judges each action: all of them, but one in
+// five in the sanitizer build, where judging costs several times the play.
+#if defined(GAME_DRIVER_SANITIZED)
+constexpr int32_t JUDGED_EVERY = 5;
+#else
+constexpr int32_t JUDGED_EVERY = 1;
+#endif
 
 struct Configuration
 {
@@ -55,8 +62,9 @@ TEST_P(RandomPlayTest, WholeGamesKeepEveryInvariantAndEnd)
     {
         const uint32_t seed = 1000u * configuration.seats + static_cast<uint32_t>(i);
         win32test::SetTickCount([seed] { return seed; });
-        const randomplay::GameResult result = randomplay::PlayRandomGame(
-            configuration.seats, configuration.board, seed, i % FULL_CHECK_EVERY == 0);
+        const randomplay::GameResult result =
+            randomplay::PlayRandomGame(configuration.seats, configuration.board, seed,
+                                       i % FULL_CHECK_EVERY == 0, i % JUDGED_EVERY == 0);
         ASSERT_EQ(result.failure, "") << "seed " << seed;
         ASSERT_TRUE(result.over) << "seed " << seed;
     }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <set>
 #include <sstream>
@@ -12,230 +13,28 @@
 #include <vector>
 
 #include "game/rules/Game.h"
+#include "game/rules/GameMoves.h"
+#include "game/rules/GameReferee.h"
 #include "mfc/MfcArchive.h"
 #include "mfc/MfcMemFile.h"
 
 namespace randomplay
 {
-enum class MoveKind
-{
-    ChooseRole,
-    EndTurn,
-    EndPhase,
-    TakePlantation,
-    UseHacienda,
-    UseForestHouse,
-    OccupyPlantation,
-    VacatePlantation,
-    OccupyBuilding,
-    VacateBuilding,
-    Build,
-    SellGoodBlackMarket,
-    SellVPBlackMarket,
-    SellPlantationColonist,
-    SellBuildingColonist,
-    SellFreeColonist,
-    TakeExtraGood,
-    Sell,
-    SellTradingPost,
-    LoadShip,
-    ShipWithWharf,
-    AddToSmallWharf,
-    KeepGoods
-};
+using ::Move;
+using ::MoveKind;
 
-struct Move
-{
-    MoveKind kind;
-    int32_t a = 0;
-    int32_t b = 0;
-};
-
-// Colonist moves of the current seat. A colonist is taken off a tile only while none waits in the
-// town, so that moving colonists about always comes back to an empty town.
-inline void AddColonistMoves(const Game& game, std::vector<Move>& moves)
-{
-    const Player* const player = game.currentPlayer;
-    const bool vacate = player->townColonists == 0;
-    for (int32_t i = 0; i < player->GetPlantationCount(); ++i)
-    {
-        const Plantation* const p = ListElementAt(player->plantations, i);
-        if (p->occupied != 0 && vacate)
-        {
-            moves.push_back({MoveKind::VacatePlantation, i});
-        }
-        if (p->occupied == 0 && player->townColonists > 0 && p->type != PlantationForest)
-        {
-            moves.push_back({MoveKind::OccupyPlantation, i});
-        }
-    }
-    for (int32_t i = 0; i < player->GetBuildingCount(); ++i)
-    {
-        const Building* const b = ListElementAt(player->buildings, i);
-        if (b->colonists > 0 && vacate)
-        {
-            moves.push_back({MoveKind::VacateBuilding, i});
-        }
-        if (player->townColonists > 0 && b->colonists < b->slots)
-        {
-            moves.push_back({MoveKind::OccupyBuilding, i});
-        }
-    }
-}
-
-// Every move the rules allow the current seat now.
+// The rules' moves of the current seat, but a colonist is taken off a place only while none waits
+// in the town, so that moving colonists about always comes back to an empty town.
 inline std::vector<Move> LegalMoves(const Game& game)
 {
-    std::vector<Move> moves;
-    if (game.gameOver != 0 || game.currentPlayer == nullptr)
+    std::vector<Move> moves = ListLegalMoves(game);
+    if (game.currentPlayer != nullptr && game.currentPlayer->townColonists > 0)
     {
-        return moves;
-    }
-    const Player* const player = game.currentPlayer;
-    if (game.phase == -1)
-    {
-        for (int32_t r = 0; r < ROLE_COUNT; ++r)
-        {
-            if (game.CanChooseRole(r))
-            {
-                moves.push_back({MoveKind::ChooseRole, r});
-            }
-        }
-        return moves;
-    }
-    if (game.CanEndTurn())
-    {
-        moves.push_back({MoveKind::EndTurn});
-    }
-    if (game.guesthouseRound != 0)
-    {
-        AddColonistMoves(game, moves);
-        return moves;
-    }
-    if (game.phase != RoleMayor && game.CanUseGuesthouse(player))
-    {
-        AddColonistMoves(game, moves);
-    }
-    switch (game.phase)
-    {
-    case RoleSettler:
-        for (int32_t slot = 0; slot < OFFER_SLOTS; ++slot)
-        {
-            if (game.CanTakePlantation(slot))
-            {
-                moves.push_back({MoveKind::TakePlantation, slot});
-            }
-        }
-        if (game.CanUseHacienda())
-        {
-            moves.push_back({MoveKind::UseHacienda});
-        }
-        if (game.forestChoicePending != 0)
-        {
-            moves.push_back({MoveKind::UseForestHouse});
-        }
-        break;
-    case RoleMayor:
-        AddColonistMoves(game, moves);
-        break;
-    case RoleBuilder:
-        for (int32_t id = 0; id < BUILDING_COUNT; ++id)
-        {
-            if (game.CanBuild(id))
-            {
-                moves.push_back({MoveKind::Build, id});
-            }
-        }
-        for (int32_t good = 0; good < GOOD_COUNT; ++good)
-        {
-            if (game.CanSellGoodBlackMarket(good))
-            {
-                moves.push_back({MoveKind::SellGoodBlackMarket, good});
-            }
-        }
-        if (game.CanSellVPBlackMarket())
-        {
-            moves.push_back({MoveKind::SellVPBlackMarket});
-        }
-        for (int32_t i = 0; i < player->GetPlantationCount(); ++i)
-        {
-            if (game.CanSellPlantationColonist(i))
-            {
-                moves.push_back({MoveKind::SellPlantationColonist, i});
-            }
-        }
-        for (int32_t i = 0; i < player->GetBuildingCount(); ++i)
-        {
-            if (game.CanSellBuildingColonist(i))
-            {
-                moves.push_back({MoveKind::SellBuildingColonist, i});
-            }
-        }
-        if (game.CanSellFreeColonist())
-        {
-            moves.push_back({MoveKind::SellFreeColonist});
-        }
-        break;
-    case RoleCraftsman:
-    {
-        bool extra = false;
-        for (int32_t good = 0; good < GOOD_COUNT; ++good)
-        {
-            if (game.CanTakeExtraGood(good))
-            {
-                moves.push_back({MoveKind::TakeExtraGood, good});
-                extra = true;
-            }
-        }
-        // The craftsman closes the phase once he has his extra goods (or has none to take).
-        if (game.extraGoodsTaken > 0 || !extra)
-        {
-            moves.push_back({MoveKind::EndPhase});
-        }
-        break;
-    }
-    case RoleTrader:
-        for (int32_t good = 0; good < GOOD_COUNT; ++good)
-        {
-            if (game.CanSell(good))
-            {
-                moves.push_back({MoveKind::Sell, good});
-            }
-            if (game.CanUseTradingPost() && player->goods[good] > 0)
-            {
-                moves.push_back({MoveKind::SellTradingPost, good});
-            }
-        }
-        break;
-    case RoleCaptain:
-        for (int32_t good = 0; good < GOOD_COUNT && game.storageStep == 0; ++good)
-        {
-            for (int32_t ship = 0; ship < SHIP_COUNT; ++ship)
-            {
-                if (game.CanLoadShip(player, good, ship))
-                {
-                    moves.push_back({MoveKind::LoadShip, good, ship});
-                }
-            }
-            if (game.CanUseWharf(player) && player->goods[good] > 0)
-            {
-                moves.push_back({MoveKind::ShipWithWharf, good});
-            }
-            if (game.CanAddToSmallWharf(player, good))
-            {
-                moves.push_back({MoveKind::AddToSmallWharf, good});
-            }
-        }
-        for (int32_t good = 0; good < GOOD_COUNT && game.storageStep != 0; ++good)
-        {
-            if (game.MustDiscard(player) && player->goods[good] > 0)
-            {
-                moves.push_back({MoveKind::KeepGoods, good});
-            }
-        }
-        break;
-    default:
-        break;
+        std::erase_if(moves,
+                      [](const Move& move) {
+                          return move.kind == MoveKind::VacatePlantation ||
+                                 move.kind == MoveKind::VacateBuilding;
+                      });
     }
     return moves;
 }
@@ -244,73 +43,12 @@ inline std::vector<Move> LegalMoves(const Game& game)
 // a sale ends the trader's turn. Returns the rule's result (1 done, 0 refused).
 inline int ApplyMove(Game& game, const Move& move)
 {
-    switch (move.kind)
+    const int done = ApplyLegalMove(game, move);
+    if (done && (move.kind == MoveKind::Sell || move.kind == MoveKind::SellTradingPost))
     {
-    case MoveKind::ChooseRole:
-        if (!game.ChooseRole(move.a))
-        {
-            return 0;
-        }
-        game.StartPhase();
-        return 1;
-    case MoveKind::EndTurn:
-    {
-        const uint32_t before = game.changeCounter;
         game.EndTurn();
-        return game.changeCounter != before ? 1 : 0;
     }
-    case MoveKind::EndPhase:
-        game.EndPhase();
-        return 1;
-    case MoveKind::TakePlantation:
-        return game.TakePlantation(move.a);
-    case MoveKind::UseHacienda:
-        return game.UseHacienda();
-    case MoveKind::UseForestHouse:
-        return game.UseForestHouse();
-    case MoveKind::OccupyPlantation:
-        return game.OccupyPlantation(move.a);
-    case MoveKind::VacatePlantation:
-        return game.VacatePlantation(move.a);
-    case MoveKind::OccupyBuilding:
-        return game.OccupyBuilding(move.a);
-    case MoveKind::VacateBuilding:
-        return game.VacateBuilding(move.a);
-    case MoveKind::Build:
-        return game.Build(move.a);
-    case MoveKind::SellGoodBlackMarket:
-        return game.SellGoodBlackMarket(move.a);
-    case MoveKind::SellVPBlackMarket:
-        return game.SellVPBlackMarket();
-    case MoveKind::SellPlantationColonist:
-        return game.SellPlantationColonist(move.a);
-    case MoveKind::SellBuildingColonist:
-        return game.SellBuildingColonist(move.a);
-    case MoveKind::SellFreeColonist:
-        return game.SellFreeColonist();
-    case MoveKind::TakeExtraGood:
-        return game.TakeExtraGood(move.a);
-    case MoveKind::Sell:
-    case MoveKind::SellTradingPost:
-    {
-        const int sold =
-            move.kind == MoveKind::Sell ? game.Sell(move.a) : game.SellTradingPost(move.a);
-        if (sold)
-        {
-            game.EndTurn();
-        }
-        return sold;
-    }
-    case MoveKind::LoadShip:
-        return game.LoadShip(move.a, move.b);
-    case MoveKind::ShipWithWharf:
-        return game.ShipWithWharf(move.a);
-    case MoveKind::AddToSmallWharf:
-        return game.AddToSmallWharf(game.currentPlayer, move.a);
-    case MoveKind::KeepGoods:
-        return game.KeepGoods(move.a);
-    }
-    return 0;
+    return done;
 }
 
 // What the history says has left the game: barrels sold on the Black Market and plantations
@@ -604,9 +342,19 @@ inline constexpr uint32_t AUTO_MOVE_EVERY = 5;
 // Fully checked games compare whole saves and logs this often (and at the end).
 inline constexpr int32_t WHOLE_COPY_EVERY = 100;
 
+// What the referee of network play says of the step from before to game by seat: empty when it
+// takes the step.
+inline std::string JudgeStep(Game& before, Game& game, int32_t seat)
+{
+    const char* const fault = FindTransitionFault(before, game, seat);
+    return fault != nullptr ? std::string("the referee refused a step: ") + fault + "; " : "";
+}
+
 // Sets up a game of that many seats and board kind, seeding the rules' generator through the
-// tick count the caller has fixed.
-inline void SetUp(Game& game, int32_t seats, BoardKind board, std::mt19937& random)
+// tick count the caller has fixed. With refusal, every pick of the building draft is judged by
+// the referee and the first refusal is kept there.
+inline void SetUp(Game& game, int32_t seats, BoardKind board, std::mt19937& random,
+                  std::string* refusal = nullptr)
 {
     game.Reset();
     for (int32_t seat = 0; seat < seats; ++seat)
@@ -627,23 +375,31 @@ inline void SetUp(Game& game, int32_t seats, BoardKind board, std::mt19937& rand
                     ids.push_back(id);
                 }
             }
+            std::unique_ptr<Game> before(refusal != nullptr ? ClonePlaying(game) : nullptr);
+            const int32_t seat = game.actingPlayer;
             game.DraftBuilding(ids[random() % ids.size()], allowBoth);
+            if (before != nullptr && refusal->empty())
+            {
+                *refusal = JudgeStep(*before, game, seat);
+            }
         }
     }
     game.Start(board == BoardKind::Standard ? EditionStandard : EditionExpansion);
 }
 
 // Plays one whole game with uniformly chosen legal moves, checking the invariants after every
-// action and, when fullChecks is set, the copies too.
-inline GameResult PlayRandomGame(int32_t seats, BoardKind board, uint32_t seed, bool fullChecks)
+// action and, when fullChecks is set, the copies too. With judged, the referee of network play
+// judges every action (and every pick of a building draft): each must be one it takes.
+inline GameResult PlayRandomGame(int32_t seats, BoardKind board, uint32_t seed, bool fullChecks,
+                                 bool judged = true)
 {
     GameResult result;
     std::mt19937 random(seed);
     Game game;
-    SetUp(game, seats, board, random);
+    SetUp(game, seats, board, random, judged ? &result.failure : nullptr);
     Game peer;
     HistoryTally tally;
-    while (game.gameOver == 0)
+    while (game.gameOver == 0 && result.failure.empty())
     {
         const std::vector<Move> moves = LegalMoves(game);
         if (moves.empty())
@@ -651,14 +407,21 @@ inline GameResult PlayRandomGame(int32_t seats, BoardKind board, uint32_t seed, 
             result.failure = "no legal move";
             break;
         }
+        const std::unique_ptr<Game> previous(judged ? ClonePlaying(game) : nullptr);
+        const int32_t seat = game.actingPlayer;
         // Now and then the document's step: the automatic move, and the turn's end after it.
         if (game.phase != -1 && random() % AUTO_MOVE_EVERY == 0)
         {
+            const uint32_t counter = game.changeCounter;
             if (game.TryAutoMove() && game.CanEndTurn())
             {
                 game.EndTurn();
             }
             result.failure = CheckInvariants(game, tally);
+            if (result.failure.empty() && previous != nullptr && game.changeCounter != counter)
+            {
+                result.failure = JudgeStep(*previous, game, seat);
+            }
             if (!result.failure.empty())
             {
                 result.failure = "automatic move: " + result.failure;
@@ -677,6 +440,10 @@ inline GameResult PlayRandomGame(int32_t seats, BoardKind board, uint32_t seed, 
         }
         ++result.actions;
         result.failure = CheckInvariants(game, tally);
+        if (previous != nullptr)
+        {
+            result.failure += JudgeStep(*previous, game, seat);
+        }
         if (result.failure.empty() && fullChecks)
         {
             result.failure = CheckCopies(game, peer, result.actions % WHOLE_COPY_EVERY == 0);

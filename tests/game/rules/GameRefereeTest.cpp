@@ -1,0 +1,270 @@
+#include "game/rules/GameReferee.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/rules/Game.h"
+#include "game/rules/GameMoves.h"
+#include "tests/support/CaseNames.h"
+#include "tests/support/game/GameFixture.h"
+#include "tests/support/game/RandomPlay.h"
+#include "win32/Win32Time.h"
+
+namespace
+{
+using gametest::Give;
+using gametest::GivePlantation;
+
+constexpr uint32_t SEED = 4242;
+constexpr int32_t SEATS = 4;
+// Moves a replayed state lies behind the one it is sent for.
+constexpr size_t REPLAY_DISTANCE = 60;
+
+// One step of a real seeded game: the state before it, the state after it, the seat that made it
+// and the move, and a state from well before it.
+struct Transition
+{
+    std::unique_ptr<Game> before;
+    std::unique_ptr<Game> after;
+    int32_t seat = -1;
+    Move move{MoveKind::EndTurn};
+    std::unique_ptr<Game> earlier;
+};
+
+using Wanted = std::function<bool(const Game& before, const Game& after, const Move& move)>;
+
+// Plays a seeded random game until a step for which wanted holds.
+Transition FindTransition(const Wanted& wanted)
+{
+    win32test::SetTickCount([] { return SEED; });
+    std::mt19937 random(SEED);
+    Game game;
+    randomplay::SetUp(game, SEATS, randomplay::BoardKind::RandomBoard, random);
+    std::vector<std::unique_ptr<Game>> history;
+    while (game.gameOver == 0)
+    {
+        const std::vector<Move> moves = randomplay::LegalMoves(game);
+        const Move move = moves[random() % moves.size()];
+        Transition step;
+        step.before.reset(ClonePlaying(game));
+        step.seat = game.actingPlayer;
+        step.move = move;
+        ApplyLegalMove(game, move);
+        step.after.reset(ClonePlaying(game));
+        if (history.size() >= REPLAY_DISTANCE && wanted(*step.before, *step.after, move))
+        {
+            step.earlier = std::move(history[history.size() - REPLAY_DISTANCE]);
+            win32test::ResetClocks();
+            return step;
+        }
+        history.push_back(std::move(step.before));
+    }
+    win32test::ResetClocks();
+    ADD_FAILURE() << "no such step in the seeded game";
+    return {};
+}
+
+bool Is(const Move& move, MoveKind kind)
+{
+    return move.kind == kind;
+}
+
+bool EndsTheSettlerPhase(const Game& before, const Game& after, const Move& move)
+{
+    return Is(move, MoveKind::EndTurn) && before.phase == RoleSettler && after.phase == -1;
+}
+
+int32_t OtherSeat(const Transition& step)
+{
+    return (step.seat + 1) % SEATS;
+}
+
+struct ForgedCase
+{
+    const char* name;
+    Wanted wanted;
+    // Changes the honest step into the forged one; the seat it is judged for may change too.
+    std::function<void(Transition&)> forge;
+    // The referee's answer, none when the step is taken.
+    const char* fault;
+};
+
+const std::vector<ForgedCase>& ForgedCases()
+{
+    static const std::vector<ForgedCase> cases = {
+        {"an honest building",
+         [](const Game&, const Game&, const Move& m) { return Is(m, MoveKind::Build); },
+         [](Transition&) {}, nullptr},
+        {"an honest end of the settlers with the offer drawn anew", EndsTheSettlerPhase,
+         [](Transition&) {}, nullptr},
+        {"an honest end of the game",
+         [](const Game&, const Game& after, const Move&) { return after.gameOver != 0; },
+         [](Transition&) {}, nullptr},
+        {"the state it was sent for, unmoved",
+         [](const Game&, const Game&, const Move& m) { return Is(m, MoveKind::Build); },
+         [](Transition& t) { t.after.reset(ClonePlaying(*t.before)); }, nullptr},
+        {"the game over on an ordinary turn's end",
+         [](const Game& before, const Game&, const Move& m)
+         { return Is(m, MoveKind::EndTurn) && before.lastRound == 0; },
+         [](Transition& t) { t.after->gameOver = 1; },
+         "the game ends other than by the rules' end"},
+        {"chips out of the supply",
+         [](const Game&, const Game&, const Move& m) { return Is(m, MoveKind::Build); },
+         [](Transition& t)
+         {
+             t.after->vpChipSupply -= 3;
+             t.after->GetPlayer(t.seat)->vpChips += 3;
+         },
+         "victory-point chips the seat's moves do not give"},
+        {"doubloons of another seat",
+         [](const Game&, const Game&, const Move& m) { return Is(m, MoveKind::TakePlantation); },
+         [](Transition& t)
+         {
+             t.after->GetPlayer(OtherSeat(t))->doubloons -= 1;
+             t.after->GetPlayer(t.seat)->doubloons += 1;
+         },
+         "doubloons the seat's moves do not give"},
+        {"goods out of the supply",
+         [](const Game&, const Game&, const Move& m) { return Is(m, MoveKind::ChooseRole); },
+         [](Transition& t)
+         {
+             --t.after->goodsSupply[GoodCoffee];
+             ++t.after->GetPlayer(t.seat)->goods[GoodCoffee];
+         },
+         "goods the seat's moves do not give"},
+        {"goods of another seat",
+         [](const Game& before, const Game&, const Move& m)
+         {
+             return Is(m, MoveKind::EndTurn) &&
+                    before.GetPlayer((before.actingPlayer + 1) % SEATS)->goods[GoodCorn] > 0;
+         },
+         [](Transition& t)
+         {
+             --t.after->GetPlayer(OtherSeat(t))->goods[GoodCorn];
+             ++t.after->GetPlayer(t.seat)->goods[GoodCorn];
+         },
+         "goods the seat's moves do not give"},
+        {"a colonist out of the supply",
+         [](const Game&, const Game&, const Move& m) { return Is(m, MoveKind::Build); },
+         [](Transition& t)
+         {
+             --t.after->colonistSupply;
+             ++t.after->GetPlayer(t.seat)->townColonists;
+         },
+         "colonists the seat's moves do not place"},
+        {"a building given",
+         [](const Game&, const Game&, const Move& m) { return Is(m, MoveKind::TakePlantation); },
+         [](Transition& t)
+         {
+             const int32_t id = t.after->GetPlayer(t.seat)->FindBuilding(SmallMarket) != nullptr
+                                    ? Hacienda
+                                    : SmallMarket;
+             --t.after->buildingSupply[id];
+             Give(t.after->GetPlayer(t.seat), id, 0);
+         },
+         "a building the seat's moves do not build"},
+        {"a plantation given",
+         [](const Game&, const Game&, const Move& m) { return Is(m, MoveKind::Build); },
+         [](Transition& t)
+         {
+             --t.after->plantationPile[PlantationQuarry];
+             GivePlantation(t.after->GetPlayer(t.seat), PlantationQuarry, 0);
+         },
+         "a plantation the seat's moves do not give"},
+        {"a second plantation in one turn",
+         [](const Game& before, const Game& after, const Move& m)
+         {
+             if (!Is(m, MoveKind::TakePlantation))
+             {
+                 return false;
+             }
+             for (int32_t slot = 0; slot < OFFER_SLOTS; ++slot)
+             {
+                 if (slot != m.a && after.plantationOffer[slot] >= 0 &&
+                     after.plantationOffer[slot] != PlantationQuarry && before.chooserLaps == 0)
+                 {
+                     return true;
+                 }
+             }
+             return false;
+         },
+         [](Transition& t)
+         {
+             int32_t slot = 0;
+             while (slot == t.move.a || t.after->plantationOffer[slot] < 0 ||
+                    t.after->plantationOffer[slot] == PlantationQuarry)
+             {
+                 ++slot;
+             }
+             t.after->plantationTaken = 0;
+             ASSERT_EQ(t.after->TakePlantation(slot), 1);
+         },
+         "a plantation the seat's moves do not give"},
+        {"a second role in one choice",
+         [](const Game&, const Game& after, const Move& m)
+         { return Is(m, MoveKind::ChooseRole) && after.phase == RoleBuilder; },
+         [](Transition& t)
+         {
+             const int32_t second = t.after->roleCards[RoleTrader] >= 0 ? RoleTrader : RoleCaptain;
+             t.after->roleCards[second] = -1;
+             t.after->roleTaker[second] = t.seat;
+         },
+         "a role the seat's moves do not take"},
+        {"a role taken for a seat that does not act",
+         [](const Game&, const Game&, const Move& m) { return Is(m, MoveKind::ChooseRole); },
+         [](Transition& t) { t.seat = OtherSeat(t); }, "the seat does not act"},
+        {"a state from before this one, sent again",
+         [](const Game&, const Game&, const Move& m) { return Is(m, MoveKind::ChooseRole); },
+         [](Transition& t) { t.after = std::move(t.earlier); }, "a state from before this one"},
+        {"the offer drawn from tiles the pile did not hold", EndsTheSettlerPhase,
+         [](Transition& t)
+         {
+             // The pile has no coffee left (all of it lies among the discards); the sender's offer
+             // shows one all the same.
+             Game& before = *t.before;
+             before.plantationDiscard[PlantationCoffee] += before.plantationPile[PlantationCoffee];
+             before.plantationPile[PlantationCoffee] = 0;
+             t.after.reset(ClonePlaying(before));
+             t.after->EndTurn();
+             const int32_t drawn = t.after->plantationOffer[0];
+             ASSERT_NE(drawn, PlantationCoffee);
+             ++t.after->plantationPile[drawn];
+             t.after->plantationOffer[0] = PlantationCoffee;
+         },
+         "a drawn tile that the hidden pile did not hold"},
+    };
+    return cases;
+}
+
+void PrintTo(const ForgedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ForgedTransitions : public testing::TestWithParam<ForgedCase>
+{
+};
+
+TEST_P(ForgedTransitions, AreRefusedNamingWhyAndHonestOnesTaken)
+{
+    const ForgedCase& c = GetParam();
+    Transition step = FindTransition(c.wanted);
+    ASSERT_NE(step.before, nullptr);
+    c.forge(step);
+    const std::vector<BYTE> before = randomplay::RecordBytes(*step.before, true);
+    const std::vector<BYTE> after = randomplay::RecordBytes(*step.after, true);
+    const char* const fault = FindTransitionFault(*step.before, *step.after, step.seat);
+    EXPECT_STREQ(fault, c.fault);
+    EXPECT_EQ(randomplay::RecordBytes(*step.before, true), before) << "the host's game changed";
+    EXPECT_EQ(randomplay::RecordBytes(*step.after, true), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ForgedTransitions, testing::ValuesIn(ForgedCases()),
+                         CaseName<ForgedCase>);
+} // namespace
