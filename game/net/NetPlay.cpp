@@ -258,7 +258,8 @@ void NetPlay::ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size)
         RejectSender(sender);
         return;
     }
-    if (m_session.IsHost() != 0 && !IsRefereeSatisfied(sender, *game, payload, size))
+    int32_t soldThisTurn = game->soldThisTurn;
+    if (m_session.IsHost() != 0 && !IsRefereeSatisfied(sender, *game, payload, size, soldThisTurn))
     {
         return;
     }
@@ -274,6 +275,8 @@ void NetPlay::ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size)
         // Nothing was taken over: a change of our own not yet sent must still go out.
         return;
     }
+    // No state sent says whether the seat has made its sale: the referee's moves do.
+    game->soldThisTurn = soldThisTurn;
     m_lastSyncCounter = game->changeCounter;
     if (wasRunning && game->gameOver != 0)
     {
@@ -290,7 +293,8 @@ void NetPlay::ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size)
     }
 }
 
-bool NetPlay::IsRefereeSatisfied(DPNID sender, Game& game, const BYTE* payload, DWORD size)
+bool NetPlay::IsRefereeSatisfied(DPNID sender, Game& game, const BYTE* payload, DWORD size,
+                                 int32_t& soldThisTurn)
 {
     // The state is read into a copy first: the host's game changes only once it is taken.
     const std::unique_ptr<Game> sent(ClonePlaying(game));
@@ -312,6 +316,7 @@ bool NetPlay::IsRefereeSatisfied(DPNID sender, Game& game, const BYTE* payload, 
         RejectSender(sender);
         return false;
     }
+    soldThisTurn = sent->soldThisTurn;
     return true;
 }
 

@@ -112,8 +112,10 @@ private:
     bool MayMoveGame(DPNID sender);
     // The host is the referee of a client's state: it is taken only when the sender's seat reaches
     // it from the host's game by the rules' moves. A state that is not is refused, the game stays
-    // as it was and the sender is removed; an old one is passed over.
-    bool IsRefereeSatisfied(DPNID sender, Game& game, const BYTE* payload, DWORD size);
+    // as it was and the sender is removed; an old one is passed over. Once satisfied, soldThisTurn
+    // is what the sender's moves made of it.
+    bool IsRefereeSatisfied(DPNID sender, Game& game, const BYTE* payload, DWORD size,
+                            int32_t& soldThisTurn);
     // The host drops a client that sent what no sound peer sends.
     void RejectSender(DPNID sender);
     bool IsGameUnderway();

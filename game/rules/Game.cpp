@@ -68,6 +68,7 @@ void Game::Reset()
     Fill(chooserProduction, 0);
     extraGoodsTaken = 0;
     tradingPostGood = -1;
+    soldThisTurn = 0;
     storageStep = 0;
     shippedThisTurn = 0;
     changeCounter = 0;

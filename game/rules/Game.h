@@ -293,6 +293,10 @@ public:
     int32_t chooserProduction[GOOD_COUNT];
     int32_t extraGoodsTaken;
     int32_t tradingPostGood;
+    // Set by the trader turn's one sale (the trading house or the Trading Post) until the turn
+    // ends: a second click while the turn waits to end, or a peer's second sale, is refused. Kept
+    // beside the record, as no saved game or sent state carries it.
+    int32_t soldThisTurn;
     int32_t storageStep;
     int32_t shippedThisTurn;
     uint32_t changeCounter;

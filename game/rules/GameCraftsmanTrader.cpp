@@ -175,7 +175,7 @@ int Game::HasTradingHouseRoom() const
 
 int Game::CanSell(int32_t good) const
 {
-    if (phase != RoleTrader || !IsGood(good) || currentPlayer == nullptr ||
+    if (phase != RoleTrader || soldThisTurn != 0 || !IsGood(good) || currentPlayer == nullptr ||
         currentPlayer->goods[good] <= 0 || !HasTradingHouseRoom())
     {
         return 0;
@@ -214,6 +214,7 @@ int Game::Sell(int32_t good)
     --currentPlayer->goods[good];
     currentPlayer->doubloons += price;
     *std::find(tradingHouse, tradingHouse + TRADING_HOUSE_PLACES, -1) = good;
+    soldThisTurn = 1;
     Log(office ? LogTraderOffice : LogTrader,
         {LogParam::Seat(actingPlayer), LogParam::Good(good), LogParam::Number(price)});
     return 1;
@@ -221,12 +222,15 @@ int Game::Sell(int32_t good)
 
 int Game::CanUseTradingPost() const
 {
-    return phase == RoleTrader && CurrentHas(TradingPost) && currentPlayer->HasGoods() ? 1 : 0;
+    return phase == RoleTrader && soldThisTurn == 0 && CurrentHas(TradingPost) &&
+                   currentPlayer->HasGoods()
+               ? 1
+               : 0;
 }
 
 int Game::SellTradingPost(int32_t good)
 {
-    if (phase != RoleTrader || !CurrentHas(TradingPost) || !IsGood(good) ||
+    if (phase != RoleTrader || soldThisTurn != 0 || !CurrentHas(TradingPost) || !IsGood(good) ||
         currentPlayer->goods[good] <= 0)
     {
         return 0;
@@ -236,6 +240,7 @@ int Game::SellTradingPost(int32_t good)
     ++goodsSupply[good];
     currentPlayer->doubloons += price;
     tradingPostGood = good;
+    soldThisTurn = 1;
     Log(LogTradingPost,
         {LogParam::Seat(actingPlayer), LogParam::Good(good), LogParam::Number(price)});
     return 1;

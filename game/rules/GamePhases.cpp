@@ -126,6 +126,7 @@ void Game::EndTurn()
         break;
     case RoleTrader:
         tradingPostGood = -1;
+        soldThisTurn = 0;
         break;
     case RoleCaptain:
         if (shippedThisTurn == 0 && player->smallWharfState != 1 && CanShipAny(player))

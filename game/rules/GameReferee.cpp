@@ -359,6 +359,7 @@ Game* ClonePlaying(Game& game)
     copy->chooserLaps = game.chooserLaps;
     copy->shippedThisTurn = game.shippedThisTurn;
     copy->tradingPostGood = game.tradingPostGood;
+    copy->soldThisTurn = game.soldThisTurn;
     ListIterator<Player> to(copy->players);
     for (ListIterator<Player> it(game.players); it.HasCurrent() && to.HasCurrent();
          it.Next(), to.Next())
@@ -415,6 +416,7 @@ const char* FindTransitionFault(Game& before, Game& after, int32_t seat)
         }
         if (HaveSameCounts(game, after) && StateKey(game) == wanted)
         {
+            after.soldThisTurn = game.soldThisTurn;
             return true;
         }
         const unsigned areas = DiffAreas(game, after);

@@ -696,6 +696,38 @@ TEST_P(NetGameReferee, TheHostTakesOnlyWhatTheSeatsMovesReachAndRemovesAForger)
 INSTANTIATE_TEST_SUITE_P(States, NetGameReferee, testing::ValuesIn(ClientStates()),
                          CaseName<ClientState>);
 
+// No state sent says whether the seat has made its sale: the host keeps that from the moves it
+// judged, so a second sale sent in a later state of the same turn is refused.
+TEST_F(NetGame, AClientSellsOnceATurnAcrossTheStatesItSends)
+{
+    GiveTheRoundTo(2);
+    for (Computer* const computer : all)
+    {
+        Game& game = computer->game;
+        for (const int32_t good : {GoodCorn, GoodIndigo})
+        {
+            --game.goodsSupply[good];
+            ++game.GetPlayer(2)->goods[good];
+        }
+    }
+    std::unique_ptr<Game> sent(ClonePlaying(first.game));
+    sent->syncSequence = first.game.syncSequence;
+    ASSERT_EQ(ApplyLegalMove(*sent, {MoveKind::ChooseRole, RoleTrader}), 1);
+    Deliver(host, IdOf(first), StateMessage(*sent));
+    ASSERT_EQ(host.game.roleTaker[RoleTrader], 2);
+    ASSERT_EQ(sent->Sell(GoodCorn), 1);
+    Deliver(host, IdOf(first), StateMessage(*sent));
+    ASSERT_EQ(host.game.GetPlayer(2)->goods[GoodCorn], 0) << "the sale is taken";
+    EXPECT_EQ(host.game.soldThisTurn, 1);
+
+    const std::vector<BYTE> hostBefore = randomplay::RecordBytes(host.game, true);
+    sent->soldThisTurn = 0;
+    ASSERT_EQ(sent->Sell(GoodIndigo), 1);
+    Deliver(host, IdOf(first), StateMessage(*sent));
+    EXPECT_EQ(randomplay::RecordBytes(host.game, true), hostBefore) << "the host's game changed";
+    EXPECT_TRUE(PumpUntil(all, [&] { return first.sessionLost && second.sessionLost; }));
+}
+
 TEST_F(NetGame, ADamagedStateFromTheActingClientRemovesItAndChangesNothing)
 {
     host.game.actingPlayer = 2;

@@ -283,4 +283,49 @@ TEST(Trader, TradingPostSellsOutsideTheHouse)
     game.EndTurn();
     EXPECT_EQ(game.tradingPostGood, -1);
 }
+
+// A trader turn makes one sale, through the house or the post: a second click while the turn
+// waits to end sells nothing, and the next seat sells again.
+TEST(Trader, OneSaleATurnWhereverItGoes)
+{
+    const struct
+    {
+        const char* name;
+        bool firstAtThePost;
+        bool secondAtThePost;
+    } cases[] = {
+        {"house, then house", false, false},
+        {"house, then post", false, true},
+        {"post, then house", true, false},
+        {"post, then post", true, true},
+    };
+    for (const auto& c : cases)
+    {
+        StartedGame started(3, EditionExpansion);
+        Game& game = started.game;
+        for (const int32_t seat : {0, 1})
+        {
+            Give(started.Seat(seat), TradingPost);
+            for (const int32_t good : {GoodIndigo, GoodSugar})
+            {
+                --game.goodsSupply[good];
+                ++started.Seat(seat)->goods[good];
+            }
+        }
+        game.ChooseRole(RoleTrader);
+        const auto sell = [&game](bool post, int32_t good)
+        { return post ? game.SellTradingPost(good) : game.Sell(good); };
+        ASSERT_EQ(sell(c.firstAtThePost, GoodIndigo), 1) << c.name;
+        const int32_t doubloons = started.Seat(0)->doubloons;
+        EXPECT_EQ(game.CanTrade(), 0) << c.name;
+        EXPECT_EQ(game.CanSell(GoodSugar), 0) << c.name;
+        EXPECT_EQ(game.CanUseTradingPost(), 0) << c.name;
+        EXPECT_EQ(sell(c.secondAtThePost, GoodSugar), 0) << c.name;
+        EXPECT_EQ(started.Seat(0)->goods[GoodSugar], 1) << c.name;
+        EXPECT_EQ(started.Seat(0)->doubloons, doubloons) << c.name;
+        EXPECT_EQ(game.TryAutoMove(), 1) << c.name << ": the turn may end";
+        game.EndTurn();
+        EXPECT_EQ(sell(c.secondAtThePost, GoodSugar), 1) << c.name << ": the next seat sells";
+    }
+}
 } // namespace

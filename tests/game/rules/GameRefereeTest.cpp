@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -78,6 +80,26 @@ bool Is(const Move& move, MoveKind kind)
 bool EndsTheSettlerPhase(const Game& before, const Game& after, const Move& move)
 {
     return Is(move, MoveKind::EndTurn) && before.phase == RoleSettler && after.phase == -1;
+}
+
+// A sale after which the seller could sell another good, were a second sale allowed.
+bool SellsWithAnotherGoodLeft(const Game&, const Game& after, const Move& move)
+{
+    if (!Is(move, MoveKind::Sell) || !after.HasTradingHouseRoom())
+    {
+        return false;
+    }
+    const Player& seller = *after.currentPlayer;
+    for (int32_t good = 0; good < GOOD_COUNT; ++good)
+    {
+        const bool inHouse = std::find(std::begin(after.tradingHouse), std::end(after.tradingHouse),
+                                       good) != std::end(after.tradingHouse);
+        if (good != move.a && seller.goods[good] > 0 && !inHouse)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 int32_t OtherSeat(const Transition& step)
@@ -206,6 +228,23 @@ const std::vector<ForgedCase>& ForgedCases()
              ASSERT_EQ(t.after->TakePlantation(slot), 1);
          },
          "a plantation the seat's moves do not give"},
+        {"an honest sale",
+         [](const Game&, const Game&, const Move& m) { return Is(m, MoveKind::Sell); },
+         [](Transition&) {}, nullptr},
+        {"a second sale in one turn", SellsWithAnotherGoodLeft,
+         [](Transition& t)
+         {
+             // A sender that ignores the rule sells another good in the same turn.
+             Game& after = *t.after;
+             after.soldThisTurn = 0;
+             int32_t good = 0;
+             while (good == t.move.a || after.CanSell(good) == 0)
+             {
+                 ++good;
+             }
+             ASSERT_EQ(after.Sell(good), 1);
+         },
+         "goods the seat's moves do not give"},
         {"a second role in one choice",
          [](const Game&, const Game& after, const Move& m)
          { return Is(m, MoveKind::ChooseRole) && after.phase == RoleBuilder; },

@@ -233,6 +233,8 @@ TEST(TraderCases, SalePrices)
         EXPECT_EQ(bob->doubloons - before, c.tradingPostPrice) << c.good;
         EXPECT_EQ(game.goodsSupply[c.good], supply + 1);
         EXPECT_EQ(game.tradingPostGood, c.good);
+        // The house's price, as if the post's sale had been another turn's.
+        game.soldThisTurn = 0;
         ASSERT_EQ(game.Sell(c.good), 1);
         EXPECT_EQ(bob->doubloons - before, c.tradingPostPrice + c.price) << c.good;
         EXPECT_EQ(LastParams(game, LogTrader), (std::vector<int32_t>{1, c.good, c.price}));

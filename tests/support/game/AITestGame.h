@@ -96,6 +96,8 @@ public:
         game->actingPlayer = i;
         game->roleChooser = i;
         game->currentPlayer = Seat(i);
+        // A turn begun anew has made no sale yet.
+        game->soldThisTurn = 0;
     }
 
     // Empties the seat: no tiles, goods, colonists, doubloons or chips.

@@ -133,5 +133,7 @@ inline void SetTurn(Game& game, int32_t phase, int32_t acting, int32_t chooser)
     game.actingPlayer = acting;
     game.roleChooser = chooser;
     game.currentPlayer = game.GetPlayer(acting);
+    // A turn begun anew has made no sale yet.
+    game.soldThisTurn = 0;
 }
 } // namespace gametest
