@@ -11,6 +11,7 @@
 #include "game/app/Doc.h"
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
+#include "game/screens/ChatInput.h"
 
 // The tab button leads to the other tab: its pictures name the tab it opens.
 struct ConsoleController::TabPictures
@@ -285,23 +286,9 @@ void ConsoleController::KeyPressed(PKeyEvent* event)
     if (Doc* const doc = GetDoc(); doc != nullptr)
     {
         GameApp* const app = GetApp();
-        SayTyped(m_chatEdit, GetChatSender(), *doc, app != nullptr ? &app->GetNetPlay() : nullptr);
+        screens::SayTyped(m_chatEdit, GetChatSender(), *doc,
+                          app != nullptr ? &app->GetNetPlay() : nullptr);
     }
-}
-
-void ConsoleController::SayTyped(PControl* edit, const Player* speaker, Doc& doc, NetPlay* net)
-{
-    if (edit == nullptr || speaker == nullptr || edit->GetText().IsEmpty())
-    {
-        return;
-    }
-    const CString line = NetPlay::ChatLine(speaker->name, edit->GetText());
-    doc.AddChatLine(line);
-    if (net != nullptr)
-    {
-        net->SendChat(line);
-    }
-    edit->SetText("");
 }
 
 bool ConsoleController::IsChatAvailable()

@@ -9,7 +9,6 @@ class Doc;
 class PActionEvent;
 class PButton;
 class PControl;
-class NetPlay;
 class PKeyEvent;
 class Player;
 class PScroll;
@@ -78,10 +77,6 @@ public:
     int ActionPerformed(PActionEvent* event);
     // Enter sends the typed line.
     void KeyPressed(PKeyEvent* event);
-    // Every screen that chats sends so: the line typed into edit, in the speaker's name, joins
-    // this computer's chat at once and goes to the others (none without network play), and the
-    // box empties. Nothing without a speaker or a typed text.
-    static void SayTyped(PControl* edit, const Player* speaker, Doc& doc, NetPlay* net);
     void Scroll(int delta);
 
     static bool IsChatAvailable();

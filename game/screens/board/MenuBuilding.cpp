@@ -9,10 +9,10 @@
 #include "game/app/Doc.h"
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
+#include "game/screens/ChatInput.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/ScreenLinks.h"
 #include "game/screens/board/BoardSounds.h"
-#include "game/screens/board/ConsoleController.h"
 #include "game/screens/board/ItemCell.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/board/PanelText.h"
@@ -497,7 +497,7 @@ void MenuBuildingDraft::SendChat()
     // A line is sent only in the name of the seat this computer holds.
     const Player* const sender =
         app->GetSeats().FindSeatByNetworkId(app->GetSession().GetLocalPlayerId());
-    ConsoleController::SayTyped(chat, sender, app->GetDocument(), &app->GetNetPlay());
+    screens::SayTyped(chat, sender, app->GetDocument(), &app->GetNetPlay());
 }
 
 void MenuBuildingDraft::UpdateCell(PCellInfo* cell)

@@ -6,13 +6,13 @@
 #include "Core/PCore.h"
 #include "Core/PFont.h"
 #include "Core/PRenderHelper.h"
-#include "Core/PRenderSystem.h"
 #include "Core/PSprite.h"
 #include "Core/PStatic.h"
 #include "game/app/AppHelpers.h"
 #include "game/app/Doc.h"
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
+#include "game/screens/FittedText.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/ScreenLinks.h"
 #include "game/screens/board/ItemGrid.h"
@@ -117,19 +117,11 @@ PanelCello::~PanelCello() = default;
 
 uint32_t SetRoleNameFont(PFontObjMgr& fonts, const char* name, float cardWidth)
 {
-    // The font measures in the display's pixels; the card is laid out in virtual units.
-    const PRenderSystem* const system = PCore::GetInstance().GetRenderSystem();
-    const float scale = system != nullptr ? system->GetScale().x : 1.0f;
-    const float room = (cardWidth - 2.0f * ROLE_NAME_MARGIN) * scale;
+    const float room = cardWidth - 2.0f * ROLE_NAME_MARGIN;
     uint32_t size = ROLE_NAME_FONT_SIZE;
     fonts.SetFont(ROLE_NAME_FACE, size, 0);
-    while (size > ROLE_NAME_MIN_FONT_SIZE)
+    while (size > ROLE_NAME_MIN_FONT_SIZE && screens::TextWidth(fonts, name) > room)
     {
-        const RECT extent = fonts.GetBoundingRect(name);
-        if (static_cast<float>(extent.right - extent.left) <= room)
-        {
-            break;
-        }
         fonts.SetFont(ROLE_NAME_FACE, --size, 0);
     }
     return size;

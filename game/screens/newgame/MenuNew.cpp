@@ -14,8 +14,8 @@
 #include "game/net/NetSession.h"
 #include "game/net/SeatTable.h"
 #include "game/rules/Game.h"
+#include "game/screens/ChatInput.h"
 #include "game/screens/ScreenLinks.h"
-#include "game/screens/board/ConsoleController.h"
 #include "game/screens/menus/MenuMain.h"
 #include "win32/Win32Time.h"
 
@@ -405,7 +405,7 @@ void MenuNew::KeyPressed(PKeyEvent* event)
 void MenuNew::SendChatLine()
 {
     // A line nobody at this computer could have written is not sent.
-    ConsoleController::SayTyped(GetDescendant("Chat"), m_lobby.FindChatSender(), m_doc, &m_net);
+    screens::SayTyped(GetDescendant("Chat"), m_lobby.FindChatSender(), m_doc, &m_net);
 }
 
 int MenuNew::StartLocalGame()

@@ -1,0 +1,25 @@
+#include "game/screens/ChatInput.h"
+
+#include "Core/PControl.h"
+#include "game/app/Doc.h"
+#include "game/net/NetPlay.h"
+#include "game/rules/GameModel.h"
+#include "mfc/MfcString.h"
+
+namespace screens
+{
+void SayTyped(PControl* edit, const Player* speaker, Doc& doc, NetPlay* net)
+{
+    if (edit == nullptr || speaker == nullptr || edit->GetText().IsEmpty())
+    {
+        return;
+    }
+    const CString line = NetPlay::ChatLine(speaker->name, edit->GetText());
+    doc.AddChatLine(line);
+    if (net != nullptr)
+    {
+        net->SendChat(line);
+    }
+    edit->SetText("");
+}
+} // namespace screens
