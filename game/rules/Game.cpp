@@ -76,6 +76,7 @@ void Game::Reset()
     pendingEntries.RemoveAll();
     ListDeleteAll(logHistory);
     syncSequence = 0;
+    provisionalEntries = 0;
     resultsEntered = 0;
 }
 

@@ -23,6 +23,8 @@ struct DrawScript
     const int32_t* offer = nullptr; // OFFER_SLOTS plantation types
     int32_t extra = -1;
     bool broken = false;
+    // Tiles drawn so far, so that a replayed move is known to have drawn.
+    int32_t draws = 0;
 };
 
 // A move of the acting seat, as FindSimplestMove names it.
@@ -50,6 +52,15 @@ struct GameMove
     // The role, tile index or good; the ship of a load.
     int32_t a = 0;
     int32_t b = 0;
+};
+
+// Whose state ReadSyncPacket reads: the host's is the game every computer goes on with, so its
+// entries replace those this computer logged itself since it last took one (its own moves, which
+// the host has played again and logged); another peer's are added.
+enum SyncSource : int32_t
+{
+    SyncFromPeer,
+    SyncFromHost
 };
 
 // What ReadSyncPacket did with a packet.
@@ -217,6 +228,8 @@ public:
     CString GetLogText(int32_t first, int32_t count) const;
     void AddPlantationEvent(int32_t seat, int32_t building, int32_t plantation);
     void ClearPlantationEvents();
+    // Drops the oldest entries and lines beyond MAX_LOG_IN_PLAY.
+    void BoundLog();
 
     // The invariants every state reached in play keeps, in one place: what the supplies, the seats'
     // estates, the ships and the trading house hold adds up to what the game has; the role cards,
@@ -243,7 +256,7 @@ public:
     // Sequence numbers count on across the wrap; one more than a thousand ahead of the
     // reader's is refused.
     int WriteSyncPacket(BYTE* buffer, DWORD* length);
-    SyncResult ReadSyncPacket(const BYTE* bytes, DWORD length);
+    SyncResult ReadSyncPacket(const BYTE* bytes, DWORD length, SyncSource source = SyncFromPeer);
 
     // Fields in the order of the model.
     int32_t vpChipSupply;
@@ -305,6 +318,9 @@ public:
     CList<LogEntry*, LogEntry*> pendingEntries;                 // entries of logHistory, not owned
     CList<PlantationEvent*, PlantationEvent*> plantationEvents; // owned
     int32_t syncSequence;
+    // The newest entries of the history logged here or taken from a peer since the host's state
+    // was last taken: each stands until the host's state comes back with its own.
+    int32_t provisionalEntries;
     // This finished game's results are in this computer's high scores. Saved games keep it beside
     // the record; game states sent between computers leave it out, as every computer enters the
     // results into its own table.

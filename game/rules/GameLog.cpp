@@ -1,5 +1,6 @@
 #include "game/rules/GameLog.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "game/rules/Game.h"
@@ -293,7 +294,28 @@ void Game::AddLogEntry(LogEntry* entry)
 {
     logHistory.AddTail(entry);
     pendingEntries.AddTail(entry);
+    ++provisionalEntries;
     AddLogLine(FormatLogEntry(*entry));
+    BoundLog();
+}
+
+void Game::BoundLog()
+{
+    while (logHistory.GetCount() > MAX_LOG_IN_PLAY)
+    {
+        LogEntry* const oldest = logHistory.RemoveHead();
+        // The entries waiting to be sent are the newest of the history.
+        if (!pendingEntries.IsEmpty() && pendingEntries.GetHead() == oldest)
+        {
+            pendingEntries.RemoveHead();
+        }
+        delete oldest;
+    }
+    while (logLines.GetCount() > MAX_LOG_IN_PLAY)
+    {
+        delete logLines.RemoveHead();
+    }
+    provisionalEntries = std::min(provisionalEntries, static_cast<int32_t>(logHistory.GetCount()));
 }
 
 void Game::AddLogLine(const CString& text)

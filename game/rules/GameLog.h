@@ -95,6 +95,10 @@ inline constexpr int32_t LOG_MAX_PARAMS = 11;
 // a larger count marks a damaged record and would only make the reader run on. A longer history
 // is written as its newest entries.
 inline constexpr uint32_t MAX_LOG_ENTRIES = 100000;
+// The entries and lines a game in play keeps, the newest: the longest whole games of five seats
+// log about 550, so every line of a game stays, while what a peer can make a computer hold stays
+// within a couple of megabytes.
+inline constexpr int32_t MAX_LOG_IN_PLAY = 2000;
 
 // The format texts by command: the built-in English ones until the application fills them from
 // the language files at start-up. A text is checked against its command's parameters before use.

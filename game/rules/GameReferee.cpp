@@ -14,10 +14,6 @@
 
 namespace
 {
-// Moves one state may carry: a frame of play sends its state, and a frame holds one action of a
-// player (a move and the turn's end after it) or a computer seat's turn (a builder's three Black
-// Market sales, the building, its colonists and the turn's end).
-constexpr int32_t MAX_CHAIN = 6;
 // States tried for one packet, far above what the longest turn needs; a packet that would take
 // more is refused rather than let a peer hold the host up.
 constexpr size_t MAX_TRIALS = 20000;
@@ -53,16 +49,20 @@ struct Node
     std::unique_ptr<Game> game;
     DrawScript script;
     int32_t depth = 0;
+    // The moves that led here from the state judged from.
+    RefereeChain chain;
 };
 
 // A copy of a tried state, every seat a local one (which seats are whose is each computer's own
 // view, not the game's), its draws following the script.
-std::unique_ptr<Node> CopyNode(Game& from, const DrawScript& script, int32_t depth)
+std::unique_ptr<Node> CopyNode(Game& from, const DrawScript& script, int32_t depth,
+                               const RefereeChain& chain)
 {
     auto node = std::make_unique<Node>();
     node->game.reset(ClonePlaying(from));
     node->script = script;
     node->depth = depth;
+    node->chain = chain;
     node->game->drawScript = &node->script;
     for (ListIterator<Player> it(node->game->players); it.HasCurrent(); it.Next())
     {
@@ -245,10 +245,43 @@ bool CanStillReach(const Game& game, const Player& seat, const Player& target)
     return true;
 }
 
+// The plantation type the move takes or works on, -1 where it touches no tile.
+int32_t TileOf(const Game& game, const Move& move)
+{
+    const Player* const seat = game.currentPlayer;
+    switch (move.kind)
+    {
+    case MoveKind::TakePlantation:
+        return game.plantationOffer[move.a];
+    case MoveKind::UseForestHouse:
+        return seat->plantations.IsEmpty() ? -1 : seat->plantations.GetTail()->type;
+    case MoveKind::OccupyPlantation:
+    case MoveKind::VacatePlantation:
+    case MoveKind::SellPlantationColonist:
+    {
+        const Plantation* const tile = ListElementAt(seat->plantations, move.a);
+        return tile != nullptr ? tile->type : -1;
+    }
+    default:
+        return -1;
+    }
+}
+
+// Applies the move and records it, with whether it drew, in the chain.
+int ApplyAndRecord(Game& game, const Move& move, RefereeChain& chain)
+{
+    RefereeStep step{move, TileOf(game, move)};
+    const int32_t draws = game.drawScript->draws;
+    const int done = ApplyLegalMove(game, move);
+    step.drew = game.drawScript->draws != draws;
+    chain.push_back(step);
+    return done;
+}
+
 // Moves the acting seat's colonists, one rule move each, to where the target seat has them; true
 // when that changed something. The moves of colonists from place to place reach every
 // arrangement, so this one stands for every run of them.
-bool ArrangeColonistsAs(Game& game, const Player& target)
+bool ArrangeColonistsAs(Game& game, const Player& target, RefereeChain& chain)
 {
     Player* const seat = game.currentPlayer;
     const int32_t plantations = seat->GetPlantationCount();
@@ -274,9 +307,10 @@ bool ArrangeColonistsAs(Game& game, const Player& target)
                                         : ListElementAt(target.buildings, at)->colonists;
             while (off ? held() > wanted : held() < wanted)
             {
-                const int done = off ? (tile ? game.VacatePlantation(at) : game.VacateBuilding(at))
-                                     : (tile ? game.OccupyPlantation(at) : game.OccupyBuilding(at));
-                if (!done)
+                const MoveKind kind =
+                    off ? (tile ? MoveKind::VacatePlantation : MoveKind::VacateBuilding)
+                        : (tile ? MoveKind::OccupyPlantation : MoveKind::OccupyBuilding);
+                if (!ApplyAndRecord(game, {kind, at}, chain))
                 {
                     return false;
                 }
@@ -369,8 +403,12 @@ Game* ClonePlaying(Game& game)
     return copy;
 }
 
-const char* FindTransitionFault(Game& before, Game& after, int32_t seat)
+const char* FindTransitionFault(Game& before, Game& after, int32_t seat, RefereeChain* chain)
 {
+    if (chain != nullptr)
+    {
+        chain->clear();
+    }
     if (before.gameOver != 0)
     {
         return "the game is over";
@@ -417,6 +455,10 @@ const char* FindTransitionFault(Game& before, Game& after, int32_t seat)
         if (HaveSameCounts(game, after) && StateKey(game) == wanted)
         {
             after.soldThisTurn = game.soldThisTurn;
+            if (chain != nullptr)
+            {
+                *chain = std::move(node->chain);
+            }
             return true;
         }
         const unsigned areas = DiffAreas(game, after);
@@ -424,7 +466,7 @@ const char* FindTransitionFault(Game& before, Game& after, int32_t seat)
         {
             closest = areas;
         }
-        if (node->depth < MAX_CHAIN && SeatActs(game, seat) &&
+        if (node->depth < REFEREE_MAX_CHAIN && SeatActs(game, seat) &&
             CanStillReach(game, *game.currentPlayer, target))
         {
             open.push_back(std::move(node));
@@ -432,7 +474,8 @@ const char* FindTransitionFault(Game& before, Game& after, int32_t seat)
         return false;
     };
     // Tries every move of the seat from game, the likeliest first; true once one reaches after.
-    const auto tryMovesFrom = [&](Game& game, const DrawScript& from, int32_t depth)
+    const auto tryMovesFrom =
+        [&](Game& game, const DrawScript& from, int32_t depth, const RefereeChain& path)
     {
         // The first moves are tried from before itself; a run that comes back to it is not tried
         // on.
@@ -458,10 +501,10 @@ const char* FindTransitionFault(Game& before, Game& after, int32_t seat)
                 {
                     continue;
                 }
-                std::unique_ptr<Node> child = CopyNode(game, from, depth);
+                std::unique_ptr<Node> child = CopyNode(game, from, depth, path);
                 child->script.extra = crop;
                 ++trials;
-                if (ApplyLegalMove(*child->game, move) && tryNode(std::move(child)))
+                if (ApplyAndRecord(*child->game, move, child->chain) && tryNode(std::move(child)))
                 {
                     return true;
                 }
@@ -471,11 +514,11 @@ const char* FindTransitionFault(Game& before, Game& after, int32_t seat)
         {
             return false;
         }
-        std::unique_ptr<Node> child = CopyNode(game, from, depth);
+        std::unique_ptr<Node> child = CopyNode(game, from, depth, path);
         ++trials;
-        return ArrangeColonistsAs(*child->game, target) && tryNode(std::move(child));
+        return ArrangeColonistsAs(*child->game, target, child->chain) && tryNode(std::move(child));
     };
-    if (tryMovesFrom(before, script, 1))
+    if (tryMovesFrom(before, script, 1, {}))
     {
         return nullptr;
     }
@@ -487,7 +530,7 @@ const char* FindTransitionFault(Game& before, Game& after, int32_t seat)
     {
         const std::unique_ptr<Node> node = std::move(open.front());
         open.pop_front();
-        if (tryMovesFrom(*node->game, node->script, node->depth + 1))
+        if (tryMovesFrom(*node->game, node->script, node->depth + 1, node->chain))
         {
             return nullptr;
         }
@@ -508,4 +551,32 @@ const char* FindTransitionFault(Game& before, Game& after, int32_t seat)
         }
     }
     return "a state the seat's moves do not reach";
+}
+
+size_t ReplayChain(Game& game, const RefereeChain& chain, int32_t seat)
+{
+    size_t played = 0;
+    for (const RefereeStep& step : chain)
+    {
+        // Each move must still be the seat's, listed by the rules and on the tile it was chosen
+        // for; the first that is not ends the run.
+        const std::vector<Move> legal =
+            SeatActs(game, seat) ? ListLegalMoves(game) : std::vector<Move>{};
+        const bool listed = std::any_of(legal.begin(), legal.end(),
+                                        [&](const Move& move) {
+                                            return move.kind == step.move.kind &&
+                                                   move.a == step.move.a && move.b == step.move.b;
+                                        });
+        if (!listed || TileOf(game, step.move) != step.tile || !ApplyLegalMove(game, step.move))
+        {
+            break;
+        }
+        ++played;
+    }
+    return played;
+}
+
+bool IsSameState(Game& a, Game& b)
+{
+    return HaveSameCounts(a, b) && StateKey(a) == StateKey(b);
 }

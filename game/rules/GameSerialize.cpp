@@ -333,7 +333,23 @@ void AppendToHistory(Game& game, EntryList& entries)
         LogEntry* const entry = owned.release();
         game.logHistory.AddTail(entry);
         game.AppendLogLine(game.FormatLogEntry(*entry));
+        game.BoundLog();
     }
+}
+
+// The entries logged here or taken from a peer since the host's state was last taken, and their
+// lines, leave the log: the host's state brings its own for the same moves.
+void DropProvisionalEntries(Game& game)
+{
+    for (; game.provisionalEntries > 0 && !game.logHistory.IsEmpty(); --game.provisionalEntries)
+    {
+        delete game.logHistory.RemoveTail();
+        if (!game.logLines.IsEmpty())
+        {
+            delete game.logLines.RemoveTail();
+        }
+    }
+    game.provisionalEntries = 0;
 }
 
 // The newest MAX_LOG_ENTRIES of the entries: play logs without end, and the reader takes no more.
@@ -780,7 +796,7 @@ int Game::WriteSyncPacket(BYTE* buffer, DWORD* length)
     return 1;
 }
 
-SyncResult Game::ReadSyncPacket(const BYTE* bytes, DWORD length)
+SyncResult Game::ReadSyncPacket(const BYTE* bytes, DWORD length, SyncSource source)
 {
     Game fresh;
     EntryList entries;
@@ -847,8 +863,16 @@ SyncResult Game::ReadSyncPacket(const BYTE* bytes, DWORD length)
     chooserLaps = laps;
     shippedThisTurn = shipped;
     tradingPostGood = postGood;
-    AppendToHistory(*this, entries);
     pendingEntries.RemoveAll();
+    if (source == SyncFromHost)
+    {
+        DropProvisionalEntries(*this);
+    }
+    else
+    {
+        provisionalEntries += static_cast<int32_t>(entries.size());
+    }
+    AppendToHistory(*this, entries);
     for (auto& event : events)
     {
         event->synced = 1;

@@ -155,6 +155,7 @@ int32_t Game::PickCropType(int32_t tiles, int32_t scripted) const
 {
     if (drawScript != nullptr)
     {
+        ++drawScript->draws;
         if (scripted >= 0 && scripted < CROP_TYPE_COUNT && plantationPile[scripted] > 0)
         {
             return scripted;
