@@ -22,6 +22,12 @@ namespace
 // The seat message is written like the saved files: a growing memory file under an archive.
 constexpr UINT SEAT_FILE_GROW_BYTES = 1024;
 
+// The sequence number lies past the game's, counted around the wrap.
+bool IsAhead(uint32_t sequence, int32_t game)
+{
+    return static_cast<int32_t>(sequence - static_cast<uint32_t>(game)) > 0;
+}
+
 NetPlay* PlayOf(NetSession* session)
 {
     return session != nullptr ? static_cast<NetPlay*>(session->GetContext()) : nullptr;
@@ -168,6 +174,8 @@ void NetPlay::CloseNetwork()
     m_session.Close();
     status = NetStatus{};
     m_chatAllowances.clear();
+    m_stateAllowances.clear();
+    m_proposals.clear();
 }
 
 void NetPlay::UpdateJoinPolicy()
@@ -248,6 +256,13 @@ bool NetPlay::MayMoveGame(DPNID sender)
 
 void NetPlay::ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size)
 {
+    // A peer that floods the host with states that move nothing is removed.
+    if (m_session.IsHost() != 0 &&
+        !TakeAllowance(m_stateAllowances, sender, NET_IDLE_STATES_PER_SECOND, NET_IDLE_STATE_BURST))
+    {
+        RejectSender(sender);
+        return;
+    }
     Game* const game = m_host.GetNetGame();
     if (game == nullptr || !MayMoveGame(sender))
     {
@@ -258,13 +273,14 @@ void NetPlay::ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size)
         RejectSender(sender);
         return;
     }
-    int32_t soldThisTurn = game->soldThisTurn;
-    if (m_session.IsHost() != 0 && !IsRefereeSatisfied(sender, *game, payload, size, soldThisTurn))
+    if (m_session.IsHost() != 0)
     {
+        TakeClientState(sender, *game, payload, size);
         return;
     }
     const bool wasRunning = game->started != 0 && game->gameOver == 0;
-    const SyncResult result = game->ReadSyncPacket(payload, size);
+    const SyncResult result = game->ReadSyncPacket(
+        payload, size, sender == m_session.GetHostPlayerId() ? SyncFromHost : SyncFromPeer);
     if (result == SyncRejected)
     {
         RejectSender(sender);
@@ -275,8 +291,6 @@ void NetPlay::ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size)
         // Nothing was taken over: a change of our own not yet sent must still go out.
         return;
     }
-    // No state sent says whether the seat has made its sale: the referee's moves do.
-    game->soldThisTurn = soldThisTurn;
     m_lastSyncCounter = game->changeCounter;
     if (wasRunning && game->gameOver != 0)
     {
@@ -293,31 +307,72 @@ void NetPlay::ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size)
     }
 }
 
-bool NetPlay::IsRefereeSatisfied(DPNID sender, Game& game, const BYTE* payload, DWORD size,
-                                 int32_t& soldThisTurn)
+std::unique_ptr<Game> NetPlay::ReadOnto(DPNID sender, Game& base, const BYTE* payload, DWORD size)
 {
-    // The state is read into a copy first: the host's game changes only once it is taken.
-    const std::unique_ptr<Game> sent(ClonePlaying(game));
-    sent->syncSequence = game.syncSequence;
+    std::unique_ptr<Game> sent(ClonePlaying(base));
+    sent->syncSequence = base.syncSequence;
     const SyncResult read = sent->ReadSyncPacket(payload, size);
-    if (read != SyncApplied)
+    if (read == SyncRejected)
     {
-        if (read == SyncRejected)
-        {
-            RejectSender(sender);
-        }
-        return false;
+        RejectSender(sender);
     }
+    return read == SyncApplied ? std::move(sent) : nullptr;
+}
+
+void NetPlay::TakeClientState(DPNID sender, Game& game, const BYTE* payload, DWORD size)
+{
     // The sender owns the acting seat (MayMoveGame), and only that seat's moves may lead here.
     const int32_t seat = game.actingPlayer;
-    if (const char* const fault = FindTransitionFault(game, *sent, seat))
+    auto held = std::find_if(m_proposals.begin(), m_proposals.end(),
+                             [&](const Proposal& proposal) { return proposal.peer == sender; });
+    // A state numbered past the host's last one was made from it; one that is not, while the
+    // host's game came out other than the sender's last state, was made from that.
+    if (held != m_proposals.end() &&
+        (size < sizeof(uint32_t) || IsAhead(PReadLE32(payload), game.syncSequence)))
+    {
+        m_proposals.erase(held);
+        held = m_proposals.end();
+    }
+    Game& base = held != m_proposals.end() ? *held->game : game;
+    const std::unique_ptr<Game> sent = ReadOnto(sender, base, payload, size);
+    if (sent == nullptr)
+    {
+        return;
+    }
+    RefereeChain chain;
+    if (const char* const fault = FindTransitionFault(base, *sent, seat, &chain))
     {
         std::fprintf(stderr, "Selvan: the state sent for seat %d was refused (%s)\n", seat, fault);
         RejectSender(sender);
-        return false;
+        return;
     }
-    soldThisTurn = sent->soldThisTurn;
-    return true;
+    // A state that moves nothing adds nothing.
+    if (chain.empty())
+    {
+        return;
+    }
+    ReplayChain(game, chain, seat);
+    ReturnStateAllowance(sender);
+    if (IsAhead(static_cast<uint32_t>(sent->syncSequence), game.syncSequence))
+    {
+        game.syncSequence = sent->syncSequence;
+    }
+    if (IsSameState(game, *sent))
+    {
+        // Every computer already goes on as the host does.
+        if (held != m_proposals.end())
+        {
+            m_proposals.erase(held);
+        }
+        m_lastSyncCounter = game.changeCounter;
+        return;
+    }
+    if (held == m_proposals.end())
+    {
+        held = m_proposals.insert(m_proposals.end(), Proposal{sender, nullptr});
+    }
+    held->game.reset(ClonePlaying(*sent));
+    SendGameState();
 }
 
 void NetPlay::ReceiveSeats(DPNID sender, const BYTE* payload, DWORD size)
@@ -459,23 +514,41 @@ bool NetPlay::SpeaksForOwnSeat(DPNID sender, const CString& line)
     return false;
 }
 
-bool NetPlay::TakeChatLine(DPNID sender)
+bool NetPlay::TakeAllowance(std::vector<Allowance>& allowances, DPNID peer, int perSecond,
+                            int burst)
 {
-    constexpr uint64_t LINE_INTERVAL_MS = 1000 / NET_CHAT_LINES_PER_SECOND;
-    constexpr uint64_t BURST_MS = (NET_CHAT_BURST_LINES - 1) * LINE_INTERVAL_MS;
+    const uint64_t interval = 1000 / static_cast<uint64_t>(perSecond);
+    const uint64_t burstMs = static_cast<uint64_t>(burst - 1) * interval;
     const uint64_t now = m_session.Now();
-    auto allowance = std::find_if(m_chatAllowances.begin(), m_chatAllowances.end(),
-                                  [&](const ChatAllowance& entry) { return entry.peer == sender; });
-    if (allowance == m_chatAllowances.end())
+    auto allowance = std::find_if(allowances.begin(), allowances.end(),
+                                  [&](const Allowance& entry) { return entry.peer == peer; });
+    if (allowance == allowances.end())
     {
-        allowance = m_chatAllowances.insert(m_chatAllowances.end(), ChatAllowance{sender, now});
+        allowance = allowances.insert(allowances.end(), Allowance{peer, now});
     }
-    if (allowance->readyAt > now + BURST_MS)
+    if (allowance->readyAt > now + burstMs)
     {
         return false;
     }
-    allowance->readyAt = std::max(allowance->readyAt, now) + LINE_INTERVAL_MS;
+    allowance->readyAt = std::max(allowance->readyAt, now) + interval;
     return true;
+}
+
+bool NetPlay::TakeChatLine(DPNID sender)
+{
+    return TakeAllowance(m_chatAllowances, sender, NET_CHAT_LINES_PER_SECOND, NET_CHAT_BURST_LINES);
+}
+
+void NetPlay::ReturnStateAllowance(DPNID sender)
+{
+    constexpr uint64_t INTERVAL_MS = 1000 / NET_IDLE_STATES_PER_SECOND;
+    for (Allowance& allowance : m_stateAllowances)
+    {
+        if (allowance.peer == sender)
+        {
+            allowance.readyAt -= std::min(allowance.readyAt, INTERVAL_MS);
+        }
+    }
 }
 
 void NetPlay::ForwardChat(DPNID sender, const CString& line)
@@ -503,7 +576,9 @@ void NetPlay::OnCreatePlayer(const DPNMSG_CREATE_PLAYER& message)
 void NetPlay::OnDestroyPlayer(const DPNMSG_DESTROY_PLAYER& message)
 {
     const DPNID gone = message.dpnidPlayer;
-    std::erase_if(m_chatAllowances, [&](const ChatAllowance& entry) { return entry.peer == gone; });
+    std::erase_if(m_chatAllowances, [&](const Allowance& entry) { return entry.peer == gone; });
+    std::erase_if(m_stateAllowances, [&](const Allowance& entry) { return entry.peer == gone; });
+    std::erase_if(m_proposals, [&](const Proposal& proposal) { return proposal.peer == gone; });
     if (IsGameUnderway())
     {
         // A player of the game leaving ends it on every computer; a peer that held no seat

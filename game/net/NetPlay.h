@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "dplay8/DPlay8.h"
@@ -38,6 +39,13 @@ constexpr const char* NET_CHAT_NAME_SEPARATOR = ": ";
 // NET_CHAT_BURST_LINES; a person typing never meets the bound, and the lines beyond it are dropped.
 constexpr int NET_CHAT_LINES_PER_SECOND = 3;
 constexpr int NET_CHAT_BURST_LINES = 8;
+// The host takes this many states a second of each peer that move nothing (the same again, one
+// passed over as old, one sent while another seat acts), after a burst of NET_IDLE_STATE_BURST; a
+// state that moves the game costs nothing. Play sends such a state only when a click races the
+// host's answer, and a person's clicks and a computer's turns move the game; a peer that keeps on
+// past the bound is removed.
+constexpr int NET_IDLE_STATES_PER_SECOND = 4;
+constexpr int NET_IDLE_STATE_BURST = 16;
 // The server address typed in the lobby is enumerated as is; the lobby may offer this one.
 constexpr const char* NET_LOOPBACK_ADDRESS = "127.0.0.1";
 
@@ -104,18 +112,34 @@ private:
     int SeatOf(DPNID peer) const;
     // The line begins with the name of a seat the peer holds.
     bool SpeaksForOwnSeat(DPNID sender, const CString& line);
+    // A peer's allowance of chat lines or of states that move nothing.
+    struct Allowance
+    {
+        DPNID peer = 0;
+        // The time from which its next one is within the allowance; one is taken while that time
+        // is at most a burst ahead of now.
+        uint64_t readyAt = 0;
+    };
+    // The peer has one of its allowance left (perSecond after a burst); it takes it.
+    bool TakeAllowance(std::vector<Allowance>& allowances, DPNID peer, int perSecond, int burst);
     // The peer has a line of its allowance left; it takes it.
     bool TakeChatLine(DPNID sender);
+    // The state allowance the peer took for a state that moved the game goes back to it.
+    void ReturnStateAllowance(DPNID sender);
     // The host passes a peer's line on to every other seated peer.
     void ForwardChat(DPNID sender, const CString& line);
     // Host or the owner of the seat acting in this computer's game.
     bool MayMoveGame(DPNID sender);
     // The host is the referee of a client's state: it is taken only when the sender's seat reaches
-    // it from the host's game by the rules' moves. A state that is not is refused, the game stays
-    // as it was and the sender is removed; an old one is passed over. Once satisfied, soldThisTurn
-    // is what the sender's moves made of it.
-    bool IsRefereeSatisfied(DPNID sender, Game& game, const BYTE* payload, DWORD size,
-                            int32_t& soldThisTurn);
+    // it by the rules' moves, and then the host plays those moves on its own game, which logs
+    // them and deals their draws itself; nothing of the packet goes into the host's game. A state
+    // that is not reached is refused, the game stays as it was and the sender is removed; an old
+    // one is passed over. Where the host's game comes out other than the sender's (other tiles
+    // dealt), the host sends its own at once and judges the sender's next states, until it has
+    // taken the host's, from the sender's own.
+    void TakeClientState(DPNID sender, Game& game, const BYTE* payload, DWORD size);
+    // The packet read onto a copy of base, numbered on from base's sequence; none unless applied.
+    std::unique_ptr<Game> ReadOnto(DPNID sender, Game& base, const BYTE* payload, DWORD size);
     // The host drops a client that sent what no sound peer sends.
     void RejectSender(DPNID sender);
     bool IsGameUnderway();
@@ -124,14 +148,16 @@ private:
     NetHost& m_host;
     SeatTable& m_seats;
     int64_t m_lastSyncCounter = -1;
-    // Per seated peer that chatted, the time from which its next line is within its allowance;
-    // a line is taken while that time is at most a burst ahead of now.
-    struct ChatAllowance
+    std::vector<Allowance> m_chatAllowances;
+    std::vector<Allowance> m_stateAllowances;
+    // A client's own state that the host's game did not come out as (other tiles dealt), kept
+    // until the client takes the host's.
+    struct Proposal
     {
         DPNID peer = 0;
-        uint64_t readyAt = 0;
+        std::unique_ptr<Game> game;
     };
-    std::vector<ChatAllowance> m_chatAllowances;
+    std::vector<Proposal> m_proposals;
     // Sends are synchronous, so one buffer of each kind serves every send.
     BYTE m_stateBuffer[NET_STATE_BUFFER_BYTES];
     BYTE m_chatBuffer[NET_CHAT_BUFFER_BYTES];
