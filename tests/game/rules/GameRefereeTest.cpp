@@ -115,6 +115,8 @@ struct ForgedCase
     std::function<void(Transition&)> forge;
     // The referee's answer, none when the step is taken.
     const char* fault;
+    // A move of the step drew from the hidden pile.
+    bool draws = false;
 };
 
 const std::vector<ForgedCase>& ForgedCases()
@@ -124,7 +126,7 @@ const std::vector<ForgedCase>& ForgedCases()
          [](const Game&, const Game&, const Move& m) { return Is(m, MoveKind::Build); },
          [](Transition&) {}, nullptr},
         {"an honest end of the settlers with the offer drawn anew", EndsTheSettlerPhase,
-         [](Transition&) {}, nullptr},
+         [](Transition&) {}, nullptr, true},
         {"an honest end of the game",
          [](const Game&, const Game& after, const Move&) { return after.gameOver != 0; },
          [](Transition&) {}, nullptr},
@@ -298,10 +300,70 @@ TEST_P(ForgedTransitions, AreRefusedNamingWhyAndHonestOnesTaken)
     c.forge(step);
     const std::vector<BYTE> before = randomplay::RecordBytes(*step.before, true);
     const std::vector<BYTE> after = randomplay::RecordBytes(*step.after, true);
-    const char* const fault = FindTransitionFault(*step.before, *step.after, step.seat);
+    RefereeChain chain;
+    const char* const fault = FindTransitionFault(*step.before, *step.after, step.seat, &chain);
     EXPECT_STREQ(fault, c.fault);
     EXPECT_EQ(randomplay::RecordBytes(*step.before, true), before) << "the host's game changed";
     EXPECT_EQ(randomplay::RecordBytes(*step.after, true), after);
+    if (fault != nullptr)
+    {
+        return;
+    }
+    EXPECT_EQ(std::any_of(chain.begin(), chain.end(), [](const RefereeStep& s) { return s.drew; }),
+              c.draws);
+    // The moves matched, played again with the sender's draws, come out as the sender's state.
+    const std::unique_ptr<Game> replayed(ClonePlaying(*step.before));
+    DrawScript script;
+    script.offer = step.after->plantationOffer;
+    replayed->drawScript = &script;
+    EXPECT_EQ(ReplayChain(*replayed, chain, step.seat), chain.size());
+    EXPECT_TRUE(IsSameState(*replayed, *step.after));
+}
+
+// A builder's longest frame: it takes the role, builds on the Black Market's credit, pays the
+// debt with a barrel, a chip and a colonist and moves its guest out of the Guesthouse; the turn's
+// end after all that is one move more than a state may carry.
+TEST(RefereeChains, AStateReachedOnlyInOneMoveMoreThanAFrameCarriesIsRefused)
+{
+    gametest::StartedGame started(3, EditionExpansion);
+    Game& game = started.game;
+    Player* const bob = started.Seat(1);
+    gametest::Strip(bob);
+    Give(bob, BlackMarket);
+    Give(bob, Guesthouse, 1);
+    GivePlantation(bob, PlantationCorn);
+    GivePlantation(bob, PlantationIndigo, 0);
+    bob->goods[GoodSugar] = 1;
+    bob->vpChips = 1;
+    bob->doubloons = 2;
+    game.boardLayout[15] = LargeWarehouse; // cost 6, 5 for the builder
+    gametest::Settle(game);
+    game.governor = 1;
+    gametest::SetTurn(game, -1, 1, 1);
+    const Move run[] = {{MoveKind::ChooseRole, RoleBuilder},
+                        {MoveKind::Build, LargeWarehouse},
+                        {MoveKind::SellGoodBlackMarket, GoodSugar},
+                        {MoveKind::SellVPBlackMarket},
+                        {MoveKind::SellPlantationColonist, 0},
+                        {MoveKind::VacateBuilding, 1},
+                        {MoveKind::OccupyPlantation, 1},
+                        {MoveKind::EndTurn}};
+    static_assert(std::size(run) == REFEREE_MAX_CHAIN + 2, "the guest's two steps are one move");
+    const std::unique_ptr<Game> sent(ClonePlaying(game));
+    for (const Move& move : run)
+    {
+        ASSERT_EQ(ApplyLegalMove(*sent, move), 1) << static_cast<int>(move.kind);
+        const bool last = move.kind == MoveKind::EndTurn;
+        const char* const fault = FindTransitionFault(game, *sent, 1);
+        if (!last)
+        {
+            EXPECT_EQ(fault, nullptr) << static_cast<int>(move.kind);
+        }
+        else
+        {
+            EXPECT_STREQ(fault, "a state the seat's moves do not reach");
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ForgedTransitions, testing::ValuesIn(ForgedCases()),

@@ -3,6 +3,7 @@
 // action. Shared by the rules' driver and the computer players' soak test.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -343,11 +344,25 @@ inline constexpr uint32_t AUTO_MOVE_EVERY = 5;
 inline constexpr int32_t WHOLE_COPY_EVERY = 100;
 
 // What the referee of network play says of the step from before to game by seat: empty when it
-// takes the step.
+// takes the step and the moves it matched, played again on before, come out as game (where they
+// drew nothing: a host deals other tiles).
 inline std::string JudgeStep(Game& before, Game& game, int32_t seat)
 {
-    const char* const fault = FindTransitionFault(before, game, seat);
-    return fault != nullptr ? std::string("the referee refused a step: ") + fault + "; " : "";
+    RefereeChain chain;
+    if (const char* const fault = FindTransitionFault(before, game, seat, &chain))
+    {
+        return std::string("the referee refused a step: ") + fault + "; ";
+    }
+    if (std::any_of(chain.begin(), chain.end(), [](const RefereeStep& step) { return step.drew; }))
+    {
+        return "";
+    }
+    const std::unique_ptr<Game> replayed(ClonePlaying(before));
+    if (ReplayChain(*replayed, chain, seat) != chain.size() || !IsSameState(*replayed, game))
+    {
+        return "the moves matched do not play again into the step; ";
+    }
+    return "";
 }
 
 // Sets up a game of that many seats and board kind, seeding the rules' generator through the
