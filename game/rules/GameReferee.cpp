@@ -556,21 +556,33 @@ const char* FindTransitionFault(Game& before, Game& after, int32_t seat, Referee
 size_t ReplayChain(Game& game, const RefereeChain& chain, int32_t seat)
 {
     size_t played = 0;
+    // A run of colonist moves is one arrangement, which the seat may begin while it may move its
+    // colonists (a guest that has left the Guesthouse still takes its new place).
+    bool arranging = false;
     for (const RefereeStep& step : chain)
     {
-        // Each move must still be the seat's, listed by the rules and on the tile it was chosen
+        // Each move must still be the seat's, allowed by the rules and on the tile it was chosen
         // for; the first that is not ends the run.
-        const std::vector<Move> legal =
-            SeatActs(game, seat) ? ListLegalMoves(game) : std::vector<Move>{};
-        const bool listed = std::any_of(legal.begin(), legal.end(),
-                                        [&](const Move& move) {
-                                            return move.kind == step.move.kind &&
-                                                   move.a == step.move.a && move.b == step.move.b;
-                                        });
-        if (!listed || TileOf(game, step.move) != step.tile || !ApplyLegalMove(game, step.move))
+        const bool colonist = IsColonistMove(step.move.kind);
+        bool allowed = SeatActs(game, seat) && TileOf(game, step.move) == step.tile;
+        if (allowed && colonist)
+        {
+            allowed = arranging || MayMoveColonists(game);
+        }
+        else if (allowed)
+        {
+            const std::vector<Move> legal = ListLegalMoves(game);
+            allowed = std::any_of(legal.begin(), legal.end(),
+                                  [&](const Move& move) {
+                                      return move.kind == step.move.kind && move.a == step.move.a &&
+                                             move.b == step.move.b;
+                                  });
+        }
+        if (!allowed || !ApplyLegalMove(game, step.move))
         {
             break;
         }
+        arranging = colonist;
         ++played;
     }
     return played;

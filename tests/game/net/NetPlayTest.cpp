@@ -20,6 +20,7 @@
 #include "netmatch/NetMatch.h"
 #include "support/CaseNames.h"
 #include "support/net/WirePeer.h"
+#include "tests/support/game/GameFixture.h"
 #include "tests/support/game/RandomPlay.h"
 
 namespace
@@ -696,37 +697,89 @@ TEST_P(NetGameReferee, TheHostTakesOnlyWhatTheSeatsMovesReachAndRemovesAForger)
 INSTANTIATE_TEST_SUITE_P(States, NetGameReferee, testing::ValuesIn(ClientStates()),
                          CaseName<ClientState>);
 
-// No state sent says whether the seat has made its sale: the host keeps that from the moves it
-// judged, so a second sale sent in a later state of the same turn is refused.
-TEST_F(NetGame, AClientSellsOnceATurnAcrossTheStatesItSends)
+// What a client sends between its sale and its forged second sale in the same trader turn.
+enum class BetweenSales
 {
-    GiveTheRoundTo(2);
-    for (Computer* const computer : all)
+    Nothing,
+    TheSameStateAgain,
+    AGuestMoved
+};
+
+class NetGameSales : public NetGame, public testing::WithParamInterface<BetweenSales>
+{
+protected:
+    // The host's state goes to every client, which all take it.
+    void SendHostsState()
     {
-        Game& game = computer->game;
-        for (const int32_t good : {GoodCorn, GoodIndigo})
-        {
-            --game.goodsSupply[good];
-            ++game.GetPlayer(2)->goods[good];
-        }
+        host.game.MarkChanged();
+        host.play.SendGameState();
+        ASSERT_TRUE(PumpUntil(all,
+                              [&]
+                              {
+                                  return first.game.syncSequence == host.game.syncSequence &&
+                                         second.game.syncSequence == host.game.syncSequence;
+                              }));
     }
+};
+
+// No state sent says whether the seat has made its sale: the host keeps that from the moves it
+// played, so a second sale sent in a later state of the same turn is refused, whatever came
+// between.
+TEST_P(NetGameSales, AClientSellsOnceATurnAcrossTheStatesItSends)
+{
+    Game& game = host.game;
+    Player& seller = *game.GetPlayer(2);
+    // The client's seat chooses the round's first role, with corn and indigo to sell and a guest
+    // in its Guesthouse beside an empty plantation.
+    game.boardLayout[3] = Guesthouse;
+    gametest::Give(&seller, Guesthouse, 1);
+    seller.goods[GoodCorn] = seller.goods[GoodIndigo] = 1;
+    gametest::Settle(game);
+    game.governor = game.roleChooser = game.actingPlayer = 2;
+    game.currentPlayer = &seller;
+    SendHostsState();
+    ASSERT_EQ(first.game.GetPlayer(2)->FindBuilding(Guesthouse) != nullptr, true);
+
     std::unique_ptr<Game> sent(ClonePlaying(first.game));
     sent->syncSequence = first.game.syncSequence;
     ASSERT_EQ(ApplyLegalMove(*sent, {MoveKind::ChooseRole, RoleTrader}), 1);
     Deliver(host, IdOf(first), StateMessage(*sent));
-    ASSERT_EQ(host.game.roleTaker[RoleTrader], 2);
+    ASSERT_EQ(game.roleTaker[RoleTrader], 2);
     ASSERT_EQ(sent->Sell(GoodCorn), 1);
     Deliver(host, IdOf(first), StateMessage(*sent));
-    ASSERT_EQ(host.game.GetPlayer(2)->goods[GoodCorn], 0) << "the sale is taken";
-    EXPECT_EQ(host.game.soldThisTurn, 1);
+    ASSERT_EQ(seller.goods[GoodCorn], 0) << "the sale is taken";
+    EXPECT_EQ(game.soldThisTurn, 1);
+    if (GetParam() == BetweenSales::TheSameStateAgain)
+    {
+        Deliver(host, IdOf(first), StateMessage(*sent));
+    }
+    if (GetParam() == BetweenSales::AGuestMoved)
+    {
+        const int32_t guesthouse = sent->GetPlayer(2)->GetBuildingCount() - 1;
+        ASSERT_EQ(ApplyLegalMove(*sent, {MoveKind::VacateBuilding, guesthouse}), 1);
+        ASSERT_EQ(ApplyLegalMove(*sent, {MoveKind::OccupyPlantation, 0}), 1);
+        Deliver(host, IdOf(first), StateMessage(*sent));
+        ASSERT_EQ(seller.plantations.GetHead()->occupied, 1) << "the guest's move is taken";
+    }
 
-    const std::vector<BYTE> hostBefore = randomplay::RecordBytes(host.game, true);
+    const std::vector<BYTE> hostBefore = randomplay::RecordBytes(game, true);
     sent->soldThisTurn = 0;
     ASSERT_EQ(sent->Sell(GoodIndigo), 1);
     Deliver(host, IdOf(first), StateMessage(*sent));
-    EXPECT_EQ(randomplay::RecordBytes(host.game, true), hostBefore) << "the host's game changed";
+    EXPECT_EQ(randomplay::RecordBytes(game, true), hostBefore) << "the host's game changed";
     EXPECT_TRUE(PumpUntil(all, [&] { return first.sessionLost && second.sessionLost; }));
 }
+
+std::string BetweenName(const testing::TestParamInfo<BetweenSales>& info)
+{
+    static const char* const NAMES[] = {"Nothing", "TheSameStateAgain", "AGuestMoved"};
+    return NAMES[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Between, NetGameSales,
+                         testing::Values(BetweenSales::Nothing, BetweenSales::TheSameStateAgain,
+                                         BetweenSales::AGuestMoved),
+                         BetweenName);
 
 TEST_F(NetGame, ADamagedStateFromTheActingClientRemovesItAndChangesNothing)
 {
