@@ -175,7 +175,7 @@ void NetPlay::CloseNetwork()
     status = NetStatus{};
     m_chatAllowances.clear();
     m_stateAllowances.clear();
-    m_proposals.clear();
+    m_proposal.reset();
 }
 
 void NetPlay::UpdateJoinPolicy()
@@ -234,11 +234,17 @@ void NetPlay::OnReceive(const DPNMSG_RECEIVE& message)
 
 bool NetPlay::MayMoveGame(DPNID sender)
 {
-    // A finished game's result stays: no later state of any peer, the host's either, changes it.
+    // A finished game's result stays: no later state of any peer, the host's either, changes it;
+    // but an end this computer's own moves reached stands only once the host's state has it.
     const Game* const game = m_host.GetNetGame();
-    if (sender == 0 || (game != nullptr && game->gameOver != 0))
+    if (sender == 0)
     {
         return false;
+    }
+    if (game != nullptr && game->gameOver != 0)
+    {
+        return sender == m_session.GetHostPlayerId() && m_session.IsHost() == 0 &&
+               game->provisionalEntries > 0;
     }
     if (sender == m_session.GetHostPlayerId())
     {
@@ -323,18 +329,14 @@ void NetPlay::TakeClientState(DPNID sender, Game& game, const BYTE* payload, DWO
 {
     // The sender owns the acting seat (MayMoveGame), and only that seat's moves may lead here.
     const int32_t seat = game.actingPlayer;
-    auto held = std::find_if(m_proposals.begin(), m_proposals.end(),
-                             [&](const Proposal& proposal) { return proposal.peer == sender; });
-    // A state numbered past the host's last one was made from it; one that is not, while the
-    // host's game came out other than the sender's last state, was made from that.
-    if (held != m_proposals.end() &&
-        (size < sizeof(uint32_t) || IsAhead(PReadLE32(payload), game.syncSequence)))
+    // A state numbered past the host's last one was made from it; one that is not was made while
+    // the host's answer was on its way, from the last client state the host took.
+    if (size < sizeof(uint32_t) || IsAhead(PReadLE32(payload), game.syncSequence))
     {
-        m_proposals.erase(held);
-        held = m_proposals.end();
+        m_proposal.reset();
     }
-    Game& base = held != m_proposals.end() ? *held->game : game;
-    const std::unique_ptr<Game> sent = ReadOnto(sender, base, payload, size);
+    Game& base = m_proposal != nullptr ? *m_proposal : game;
+    std::unique_ptr<Game> sent = ReadOnto(sender, base, payload, size);
     if (sent == nullptr)
     {
         return;
@@ -357,21 +359,10 @@ void NetPlay::TakeClientState(DPNID sender, Game& game, const BYTE* payload, DWO
     {
         game.syncSequence = sent->syncSequence;
     }
-    if (IsSameState(game, *sent))
-    {
-        // Every computer already goes on as the host does.
-        if (held != m_proposals.end())
-        {
-            m_proposals.erase(held);
-        }
-        m_lastSyncCounter = game.changeCounter;
-        return;
-    }
-    if (held == m_proposals.end())
-    {
-        held = m_proposals.insert(m_proposals.end(), Proposal{sender, nullptr});
-    }
-    held->game.reset(ClonePlaying(*sent));
+    // The host's state goes out at once: every computer, the sender too, goes on with it (the
+    // tiles it dealt may differ from the sender's), while states that race it are judged from
+    // the one taken.
+    m_proposal = std::move(sent);
     SendGameState();
 }
 
@@ -578,7 +569,6 @@ void NetPlay::OnDestroyPlayer(const DPNMSG_DESTROY_PLAYER& message)
     const DPNID gone = message.dpnidPlayer;
     std::erase_if(m_chatAllowances, [&](const Allowance& entry) { return entry.peer == gone; });
     std::erase_if(m_stateAllowances, [&](const Allowance& entry) { return entry.peer == gone; });
-    std::erase_if(m_proposals, [&](const Proposal& proposal) { return proposal.peer == gone; });
     if (IsGameUnderway())
     {
         // A player of the game leaving ends it on every computer; a peer that held no seat

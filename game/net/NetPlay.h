@@ -134,9 +134,8 @@ private:
     // it by the rules' moves, and then the host plays those moves on its own game, which logs
     // them and deals their draws itself; nothing of the packet goes into the host's game. A state
     // that is not reached is refused, the game stays as it was and the sender is removed; an old
-    // one is passed over. Where the host's game comes out other than the sender's (other tiles
-    // dealt), the host sends its own at once and judges the sender's next states, until it has
-    // taken the host's, from the sender's own.
+    // one is passed over. The host then sends its own state at once (the tiles it dealt may differ
+    // from the sender's), and judges the states that race it from the one it took.
     void TakeClientState(DPNID sender, Game& game, const BYTE* payload, DWORD size);
     // The packet read onto a copy of base, numbered on from base's sequence; none unless applied.
     std::unique_ptr<Game> ReadOnto(DPNID sender, Game& base, const BYTE* payload, DWORD size);
@@ -150,14 +149,10 @@ private:
     int64_t m_lastSyncCounter = -1;
     std::vector<Allowance> m_chatAllowances;
     std::vector<Allowance> m_stateAllowances;
-    // A client's own state that the host's game did not come out as (other tiles dealt), kept
-    // until the client takes the host's.
-    struct Proposal
-    {
-        DPNID peer = 0;
-        std::unique_ptr<Game> game;
-    };
-    std::vector<Proposal> m_proposals;
+    // The last client state the host took, from which the states that race the host's answer are
+    // judged: a client that took it (its sender, or another that a relayed copy reached) plays on
+    // from it until the host's state arrives.
+    std::unique_ptr<Game> m_proposal;
     // Sends are synchronous, so one buffer of each kind serves every send.
     BYTE m_stateBuffer[NET_STATE_BUFFER_BYTES];
     BYTE m_chatBuffer[NET_CHAT_BUFFER_BYTES];

@@ -276,11 +276,13 @@ inline void StepComputer(Computer& computer, Doc& doc)
 // lost or the time is up; false unless every game ended.
 inline bool PlayToEnd(const std::vector<Computer*>& computers, Doc& doc, int milliseconds)
 {
+    // A client's own end of the game stands once the host's state has brought it.
     const auto allOver = [&]
     {
         for (const Computer* const computer : computers)
         {
-            if (computer->game.gameOver == 0 || computer->sessionLost)
+            if (computer->game.gameOver == 0 || computer->sessionLost ||
+                (computer->session.IsHost() == 0 && computer->game.provisionalEntries > 0))
             {
                 return false;
             }

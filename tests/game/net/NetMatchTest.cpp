@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -168,5 +172,151 @@ TEST(NetMatchProcesses, GamesHostedBySeparateProcessesAreFoundOnTheLocalNetworkA
     EXPECT_NE(firstHostEnd.find("over 1"), std::string::npos) << firstHostEnd;
     EXPECT_EQ(firstEnd, firstHostEnd);
     EXPECT_EQ(secondEnd, secondHostEnd);
+}
+} // namespace
+
+namespace
+{
+constexpr uint32_t FORGED_GAMES = 12;
+constexpr uint32_t FORGED_SEED_BASE = 300;
+// Coffee counted beyond what random draws give by this many of their standard deviations is
+// the forger's choice, not the pile's.
+constexpr double SPREAD_LIMIT = 4.0;
+
+// What the host dealt where a forger's moves drew: the tiles, how many were coffee, and the
+// count and variance random draws from the same piles give.
+struct DealtTiles
+{
+    int tiles = 0;
+    int coffee = 0;
+    double expected = 0;
+    double variance = 0;
+
+    // k tiles drawn from piles holding coffee of crops.
+    void Add(int k, int coffeeTiles, int32_t coffeeInPile, int32_t crops)
+    {
+        const double p = static_cast<double>(coffeeInPile) / crops;
+        tiles += k;
+        coffee += coffeeTiles;
+        expected += k * p;
+        variance += k * p * (1 - p) * (crops - k) / std::max(crops - 1, 1);
+    }
+};
+
+int32_t CropTiles(const Game& game)
+{
+    int32_t crops = 0;
+    for (int32_t type = 0; type < CROP_TYPE_COUNT; ++type)
+    {
+        crops += game.plantationPile[type];
+    }
+    return crops;
+}
+
+// The plantations every seat holds and the offer, in one line.
+std::string Tiles(const Game& game)
+{
+    std::string text;
+    for (const int32_t type : game.plantationOffer)
+    {
+        text += std::to_string(type) + ",";
+    }
+    for (ListIterator<Player> it(game.players); it.HasCurrent(); it.Next())
+    {
+        text += "|";
+        for (ListIterator<Plantation> p(it.Current()->plantations); p.HasCurrent(); p.Next())
+        {
+            text += std::to_string(p.Current()->type);
+        }
+    }
+    return text;
+}
+
+// Two joining clients that always draw coffee first, for the settlers' new offer and for the
+// Hacienda, while the pile holds one; the host deals with its own generator all the same.
+TEST(NetForgedDraws, EveryComputerGoesOnWithTilesThatFollowThePile)
+{
+    DealtTiles dealt;
+    int32_t coffeeOffer[OFFER_SLOTS];
+    std::fill(std::begin(coffeeOffer), std::end(coffeeOffer), PlantationCoffee);
+    for (uint32_t seed = FORGED_SEED_BASE; seed < FORGED_SEED_BASE + FORGED_GAMES; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        const SeededTicks ticks(seed);
+        Computer host;
+        Computer first;
+        Computer second;
+        const std::vector<Computer*> all{&host, &first, &second};
+        ASSERT_TRUE(netmatch::HostLobby(host, "Ana",
+                                        {SeatAiProfessional, SeatFree, SeatFree, SeatAiAmateur}));
+        ASSERT_TRUE(netmatch::JoinLobby(host, first, "Ana", "Bea", all));
+        ASSERT_TRUE(netmatch::JoinLobby(host, second, "Ana", "Cid", all));
+        DrawScript coffeeFirst;
+        coffeeFirst.offer = coffeeOffer;
+        coffeeFirst.extra = PlantationCoffee;
+        first.game.drawScript = &coffeeFirst;
+        second.game.drawScript = &coffeeFirst;
+        const int32_t forgers[] = {1, 2};
+        netmatch::StartGame(host, EditionStandard);
+        ASSERT_TRUE(
+            netmatch::PumpUntil(all, [&] { return first.game.started && second.game.started; }));
+        Doc doc;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (host.game.gameOver == 0 || first.game.provisionalEntries > 0 ||
+               second.game.provisionalEntries > 0 || first.game.gameOver == 0 ||
+               second.game.gameOver == 0)
+        {
+            ASSERT_LT(std::chrono::steady_clock::now(), end) << "the game does not end";
+            for (Computer* const computer : all)
+            {
+                ASSERT_FALSE(computer->sessionLost);
+                // The host takes the clients' states while any computer is stepped or pumped:
+                // what it deals there for a forger is counted against its piles as they stood.
+                const Game& game = host.game;
+                const bool forgerSettles =
+                    game.phase == RoleSettler && std::find(std::begin(forgers), std::end(forgers),
+                                                           game.actingPlayer) != std::end(forgers);
+                const int32_t coffee = game.plantationPile[PlantationCoffee];
+                const int32_t crops = CropTiles(game);
+                const int entries = game.logHistory.GetCount();
+                netmatch::StepComputer(*computer, doc);
+                computer->session.Pump();
+                if (!forgerSettles || crops == 0)
+                {
+                    continue;
+                }
+                int skipped = 0;
+                for (POSITION pos = game.logHistory.GetHeadPosition(); pos != nullptr;)
+                {
+                    const LogEntry* const entry = game.logHistory.GetNext(pos);
+                    if (skipped++ < entries || entry->command != LogSettlerHacienda)
+                    {
+                        continue;
+                    }
+                    const int32_t type = entry->params.GetTail()->value;
+                    dealt.Add(1, type == PlantationCoffee ? 1 : 0, coffee, crops);
+                }
+                const int k = game.playerCount + 1;
+                if (game.phase != RoleSettler && crops >= k)
+                {
+                    int offered = 0;
+                    for (int slot = 0; slot < k; ++slot)
+                    {
+                        offered += game.plantationOffer[slot] == PlantationCoffee ? 1 : 0;
+                    }
+                    dealt.Add(k, offered, coffee, crops);
+                }
+            }
+        }
+        const std::string expected = netmatch::Fingerprint(host.game);
+        EXPECT_EQ(netmatch::Fingerprint(first.game), expected);
+        EXPECT_EQ(netmatch::Fingerprint(second.game), expected);
+        EXPECT_EQ(Tiles(first.game), Tiles(host.game));
+        EXPECT_EQ(Tiles(second.game), Tiles(host.game));
+    }
+    std::printf("forgers' draws dealt by the host: %d tiles, %d coffee, %.1f expected (sd %.1f)\n",
+                dealt.tiles, dealt.coffee, dealt.expected, std::sqrt(dealt.variance));
+    EXPECT_GT(dealt.tiles, 100) << "too few draws to judge";
+    EXPECT_LT(std::abs(dealt.coffee - dealt.expected), SPREAD_LIMIT * std::sqrt(dealt.variance));
 }
 } // namespace
