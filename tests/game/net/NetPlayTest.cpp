@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/PByteOrder.h"
 #include "dplay8/DPlay8Stream.h"
 #include "game/rules/Game.h"
 #include "game/rules/GameMoves.h"
@@ -780,6 +781,50 @@ INSTANTIATE_TEST_SUITE_P(Between, NetGameSales,
                          testing::Values(BetweenSales::Nothing, BetweenSales::TheSameStateAgain,
                                          BetweenSales::AGuestMoved),
                          BetweenName);
+
+// Invented entries a flooding client puts into each state: as many as fill a state packet.
+constexpr int FLOOD_ENTRIES = 1100;
+constexpr int FLOOD_PACKETS = 200;
+
+// While its seat acts, a client sends its unchanged state again and again, each carrying a
+// packet's worth of entries it invented, to every computer. The host adds none of them and
+// removes the flooder once it keeps on past its allowance; a computer that took copies on their
+// way holds no more than the log in play.
+TEST_F(NetGame, AClientFloodingUnchangedStatesAddsNothingAndIsRemoved)
+{
+    host.game.governor = host.game.roleChooser = host.game.actingPlayer = 2;
+    host.game.currentPlayer = host.game.GetPlayer(2);
+    host.game.MarkChanged();
+    host.play.SendGameState();
+    ASSERT_TRUE(PumpUntil(all, [&] { return first.game.actingPlayer == 2; }));
+    const std::vector<std::string> hostLog = randomplay::LogTexts(host.game);
+
+    std::unique_ptr<Game> flood(ClonePlaying(first.game));
+    flood->syncSequence = first.game.syncSequence;
+    for (int i = 0; i < FLOOD_ENTRIES; ++i)
+    {
+        flood->logHistory.AddTail(new LogEntry(LogLastRoundVPChips));
+    }
+    std::vector<BYTE> message(NET_STATE_BUFFER_BYTES);
+    PWriteLE32(message.data(), NetMsgGameState);
+    for (int i = 0; i < FLOOD_PACKETS && !first.sessionLost; ++i)
+    {
+        for (ListIterator<LogEntry> it(flood->logHistory); it.HasCurrent(); it.Next())
+        {
+            flood->pendingEntries.AddTail(it.Current());
+        }
+        DWORD size = NET_MAX_STATE_PACKET;
+        ASSERT_EQ(flood->WriteSyncPacket(message.data() + NET_TYPE_BYTES, &size), 1);
+        first.session.Send(message.data(), size + NET_TYPE_BYTES, DPNID_ALL_PLAYERS_GROUP);
+        PumpUntil(
+            all, [] { return false; }, 1);
+    }
+    EXPECT_TRUE(PumpUntil(all, [&] { return first.sessionLost; })) << "the flooder stays";
+    EXPECT_EQ(randomplay::LogTexts(host.game), hostLog);
+    // Copies the session passed on to the other client held no more than the log in play.
+    EXPECT_EQ(second.game.logHistory.GetCount(), MAX_LOG_IN_PLAY);
+    EXPECT_EQ(second.game.logLines.GetCount(), MAX_LOG_IN_PLAY);
+}
 
 TEST_F(NetGame, ADamagedStateFromTheActingClientRemovesItAndChangesNothing)
 {
