@@ -26,6 +26,74 @@ NetPlay* PlayOf(NetSession* session)
 {
     return session != nullptr ? static_cast<NetPlay*>(session->GetContext()) : nullptr;
 }
+
+// A state's packet begins with its number.
+constexpr DWORD SEQUENCE_BYTES = 4;
+
+int32_t SequenceBefore(int32_t sequence)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(sequence) - 1);
+}
+
+std::vector<LogEntry*> PendingEntries(const Game& game)
+{
+    std::vector<LogEntry*> entries;
+    for (POSITION pos = game.pendingEntries.GetHeadPosition(); pos != nullptr;)
+    {
+        entries.push_back(game.pendingEntries.GetNext(pos));
+    }
+    return entries;
+}
+
+// Takes each entry, with its line, out of the game's log; an entry's line stands at the entry's
+// place among the lines.
+void RemoveFromLog(Game& game, const std::vector<LogEntry*>& entries)
+{
+    for (LogEntry* const entry : entries)
+    {
+        int index = game.logHistory.GetCount() - 1;
+        for (POSITION pos = game.logHistory.GetTailPosition(); pos != nullptr; --index)
+        {
+            const POSITION at = pos;
+            if (game.logHistory.GetPrev(pos) != entry)
+            {
+                continue;
+            }
+            game.logHistory.RemoveAt(at);
+            delete entry;
+            if (const POSITION line = game.logLines.FindIndex(index))
+            {
+                delete game.logLines.GetAt(line);
+                game.logLines.RemoveAt(line);
+            }
+            break;
+        }
+    }
+}
+
+// What the host took of a client's state goes on to every other computer with the host's answer:
+// the entries and the tile events the state brought, from these counts on.
+void PassOnTaken(Game& game, int entriesBefore, int eventsBefore)
+{
+    for (POSITION pos = game.logHistory.FindIndex(entriesBefore); pos != nullptr;)
+    {
+        game.pendingEntries.AddTail(game.logHistory.GetNext(pos));
+    }
+    int index = 0;
+    for (ListIterator<PlantationEvent> it(game.plantationEvents); it.HasCurrent(); it.Next())
+    {
+        it.Current()->synced = index++ < eventsBefore ? it.Current()->synced : 0;
+    }
+}
+
+// The tile events of the host's answer to this computer's own state: its views showed its own.
+void DropEventsFrom(Game& game, int kept)
+{
+    while (game.plantationEvents.GetCount() > kept)
+    {
+        delete game.plantationEvents.RemoveTail();
+    }
+}
 } // namespace
 
 NetPlay::NetPlay(NetSession& session, NetHost& host, SeatTable& seats)
@@ -66,6 +134,12 @@ void NetPlay::SendGameState()
         m_lastSyncCounter = game->changeCounter;
         return;
     }
+    const bool hosting = m_session.IsHost() != 0;
+    if (!hosting && m_unanswered.empty())
+    {
+        m_hostSequence = game->syncSequence;
+    }
+    const std::vector<LogEntry*> entries = PendingEntries(*game);
     PWriteLE32(m_stateBuffer, NetMsgGameState);
     DWORD size = NET_MAX_STATE_PACKET;
     if (game->WriteSyncPacket(m_stateBuffer + NET_TYPE_BYTES, &size) == 0)
@@ -75,9 +149,16 @@ void NetPlay::SendGameState()
         return;
     }
     // Only a state that went out counts as synchronised; otherwise the next frame sends again.
-    if (m_session.Send(m_stateBuffer, size + NET_TYPE_BYTES, DPNID_ALL_PLAYERS_GROUP) != 0)
+    const DPNID target = hosting ? DPNID_ALL_PLAYERS_GROUP : m_session.GetHostPlayerId();
+    if (m_session.Send(m_stateBuffer, size + NET_TYPE_BYTES, target) == 0)
     {
-        m_lastSyncCounter = game->changeCounter;
+        return;
+    }
+    m_lastSyncCounter = game->changeCounter;
+    if (!hosting)
+    {
+        m_unanswered.push_back(game->syncSequence);
+        RemoveFromLog(*game, entries);
     }
 }
 
@@ -168,6 +249,7 @@ void NetPlay::CloseNetwork()
     m_session.Close();
     status = NetStatus{};
     m_chatAllowances.clear();
+    m_unanswered.clear();
 }
 
 void NetPlay::UpdateJoinPolicy()
@@ -232,18 +314,22 @@ bool NetPlay::MayMoveGame(DPNID sender)
     {
         return false;
     }
-    if (sender == m_session.GetHostPlayerId())
+    if (m_session.IsHost() == 0)
     {
-        return true;
+        return sender == m_session.GetHostPlayerId();
     }
     // A client moves the game only while its own seat acts, which needs a game under way.
-    if (game == nullptr || (game->started == 0 && game->draftLayout == 0) || game->gameOver != 0 ||
-        game->actingPlayer < 0)
+    if (game == nullptr || (game->started == 0 && game->draftLayout == 0) || game->actingPlayer < 0)
     {
         return false;
     }
     const Player* const owner = m_seats.FindSeatByPlayerIndex(game->actingPlayer);
     return owner != nullptr && static_cast<DPNID>(owner->seatId) == sender;
+}
+
+bool NetPlay::IsNextSequence(const Game& game, int32_t sequence)
+{
+    return static_cast<uint32_t>(sequence) - static_cast<uint32_t>(game.syncSequence) == 1;
 }
 
 void NetPlay::ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size)
@@ -253,17 +339,34 @@ void NetPlay::ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size)
     {
         return;
     }
-    if (size > NET_MAX_STATE_PACKET)
+    if (size > NET_MAX_STATE_PACKET || size < SEQUENCE_BYTES)
     {
         RejectSender(sender);
+        if (m_session.IsHost() == 0)
+        {
+            m_host.SetSessionLost();
+        }
+        return;
+    }
+    const auto sequence = static_cast<int32_t>(PReadLE32(payload));
+    if (m_session.IsHost() == 0)
+    {
+        ReceiveHostState(*game, payload, size, sequence);
+        return;
+    }
+    if (!IsNextSequence(*game, sequence))
+    {
+        PassOverClientState();
         return;
     }
     int32_t soldThisTurn = game->soldThisTurn;
-    if (m_session.IsHost() != 0 && !IsRefereeSatisfied(sender, *game, payload, size, soldThisTurn))
+    if (!IsRefereeSatisfied(sender, *game, payload, size, soldThisTurn))
     {
         return;
     }
     const bool wasRunning = game->started != 0 && game->gameOver == 0;
+    const int entriesBefore = game->logHistory.GetCount();
+    const int eventsBefore = game->plantationEvents.GetCount();
     const SyncResult result = game->ReadSyncPacket(payload, size);
     if (result == SyncRejected)
     {
@@ -277,14 +380,97 @@ void NetPlay::ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size)
     }
     // No state sent says whether the seat has made its sale: the referee's moves do.
     game->soldThisTurn = soldThisTurn;
-    m_lastSyncCounter = game->changeCounter;
-    if (wasRunning && game->gameOver != 0)
+    PassOnTaken(*game, entriesBefore, eventsBefore);
+    AfterTaking(*game, wasRunning);
+    AnswerClientState(*game);
+}
+
+void NetPlay::PassOverClientState()
+{
+    SendGameState();
+}
+
+void NetPlay::AnswerClientState(Game& game)
+{
+    game.syncSequence = SequenceBefore(game.syncSequence);
+    SendGameState();
+}
+
+bool NetPlay::KeepsOwnState(int32_t sequence)
+{
+    const auto answered = std::find(m_unanswered.begin(), m_unanswered.end(), sequence);
+    return answered != m_unanswered.end() &&
+           (answered + 1 != m_unanswered.end() || HasUnsyncedChange());
+}
+
+void NetPlay::ReceiveHostState(Game& game, const BYTE* payload, DWORD size, int32_t sequence)
+{
+    if (KeepsOwnState(sequence))
     {
-        game->ComputeFinalScores();
+        TakeHostLog(game, payload, size, sequence);
+        return;
+    }
+    const bool answersOwn =
+        std::find(m_unanswered.begin(), m_unanswered.end(), sequence) != m_unanswered.end();
+    const std::vector<LogEntry*> unsent = PendingEntries(game);
+    const int eventsBefore = game.plantationEvents.GetCount();
+    const bool wasRunning = game.started != 0 && game.gameOver == 0;
+    // Read against the last host state, whatever this computer numbered its own since.
+    const int32_t own = game.syncSequence;
+    game.syncSequence = m_unanswered.empty() ? own : m_hostSequence;
+    const SyncResult result = game.ReadSyncPacket(payload, size);
+    if (result != SyncApplied)
+    {
+        game.syncSequence = own;
+        if (result == SyncRejected)
+        {
+            // The host's state is the only one this computer may take: without it the game
+            // cannot go on here.
+            m_host.SetSessionLost();
+        }
+        return;
+    }
+    // What this computer did and did not send is undone with its state.
+    RemoveFromLog(game, unsent);
+    if (answersOwn)
+    {
+        DropEventsFrom(game, eventsBefore);
+    }
+    m_unanswered.clear();
+    m_hostSequence = sequence;
+    AfterTaking(game, wasRunning);
+}
+
+void NetPlay::TakeHostLog(Game& game, const BYTE* payload, DWORD size, int32_t sequence)
+{
+    Game sent;
+    sent.syncSequence = SequenceBefore(sequence);
+    if (sent.ReadSyncPacket(payload, size) != SyncApplied)
+    {
+        m_host.SetSessionLost();
+        return;
+    }
+    while (!sent.logHistory.IsEmpty())
+    {
+        LogEntry* const entry = sent.logHistory.RemoveHead();
+        game.logHistory.AddTail(entry);
+        game.AppendLogLine(game.FormatLogEntry(*entry));
+    }
+    m_unanswered.erase(m_unanswered.begin(),
+                       std::find(m_unanswered.begin(), m_unanswered.end(), sequence) + 1);
+    m_hostSequence = sequence;
+}
+
+void NetPlay::AfterTaking(Game& game, bool wasRunning)
+{
+    m_lastSyncCounter = game.changeCounter;
+    if (wasRunning && game.gameOver != 0)
+    {
+        game.ComputeFinalScores();
     }
     // Each computer keeps its own view of which seats are local, remote or computers.
     int32_t index = 0;
-    for (ListIterator<Player> it(game->players); it.HasCurrent(); it.Next(), ++index)
+    for (ListIterator<Player> it(game.players); it.HasCurrent(); it.Next(), ++index)
     {
         if (const Player* const seat = m_seats.FindSeatByPlayerIndex(index))
         {

@@ -1,7 +1,8 @@
 // What the game sends over its network session and what it does with what arrives: the whole
 // game state, the five lobby seats and chat lines, each one message of a little-endian u32 type
-// and a payload. Every computer keeps its copy of the game equal by broadcasting the whole state
-// whenever it changed the game; the host fills the seat table and mirrors it to the clients.
+// and a payload. The host is the one source of the game: a client sends its changed state to the
+// host alone, the host judges it and sends its own state to every client, and a client takes
+// states from the host alone. The host fills the seat table and mirrors it to the clients.
 // NetPlay binds the session's six callbacks and keeps the four status flags the lobby reads.
 #pragma once
 
@@ -59,9 +60,11 @@ public:
     NetPlay& operator=(const NetPlay&) = delete;
     ~NetPlay();
 
-    // Sends the whole game state to all others when the session is active. The last synchronised
-    // change counter follows the game only when the state went out (or there is no session); a
-    // state too large to send ends the session as lost.
+    // Sends the whole game state when the session is active: the host's to every client, a
+    // client's to the host alone. The last synchronised change counter follows the game only when
+    // the state went out (or there is no session); a state too large to send ends the session as
+    // lost. A client's log entries go out with its state and leave its log: the host's state
+    // brings back the entries the host took in their place.
     void SendGameState();
     // The first 995 characters of text and a zero byte: the host's line to all, a client's to
     // the host, which passes it on; 0 without a session.
@@ -108,8 +111,27 @@ private:
     bool TakeChatLine(DPNID sender);
     // The host passes a peer's line on to every other seated peer.
     void ForwardChat(DPNID sender, const CString& line);
-    // Host or the owner of the seat acting in this computer's game.
+    // On a client the host; on the host the owner of the seat acting in its game.
     bool MayMoveGame(DPNID sender);
+    // The host numbers the game: it takes a client's state only under the number after its own,
+    // so no peer can push the numbers ahead of what the other clients take.
+    static bool IsNextSequence(const Game& game, int32_t sequence);
+    // The host passes over a client's state under any other number (one sent before the client
+    // saw the host's latest state, or a forged one): its game stays, and its state goes to every
+    // client under the next number, which the sender takes over what it sent.
+    void PassOverClientState();
+    // The host's state after taking a client's carries the number of the state it answers, so
+    // the sender knows it for the answer to its own, and its next state is the host's next.
+    void AnswerClientState(Game& game);
+    // A client takes the host's state over its own, but keeps its own where the state answers
+    // one it has since built on (a later state of its own is sent or about to be): the host's
+    // answer to that one follows. A state it cannot read ends the session as lost.
+    void ReceiveHostState(Game& game, const BYTE* payload, DWORD size, int32_t sequence);
+    bool KeepsOwnState(int32_t sequence);
+    // The log entries of a host state whose game the client does not take.
+    void TakeHostLog(Game& game, const BYTE* payload, DWORD size, int32_t sequence);
+    // After a state was taken: the counter, the final scores and this computer's seat types.
+    void AfterTaking(Game& game, bool wasRunning);
     // The host is the referee of a client's state: it is taken only when the sender's seat reaches
     // it from the host's game by the rules' moves. A state that is not is refused, the game stays
     // as it was and the sender is removed; an old one is passed over. Once satisfied, soldThisTurn
@@ -124,6 +146,10 @@ private:
     NetHost& m_host;
     SeatTable& m_seats;
     int64_t m_lastSyncCounter = -1;
+    // A client's states sent since it last took the host's, by number, oldest first; and the
+    // number of the last host state it saw, which the host's next state follows.
+    std::vector<int32_t> m_unanswered;
+    int32_t m_hostSequence = 0;
     // Per seated peer that chatted, the time from which its next line is within its allowance;
     // a line is taken while that time is at most a burst ahead of now.
     struct ChatAllowance
