@@ -308,15 +308,21 @@ void NetPlay::OnReceive(const DPNMSG_RECEIVE& message)
 
 bool NetPlay::MayMoveGame(DPNID sender)
 {
-    // A finished game's result stays: no later state of any peer, the host's either, changes it.
+    // A finished game's result stays: no later state of any peer, the host's either, changes it,
+    // but for the host's answer to the state that finished it here.
     const Game* const game = m_host.GetNetGame();
-    if (sender == 0 || (game != nullptr && game->gameOver != 0))
+    const bool over = game != nullptr && game->gameOver != 0;
+    if (sender == 0)
     {
         return false;
     }
     if (m_session.IsHost() == 0)
     {
-        return sender == m_session.GetHostPlayerId();
+        return sender == m_session.GetHostPlayerId() && (!over || !m_unanswered.empty());
+    }
+    if (over)
+    {
+        return false;
     }
     // A client moves the game only while its own seat acts, which needs a game under way.
     if (game == nullptr || (game->started == 0 && game->draftLayout == 0) || game->actingPlayer < 0)
