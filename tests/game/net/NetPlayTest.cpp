@@ -878,6 +878,27 @@ TEST_F(NetGame, AClientsStatesInARowAreAllTakenAndNoneIsUndoneByAnEarlierAnswer)
     EXPECT_FALSE(first.sessionLost || second.sessionLost || host.sessionLost);
 }
 
+// The tile a client's seat takes is shown once on every computer: the others see it come with the
+// host's state, and the sender, whose views showed it already, not again with the host's answer.
+TEST_F(NetGame, TheTileAClientTakesIsShownOnceOnEveryComputer)
+{
+    GiveTheRoundTo(2);
+    ASSERT_EQ(ApplyLegalMove(first.game, {MoveKind::ChooseRole, RoleSettler}), 1);
+    const std::vector<Move> moves = ListLegalMoves(first.game);
+    const auto take =
+        std::find_if(moves.begin(), moves.end(),
+                     [](const Move& move) { return move.kind == MoveKind::TakePlantation; });
+    ASSERT_NE(take, moves.end());
+    ASSERT_EQ(ApplyLegalMove(first.game, *take), 1);
+    ASSERT_EQ(first.game.plantationEvents.GetCount(), 1);
+    // The state goes out in the frame of the move; the views then show the tile and clear it.
+    first.play.SendGameState();
+    first.game.ClearPlantationEvents();
+    ASSERT_TRUE(AllAlike());
+    EXPECT_EQ(first.game.plantationEvents.GetCount(), 0);
+    EXPECT_EQ(second.game.plantationEvents.GetCount(), 1);
+}
+
 // A client takes states from the host alone; one it cannot take ends the session there at once,
 // rather than leaving it to wait for a game that never moves.
 TEST_F(NetGame, AClientFedAHostStateItCannotTakeEndsTheSessionVisibly)
