@@ -5,6 +5,7 @@
 //   every step of the last rounds of a five-seat game;
 // - a person's move through the document's frame step while the computer-move delay runs, until
 //   every other computer shows it;
+// - a whole five-seat game between five computers, each game seeded;
 // - a search of the local network ("FindHost" with no address) until it lists three open games;
 // - a player's join (search at the address, connection, seat) while another address floods the
 //   host with connections that say nothing;
@@ -24,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "aimatch/HeadlessGame.h"
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
 #include "game/app/HighScores.h"
@@ -256,6 +258,65 @@ BENCHMARK(BM_PersonsMoveThroughTheFrameStep)
     ->Iterations(1000)
     ->Unit(benchmark::kMillisecond);
 
+// A whole game of five seats between five computers in one process, as `netmatch` plays it
+// between processes: the host's two computer seats and three clients whose humans' moves are the
+// computer player's, every computer stepping the document's frame and pumping its session in turn.
+// Each game has a seed of its own, the same from run to run.
+void BM_WholeFiveSeatGame(benchmark::State& state)
+{
+    constexpr int GAME_TIME_LIMIT_MS = 120000;
+    constexpr int JOINERS = 3;
+    char folder[] = "/tmp/bench_net_XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+    {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    setenv("XDG_DATA_HOME", folder, 1);
+    Doc doc;
+    uint32_t seed = 0;
+    for (auto _ : state)
+    {
+        netmatch::Computer host;
+        std::vector<std::unique_ptr<netmatch::Computer>> clients;
+        std::vector<netmatch::Computer*> all{&host};
+        const char* const names[JOINERS] = {"B", "C", "D"};
+        bool seated = netmatch::HostLobby(
+            host, "Whole", {SeatAiProfessional, SeatFree, SeatFree, SeatFree, SeatAiAmateur});
+        for (int i = 0; i < JOINERS && seated; ++i)
+        {
+            clients.push_back(std::make_unique<netmatch::Computer>());
+            all.push_back(clients.back().get());
+            seated = netmatch::JoinLobby(host, *clients.back(), "Whole", names[i], all);
+        }
+        if (!seated)
+        {
+            state.SkipWithError("a seat was not taken");
+            break;
+        }
+        const SeededTicks ticks(++seed);
+        const auto start = std::chrono::steady_clock::now();
+        netmatch::StartGame(host, EditionStandard);
+        const bool played = netmatch::PlayToEnd(all, doc, GAME_TIME_LIMIT_MS);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        if (!played)
+        {
+            state.SkipWithError("a game did not end on every computer");
+            break;
+        }
+        for (const auto& client : clients)
+        {
+            if (netmatch::Fingerprint(client->game) != netmatch::Fingerprint(host.game))
+            {
+                state.SkipWithError("a game ended otherwise on a client");
+            }
+        }
+        state.SetIterationTime(elapsed.count());
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_WholeFiveSeatGame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
 // A state a client sends and the host's game it is judged against.
 struct SentState
 {
@@ -318,9 +379,9 @@ void BM_JudgeAStateLateInAFiveSeatGame(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         const std::unique_ptr<Game> copy(ClonePlaying(*sent.host));
         copy->syncSequence = sent.host->syncSequence;
-        const bool read = copy->ReadSyncPacket(sent.packet.data(),
-                                               static_cast<DWORD>(sent.packet.size())) ==
-                          SyncApplied;
+        const bool read =
+            copy->ReadSyncPacket(sent.packet.data(), static_cast<DWORD>(sent.packet.size())) ==
+            SyncApplied;
         const char* const fault = FindTransitionFault(*sent.host, *copy, sent.seat);
         const std::chrono::duration<double, std::milli> elapsed =
             std::chrono::steady_clock::now() - start;

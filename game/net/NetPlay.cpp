@@ -22,15 +22,62 @@ namespace
 // The seat message is written like the saved files: a growing memory file under an archive.
 constexpr UINT SEAT_FILE_GROW_BYTES = 1024;
 
-// The sequence number lies past the game's, counted around the wrap.
-bool IsAhead(uint32_t sequence, int32_t game)
-{
-    return static_cast<int32_t>(sequence - static_cast<uint32_t>(game)) > 0;
-}
-
 NetPlay* PlayOf(NetSession* session)
 {
     return session != nullptr ? static_cast<NetPlay*>(session->GetContext()) : nullptr;
+}
+
+// A state's packet begins with its number.
+constexpr DWORD SEQUENCE_BYTES = 4;
+
+int32_t SequenceBefore(int32_t sequence)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(sequence) - 1);
+}
+
+std::vector<LogEntry*> PendingEntries(const Game& game)
+{
+    std::vector<LogEntry*> entries;
+    for (POSITION pos = game.pendingEntries.GetHeadPosition(); pos != nullptr;)
+    {
+        entries.push_back(game.pendingEntries.GetNext(pos));
+    }
+    return entries;
+}
+
+// Takes each entry, with its line, out of the game's log; an entry's line stands at the entry's
+// place among the lines.
+void RemoveFromLog(Game& game, const std::vector<LogEntry*>& entries)
+{
+    for (LogEntry* const entry : entries)
+    {
+        int index = game.logHistory.GetCount() - 1;
+        for (POSITION pos = game.logHistory.GetTailPosition(); pos != nullptr; --index)
+        {
+            const POSITION at = pos;
+            if (game.logHistory.GetPrev(pos) != entry)
+            {
+                continue;
+            }
+            game.logHistory.RemoveAt(at);
+            delete entry;
+            if (const POSITION line = game.logLines.FindIndex(index))
+            {
+                delete game.logLines.GetAt(line);
+                game.logLines.RemoveAt(line);
+            }
+            break;
+        }
+    }
+}
+
+// The tile events of the host's answer to this computer's own state: its views showed its own.
+void DropEventsFrom(Game& game, int kept)
+{
+    while (game.plantationEvents.GetCount() > kept)
+    {
+        delete game.plantationEvents.RemoveTail();
+    }
 }
 } // namespace
 
@@ -72,6 +119,12 @@ void NetPlay::SendGameState()
         m_lastSyncCounter = game->changeCounter;
         return;
     }
+    const bool hosting = m_session.IsHost() != 0;
+    if (!hosting && m_unanswered.empty())
+    {
+        m_hostSequence = game->syncSequence;
+    }
+    const std::vector<LogEntry*> entries = PendingEntries(*game);
     PWriteLE32(m_stateBuffer, NetMsgGameState);
     DWORD size = NET_MAX_STATE_PACKET;
     if (game->WriteSyncPacket(m_stateBuffer + NET_TYPE_BYTES, &size) == 0)
@@ -81,9 +134,16 @@ void NetPlay::SendGameState()
         return;
     }
     // Only a state that went out counts as synchronised; otherwise the next frame sends again.
-    if (m_session.Send(m_stateBuffer, size + NET_TYPE_BYTES, DPNID_ALL_PLAYERS_GROUP) != 0)
+    const DPNID target = hosting ? DPNID_ALL_PLAYERS_GROUP : m_session.GetHostPlayerId();
+    if (m_session.Send(m_stateBuffer, size + NET_TYPE_BYTES, target) == 0)
     {
-        m_lastSyncCounter = game->changeCounter;
+        return;
+    }
+    m_lastSyncCounter = game->changeCounter;
+    if (!hosting)
+    {
+        m_unanswered.push_back(game->syncSequence);
+        RemoveFromLog(*game, entries);
     }
 }
 
@@ -175,7 +235,8 @@ void NetPlay::CloseNetwork()
     status = NetStatus{};
     m_chatAllowances.clear();
     m_stateAllowances.clear();
-    m_proposal.reset();
+    m_proposals.clear();
+    m_unanswered.clear();
 }
 
 void NetPlay::UpdateJoinPolicy()
@@ -234,30 +295,34 @@ void NetPlay::OnReceive(const DPNMSG_RECEIVE& message)
 
 bool NetPlay::MayMoveGame(DPNID sender)
 {
-    // A finished game's result stays: no later state of any peer, the host's either, changes it;
-    // but an end this computer's own moves reached stands only once the host's state has it.
+    // A finished game's result stays: no later state of any peer, the host's either, changes it,
+    // but for the host's answer to the state that finished it here.
     const Game* const game = m_host.GetNetGame();
+    const bool over = game != nullptr && game->gameOver != 0;
     if (sender == 0)
     {
         return false;
     }
-    if (game != nullptr && game->gameOver != 0)
+    if (m_session.IsHost() == 0)
     {
-        return sender == m_session.GetHostPlayerId() && m_session.IsHost() == 0 &&
-               game->provisionalEntries > 0;
+        return sender == m_session.GetHostPlayerId() && (!over || !m_unanswered.empty());
     }
-    if (sender == m_session.GetHostPlayerId())
+    if (over)
     {
-        return true;
+        return false;
     }
     // A client moves the game only while its own seat acts, which needs a game under way.
-    if (game == nullptr || (game->started == 0 && game->draftLayout == 0) || game->gameOver != 0 ||
-        game->actingPlayer < 0)
+    if (game == nullptr || (game->started == 0 && game->draftLayout == 0) || game->actingPlayer < 0)
     {
         return false;
     }
     const Player* const owner = m_seats.FindSeatByPlayerIndex(game->actingPlayer);
     return owner != nullptr && static_cast<DPNID>(owner->seatId) == sender;
+}
+
+bool NetPlay::IsNextSequence(const Game& game, int32_t sequence)
+{
+    return static_cast<uint32_t>(sequence) - static_cast<uint32_t>(game.syncSequence) == 1;
 }
 
 void NetPlay::ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size)
@@ -274,37 +339,122 @@ void NetPlay::ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size)
     {
         return;
     }
-    if (size > NET_MAX_STATE_PACKET)
+    if (size > NET_MAX_STATE_PACKET || size < SEQUENCE_BYTES)
     {
         RejectSender(sender);
+        if (m_session.IsHost() == 0)
+        {
+            m_host.SetSessionLost();
+        }
         return;
     }
-    if (m_session.IsHost() != 0)
+    const auto sequence = static_cast<int32_t>(PReadLE32(payload));
+    if (m_session.IsHost() == 0)
     {
-        TakeClientState(sender, *game, payload, size);
+        ReceiveHostState(*game, payload, size, sequence);
+        return;
+    }
+    if (!IsNextSequence(*game, sequence))
+    {
+        PassOverClientState();
         return;
     }
     const bool wasRunning = game->started != 0 && game->gameOver == 0;
-    const SyncResult result = game->ReadSyncPacket(
-        payload, size, sender == m_session.GetHostPlayerId() ? SyncFromHost : SyncFromPeer);
-    if (result == SyncRejected)
+    if (!TakeClientState(sender, *game, payload, size, sequence))
     {
-        RejectSender(sender);
         return;
     }
+    AfterTaking(*game, wasRunning);
+    AnswerClientState(*game);
+}
+
+void NetPlay::PassOverClientState()
+{
+    SendGameState();
+}
+
+void NetPlay::AnswerClientState(Game& game)
+{
+    game.syncSequence = SequenceBefore(game.syncSequence);
+    SendGameState();
+}
+
+bool NetPlay::KeepsOwnState(int32_t sequence)
+{
+    const auto answered = std::find(m_unanswered.begin(), m_unanswered.end(), sequence);
+    return answered != m_unanswered.end() &&
+           (answered + 1 != m_unanswered.end() || HasUnsyncedChange());
+}
+
+void NetPlay::ReceiveHostState(Game& game, const BYTE* payload, DWORD size, int32_t sequence)
+{
+    if (KeepsOwnState(sequence))
+    {
+        TakeHostLog(game, payload, size, sequence);
+        return;
+    }
+    const bool answersOwn =
+        std::find(m_unanswered.begin(), m_unanswered.end(), sequence) != m_unanswered.end();
+    const std::vector<LogEntry*> unsent = PendingEntries(game);
+    const int eventsBefore = game.plantationEvents.GetCount();
+    const bool wasRunning = game.started != 0 && game.gameOver == 0;
+    // Read against the last host state, whatever this computer numbered its own since.
+    const int32_t own = game.syncSequence;
+    game.syncSequence = m_unanswered.empty() ? own : m_hostSequence;
+    const SyncResult result = game.ReadSyncPacket(payload, size);
     if (result != SyncApplied)
     {
-        // Nothing was taken over: a change of our own not yet sent must still go out.
+        game.syncSequence = own;
+        if (result == SyncRejected)
+        {
+            // The host's state is the only one this computer may take: without it the game
+            // cannot go on here.
+            m_host.SetSessionLost();
+        }
         return;
     }
-    m_lastSyncCounter = game->changeCounter;
-    if (wasRunning && game->gameOver != 0)
+    // What this computer did and did not send is undone with its state.
+    RemoveFromLog(game, unsent);
+    if (answersOwn)
     {
-        game->ComputeFinalScores();
+        DropEventsFrom(game, eventsBefore);
+    }
+    m_unanswered.clear();
+    m_hostSequence = sequence;
+    AfterTaking(game, wasRunning);
+}
+
+void NetPlay::TakeHostLog(Game& game, const BYTE* payload, DWORD size, int32_t sequence)
+{
+    Game sent;
+    sent.syncSequence = SequenceBefore(sequence);
+    if (sent.ReadSyncPacket(payload, size) != SyncApplied)
+    {
+        m_host.SetSessionLost();
+        return;
+    }
+    while (!sent.logHistory.IsEmpty())
+    {
+        LogEntry* const entry = sent.logHistory.RemoveHead();
+        game.logHistory.AddTail(entry);
+        game.AppendLogLine(game.FormatLogEntry(*entry));
+        game.BoundLog();
+    }
+    m_unanswered.erase(m_unanswered.begin(),
+                       std::find(m_unanswered.begin(), m_unanswered.end(), sequence) + 1);
+    m_hostSequence = sequence;
+}
+
+void NetPlay::AfterTaking(Game& game, bool wasRunning)
+{
+    m_lastSyncCounter = game.changeCounter;
+    if (wasRunning && game.gameOver != 0)
+    {
+        game.ComputeFinalScores();
     }
     // Each computer keeps its own view of which seats are local, remote or computers.
     int32_t index = 0;
-    for (ListIterator<Player> it(game->players); it.HasCurrent(); it.Next(), ++index)
+    for (ListIterator<Player> it(game.players); it.HasCurrent(); it.Next(), ++index)
     {
         if (const Player* const seat = m_seats.FindSeatByPlayerIndex(index))
         {
@@ -316,54 +466,68 @@ void NetPlay::ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size)
 std::unique_ptr<Game> NetPlay::ReadOnto(DPNID sender, Game& base, const BYTE* payload, DWORD size)
 {
     std::unique_ptr<Game> sent(ClonePlaying(base));
-    sent->syncSequence = base.syncSequence;
-    const SyncResult read = sent->ReadSyncPacket(payload, size);
-    if (read == SyncRejected)
+    sent->syncSequence = SequenceBefore(static_cast<int32_t>(PReadLE32(payload)));
+    if (sent->ReadSyncPacket(payload, size) != SyncApplied)
     {
         RejectSender(sender);
+        return nullptr;
     }
-    return read == SyncApplied ? std::move(sent) : nullptr;
+    return sent;
 }
 
-void NetPlay::TakeClientState(DPNID sender, Game& game, const BYTE* payload, DWORD size)
+bool NetPlay::TakeClientState(DPNID sender, Game& game, const BYTE* payload, DWORD size,
+                              int32_t sequence)
 {
     // The sender owns the acting seat (MayMoveGame), and only that seat's moves may lead here.
     const int32_t seat = game.actingPlayer;
-    // A state numbered past the host's last one was made from it; one that is not was made while
-    // the host's answer was on its way, from the last client state the host took.
-    if (size < sizeof(uint32_t) || IsAhead(PReadLE32(payload), game.syncSequence))
-    {
-        m_proposal.reset();
-    }
-    Game& base = m_proposal != nullptr ? *m_proposal : game;
-    std::unique_ptr<Game> sent = ReadOnto(sender, base, payload, size);
+    auto held = std::find_if(m_proposals.begin(), m_proposals.end(),
+                             [&](const Proposal& proposal) { return proposal.peer == sender; });
+    std::unique_ptr<Game> sent = ReadOnto(sender, game, payload, size);
     if (sent == nullptr)
     {
-        return;
+        return false;
     }
     RefereeChain chain;
-    if (const char* const fault = FindTransitionFault(base, *sent, seat, &chain))
+    const char* fault = FindTransitionFault(game, *sent, seat, &chain);
+    // A client that sent on before the host's answer came built on its own state, whose draws
+    // the host dealt otherwise.
+    if (fault != nullptr && held != m_proposals.end())
+    {
+        sent = ReadOnto(sender, *held->game, payload, size);
+        if (sent == nullptr)
+        {
+            return false;
+        }
+        fault = FindTransitionFault(*held->game, *sent, seat, &chain);
+    }
+    if (fault != nullptr)
     {
         std::fprintf(stderr, "Selvan: the state sent for seat %d was refused (%s)\n", seat, fault);
         RejectSender(sender);
-        return;
+        return false;
     }
-    // A state that moves nothing adds nothing.
+    game.syncSequence = sequence;
+    // A state that moves nothing adds nothing; it is answered all the same.
     if (chain.empty())
     {
-        return;
+        return true;
     }
     ReplayChain(game, chain, seat);
     ReturnStateAllowance(sender);
-    if (IsAhead(static_cast<uint32_t>(sent->syncSequence), game.syncSequence))
+    if (IsSameState(game, *sent))
     {
-        game.syncSequence = sent->syncSequence;
+        if (held != m_proposals.end())
+        {
+            m_proposals.erase(held);
+        }
+        return true;
     }
-    // The host's state goes out at once: every computer, the sender too, goes on with it (the
-    // tiles it dealt may differ from the sender's), while states that race it are judged from
-    // the one taken.
-    m_proposal = std::move(sent);
-    SendGameState();
+    if (held == m_proposals.end())
+    {
+        held = m_proposals.insert(m_proposals.end(), Proposal{sender, nullptr});
+    }
+    held->game = std::move(sent);
+    return true;
 }
 
 void NetPlay::ReceiveSeats(DPNID sender, const BYTE* payload, DWORD size)
@@ -569,6 +733,7 @@ void NetPlay::OnDestroyPlayer(const DPNMSG_DESTROY_PLAYER& message)
     const DPNID gone = message.dpnidPlayer;
     std::erase_if(m_chatAllowances, [&](const Allowance& entry) { return entry.peer == gone; });
     std::erase_if(m_stateAllowances, [&](const Allowance& entry) { return entry.peer == gone; });
+    std::erase_if(m_proposals, [&](const Proposal& proposal) { return proposal.peer == gone; });
     if (IsGameUnderway())
     {
         // A player of the game leaving ends it on every computer; a peer that held no seat

@@ -1,7 +1,8 @@
 // What the game sends over its network session and what it does with what arrives: the whole
 // game state, the five lobby seats and chat lines, each one message of a little-endian u32 type
-// and a payload. Every computer keeps its copy of the game equal by broadcasting the whole state
-// whenever it changed the game; the host fills the seat table and mirrors it to the clients.
+// and a payload. The host is the one source of the game: a client sends its changed state to the
+// host alone, the host judges it and sends its own state to every client, and a client takes
+// states from the host alone. The host fills the seat table and mirrors it to the clients.
 // NetPlay binds the session's six callbacks and keeps the four status flags the lobby reads.
 #pragma once
 
@@ -40,10 +41,10 @@ constexpr const char* NET_CHAT_NAME_SEPARATOR = ": ";
 constexpr int NET_CHAT_LINES_PER_SECOND = 3;
 constexpr int NET_CHAT_BURST_LINES = 8;
 // The host takes this many states a second of each peer that move nothing (the same again, one
-// passed over as old, one sent while another seat acts), after a burst of NET_IDLE_STATE_BURST; a
-// state that moves the game costs nothing. Play sends such a state only when a click races the
-// host's answer, and a person's clicks and a computer's turns move the game; a peer that keeps on
-// past the bound is removed.
+// under another number than the next, one sent while another seat acts), after a burst of
+// NET_IDLE_STATE_BURST; a state that moves the game costs nothing. Play sends such a state only
+// when a click races the host's answer, and a person's clicks and a computer's turns move the
+// game; a peer that keeps on past the bound is removed.
 constexpr int NET_IDLE_STATES_PER_SECOND = 4;
 constexpr int NET_IDLE_STATE_BURST = 16;
 // The server address typed in the lobby is enumerated as is; the lobby may offer this one.
@@ -67,9 +68,11 @@ public:
     NetPlay& operator=(const NetPlay&) = delete;
     ~NetPlay();
 
-    // Sends the whole game state to all others when the session is active. The last synchronised
-    // change counter follows the game only when the state went out (or there is no session); a
-    // state too large to send ends the session as lost.
+    // Sends the whole game state when the session is active: the host's to every client, a
+    // client's to the host alone. The last synchronised change counter follows the game only when
+    // the state went out (or there is no session); a state too large to send ends the session as
+    // lost. A client's log entries go out with its state and leave its log: the host's state
+    // brings back the entries the host took in their place.
     void SendGameState();
     // The first 995 characters of text and a zero byte: the host's line to all, a client's to
     // the host, which passes it on; 0 without a session.
@@ -128,16 +131,37 @@ private:
     void ReturnStateAllowance(DPNID sender);
     // The host passes a peer's line on to every other seated peer.
     void ForwardChat(DPNID sender, const CString& line);
-    // Host or the owner of the seat acting in this computer's game.
+    // On a client the host; on the host the owner of the seat acting in its game.
     bool MayMoveGame(DPNID sender);
+    // The host numbers the game: it takes a client's state only under the number after its own,
+    // so no peer can push the numbers ahead of what the other clients take.
+    static bool IsNextSequence(const Game& game, int32_t sequence);
+    // The host passes over a client's state under any other number (one sent before the client
+    // saw the host's latest state, or a forged one): its game stays, and its state goes to every
+    // client under the next number, which the sender takes over what it sent.
+    void PassOverClientState();
+    // The host's state after taking a client's carries the number of the state it answers, so
+    // the sender knows it for the answer to its own, and its next state is the host's next.
+    void AnswerClientState(Game& game);
+    // A client takes the host's state over its own, but keeps its own where the state answers
+    // one it has since built on (a later state of its own is sent or about to be): the host's
+    // answer to that one follows. A state it cannot read ends the session as lost.
+    void ReceiveHostState(Game& game, const BYTE* payload, DWORD size, int32_t sequence);
+    bool KeepsOwnState(int32_t sequence);
+    // The log entries of a host state whose game the client does not take.
+    void TakeHostLog(Game& game, const BYTE* payload, DWORD size, int32_t sequence);
+    // After a state was taken: the counter, the final scores and this computer's seat types.
+    void AfterTaking(Game& game, bool wasRunning);
     // The host is the referee of a client's state: it is taken only when the sender's seat reaches
     // it by the rules' moves, and then the host plays those moves on its own game, which logs
-    // them and deals their draws itself; nothing of the packet goes into the host's game. A state
-    // that is not reached is refused, the game stays as it was and the sender is removed; an old
-    // one is passed over. The host then sends its own state at once (the tiles it dealt may differ
-    // from the sender's), and judges the states that race it from the one it took.
-    void TakeClientState(DPNID sender, Game& game, const BYTE* payload, DWORD size);
-    // The packet read onto a copy of base, numbered on from base's sequence; none unless applied.
+    // them and deals their draws itself; nothing of the packet goes into the host's game, and a
+    // state that moves nothing adds nothing. A state that is not reached is refused, the game
+    // stays as it was and the sender is removed. A state is judged from the host's game, or,
+    // failing that, from the sender's last state taken where the host's game came out otherwise
+    // (other tiles dealt): the sender may have built on it before the host's answer came.
+    bool TakeClientState(DPNID sender, Game& game, const BYTE* payload, DWORD size,
+                         int32_t sequence);
+    // The packet read onto a copy of base; none, with the sender removed, when it is unreadable.
     std::unique_ptr<Game> ReadOnto(DPNID sender, Game& base, const BYTE* payload, DWORD size);
     // The host drops a client that sent what no sound peer sends.
     void RejectSender(DPNID sender);
@@ -147,12 +171,20 @@ private:
     NetHost& m_host;
     SeatTable& m_seats;
     int64_t m_lastSyncCounter = -1;
+    // A client's states sent since it last took the host's, by number, oldest first; and the
+    // number of the last host state it saw, which the host's next state follows.
+    std::vector<int32_t> m_unanswered;
+    int32_t m_hostSequence = 0;
     std::vector<Allowance> m_chatAllowances;
     std::vector<Allowance> m_stateAllowances;
-    // The last client state the host took, from which the states that race the host's answer are
-    // judged: a client that took it (its sender, or another that a relayed copy reached) plays on
-    // from it until the host's state arrives.
-    std::unique_ptr<Game> m_proposal;
+    // A client's last state taken where the host's game came out otherwise, kept while the client
+    // may still build on it.
+    struct Proposal
+    {
+        DPNID peer = 0;
+        std::unique_ptr<Game> game;
+    };
+    std::vector<Proposal> m_proposals;
     // Sends are synchronous, so one buffer of each kind serves every send.
     BYTE m_stateBuffer[NET_STATE_BUFFER_BYTES];
     BYTE m_chatBuffer[NET_CHAT_BUFFER_BYTES];

@@ -76,7 +76,6 @@ void Game::Reset()
     pendingEntries.RemoveAll();
     ListDeleteAll(logHistory);
     syncSequence = 0;
-    provisionalEntries = 0;
     resultsEntered = 0;
 }
 

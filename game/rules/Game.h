@@ -54,15 +54,6 @@ struct GameMove
     int32_t b = 0;
 };
 
-// Whose state ReadSyncPacket reads: the host's is the game every computer goes on with, so its
-// entries replace those this computer logged itself since it last took one (its own moves, which
-// the host has played again and logged); another peer's are added.
-enum SyncSource : int32_t
-{
-    SyncFromPeer,
-    SyncFromHost
-};
-
 // What ReadSyncPacket did with a packet.
 enum SyncResult : int32_t
 {
@@ -256,7 +247,7 @@ public:
     // Sequence numbers count on across the wrap; one more than a thousand ahead of the
     // reader's is refused.
     int WriteSyncPacket(BYTE* buffer, DWORD* length);
-    SyncResult ReadSyncPacket(const BYTE* bytes, DWORD length, SyncSource source = SyncFromPeer);
+    SyncResult ReadSyncPacket(const BYTE* bytes, DWORD length);
 
     // Fields in the order of the model.
     int32_t vpChipSupply;
@@ -318,9 +309,6 @@ public:
     CList<LogEntry*, LogEntry*> pendingEntries;                 // entries of logHistory, not owned
     CList<PlantationEvent*, PlantationEvent*> plantationEvents; // owned
     int32_t syncSequence;
-    // The newest entries of the history logged here or taken from a peer since the host's state
-    // was last taken: each stands until the host's state comes back with its own.
-    int32_t provisionalEntries;
     // This finished game's results are in this computer's high scores. Saved games keep it beside
     // the record; game states sent between computers leave it out, as every computer enters the
     // results into its own table.

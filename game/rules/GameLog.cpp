@@ -1,6 +1,5 @@
 #include "game/rules/GameLog.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "game/rules/Game.h"
@@ -294,7 +293,6 @@ void Game::AddLogEntry(LogEntry* entry)
 {
     logHistory.AddTail(entry);
     pendingEntries.AddTail(entry);
-    ++provisionalEntries;
     AddLogLine(FormatLogEntry(*entry));
     BoundLog();
 }
@@ -315,7 +313,6 @@ void Game::BoundLog()
     {
         delete logLines.RemoveHead();
     }
-    provisionalEntries = std::min(provisionalEntries, static_cast<int32_t>(logHistory.GetCount()));
 }
 
 void Game::AddLogLine(const CString& text)

@@ -337,21 +337,6 @@ void AppendToHistory(Game& game, EntryList& entries)
     }
 }
 
-// The entries logged here or taken from a peer since the host's state was last taken, and their
-// lines, leave the log: the host's state brings its own for the same moves.
-void DropProvisionalEntries(Game& game)
-{
-    for (; game.provisionalEntries > 0 && !game.logHistory.IsEmpty(); --game.provisionalEntries)
-    {
-        delete game.logHistory.RemoveTail();
-        if (!game.logLines.IsEmpty())
-        {
-            delete game.logLines.RemoveTail();
-        }
-    }
-    game.provisionalEntries = 0;
-}
-
 // The newest MAX_LOG_ENTRIES of the entries: play logs without end, and the reader takes no more.
 void WriteEntries(CArchive& ar, const CList<LogEntry*, LogEntry*>& entries)
 {
@@ -796,7 +781,7 @@ int Game::WriteSyncPacket(BYTE* buffer, DWORD* length)
     return 1;
 }
 
-SyncResult Game::ReadSyncPacket(const BYTE* bytes, DWORD length, SyncSource source)
+SyncResult Game::ReadSyncPacket(const BYTE* bytes, DWORD length)
 {
     Game fresh;
     EntryList entries;
@@ -863,16 +848,8 @@ SyncResult Game::ReadSyncPacket(const BYTE* bytes, DWORD length, SyncSource sour
     chooserLaps = laps;
     shippedThisTurn = shipped;
     tradingPostGood = postGood;
-    pendingEntries.RemoveAll();
-    if (source == SyncFromHost)
-    {
-        DropProvisionalEntries(*this);
-    }
-    else
-    {
-        provisionalEntries += static_cast<int32_t>(entries.size());
-    }
     AppendToHistory(*this, entries);
+    pendingEntries.RemoveAll();
     for (auto& event : events)
     {
         event->synced = 1;

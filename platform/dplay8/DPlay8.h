@@ -238,6 +238,7 @@ struct IDirectPlay8Peer
                             DWORD userConnectDataSize, void* playerContext, void* asyncContext,
                             DPNHANDLE* handle, DWORD flags) = 0;
     // Guaranteed and in order; the data is taken before it returns. Never delivered to the sender.
+    // A client's message reaches the host alone, whatever the target: the host relays nothing.
     virtual HRESULT SendTo(DPNID target, const DPN_BUFFER_DESC* buffers, DWORD bufferCount,
                            DWORD timeOut, void* asyncContext, DPNHANDLE* handle, DWORD flags) = 0;
     virtual HRESULT GetPeerInfo(DPNID player, DPN_PLAYER_INFO* info, DWORD* size, DWORD flags) = 0;

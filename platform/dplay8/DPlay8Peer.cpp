@@ -861,7 +861,7 @@ private:
         case Role::Client:
             if (frame.kind == FRAME_DATA)
             {
-                Relay(key, frame);
+                TakeClientData(key, frame);
                 return;
             }
             break;
@@ -1167,10 +1167,13 @@ private:
         Deliver(DPN_MSGID_CREATE_PLAYER, &created);
     }
 
-    void Relay(uint64_t key, const Frame& frame)
+    // A client's data goes to the host alone, whatever player it names: everything the game
+    // shares passes through the host, which judges it first, so the host hands nothing of a
+    // client's on to the other clients.
+    void TakeClientData(uint64_t key, const Frame& frame)
     {
         BodyReader body(frame.body);
-        const DPNID target = body.U32();
+        body.U32();
         size_t size = 0;
         const uint8_t* const payload = body.Rest(&size);
         if (body.Failed())
@@ -1178,19 +1181,7 @@ private:
             Find(key)->broken = true;
             return;
         }
-        const DPNID sender = Find(key)->player;
-        for (const auto& [id, player] : m_players)
-        {
-            if (id != m_localId && id != sender &&
-                (target == DPNID_ALL_PLAYERS_GROUP || target == id))
-            {
-                Queue(player.connection, FrameWriter(FRAME_DATA).U32(sender).Bytes(payload, size));
-            }
-        }
-        if (target == DPNID_ALL_PLAYERS_GROUP || target == m_localId)
-        {
-            DeliverData(sender, payload, size);
-        }
+        DeliverData(Find(key)->player, payload, size);
     }
 
     void DeliverData(DPNID sender, const uint8_t* payload, size_t size)

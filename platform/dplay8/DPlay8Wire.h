@@ -39,8 +39,9 @@
 // datagram is dropped, a query whose padding is not zero among them.
 //
 // A connection opens with ENUM (answered by SESSION, then closed) or JOIN (answered by REFUSED,
-// then closed, or by WELCOME). The host relays DATA between clients and stamps the sender itself:
-// a client never names a sender. A length out of range, an unknown kind, a kind the other side
+// then closed, or by WELCOME). A client's DATA reaches the host alone, whatever target it names:
+// the host relays nothing between clients, and stamps the sender of what it sends itself, so a
+// client never names a sender. A length out of range, an unknown kind, a kind the other side
 // may not send, or a body that does not parse exactly ends the connection.
 #pragma once
 

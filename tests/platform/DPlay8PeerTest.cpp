@@ -112,14 +112,19 @@ protected:
         return dplay8::BodyReader(frames.front().body).Guid();
     }
 
-    // A member that joined the session.
-    std::unique_ptr<dplay8::Stream> Member()
+    // A member that joined the session; its player in id when one is asked for.
+    std::unique_ptr<dplay8::Stream> Member(DPNID* id = nullptr)
     {
         const GUID instance = Instance();
         auto member = Stranger();
         Join(*member, instance);
         WorkAt(now);
-        EXPECT_EQ(Received(*member).front().kind, dplay8::FRAME_WELCOME);
+        const std::vector<dplay8::Frame> frames = Received(*member);
+        EXPECT_EQ(frames.front().kind, dplay8::FRAME_WELCOME);
+        if (id != nullptr)
+        {
+            *id = dplay8::BodyReader(frames.front().body).U32();
+        }
         return member;
     }
 
@@ -476,6 +481,26 @@ TEST_F(DPlay8Host, AFrameAClientMayNotSendEndsItsLink)
     Received(*member);
     uint8_t byte = 0;
     EXPECT_EQ(member->Read(&byte, 1), -1);
+}
+
+TEST_F(DPlay8Host, AClientsDataReachesTheHostAloneWhateverPlayerItNames)
+{
+    DPNID other = 0;
+    const auto sender = Member();
+    const auto receiver = Member(&other);
+    Received(*sender);
+    messages.clear();
+    for (const DPNID target : {other, static_cast<DPNID>(DPNID_ALL_PLAYERS_GROUP)})
+    {
+        const auto data = dplay8::FrameWriter(dplay8::FRAME_DATA).U32(target).Bytes("hi", 2).Take();
+        sender->Write(data.data(), data.size());
+    }
+    WorkAt(now);
+    EXPECT_EQ(messages, (std::vector<DWORD>{DPN_MSGID_RECEIVE, DPN_MSGID_RECEIVE}));
+    for (const dplay8::Frame& frame : Received(*receiver))
+    {
+        EXPECT_NE(frame.kind, dplay8::FRAME_DATA) << "the host passed a client's data on";
+    }
 }
 
 // A member that never stops sending keep-alives, after its join. It stops at a limit far past any

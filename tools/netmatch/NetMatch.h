@@ -276,13 +276,11 @@ inline void StepComputer(Computer& computer, Doc& doc)
 // lost or the time is up; false unless every game ended.
 inline bool PlayToEnd(const std::vector<Computer*>& computers, Doc& doc, int milliseconds)
 {
-    // A client's own end of the game stands once the host's state has brought it.
     const auto allOver = [&]
     {
         for (const Computer* const computer : computers)
         {
-            if (computer->game.gameOver == 0 || computer->sessionLost ||
-                (computer->session.IsHost() == 0 && computer->game.provisionalEntries > 0))
+            if (computer->game.gameOver == 0 || computer->sessionLost)
             {
                 return false;
             }
@@ -305,14 +303,28 @@ inline bool PlayToEnd(const std::vector<Computer*>& computers, Doc& doc, int mil
     return true;
 }
 
-// The state every computer must agree on at the end, in one line.
+// The state every computer must agree on at the end, in one line: the log's lines by their count
+// and a hash of their text (FNV-1a), as every computer shows the host's log.
 inline std::string Fingerprint(const Game& game)
 {
+    constexpr uint32_t HASH_BASIS = 2166136261u;
+    constexpr uint32_t HASH_PRIME = 16777619u;
+    uint32_t logHash = HASH_BASIS;
+    for (ListIterator<LogLine> it(game.logLines); it.HasCurrent(); it.Next())
+    {
+        const CString& line = it.Current()->text;
+        for (int i = 0; i <= line.GetLength(); ++i)
+        {
+            logHash = (logHash ^ static_cast<uint8_t>(i < line.GetLength() ? line[i] : '\n')) *
+                      HASH_PRIME;
+        }
+    }
     std::string text;
     char field[160];
-    std::snprintf(field, sizeof field, "round %d over %d vp %d colonists %d ship %d seq %d|",
-                  game.round, game.gameOver, game.vpChipSupply, game.colonistSupply,
-                  game.colonistShip, game.syncSequence);
+    std::snprintf(field, sizeof field,
+                  "round %d over %d vp %d colonists %d ship %d seq %d log %d %08x|", game.round,
+                  game.gameOver, game.vpChipSupply, game.colonistSupply, game.colonistShip,
+                  game.syncSequence, game.logLines.GetCount(), logHash);
     text += field;
     for (ListIterator<Player> it(game.players); it.HasCurrent(); it.Next())
     {

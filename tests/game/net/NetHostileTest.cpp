@@ -13,6 +13,8 @@
 #include "dplay8/DPlay8.h"
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
+#include "game/rules/GameMoves.h"
+#include "game/rules/GameReferee.h"
 #include "netmatch/NetMatch.h"
 #include "support/net/WirePeer.h"
 
@@ -117,6 +119,71 @@ TEST_F(NetHostile, GarbageOnTheWireRemovesTheStrangerAndTheOthersPlayOn)
     EXPECT_EQ(host.session.GetPlayerCount(), 2);
     ExpectGameGoesOn();
 }
+
+// A game of the host's human and computer, an honest client and a seated client that forges the
+// game's end in its favour on its own turn and sends it over the session, to the honest client
+// alone or to everyone.
+class NetForger : public testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatAiProfessional}));
+        ASSERT_TRUE(netmatch::JoinLobby(host, honest, "Ana", "Bea", all));
+        ASSERT_TRUE(netmatch::JoinLobby(host, forger, "Ana", "Cid", all));
+        netmatch::StartGame(host, EditionStandard);
+        ASSERT_TRUE(PumpUntil(all, [&] { return honest.game.started && forger.game.started; }));
+    }
+
+    Computer host;
+    Computer honest;
+    Computer forger;
+    std::vector<Computer*> all{&host, &honest, &forger};
+};
+
+TEST_P(NetForger, NoGameTakesTheForgeryTheForgerIsRemovedAndTheHonestFollowTheHost)
+{
+    const bool toEveryone = GetParam();
+    const int32_t seat = forger.mainPlayer;
+    for (Computer* const computer : all)
+    {
+        Game& game = computer->game;
+        game.governor = game.roleChooser = game.actingPlayer = seat;
+        game.currentPlayer = game.GetPlayer(seat);
+    }
+    const std::string hostBefore = netmatch::Fingerprint(host.game);
+    const std::string honestBefore = netmatch::Fingerprint(honest.game);
+    std::unique_ptr<Game> forged(ClonePlaying(forger.game));
+    forged->syncSequence = forger.game.syncSequence;
+    forged->GetPlayer(seat)->vpChips += forged->vpChipSupply - 1;
+    forged->vpChipSupply = 1;
+    forged->gameOver = 1;
+    forged->governor = forged->roleChooser = forged->actingPlayer = -1;
+    std::vector<uint8_t> state(NET_STATE_BUFFER_BYTES);
+    const DWORD type = NetMsgGameState;
+    std::memcpy(state.data(), &type, sizeof type);
+    DWORD size = NET_MAX_STATE_PACKET;
+    ASSERT_EQ(forged->WriteSyncPacket(state.data() + NET_TYPE_BYTES, &size), 1);
+    const DPNID target = toEveryone ? DPNID_ALL_PLAYERS_GROUP : honest.session.GetLocalPlayerId();
+    ASSERT_EQ(forger.session.Send(state.data(), size + NET_TYPE_BYTES, target), 1);
+
+    EXPECT_TRUE(PumpUntil(all, [&] { return forger.session.IsTerminated() != 0; }))
+        << "the forger stays";
+    EXPECT_TRUE(PumpUntil(all, [&] { return host.session.GetPlayerCount() == 2; }));
+    EXPECT_EQ(netmatch::Fingerprint(host.game), hostBefore);
+    EXPECT_EQ(netmatch::Fingerprint(honest.game), honestBefore);
+    EXPECT_EQ(honest.game.gameOver, 0);
+    // The honest client goes on with the host's state.
+    const std::vector<Computer*> left{&host, &honest};
+    ASSERT_EQ(ApplyLegalMove(host.game, {MoveKind::ChooseRole, RoleBuilder}), 1);
+    host.play.SendGameState();
+    EXPECT_TRUE(PumpUntil(left, [&] { return honest.game.roleTaker[RoleBuilder] == seat; }));
+    EXPECT_EQ(netmatch::Fingerprint(honest.game), netmatch::Fingerprint(host.game));
+}
+
+INSTANTIATE_TEST_SUITE_P(Target, NetForger, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info)
+                         { return info.param ? "ToEveryone" : "ToTheOtherClient"; });
 
 TEST(NetLobbyUnderAttack, ARealPlayerJoinsAndPlaysWhileAnotherAddressFloodsAndSquats)
 {

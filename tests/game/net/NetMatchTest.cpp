@@ -262,9 +262,9 @@ TEST(NetForgedDraws, EveryComputerGoesOnWithTilesThatFollowThePile)
             netmatch::PumpUntil(all, [&] { return first.game.started && second.game.started; }));
         Doc doc;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (host.game.gameOver == 0 || first.game.provisionalEntries > 0 ||
-               second.game.provisionalEntries > 0 || first.game.gameOver == 0 ||
-               second.game.gameOver == 0)
+        // Until every computer holds the host's last state, that of the game's end.
+        while (host.game.gameOver == 0 || first.game.syncSequence != host.game.syncSequence ||
+               second.game.syncSequence != host.game.syncSequence)
         {
             ASSERT_LT(std::chrono::steady_clock::now(), end) << "the game does not end";
             for (Computer* const computer : all)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -566,6 +567,44 @@ protected:
             game.currentPlayer = game.GetPlayer(seat);
         }
     }
+
+    // What every computer must hold alike: the game, whose turn it is, its number and its log.
+    static std::string Held(Computer& computer)
+    {
+        const Game& game = computer.game;
+        std::string held = netmatch::Fingerprint(game) + " acting " +
+                           std::to_string(game.actingPlayer) + " phase " +
+                           std::to_string(game.phase) + "\n";
+        for (const std::string& line : randomplay::LogTexts(game))
+        {
+            held += line + "\n";
+        }
+        return held;
+    }
+
+    // Pumps until every computer holds the host's game; false when they do not within the bound.
+    bool AllAlike()
+    {
+        return PumpUntil(all,
+                         [&] { return Held(first) == Held(host) && Held(second) == Held(host); });
+    }
+
+    // The acting seat's first move that leaves it acting, made on the computer's own game.
+    static void MoveOn(Computer& computer)
+    {
+        Game& game = computer.game;
+        const int32_t seat = game.actingPlayer;
+        for (const Move& move : ListLegalMoves(game))
+        {
+            if (move.kind != MoveKind::EndTurn && move.kind != MoveKind::EndPhase &&
+                ApplyLegalMove(game, move) == 1)
+            {
+                ASSERT_EQ(game.actingPlayer, seat);
+                return;
+            }
+        }
+        FAIL() << "the seat has no move that leaves it acting";
+    }
 };
 
 TEST_F(NetGame, TheStartedGameArrivesWithEachComputersViewOfTheSeats)
@@ -581,7 +620,7 @@ TEST_F(NetGame, TheStartedGameArrivesWithEachComputersViewOfTheSeats)
     EXPECT_FALSE(first.play.HasUnsyncedChange());
 }
 
-TEST_F(NetGame, AStateIsTakenOnlyFromTheHostOrTheOwnerOfTheActingSeat)
+TEST_F(NetGame, AClientTakesStatesFromTheHostAloneAndTheHostFromTheActingSeatsOwner)
 {
     // Seat 0, the host's human, acts first: a client's state is forged until its own seat acts.
     const uint32_t before = host.game.changeCounter;
@@ -601,8 +640,12 @@ TEST_F(NetGame, AStateIsTakenOnlyFromTheHostOrTheOwnerOfTheActingSeat)
     std::unique_ptr<Game> moved(ClonePlaying(first.game));
     moved->syncSequence = first.game.syncSequence;
     ASSERT_EQ(ApplyLegalMove(*moved, ListLegalMoves(*moved).front()), 1);
-    Deliver(host, IdOf(first), StateMessage(*moved));
+    const std::vector<BYTE> state = StateMessage(*moved);
     ASSERT_NE(moved->phase, -1);
+    // Another client never takes it: only the host's judged state reaches the clients.
+    Deliver(second, IdOf(first), state);
+    EXPECT_EQ(second.game.roleTaker[moved->phase], -1);
+    Deliver(host, IdOf(first), state);
     EXPECT_EQ(host.game.roleTaker[moved->phase], 2);
     EXPECT_EQ(host.play.GetLastSyncCounter(), int64_t{host.game.changeCounter});
 }
@@ -788,8 +831,8 @@ constexpr int FLOOD_PACKETS = 200;
 
 // While its seat acts, a client sends its unchanged state again and again, each carrying a
 // packet's worth of entries it invented, to every computer. The host adds none of them and
-// removes the flooder once it keeps on past its allowance; a computer that took copies on their
-// way holds no more than the log in play.
+// removes the flooder once it keeps on past its allowance; the other client's log stays the
+// host's.
 TEST_F(NetGame, AClientFloodingUnchangedStatesAddsNothingAndIsRemoved)
 {
     host.game.governor = host.game.roleChooser = host.game.actingPlayer = 2;
@@ -821,9 +864,164 @@ TEST_F(NetGame, AClientFloodingUnchangedStatesAddsNothingAndIsRemoved)
     }
     EXPECT_TRUE(PumpUntil(all, [&] { return first.sessionLost; })) << "the flooder stays";
     EXPECT_EQ(randomplay::LogTexts(host.game), hostLog);
-    // Copies the session passed on to the other client held no more than the log in play.
-    EXPECT_EQ(second.game.logHistory.GetCount(), MAX_LOG_IN_PLAY);
-    EXPECT_EQ(second.game.logLines.GetCount(), MAX_LOG_IN_PLAY);
+    // The other client took the host's states alone.
+    ASSERT_TRUE(PumpUntil(all, [&] { return second.game.syncSequence == host.game.syncSequence; }));
+    EXPECT_EQ(randomplay::LogTexts(second.game), hostLog);
+}
+
+// A state of the client's seat (it chooses the round's first role) under a number of its own,
+// sent over the session to the host alone: the host numbers the game and takes only the next.
+struct ClientNumber
+{
+    const char* name;
+    // The number every computer's game has reached, when not the one play gave it.
+    std::optional<int32_t> reached;
+    // How far the state's number lies ahead of the host's.
+    int32_t ahead;
+    bool taken;
+};
+
+const std::vector<ClientNumber>& ClientNumbers()
+{
+    static const std::vector<ClientNumber> numbers = {
+        {"the next", {}, 1, true},
+        {"the next past a thousand", 1500, 1, true},
+        {"the next across the wrap", INT32_MAX, 1, true},
+        {"the hosts own", {}, 0, false},
+        {"five behind", {}, -5, false},
+        {"two ahead", {}, 2, false},
+        {"a thousand ahead", {}, 1000, false},
+    };
+    return numbers;
+}
+
+void PrintTo(const ClientNumber& number, std::ostream* out)
+{
+    *out << number.name;
+}
+
+class NetGameNumbers : public NetGame, public testing::WithParamInterface<ClientNumber>
+{
+};
+
+TEST_P(NetGameNumbers, TheHostTakesOnlyTheNextNumberAndEveryGameGoesOnAlike)
+{
+    const ClientNumber& c = GetParam();
+    GiveTheRoundTo(2);
+    if (c.reached)
+    {
+        for (Computer* const computer : all)
+        {
+            computer->game.syncSequence = *c.reached;
+        }
+    }
+    const std::vector<BYTE> hostBefore = randomplay::RecordBytes(host.game, true);
+    std::unique_ptr<Game> sent(ClonePlaying(first.game));
+    sent->syncSequence =
+        static_cast<int32_t>(static_cast<uint32_t>(host.game.syncSequence) + c.ahead - 1);
+    ASSERT_EQ(ApplyLegalMove(*sent, {MoveKind::ChooseRole, RoleBuilder}), 1);
+    const std::vector<BYTE> state = StateMessage(*sent);
+    const int32_t hostNumber = host.game.syncSequence;
+    ASSERT_EQ(first.session.Send(state.data(), static_cast<DWORD>(state.size()),
+                                 first.session.GetHostPlayerId()),
+              1);
+    // Taken or passed over, the host's number moves on with the state it sends every client.
+    ASSERT_TRUE(PumpUntil(all, [&] { return host.game.syncSequence != hostNumber; }));
+    EXPECT_TRUE(AllAlike());
+    EXPECT_EQ(host.game.roleTaker[RoleBuilder] == 2, c.taken);
+    if (!c.taken)
+    {
+        EXPECT_EQ(randomplay::RecordBytes(host.game, true), hostBefore)
+            << "the host's game changed";
+        // The client stays and its seat plays on: its next state is taken.
+        ASSERT_EQ(ApplyLegalMove(first.game, {MoveKind::ChooseRole, RoleBuilder}), 1);
+        first.play.SendGameState();
+        EXPECT_TRUE(PumpUntil(all, [&] { return host.game.roleTaker[RoleBuilder] == 2; }));
+        EXPECT_TRUE(AllAlike());
+    }
+    EXPECT_FALSE(first.sessionLost || second.sessionLost || host.sessionLost);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, NetGameNumbers, testing::ValuesIn(ClientNumbers()),
+                         CaseName<ClientNumber>);
+
+// The seat's states sent and made before the host's answers to the earlier ones arrive, as fast
+// clicks or a computer player's turn make them: none is undone, lost or refused.
+TEST_F(NetGame, AClientsStatesInARowAreAllTakenAndNoneIsUndoneByAnEarlierAnswer)
+{
+    GiveTheRoundTo(2);
+    // Two states sent before the host has answered either, and a third move made on the second.
+    ASSERT_EQ(ApplyLegalMove(first.game, {MoveKind::ChooseRole, RoleMayor}), 1);
+    first.play.SendGameState();
+    ASSERT_NO_FATAL_FAILURE(MoveOn(first));
+    first.play.SendGameState();
+    const int32_t secondNumber = first.game.syncSequence;
+    const int linesBefore = first.game.logLines.GetCount();
+    ASSERT_NO_FATAL_FAILURE(MoveOn(first));
+    const int ownLines = first.game.logLines.GetCount() - linesBefore;
+    const std::vector<BYTE> third = randomplay::RecordBytes(first.game);
+
+    // The host takes both and answers each; the answers bring the host's log of both.
+    ASSERT_TRUE(PumpUntil(all,
+                          [&]
+                          {
+                              return host.game.syncSequence == secondNumber &&
+                                     first.game.logLines.GetCount() ==
+                                         host.game.logLines.GetCount() + ownLines;
+                          }));
+    EXPECT_EQ(randomplay::RecordBytes(first.game), third) << "an answer undid a later move";
+    first.play.SendGameState();
+    EXPECT_TRUE(AllAlike());
+    EXPECT_EQ(randomplay::RecordBytes(first.game), third) << "the third move was lost";
+    EXPECT_FALSE(first.sessionLost || second.sessionLost || host.sessionLost);
+}
+
+// The tile a client's seat takes is shown once on every computer: the others see it come with the
+// host's state, and the sender, whose views showed it already, not again with the host's answer.
+TEST_F(NetGame, TheTileAClientTakesIsShownOnceOnEveryComputer)
+{
+    GiveTheRoundTo(2);
+    ASSERT_EQ(ApplyLegalMove(first.game, {MoveKind::ChooseRole, RoleSettler}), 1);
+    const std::vector<Move> moves = ListLegalMoves(first.game);
+    const auto take =
+        std::find_if(moves.begin(), moves.end(),
+                     [](const Move& move) { return move.kind == MoveKind::TakePlantation; });
+    ASSERT_NE(take, moves.end());
+    ASSERT_EQ(ApplyLegalMove(first.game, *take), 1);
+    ASSERT_EQ(first.game.plantationEvents.GetCount(), 1);
+    // The state goes out in the frame of the move; the views then show the tile and clear it.
+    first.play.SendGameState();
+    first.game.ClearPlantationEvents();
+    ASSERT_TRUE(AllAlike());
+    EXPECT_EQ(first.game.plantationEvents.GetCount(), 0);
+    EXPECT_EQ(second.game.plantationEvents.GetCount(), 1);
+}
+
+// A client takes states from the host alone; one it cannot take ends the session there at once,
+// rather than leaving it to wait for a game that never moves.
+TEST_F(NetGame, AClientFedAHostStateItCannotTakeEndsTheSessionVisibly)
+{
+    std::unique_ptr<Game> ahead(host.game.Clone());
+    ahead->syncSequence = second.game.syncSequence + 1000;
+    std::vector<BYTE> damaged(64, 0xEE);
+    damaged[0] = NetMsgGameState;
+    damaged[1] = damaged[2] = damaged[3] = 0;
+    const int32_t next = second.game.syncSequence + 1;
+    std::memcpy(damaged.data() + NET_TYPE_BYTES, &next, sizeof next);
+    const std::vector<std::pair<const char*, std::vector<BYTE>>> states = {
+        {"more than a thousand ahead", StateMessage(*ahead)},
+        {"damaged", damaged},
+        {"cut short", std::vector<BYTE>{1, 0, 0, 0, 1}},
+    };
+    for (const auto& [name, state] : states)
+    {
+        Computer& client = second;
+        client.sessionLost = false;
+        const std::string before = Held(client);
+        Deliver(client, host.session.GetLocalPlayerId(), state);
+        EXPECT_TRUE(client.sessionLost) << name;
+        EXPECT_EQ(Held(client), before) << name;
+    }
 }
 
 TEST_F(NetGame, ADamagedStateFromTheActingClientRemovesItAndChangesNothing)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 #include "game/rules/Game.h"
 #include "tests/support/game/GameFixture.h"
@@ -118,6 +119,45 @@ TEST_F(GameLogTest, EntriesAreKeptSentAndFormatted)
     EXPECT_STREQ(game.logLines.GetTail()->text, "Ann earned a doubloon for a Lighthouse");
     game.AppendLogLine("quiet");
     EXPECT_EQ(game.changeCounter, counter + 1);
+}
+
+// However long a game runs or however much a peer's state brings, the log in play keeps its
+// newest entries and lines, each line still its entry's, and the entries still to be sent.
+TEST_F(GameLogTest, TheLogInPlayKeepsItsNewestEntriesAndLines)
+{
+    Game& game = started.game;
+    game.pendingEntries.RemoveAll();
+    for (int32_t i = 0; i < MAX_LOG_IN_PLAY; ++i)
+    {
+        game.Log(LogMayor, {LogParam::Seat(0), LogParam::Number(i)});
+    }
+    // A peer's state whose entries alone fill the log, read by a game with entries of its own:
+    // they replace the oldest.
+    StartedGame receiver{3};
+    Game& peer = receiver.game;
+    peer.Log(LogMayor, {LogParam::Seat(0), LogParam::Number(1)});
+    StartedGame other{3};
+    for (int32_t i = 0; i < MAX_LOG_IN_PLAY; ++i)
+    {
+        other.game.Log(LogMayor, {LogParam::Seat(1), LogParam::Number(i)});
+    }
+    std::vector<BYTE> packet(1 << 20);
+    DWORD length = static_cast<DWORD>(packet.size());
+    ASSERT_EQ(other.game.WriteSyncPacket(packet.data(), &length), 1);
+    ASSERT_EQ(peer.ReadSyncPacket(packet.data(), length), SyncApplied);
+    game.Log(LogMayor, {LogParam::Seat(2), LogParam::Number(7)});
+    for (Game* const bounded : {&game, &peer})
+    {
+        EXPECT_EQ(bounded->logHistory.GetCount(), MAX_LOG_IN_PLAY);
+        ASSERT_EQ(bounded->logLines.GetCount(), MAX_LOG_IN_PLAY);
+        EXPECT_STREQ(bounded->logLines.GetHead()->text,
+                     bounded->FormatLogEntry(*bounded->logHistory.GetHead()));
+        EXPECT_STREQ(bounded->logLines.GetTail()->text,
+                     bounded->FormatLogEntry(*bounded->logHistory.GetTail()));
+    }
+    EXPECT_STREQ(game.logLines.GetTail()->text, "Cid received 7 colonist(s)");
+    EXPECT_EQ(game.pendingEntries.GetCount(), MAX_LOG_IN_PLAY);
+    EXPECT_EQ(game.pendingEntries.GetHead(), game.logHistory.GetHead());
 }
 
 TEST_F(GameLogTest, LogTextByLines)
