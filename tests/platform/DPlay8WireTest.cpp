@@ -72,14 +72,25 @@ TEST(DPlay8Frames, ReadingPastTheBodyFailsForGood)
 
 TEST(DPlay8Names, SessionNamesTravelAsUtf8AndBadBytesAreRefused)
 {
-    const std::wstring name = L"H\u00f6st \u0416 \U0001F600";
+    // The last code point there is (U+10FFFF) travels like any other.
+    const std::wstring name = L"H\u00f6st \u0416 \U0001F600 \U0010FFFF";
     std::wstring back;
     ASSERT_TRUE(dplay8::DecodeName(dplay8::EncodeName(name.c_str()), back));
     EXPECT_EQ(back, name);
-    for (const std::string& bad : {std::string("\xC3"), std::string("\xFF"), std::string("a\0b", 3),
-                                   std::string("\xE2\x28\xA1")})
+    const struct
     {
-        EXPECT_FALSE(dplay8::DecodeName(bad, back)) << bad;
+        const char* what;
+        std::string bytes;
+    } bad[] = {
+        {"a lead byte without its follower", "\xC3"},
+        {"a byte no character starts with", "\xFF"},
+        {"a zero character", std::string("a\0b", 3)},
+        {"a follower that is no continuation", "\xE2\x28\xA1"},
+        {"one past the last code point (0x110000)", "\xF4\x90\x80\x80"},
+    };
+    for (const auto& c : bad)
+    {
+        EXPECT_FALSE(dplay8::DecodeName(c.bytes, back)) << c.what;
     }
 }
 
