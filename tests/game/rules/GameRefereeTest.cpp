@@ -366,10 +366,7 @@ TEST_P(GuestMoves, OutsideTheMayorOnlyGuestsMove)
     const GuestCase& c = GetParam();
     gametest::StartedGame started(3, EditionExpansion);
     Game& game = started.game;
-    for (int32_t seat = 0; seat < 3; ++seat)
-    {
-        gametest::Strip(started.Seat(seat));
-    }
+    gametest::StripSeats(game);
     Player& ann = *started.Seat(0);
     GivePlantation(&ann, PlantationCorn, 1);
     GivePlantation(&ann, PlantationIndigo, 1);
@@ -428,4 +425,48 @@ TEST_P(GuestMoves, OutsideTheMayorOnlyGuestsMove)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GuestMoves, testing::ValuesIn(GUEST_CASES), CaseName<GuestCase>);
+
+// A settler's turn with the most branches: a Hacienda draw of any crop, a plantation out of the
+// offer and two guests, each of which could go to any of many empty places.
+TEST(GuestMoves, ASettlersTurnWithTheHaciendaAndTwoGuestsIsTakenWhole)
+{
+    gametest::StartedGame started(3, EditionExpansion);
+    gametest::StageSettlersTurnWithGuests(started);
+    const std::unique_ptr<Game> before(ClonePlaying(started.game));
+    ASSERT_TRUE(gametest::PlaySettlersTurnWithGuests(started.game));
+    EXPECT_EQ(FindTransitionFault(*before, started.game, 0), nullptr);
+}
+
+// The longest turn a computer seat sends in one state: a builder builds on the Black Market's
+// credit, pays it with all three sales, moves both guests onto the new building and ends the turn.
+TEST(GuestMoves, TheLongestBuilderTurnIsTakenWhole)
+{
+    gametest::StartedGame started(3, EditionExpansion);
+    Game& game = started.game;
+    gametest::StripSeats(game);
+    Player& ann = *started.Seat(0);
+    GivePlantation(&ann, PlantationCorn, 1);
+    GivePlantation(&ann, PlantationCoffee, 0);
+    Give(&ann, BlackMarket, 1);
+    Give(&ann, Guesthouse, 2);
+    ann.goods[GoodIndigo] = 1;
+    ann.vpChips = 1;
+    ann.doubloons = 2;
+    gametest::Settle(game);
+    gametest::SetTurn(game, RoleBuilder, 0, 0);
+    const std::unique_ptr<Game> before(ClonePlaying(game));
+
+    ASSERT_EQ(game.Build(CoffeeRoaster), 1);
+    ASSERT_LT(ann.doubloons, 0);
+    ASSERT_EQ(game.SellGoodBlackMarket(GoodIndigo), 1);
+    ASSERT_EQ(game.SellVPBlackMarket(), 1);
+    ASSERT_EQ(game.SellPlantationColonist(0), 1);
+    const int32_t roaster = ListIndexOf(ann.buildings, ann.FindBuilding(CoffeeRoaster));
+    ASSERT_EQ(game.MoveGuestToBuilding(roaster), 1);
+    ASSERT_EQ(game.MoveGuestToBuilding(roaster), 1);
+    ASSERT_EQ(game.CanEndTurn(), 1);
+    game.EndTurn();
+    ASSERT_EQ(game.actingPlayer, 1);
+    EXPECT_EQ(FindTransitionFault(*before, game, 0), nullptr);
+}
 } // namespace
