@@ -340,7 +340,7 @@ private:
     int SellColonist();
     // A guest of the current player's Guesthouse moves through the town onto place i by the
     // occupying move; the caller has checked that the move is allowed.
-    int MoveGuest(int (Player::*occupy)(int32_t), int32_t i);
+    void MoveGuest(int (Player::*occupy)(int32_t), int32_t i);
     // Reads a Game record into this game, through a fresh one that ReadRecord checks (and, with
     // wholeState, RequireWholeState too); throws CArchiveException and leaves this game as it was.
     void LoadRecord(CArchive& ar, bool wholeState);

@@ -344,7 +344,12 @@ int Game::CanMoveGuestToPlantation(int32_t i) const
 
 int Game::MoveGuestToPlantation(int32_t i)
 {
-    return CanMoveGuestToPlantation(i) && MoveGuest(&Player::OccupyPlantation, i) ? 1 : 0;
+    if (!CanMoveGuestToPlantation(i))
+    {
+        return 0;
+    }
+    MoveGuest(&Player::OccupyPlantation, i);
+    return 1;
 }
 
 int Game::CanMoveGuestToBuilding(int32_t i) const
@@ -362,16 +367,20 @@ int Game::CanMoveGuestToBuilding(int32_t i) const
 
 int Game::MoveGuestToBuilding(int32_t i)
 {
-    return CanMoveGuestToBuilding(i) && MoveGuest(&Player::OccupyBuilding, i) ? 1 : 0;
+    if (!CanMoveGuestToBuilding(i))
+    {
+        return 0;
+    }
+    MoveGuest(&Player::OccupyBuilding, i);
+    return 1;
 }
 
-int Game::MoveGuest(int (Player::*occupy)(int32_t), int32_t i)
+void Game::MoveGuest(int (Player::*occupy)(int32_t), int32_t i)
 {
     Player& player = *currentPlayer;
     player.VacateBuilding(ListIndexOf(player.buildings, player.FindBuilding(Guesthouse)));
     (player.*occupy)(i);
     MarkChanged();
-    return 1;
 }
 
 int Game::TakeColonist()
