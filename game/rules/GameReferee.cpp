@@ -16,8 +16,8 @@ namespace
 {
 // Moves one state may carry: a frame of play sends its state, and a frame holds one action of a
 // player (a move and the turn's end after it) or a computer seat's turn (a builder's three Black
-// Market sales, the building, its colonists and the turn's end).
-constexpr int32_t MAX_CHAIN = 6;
+// Market sales, the building, a guest for each of the Guesthouse's two places and the turn's end).
+constexpr int32_t MAX_CHAIN = 7;
 // States tried for one packet, far above what the longest turn needs; a packet that would take
 // more is refused rather than let a peer hold the host up.
 constexpr size_t MAX_TRIALS = 20000;
@@ -293,6 +293,11 @@ bool IsColonistMove(MoveKind kind)
            kind == MoveKind::OccupyBuilding || kind == MoveKind::VacateBuilding;
 }
 
+bool IsGuestMove(MoveKind kind)
+{
+    return kind == MoveKind::GuestToPlantation || kind == MoveKind::GuestToBuilding;
+}
+
 // Whether a single crop drawn now may be of that type: the pile holds one, or the pile holds no
 // crop at all and the discards that go back into it hold one.
 bool CanDrawCrop(const Game& game, int32_t crop)
@@ -332,6 +337,20 @@ bool LeavesItsMark(const Move& move, const Game& game, const Game& after, int32_
     case MoveKind::AddToSmallWharf:
     case MoveKind::KeepGoods:
         return then.goods[move.a] != now.goods[move.a];
+    case MoveKind::GuestToPlantation:
+    {
+        // Plantations are only added at the end; the newest may have turned into a forest since.
+        const Plantation* const there = ListElementAt(then.plantations, move.a);
+        return there != nullptr && (there->occupied != 0 ||
+                                    there->type != ListElementAt(now.plantations, move.a)->type);
+    }
+    case MoveKind::GuestToBuilding:
+    {
+        // A building built later may stand before this one in the list.
+        const Building* const here = ListElementAt(now.buildings, move.a);
+        const Building* const there = then.FindBuilding(here->id);
+        return there != nullptr && there->colonists > here->colonists;
+    }
     case MoveKind::DraftBuilding:
         for (const int32_t id : after.boardLayout)
         {
@@ -446,7 +465,11 @@ const char* FindTransitionFault(Game& before, Game& after, int32_t seat)
                               { return LeavesItsMark(move, game, after, seat); });
         for (const Move& move : moves)
         {
-            if (IsColonistMove(move.kind))
+            // A guest that the state sought does not show arrived is not tried: a guest sold off
+            // its new place on the Black Market leaves the state that its sale from the Guesthouse
+            // leaves.
+            if (IsColonistMove(move.kind) ||
+                (IsGuestMove(move.kind) && !LeavesItsMark(move, game, after, seat)))
             {
                 continue;
             }
