@@ -2,7 +2,8 @@
 // - a move on one computer to the state applied on every other, with five computers: the host and
 //   four clients. The mover is a client, so each state goes through the host to the other three;
 // - the host's judgement of a client's state (the packet read into a copy, and the referee), on
-//   every step of the last rounds of a five-seat game;
+//   every step of the last rounds of a five-seat game, and of a computer seat's whole settler turn
+//   with a Hacienda draw and two guests;
 // - a person's move through the document's frame step while the computer-move delay runs, until
 //   every other computer shows it;
 // - a whole five-seat game between five computers, each game seeded;
@@ -31,6 +32,7 @@
 #include "game/app/HighScores.h"
 #include "game/rules/GameReferee.h"
 #include "netmatch/NetMatch.h"
+#include "tests/support/game/GameFixture.h"
 #include "tests/support/game/RandomPlay.h"
 #include "win32/Win32Time.h"
 
@@ -400,6 +402,41 @@ BENCHMARK(BM_JudgeAStateLateInAFiveSeatGame)
     ->UseManualTime()
     ->Iterations(5000)
     ->Unit(benchmark::kMicrosecond);
+
+// The host's judgement of a computer seat's whole settler turn sent as one state: a Hacienda
+// draw, a plantation from the offer, two guests moved among many empty places, the turn's end.
+void BM_JudgeASettlersTurnWithTwoGuests(benchmark::State& state)
+{
+    gametest::StartedGame started(3, EditionExpansion);
+    Game& game = started.game;
+    gametest::StageSettlersTurnWithGuests(started);
+    const std::unique_ptr<Game> before(ClonePlaying(game));
+    if (!gametest::PlaySettlersTurnWithGuests(game))
+    {
+        state.SkipWithError("the turn could not be played");
+        return;
+    }
+    std::vector<double> latencies;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const char* const fault = FindTransitionFault(*before, game, 0);
+        const std::chrono::duration<double, std::milli> elapsed =
+            std::chrono::steady_clock::now() - start;
+        if (fault != nullptr)
+        {
+            state.SkipWithError(fault);
+            return;
+        }
+        latencies.push_back(elapsed.count());
+        state.SetIterationTime(elapsed.count() / 1000.0);
+    }
+    ReportLatencies(state, latencies);
+}
+BENCHMARK(BM_JudgeASettlersTurnWithTwoGuests)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 
 // What "FindHost" does with an empty address, on a session of its own; false when it could not.
 bool SearchAfresh(netmatch::Computer& client)

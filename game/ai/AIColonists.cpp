@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/ai/AIPlayer.h"
 #include "game/ai/AIDocument.h"
+#include "game/ai/AIPlayer.h"
 #include "game/rules/Game.h"
 
 namespace
@@ -176,26 +176,29 @@ void Place(CandidateList& candidates, const Player* seat, int m)
     }
 }
 
+// Moves a guest to the candidate's place by the rules' guest move, the one the screens make too.
+void TakeGuest(Game* game, CAICandidate& candidate)
+{
+    if (candidate.kind == CAICandidate::KindPlantation)
+    {
+        game->MoveGuestToPlantation(candidate.listIndex);
+    }
+    else if (game->MoveGuestToBuilding(candidate.listIndex))
+    {
+        candidate.placement = 2;
+    }
+}
+
 // Guests leave the Guesthouse for the worst-ranked empty places rated at least as high as a
 // guest seat, one place per guest.
 void MoveGuests(CAIBase* ai, CandidateList& candidates, Game* game, const Player* seat)
 {
-    int guesthouse = -1;
-    int guests = 0;
-    int index = 0;
-    for (ListIterator<Building> it(seat->buildings); it.HasCurrent(); it.Next(), ++index)
-    {
-        if (it.Current()->id == Guesthouse)
-        {
-            guesthouse = index;
-            guests = it.Current()->colonists;
-            break;
-        }
-    }
-    if (guesthouse < 0)
+    const Building* const guesthouse = seat->FindBuilding(Guesthouse);
+    if (guesthouse == nullptr)
     {
         return;
     }
+    const int guests = guesthouse->colonists;
     const float t1 = ai->RateBuildingSlot(Guesthouse, 0);
     float t2 = guests > 1 ? t1 : FLT_MAX;
     for (int j = static_cast<int>(candidates.size()) - 1; j >= 0; --j)
@@ -210,11 +213,8 @@ void MoveGuests(CAIBase* ai, CandidateList& candidates, Game* game, const Player
         {
             continue;
         }
-        // The guest goes to the town first; without a guest nothing moves.
-        if (game->VacateBuilding(guesthouse))
-        {
-            candidate->Occupy();
-        }
+        // Without a guest left nothing moves.
+        TakeGuest(game, *candidate);
         if (!first)
         {
             return;

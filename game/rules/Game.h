@@ -135,6 +135,13 @@ public:
     int VacatePlantation(int32_t i);
     int OccupyBuilding(int32_t i);
     int VacateBuilding(int32_t i);
+    // Guests: outside the mayor's phase a seat that may use its Guesthouse moves one guest at a
+    // time out of it onto an empty place of its own (a plantation other than a forest, or another
+    // building with room). No other colonist moves outside the mayor's phase.
+    int CanMoveGuestToPlantation(int32_t i) const;
+    int MoveGuestToPlantation(int32_t i);
+    int CanMoveGuestToBuilding(int32_t i) const;
+    int MoveGuestToBuilding(int32_t i);
 
     // Supplies.
     int TakeColonist();
@@ -335,6 +342,9 @@ private:
     void CompleteShipment(int32_t command, int32_t good, int32_t n);
     // The Black Market's colonist sale once the colonist has left its place.
     int SellColonist();
+    // A guest of the current player's Guesthouse moves through the town onto place i by the
+    // occupying move; the caller has checked that the move is allowed.
+    void MoveGuest(int (Player::*occupy)(int32_t), int32_t i);
     // Reads a Game record into this game, through a fresh one that ReadRecord checks (and, with
     // wholeState, RequireWholeState too); throws CArchiveException and leaves this game as it was.
     void LoadRecord(CArchive& ar, bool wholeState);

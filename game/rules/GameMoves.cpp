@@ -38,6 +38,25 @@ void AddColonistMoves(const Game& game, std::vector<Move>& moves)
     }
 }
 
+void AddGuestMoves(const Game& game, std::vector<Move>& moves)
+{
+    const Player* const player = game.currentPlayer;
+    for (int32_t i = 0; i < player->GetPlantationCount(); ++i)
+    {
+        if (game.CanMoveGuestToPlantation(i))
+        {
+            moves.push_back({MoveKind::GuestToPlantation, i});
+        }
+    }
+    for (int32_t i = 0; i < player->GetBuildingCount(); ++i)
+    {
+        if (game.CanMoveGuestToBuilding(i))
+        {
+            moves.push_back({MoveKind::GuestToBuilding, i});
+        }
+    }
+}
+
 void AddDraftMoves(const Game& game, std::vector<Move>& moves)
 {
     for (int32_t id = 0; id < BUILDING_COUNT; ++id)
@@ -176,9 +195,7 @@ void AddPhaseMoves(const Game& game, std::vector<Move>& moves)
 bool MayMoveColonists(const Game& game)
 {
     return game.currentPlayer != nullptr && game.started != 0 && game.gameOver == 0 &&
-           game.phase != -1 &&
-           (game.phase == RoleMayor || game.guesthouseRound != 0 ||
-            game.CanUseGuesthouse(game.currentPlayer) != 0);
+           game.phase == RoleMayor;
 }
 
 std::vector<Move> ListLegalMoves(const Game& game)
@@ -214,6 +231,10 @@ std::vector<Move> ListLegalMoves(const Game& game)
     if (MayMoveColonists(game))
     {
         AddColonistMoves(game, moves);
+    }
+    else
+    {
+        AddGuestMoves(game, moves);
     }
     if (game.guesthouseRound == 0)
     {
@@ -256,6 +277,10 @@ int ApplyLegalMove(Game& game, const Move& move)
         return game.OccupyBuilding(move.a);
     case MoveKind::VacateBuilding:
         return game.VacateBuilding(move.a);
+    case MoveKind::GuestToPlantation:
+        return game.MoveGuestToPlantation(move.a);
+    case MoveKind::GuestToBuilding:
+        return game.MoveGuestToBuilding(move.a);
     case MoveKind::Build:
         return game.Build(move.a);
     case MoveKind::SellGoodBlackMarket:

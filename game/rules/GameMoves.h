@@ -20,6 +20,8 @@ enum class MoveKind
     VacatePlantation,
     OccupyBuilding,
     VacateBuilding,
+    GuestToPlantation,
+    GuestToBuilding,
     Build,
     SellGoodBlackMarket,
     SellVPBlackMarket,
@@ -46,10 +48,12 @@ struct Move
 
 // Every move the rules allow the acting seat now: a role while none is chosen, the building draft's
 // picks while the draft runs, else the moves of the phase, the turn's end where the rules let it
-// end, and every colonist moved on or off a place while the seat may move colonists.
+// end, every colonist moved on or off a place in the mayor's turn, and outside it every guest
+// moved out of the seat's Guesthouse onto a place that takes it.
 std::vector<Move> ListLegalMoves(const Game& game);
 
-// Whether the seat may now move its colonists about (the mayor's turn, or its Guesthouse).
+// Whether the seat may now move its colonists freely about: only in the mayor's turn. Outside it
+// a seat moves only its guests, one by one.
 bool MayMoveColonists(const Game& game);
 
 // Applies one move through its doer; a chosen role is started, as the screens and the computer

@@ -257,6 +257,7 @@ int32_t TileOf(const Game& game, const Move& move)
         return seat->plantations.IsEmpty() ? -1 : seat->plantations.GetTail()->type;
     case MoveKind::OccupyPlantation:
     case MoveKind::VacatePlantation:
+    case MoveKind::GuestToPlantation:
     case MoveKind::SellPlantationColonist:
     {
         const Plantation* const tile = ListElementAt(seat->plantations, move.a);
@@ -327,6 +328,11 @@ bool IsColonistMove(MoveKind kind)
            kind == MoveKind::OccupyBuilding || kind == MoveKind::VacateBuilding;
 }
 
+bool IsGuestMove(MoveKind kind)
+{
+    return kind == MoveKind::GuestToPlantation || kind == MoveKind::GuestToBuilding;
+}
+
 // Whether a single crop drawn now may be of that type: the pile holds one, or the pile holds no
 // crop at all and the discards that go back into it hold one.
 bool CanDrawCrop(const Game& game, int32_t crop)
@@ -366,6 +372,20 @@ bool LeavesItsMark(const Move& move, const Game& game, const Game& after, int32_
     case MoveKind::AddToSmallWharf:
     case MoveKind::KeepGoods:
         return then.goods[move.a] != now.goods[move.a];
+    case MoveKind::GuestToPlantation:
+    {
+        // Plantations are only added at the end; the newest may have turned into a forest since.
+        const Plantation* const there = ListElementAt(then.plantations, move.a);
+        return there != nullptr && (there->occupied != 0 ||
+                                    there->type != ListElementAt(now.plantations, move.a)->type);
+    }
+    case MoveKind::GuestToBuilding:
+    {
+        // A building built later may stand before this one in the list.
+        const Building* const here = ListElementAt(now.buildings, move.a);
+        const Building* const there = then.FindBuilding(here->id);
+        return there != nullptr && there->colonists > here->colonists;
+    }
     case MoveKind::DraftBuilding:
         for (const int32_t id : after.boardLayout)
         {
@@ -489,7 +509,11 @@ const char* FindTransitionFault(Game& before, Game& after, int32_t seat, Referee
                               { return LeavesItsMark(move, game, after, seat); });
         for (const Move& move : moves)
         {
-            if (IsColonistMove(move.kind))
+            // A guest that the state sought does not show arrived is not tried: a guest sold off
+            // its new place on the Black Market leaves the state that its sale from the Guesthouse
+            // leaves.
+            if (IsColonistMove(move.kind) ||
+                (IsGuestMove(move.kind) && !LeavesItsMark(move, game, after, seat)))
             {
                 continue;
             }

@@ -11,12 +11,13 @@ class Game;
 
 // The most moves one state may carry: a frame of play sends its state, and a frame holds one
 // action of a player (a move and the turn's end after it) or a computer seat's turn (a builder's
-// three Black Market sales, the building, its colonists and the turn's end).
-inline constexpr int32_t REFEREE_MAX_CHAIN = 6;
+// three Black Market sales, the building, a guest for each of the Guesthouse's two places and the
+// turn's end).
+inline constexpr int32_t REFEREE_MAX_CHAIN = 7;
 
 // One move of a matched run. Tile is the plantation type the move takes or works on as the sender
-// saw it (the offer slot taken, the plantation swapped for a forest or given or relieved of a
-// colonist), -1 where it touches no tile; drew says the move drew from the hidden pile (the
+// saw it (the offer slot taken, the plantation swapped for a forest, given a colonist or a guest or
+// relieved of one), -1 where it touches no tile; drew says the move drew from the hidden pile (the
 // Hacienda's tile, or the turn's end that turned up the settlers' next offer).
 struct RefereeStep
 {

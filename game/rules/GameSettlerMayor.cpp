@@ -330,6 +330,60 @@ int Game::VacateBuilding(int32_t i)
     return 1;
 }
 
+int Game::CanMoveGuestToPlantation(int32_t i) const
+{
+    if (!CanUseGuesthouse(currentPlayer))
+    {
+        return 0;
+    }
+    const Plantation* const plantation = ListElementAt(currentPlayer->plantations, i);
+    return plantation != nullptr && plantation->occupied == 0 &&
+                   plantation->type != PlantationForest
+               ? 1
+               : 0;
+}
+
+int Game::MoveGuestToPlantation(int32_t i)
+{
+    if (!CanMoveGuestToPlantation(i))
+    {
+        return 0;
+    }
+    MoveGuest(&Player::OccupyPlantation, i);
+    return 1;
+}
+
+int Game::CanMoveGuestToBuilding(int32_t i) const
+{
+    if (!CanUseGuesthouse(currentPlayer))
+    {
+        return 0;
+    }
+    const Building* const building = ListElementAt(currentPlayer->buildings, i);
+    return building != nullptr && building->id != Guesthouse &&
+                   building->colonists < building->slots
+               ? 1
+               : 0;
+}
+
+int Game::MoveGuestToBuilding(int32_t i)
+{
+    if (!CanMoveGuestToBuilding(i))
+    {
+        return 0;
+    }
+    MoveGuest(&Player::OccupyBuilding, i);
+    return 1;
+}
+
+void Game::MoveGuest(int (Player::*occupy)(int32_t), int32_t i)
+{
+    Player& player = *currentPlayer;
+    player.VacateBuilding(ListIndexOf(player.buildings, player.FindBuilding(Guesthouse)));
+    (player.*occupy)(i);
+    MarkChanged();
+}
+
 int Game::TakeColonist()
 {
     if (colonistSupply > 0)

@@ -12,7 +12,6 @@
 #include "Core/PVector.h"
 #include "game/app/Doc.h"
 #include "game/rules/Game.h"
-#include "game/rules/GameList.h"
 
 namespace screens
 {
@@ -55,19 +54,5 @@ inline void Sprite(const char* texture, const PVector2& p, const PRGBA& colour =
     {
         helper->DrawSprite2D(texture, p, colour, 0);
     }
-}
-
-// Index of the player's first Guesthouse with a guest on it, or -1.
-inline int32_t OccupiedGuesthouse(const Player& player)
-{
-    int32_t index = 0;
-    for (ListIterator<Building> it(player.buildings); it.HasCurrent(); it.Next(), ++index)
-    {
-        if (it.Current()->id == Guesthouse && it.Current()->colonists > 0)
-        {
-            return index;
-        }
-    }
-    return -1;
 }
 } // namespace screens

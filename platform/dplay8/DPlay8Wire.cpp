@@ -246,6 +246,12 @@ std::string EncodeName(const wchar_t* name)
 
 bool DecodeName(const std::string& bytes, std::wstring& name)
 {
+    // Only UTF-8 proper is a name: a longer form than a code point needs would give one name
+    // several byte forms, and code points past the last one or the surrogate halves of UTF-16 are
+    // no characters.
+    constexpr uint32_t LAST_CODE_POINT = 0x10FFFF;
+    constexpr uint32_t FIRST_SURROGATE = 0xD800;
+    constexpr uint32_t LAST_SURROGATE = 0xDFFF;
     name.clear();
     size_t i = 0;
     while (i < bytes.size())
@@ -253,6 +259,7 @@ bool DecodeName(const std::string& bytes, std::wstring& name)
         const auto lead = static_cast<uint8_t>(bytes[i]);
         int extra = 0;
         uint32_t code = 0;
+        uint32_t shortest = 0;
         if (lead < 0x80)
         {
             code = lead;
@@ -261,16 +268,19 @@ bool DecodeName(const std::string& bytes, std::wstring& name)
         {
             extra = 1;
             code = lead & 0x1F;
+            shortest = 0x80;
         }
         else if ((lead & 0xF0) == 0xE0)
         {
             extra = 2;
             code = lead & 0x0F;
+            shortest = 0x800;
         }
         else if ((lead & 0xF8) == 0xF0)
         {
             extra = 3;
             code = lead & 0x07;
+            shortest = 0x10000;
         }
         else
         {
@@ -289,7 +299,8 @@ bool DecodeName(const std::string& bytes, std::wstring& name)
             }
             code = code << 6 | (next & 0x3F);
         }
-        if (code == 0 || code >= 0x110000)
+        if (code == 0 || code < shortest || code > LAST_CODE_POINT ||
+            (code >= FIRST_SURROGATE && code <= LAST_SURROGATE))
         {
             return false;
         }

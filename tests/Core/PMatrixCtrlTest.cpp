@@ -233,3 +233,40 @@ TEST_F(PMatrixCtrlTest, ScrollBarDrivesTheStartElementAndIsListenedToOnce)
     delete &grid;
     EXPECT_EQ(listened(), 0u);
 }
+
+// A wheel turn keeps the start element within the scroll bar's range at once, before the bar takes
+// over again next frame, an empty range [0, 0] too: the next press selects the row under the
+// pointer, not one further down the list.
+TEST_F(PMatrixCtrlTest, AWheelTurnPullsTheStartElementBackIntoTheScrollRange)
+{
+    const struct
+    {
+        const char* what;
+        int32_t rangeMax;
+        uint32_t start;
+        uint32_t pulledTo;
+    } cases[] = {
+        {"past an empty range", 0, 4, 0},
+        {"past a range", 2, 4, 2},
+        {"inside a range", 2, 1, 1},
+    };
+    QelLibApp app("matrix");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        PMatrixCtrl& grid = MakeGrid(MS_SINGLE);
+        PScroll& bar = *new PScroll(&panel, "bar", PRect(200, 100, 210, 200), PScroll::VERTICAL);
+        bar.SetRange(0, c.rangeMax);
+        grid.SetScroll(&bar);
+        grid.SetStartElement(c.start);
+        PMouseEvent wheel(ME_MOUSE_MOVED, 125, 105, 0, 0, 0, -120, 0, 0);
+        grid.MouseMoved(&wheel);
+        EXPECT_EQ(grid.GetStartElement(), c.pulledTo);
+        Delivered();
+        // The cell at column 0, row 1 is the grid's fourth.
+        Press(grid, 105, 115);
+        EXPECT_EQ(grid.GetSelectedIndex(), c.pulledTo + 3);
+        delete &grid;
+        delete &bar;
+    }
+}

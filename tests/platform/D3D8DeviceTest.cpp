@@ -1,4 +1,5 @@
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -95,6 +96,41 @@ TEST_F(D3D8Device, KeepsTransformsMaterialAndLights)
     EXPECT_EQ(D3D_OK, device->GetLight(16, &readLight));
     EXPECT_EQ(3.0f, readLight.Position.z);
     EXPECT_EQ(D3DERR_INVALIDCALL, device->GetLight(2, &readLight));
+}
+
+// Each of the eight texture stages keeps a transform of its own, the first and the last too; the
+// types just outside them are no transform.
+TEST_F(D3D8Device, KeepsATransformForEveryTextureStage)
+{
+    const struct
+    {
+        DWORD type;
+        float scale;
+    } stages[] = {{D3DTS_TEXTURE0, 1}, {17, 2}, {18, 3}, {19, 4}, {20, 5}, {21, 6}, {22, 7},
+                  {D3DTS_TEXTURE7, 8}};
+    for (const auto& stage : stages)
+    {
+        D3DMATRIX matrix{};
+        matrix._11 = stage.scale;
+        matrix._44 = 1;
+        EXPECT_EQ(D3D_OK, device->SetTransform(D3DTRANSFORMSTATETYPE(stage.type), &matrix))
+            << stage.type;
+    }
+    for (const auto& stage : stages)
+    {
+        D3DMATRIX read{};
+        EXPECT_EQ(D3D_OK, device->GetTransform(D3DTRANSFORMSTATETYPE(stage.type), &read))
+            << stage.type;
+        EXPECT_EQ(stage.scale, read._11) << stage.type;
+    }
+    D3DMATRIX matrix{};
+    for (const DWORD outside : {D3DTS_TEXTURE0 - 1, D3DTS_TEXTURE7 + 1})
+    {
+        EXPECT_EQ(D3DERR_INVALIDCALL, device->SetTransform(D3DTRANSFORMSTATETYPE(outside), &matrix))
+            << outside;
+        EXPECT_EQ(D3DERR_INVALIDCALL, device->GetTransform(D3DTRANSFORMSTATETYPE(outside), &matrix))
+            << outside;
+    }
 }
 
 TEST_F(D3D8Device, RefusesLightsItCannotUse)
@@ -240,6 +276,46 @@ TEST_F(D3D8Device, PrimitiveCountsWhoseVerticesOverflowAreRefused)
               large->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 0xFFFFFFFF, kTriangle, 20));
     EXPECT_FALSE(backend->CallsNamed("DrawPrimitiveUP").back().draw);
     large->Release();
+}
+
+// A draw may take as many primitives as the device's caps allow, and not one more, whether its
+// vertices come from memory or from a buffer.
+TEST_F(D3D8Device, DrawsAtMostTheDevicesPrimitiveCount)
+{
+    constexpr DWORD MOST = 2;
+    backend->Script().caps.MaxPrimitiveCount = MOST;
+    D3DPRESENT_PARAMETERS p = WindowedParameters(320, 240);
+    IDirect3DDevice8* small = nullptr;
+    ASSERT_EQ(D3D_OK, direct3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
+                                             D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &small));
+    // The vertices of the largest case, so that a draw let through wrongly reads only these.
+    const ColourVertex vertices[9] = {};
+    IDirect3DVertexBuffer8* buffer = nullptr;
+    ASSERT_EQ(D3D_OK,
+              small->CreateVertexBuffer(sizeof vertices, 0, kColourFvf, D3DPOOL_MANAGED, &buffer));
+    ASSERT_EQ(D3D_OK, small->SetVertexShader(kColourFvf));
+    const struct
+    {
+        D3DPRIMITIVETYPE type;
+        UINT count;
+        HRESULT result;
+    } cases[] = {
+        {D3DPT_POINTLIST, 2, D3D_OK},    {D3DPT_POINTLIST, 3, D3DERR_INVALIDCALL},
+        {D3DPT_TRIANGLELIST, 2, D3D_OK}, {D3DPT_TRIANGLELIST, 3, D3DERR_INVALIDCALL},
+        {D3DPT_LINESTRIP, 2, D3D_OK},    {D3DPT_LINESTRIP, 3, D3DERR_INVALIDCALL},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.type) + " x " + std::to_string(c.count));
+        EXPECT_EQ(c.result, small->DrawPrimitiveUP(c.type, c.count, vertices, sizeof vertices[0]));
+        EXPECT_EQ(c.result == D3D_OK, bool(backend->CallsNamed("DrawPrimitiveUP").back().draw));
+        ASSERT_EQ(D3D_OK, small->SetStreamSource(0, buffer, sizeof vertices[0]));
+        EXPECT_EQ(c.result, small->DrawPrimitive(c.type, 0, c.count));
+        EXPECT_EQ(c.result == D3D_OK, bool(backend->CallsNamed("DrawPrimitive").back().draw));
+    }
+    small->SetStreamSource(0, nullptr, 0);
+    buffer->Release();
+    small->Release();
 }
 
 TEST_F(D3D8Device, BufferDrawStaysInsideTheBuffer)

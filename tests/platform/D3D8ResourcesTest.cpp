@@ -256,6 +256,7 @@ TEST_F(D3D8Resources, VertexBufferCreationChecksTheRequest)
         {"empty", 0, D3DUSAGE_WRITEONLY, 0, D3DPOOL_MANAGED, D3DERR_INVALIDCALL},
         {"shorter than a vertex", 20, 0, D3DFVF_XYZ | D3DFVF_NORMAL, D3DPOOL_MANAGED,
          D3DERR_INVALIDCALL},
+        {"exactly one vertex", 24, 0, D3DFVF_XYZ | D3DFVF_NORMAL, D3DPOOL_MANAGED, D3D_OK},
         {"unknown format", 64, 0, 0x1000 | D3DFVF_XYZ, D3DPOOL_MANAGED, D3DERR_INVALIDCALL},
         {"dynamic managed", 64, D3DUSAGE_DYNAMIC, 0, D3DPOOL_MANAGED, D3DERR_INVALIDCALL},
         {"texture usage", 64, D3DUSAGE_RENDERTARGET, 0, D3DPOOL_DEFAULT, D3DERR_INVALIDCALL},

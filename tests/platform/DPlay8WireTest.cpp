@@ -72,14 +72,32 @@ TEST(DPlay8Frames, ReadingPastTheBodyFailsForGood)
 
 TEST(DPlay8Names, SessionNamesTravelAsUtf8AndBadBytesAreRefused)
 {
-    const std::wstring name = L"H\u00f6st \u0416 \U0001F600";
+    // The shortest code point of each length, the code points beside the surrogate halves and the
+    // last code point there is (U+10FFFF) travel like any other.
+    const std::wstring name =
+        L"H\u00f6st \u0416 \U0001F600 \u0080\u0800\U00010000\uD7FF\uE000\U0010FFFF";
     std::wstring back;
     ASSERT_TRUE(dplay8::DecodeName(dplay8::EncodeName(name.c_str()), back));
     EXPECT_EQ(back, name);
-    for (const std::string& bad : {std::string("\xC3"), std::string("\xFF"), std::string("a\0b", 3),
-                                   std::string("\xE2\x28\xA1")})
+    const struct
     {
-        EXPECT_FALSE(dplay8::DecodeName(bad, back)) << bad;
+        const char* what;
+        std::string bytes;
+    } bad[] = {
+        {"a lead byte without its follower", "\xC3"},
+        {"a byte no character starts with", "\xFF"},
+        {"a zero character", std::string("a\0b", 3)},
+        {"a follower that is no continuation", "\xE2\x28\xA1"},
+        {"one past the last code point (0x110000)", "\xF4\x90\x80\x80"},
+        {"'A' in two bytes", "\xC1\x81"},
+        {"'A' in three bytes", "\xE0\x81\x81"},
+        {"U+FFFF in four bytes", "\xF0\x8F\xBF\xBF"},
+        {"the first surrogate half (U+D800)", "\xED\xA0\x80"},
+        {"the last surrogate half (U+DFFF)", "\xED\xBF\xBF"},
+    };
+    for (const auto& c : bad)
+    {
+        EXPECT_FALSE(dplay8::DecodeName(c.bytes, back)) << c.what;
     }
 }
 

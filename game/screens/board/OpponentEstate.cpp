@@ -5,7 +5,6 @@
 #include "game/app/AppHelpers.h"
 #include "game/app/Doc.h"
 #include "game/rules/Game.h"
-#include "game/screens/ScreenHelpers.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/tutorial/TutorialController.h"
 
@@ -95,22 +94,12 @@ int OpponentEstate::ActionPerformed(PActionEvent* event)
     return 0;
 }
 
-int OpponentEstate::MoveGuest(Player& player, int i, bool toBuilding)
+int OpponentEstate::MoveGuest(int i, bool toBuilding)
 {
     Doc& doc = *GetDoc();
     Game& game = *doc.GetGame();
     doc.GuesthouseMode = false;
-    const int guesthouse = screens::OccupiedGuesthouse(player);
-    if (guesthouse < 0 || !game.VacateBuilding(guesthouse))
-    {
-        return 0;
-    }
-    const int moved = toBuilding ? game.OccupyBuilding(i) : game.OccupyPlantation(i);
-    if (!moved)
-    {
-        game.OccupyBuilding(guesthouse);
-    }
-    return moved;
+    return toBuilding ? game.MoveGuestToBuilding(i) : game.MoveGuestToPlantation(i);
 }
 
 int OpponentEstate::ClickPlantation(Player& player, int i)
@@ -136,8 +125,7 @@ int OpponentEstate::ClickPlantation(Player& player, int i)
         }
         return 1;
     }
-    if (doc.GuesthouseMode && !plantation->occupied && plantation->type != PlantationForest &&
-        MoveGuest(player, i, false))
+    if (doc.GuesthouseMode && game.CanMoveGuestToPlantation(i) && MoveGuest(i, false))
     {
         return 1;
     }
@@ -181,7 +169,7 @@ int OpponentEstate::ClickBuilding(Player& player, int i)
     const bool freeSlot = building->colonists < building->slots;
     if (doc.GuesthouseMode && freeSlot)
     {
-        MoveGuest(player, i, true);
+        MoveGuest(i, true);
         return 1;
     }
     if (game.phase == RoleMayor)

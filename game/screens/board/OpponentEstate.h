@@ -29,9 +29,9 @@ public:
 private:
     int ClickPlantation(Player& player, int i);
     int ClickBuilding(Player& player, int i);
-    // Moves the colonist of the seat's first occupied Guesthouse to the tile: 1 when it moved.
-    // The move is disarmed either way.
-    int MoveGuest(Player& player, int i, bool toBuilding);
+    // Moves a guest of the current seat's Guesthouse to the tile by the rules' guest move: 1 when
+    // it moved. The move is disarmed either way.
+    int MoveGuest(int i, bool toBuilding);
 
     ItemGrid* m_plantations; // a child
     ItemGrid* m_buildings;   // a child

@@ -194,10 +194,11 @@ void EntityView::UpdateState()
 {
     PControl::UpdateState();
     Player* const player = ActingPlayer();
-    const bool acting = player != nullptr && TileIndex(*player) >= 0;
+    const int32_t index = player != nullptr ? TileIndex(*player) : -1;
+    const bool acting = index >= 0;
     if (PControl* const add = GetDescendant("ColonistAdd"))
     {
-        add->Enable(acting && (IsGuestMoveArmed(*player) ? TileTakesGuest() : IsMayorTurn()));
+        add->Enable(acting && (IsGuestMoveArmed(*player) ? TileTakesGuest(index) : IsMayorTurn()));
     }
     if (PControl* const remove = GetDescendant("ColonistRemove"))
     {
@@ -220,15 +221,11 @@ bool EntityView::IsGuestMoveArmed(const Player& player)
     return GetDoc()->GuesthouseMode && screens::CurrentGame()->CanUseGuesthouse(&player);
 }
 
-bool EntityView::TileTakesGuest() const
+bool EntityView::TileTakesGuest(int32_t index) const
 {
-    if (const Building* const building = GetBuilding())
-    {
-        return building->id != Guesthouse && building->colonists < building->slots;
-    }
-    const Plantation* const plantation = GetPlantation();
-    return plantation != nullptr && plantation->occupied == 0 &&
-           plantation->type != PlantationForest;
+    const Game& game = *screens::CurrentGame();
+    return (m_isBuilding ? game.CanMoveGuestToBuilding(index)
+                         : game.CanMoveGuestToPlantation(index)) != 0;
 }
 
 bool EntityView::CanLiftGuest(const Player& player) const
@@ -287,10 +284,10 @@ void EntityView::AddColonist(Player& player, int32_t index)
     if (IsGuestMoveArmed(player))
     {
         // One move per arming; a tile without room leaves the guest waiting for another tile.
-        if (TileTakesGuest())
+        if (TileTakesGuest(index))
         {
             doc.GuesthouseMode = false;
-            MoveGuest(player, index);
+            MoveGuest(index);
         }
         return;
     }
@@ -335,20 +332,10 @@ void EntityView::RemoveColonist(Player& player, int32_t index)
     }
 }
 
-int EntityView::MoveGuest(Player& player, int32_t index)
+int EntityView::MoveGuest(int32_t index)
 {
     Game& game = *screens::CurrentGame();
-    const int32_t guesthouse = screens::OccupiedGuesthouse(player);
-    if (guesthouse < 0 || !game.VacateBuilding(guesthouse))
-    {
-        return 0;
-    }
-    const int moved = m_isBuilding ? game.OccupyBuilding(index) : game.OccupyPlantation(index);
-    if (!moved)
-    {
-        game.OccupyBuilding(guesthouse);
-    }
-    return moved;
+    return m_isBuilding ? game.MoveGuestToBuilding(index) : game.MoveGuestToPlantation(index);
 }
 
 void EntityView::UpdateCell(PCellInfo* cell)

@@ -72,16 +72,15 @@ private:
     static bool IsMayorTurn();
     // A guest lifted off the player's Guesthouse waits for its tile, and may still move.
     static bool IsGuestMoveArmed(const Player& player);
-    // The tile has room for a guest: a free place other than on the Guesthouse itself.
-    bool TileTakesGuest() const;
+    // The rules let a guest move onto this tile, at that index in the acting player's list.
+    bool TileTakesGuest(int32_t index) const;
     // This tile is the player's Guesthouse and one of its guests may move now.
     bool CanLiftGuest(const Player& player) const;
     // A colonist placed from the town in the Mayor phase, or the armed guest moved here.
     void AddColonist(Player& player, int32_t index);
     void RemoveColonist(Player& player, int32_t index);
-    // Takes the guest off the Guesthouse and puts it on this tile: 1 when it moved. A refused
-    // placement puts the guest back, so no colonist is lost.
-    int MoveGuest(Player& player, int32_t index);
+    // Moves a guest off the Guesthouse onto this tile by the rules' guest move: 1 when it moved.
+    int MoveGuest(int32_t index);
 
     CloseUpHost* m_island; // the island view that opened this view; it outlives it
     PSceneItem* m_entity;  // the picked slot, owned by the scene

@@ -40,15 +40,21 @@ TEST(AIDecideBuilderTest, LastRoundBuysTheMostVictoryPointsRegardlessOfRatings)
     }
 }
 
-TEST(AIDecideBuilderTest, SeatSavesUpForABuildingOutOfReach)
+// The seat saves up for a building out of reach rated above 0.5 only while nothing within reach
+// rates 0 or more: a well-rated building it can afford is bought instead.
+TEST(AIDecideBuilderTest, SeatSavesUpForABuildingOutOfReachOnlyWhenNothingAffordableRatesWell)
 {
+    constexpr int NOTHING = -1;
     const struct
     {
         const char* what;
+        float withinReach;
         float outOfReach;
-        bool buys;
-    } cases[] = {{"wanted building rates 0.6", 0.6f, false},
-                 {"wanted building rates exactly 0.5", 0.5f, true}};
+        int bought;
+    } cases[] = {{"wanted building rates 0.6", -0.4f, 0.6f, NOTHING},
+                 {"wanted building rates exactly 0.5", -0.4f, 0.5f, SmallMarket},
+                 {"one within reach rates exactly 0", 0.0f, 0.6f, SmallMarket},
+                 {"one within reach rates 0.3", 0.3f, 0.9f, SmallMarket}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -60,10 +66,16 @@ TEST(AIDecideBuilderTest, SeatSavesUpForABuildingOutOfReach)
         {
             ai.building[id] = -0.5f;
         }
+        ai.building[SmallMarket] = c.withinReach;
         ai.building[University] = c.outOfReach;
         ai.DecideBuilding();
-        EXPECT_EQ(t.Seat(1)->GetBuildingCount(), c.buys ? 1 : 0);
-        EXPECT_EQ(t.game->skipGoAhead, c.buys ? 0 : 1);
+        const bool buys = c.bought != NOTHING;
+        EXPECT_EQ(t.Seat(1)->GetBuildingCount(), buys ? 1 : 0);
+        if (buys)
+        {
+            EXPECT_NE(t.Seat(1)->FindBuilding(c.bought), nullptr);
+        }
+        EXPECT_EQ(t.game->skipGoAhead, buys ? 0 : 1);
     }
 }
 

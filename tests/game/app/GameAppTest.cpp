@@ -30,6 +30,7 @@
 #include "Core/PWindow.h"
 #include "Core/PWindowMgr.h"
 #include "game/app/AppHelpers.h"
+#include "game/screens/board/MenuFinish.h"
 #include "game/screens/menus/Intro.h"
 #include "openal/AlDevice.h"
 #include "support/ScriptedInput.h"
@@ -784,32 +785,39 @@ TEST_F(GameAppTest, APackWithoutItsFolderOfLooseFilesIsEnough)
 
 // An option takes effect when the player sets it: a close of the window before any screen wrote
 // the file keeps it all the same, and a close that changed nothing writes nothing. A file that
-// cannot be written is named on the way out, as no screen is left to say so.
+// cannot be written is named on the way out, as no screen is left to say so. Options a screen
+// already wrote (the options screen, or the results with the high scores) are not written again:
+// a folder that became unwritable since is no failure of the close.
 TEST_F(GameAppTest, OptionsInForceAreWrittenWhenTheProgramCloses)
 {
+    using Write = void (*)(Doc&);
+    const Write byTheOptionsScreen = [](Doc& doc) { ASSERT_EQ(doc.SaveHighScores(), 1); };
+    const Write withTheResults = [](Doc& doc)
+    { ASSERT_TRUE(doc.SaveHighScoresOrTell(MenuFinish::SAVE_FAILED_KEY)); };
     struct Case
     {
         const char* what;
         int32_t musicVolume;
         int32_t resolution;
+        Write writtenBefore;
         bool folderBlocked;
         bool written;
         bool named;
     };
     const Case cases[] = {
-        {"changed", -300, 2, false, true, false},
-        {"unchanged", GameOptions().musicVolume, GameOptions().resolution, false, false, false},
-        {"changed, folder blocked", -300, 2, true, false, true},
+        {"changed", -300, 2, nullptr, false, true, false},
+        {"unchanged", GameOptions().musicVolume, GameOptions().resolution, nullptr, false, false,
+         false},
+        {"changed, folder blocked", -300, 2, nullptr, true, false, true},
+        {"written by the options screen, folder blocked", -300, 2, byTheOptionsScreen, true, false,
+         false},
+        {"written with the results, folder blocked", -300, 2, withTheResults, true, false, false},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         const std::filesystem::path file = m_user / "hiscores.sff";
         std::filesystem::remove_all(file.parent_path());
-        if (c.folderBlocked)
-        {
-            WriteBytes(file.parent_path(), "not a folder");
-        }
         *GetOptions() = GameOptions();
         PCore::Shutdown();
         win32test::ResetWindows();
@@ -820,6 +828,16 @@ TEST_F(GameAppTest, OptionsInForceAreWrittenWhenTheProgramCloses)
                           {
                               GetOptions()->musicVolume = c.musicVolume;
                               GetOptions()->resolution = c.resolution;
+                              if (c.writtenBefore != nullptr)
+                              {
+                                  c.writtenBefore(a.GetDocument());
+                                  EXPECT_TRUE(std::filesystem::exists(file));
+                              }
+                              if (c.folderBlocked)
+                              {
+                                  std::filesystem::remove_all(file.parent_path());
+                                  WriteBytes(file.parent_path(), "not a folder");
+                              }
                               win32test::InjectCloseRequest(a.GetHwnd());
                           },
                           [](TestGameApp&) {}};

@@ -799,9 +799,7 @@ TEST_P(NetGameSales, AClientSellsOnceATurnAcrossTheStatesItSends)
     }
     if (GetParam() == BetweenSales::AGuestMoved)
     {
-        const int32_t guesthouse = sent->GetPlayer(2)->GetBuildingCount() - 1;
-        ASSERT_EQ(ApplyLegalMove(*sent, {MoveKind::VacateBuilding, guesthouse}), 1);
-        ASSERT_EQ(ApplyLegalMove(*sent, {MoveKind::OccupyPlantation, 0}), 1);
+        ASSERT_EQ(ApplyLegalMove(*sent, {MoveKind::GuestToPlantation, 0}), 1);
         Deliver(host, IdOf(first), StateMessage(*sent));
         ASSERT_EQ(seller.plantations.GetHead()->occupied, 1) << "the guest's move is taken";
     }

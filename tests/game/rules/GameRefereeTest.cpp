@@ -321,8 +321,8 @@ TEST_P(ForgedTransitions, AreRefusedNamingWhyAndHonestOnesTaken)
 }
 
 // A builder's longest frame: it takes the role, builds on the Black Market's credit, pays the
-// debt with a barrel, a chip and a colonist and moves its guest out of the Guesthouse; the turn's
-// end after all that is one move more than a state may carry.
+// debt with a barrel, a chip and a colonist and moves both its guests out of the Guesthouse; the
+// turn's end after all that is one move more than a state may carry.
 TEST(RefereeChains, AStateReachedOnlyInOneMoveMoreThanAFrameCarriesIsRefused)
 {
     gametest::StartedGame started(3, EditionExpansion);
@@ -330,9 +330,10 @@ TEST(RefereeChains, AStateReachedOnlyInOneMoveMoreThanAFrameCarriesIsRefused)
     Player* const bob = started.Seat(1);
     gametest::Strip(bob);
     Give(bob, BlackMarket);
-    Give(bob, Guesthouse, 1);
+    Give(bob, Guesthouse, 2);
     GivePlantation(bob, PlantationCorn);
     GivePlantation(bob, PlantationIndigo, 0);
+    GivePlantation(bob, PlantationSugar, 0);
     bob->goods[GoodSugar] = 1;
     bob->vpChips = 1;
     bob->doubloons = 2;
@@ -340,15 +341,12 @@ TEST(RefereeChains, AStateReachedOnlyInOneMoveMoreThanAFrameCarriesIsRefused)
     gametest::Settle(game);
     game.governor = 1;
     gametest::SetTurn(game, -1, 1, 1);
-    const Move run[] = {{MoveKind::ChooseRole, RoleBuilder},
-                        {MoveKind::Build, LargeWarehouse},
-                        {MoveKind::SellGoodBlackMarket, GoodSugar},
-                        {MoveKind::SellVPBlackMarket},
-                        {MoveKind::SellPlantationColonist, 0},
-                        {MoveKind::VacateBuilding, 1},
-                        {MoveKind::OccupyPlantation, 1},
-                        {MoveKind::EndTurn}};
-    static_assert(std::size(run) == REFEREE_MAX_CHAIN + 2, "the guest's two steps are one move");
+    const Move run[] = {
+        {MoveKind::ChooseRole, RoleBuilder},        {MoveKind::Build, LargeWarehouse},
+        {MoveKind::SellGoodBlackMarket, GoodSugar}, {MoveKind::SellVPBlackMarket},
+        {MoveKind::SellPlantationColonist, 0},      {MoveKind::GuestToPlantation, 1},
+        {MoveKind::GuestToPlantation, 2},           {MoveKind::EndTurn}};
+    static_assert(std::size(run) == REFEREE_MAX_CHAIN + 1);
     const std::unique_ptr<Game> sent(ClonePlaying(game));
     for (const Move& move : run)
     {
@@ -368,4 +366,167 @@ TEST(RefereeChains, AStateReachedOnlyInOneMoveMoreThanAFrameCarriesIsRefused)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ForgedTransitions, testing::ValuesIn(ForgedCases()),
                          CaseName<ForgedCase>);
+
+// Outside the mayor's turn a seat moves only its guests. Ann, the role chooser, works corn, indigo
+// (so that the craftsman's extra barrel is hers to choose) and sugar plantations, a Small Indigo
+// Plant and a Small Market; her Small Sugar Mill and Harbour stand empty, and with a Guesthouse one
+// guest waits in it.
+enum class Moment
+{
+    // Her guest turn before the craftsman's production, or without a Guesthouse her role choice.
+    BeforeProduction,
+    // Her captain's turn before she ships her corn.
+    BeforeShipping
+};
+
+enum class Mover
+{
+    // The guest moves out of the Guesthouse, as the screens and the computer players move it.
+    Guest,
+    // The Small Market's colonist moves, which only the mayor's turn allows.
+    MarketColonist
+};
+
+struct GuestCase
+{
+    const char* name;
+    Moment moment;
+    bool guesthouse;
+    Mover mover;
+    // The referee's answer, none when the step is taken.
+    const char* fault;
+};
+
+void PrintTo(const GuestCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const GuestCase GUEST_CASES[] = {
+    {"a guest onto the Small Sugar Mill before production", Moment::BeforeProduction, true,
+     Mover::Guest, nullptr},
+    {"a market colonist onto the Small Sugar Mill beside a Guesthouse", Moment::BeforeProduction,
+     true, Mover::MarketColonist, "colonists the seat's moves do not place"},
+    {"a market colonist onto the Small Sugar Mill without a Guesthouse", Moment::BeforeProduction,
+     false, Mover::MarketColonist, "goods the seat's moves do not give"},
+    {"a guest onto the Harbour before shipping", Moment::BeforeShipping, true, Mover::Guest,
+     nullptr},
+    {"a market colonist onto the Harbour beside a Guesthouse", Moment::BeforeShipping, true,
+     Mover::MarketColonist, "colonists the seat's moves do not place"},
+    {"a market colonist onto the Harbour without a Guesthouse", Moment::BeforeShipping, false,
+     Mover::MarketColonist, "victory-point chips the seat's moves do not give"},
+};
+
+class GuestMoves : public testing::TestWithParam<GuestCase>
+{
+};
+
+TEST_P(GuestMoves, OutsideTheMayorOnlyGuestsMove)
+{
+    const GuestCase& c = GetParam();
+    gametest::StartedGame started(3, EditionExpansion);
+    Game& game = started.game;
+    gametest::StripSeats(game);
+    Player& ann = *started.Seat(0);
+    GivePlantation(&ann, PlantationCorn, 1);
+    GivePlantation(&ann, PlantationIndigo, 1);
+    GivePlantation(&ann, PlantationSugar, 1);
+    Give(&ann, SmallIndigoPlant, 1);
+    Give(&ann, SmallSugarMill, 0);
+    Give(&ann, SmallMarket, 1);
+    Give(&ann, Harbour, 0);
+    if (c.guesthouse)
+    {
+        Give(&ann, Guesthouse, 1);
+    }
+    ann.goods[GoodCorn] = 2;
+    gametest::Settle(game);
+    gametest::SetTurn(game, -1, 0, 0);
+    const int32_t target = ListIndexOf(
+        ann.buildings,
+        ann.FindBuilding(c.moment == Moment::BeforeProduction ? SmallSugarMill : Harbour));
+    const int32_t market = ListIndexOf(ann.buildings, ann.FindBuilding(SmallMarket));
+    const bool guestTurn = c.moment == Moment::BeforeProduction && c.guesthouse;
+    if (c.moment == Moment::BeforeShipping || guestTurn)
+    {
+        ASSERT_EQ(ApplyLegalMove(game, {MoveKind::ChooseRole, c.moment == Moment::BeforeShipping
+                                                                  ? RoleCaptain
+                                                                  : RoleCraftsman}),
+                  1);
+    }
+    ASSERT_EQ(game.guesthouseRound, guestTurn ? 1 : 0);
+    ASSERT_EQ(game.actingPlayer, 0);
+    const std::unique_ptr<Game> before(ClonePlaying(game));
+
+    if (c.mover == Mover::Guest)
+    {
+        ASSERT_EQ(game.MoveGuestToBuilding(target), 1);
+    }
+    else
+    {
+        // The mayor's doers leave the phase to their callers: a forging sender calls them anyway.
+        ASSERT_EQ(game.VacateBuilding(market), 1);
+        ASSERT_EQ(game.OccupyBuilding(target), 1);
+    }
+    if (c.moment == Moment::BeforeShipping)
+    {
+        ASSERT_EQ(game.LoadShip(GoodCorn, 0), 1);
+    }
+    else if (guestTurn)
+    {
+        game.EndTurn();
+    }
+    else
+    {
+        ASSERT_EQ(ApplyLegalMove(game, {MoveKind::ChooseRole, RoleCraftsman}), 1);
+    }
+    ASSERT_EQ(game.guesthouseRound, 0);
+    EXPECT_STREQ(FindTransitionFault(*before, game, 0), c.fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GuestMoves, testing::ValuesIn(GUEST_CASES), CaseName<GuestCase>);
+
+// A settler's turn with the most branches: a Hacienda draw of any crop, a plantation out of the
+// offer and two guests, each of which could go to any of many empty places.
+TEST(GuestMoves, ASettlersTurnWithTheHaciendaAndTwoGuestsIsTakenWhole)
+{
+    gametest::StartedGame started(3, EditionExpansion);
+    gametest::StageSettlersTurnWithGuests(started);
+    const std::unique_ptr<Game> before(ClonePlaying(started.game));
+    ASSERT_TRUE(gametest::PlaySettlersTurnWithGuests(started.game));
+    EXPECT_EQ(FindTransitionFault(*before, started.game, 0), nullptr);
+}
+
+// The longest turn a computer seat sends in one state: a builder builds on the Black Market's
+// credit, pays it with all three sales, moves both guests onto the new building and ends the turn.
+TEST(GuestMoves, TheLongestBuilderTurnIsTakenWhole)
+{
+    gametest::StartedGame started(3, EditionExpansion);
+    Game& game = started.game;
+    gametest::StripSeats(game);
+    Player& ann = *started.Seat(0);
+    GivePlantation(&ann, PlantationCorn, 1);
+    GivePlantation(&ann, PlantationCoffee, 0);
+    Give(&ann, BlackMarket, 1);
+    Give(&ann, Guesthouse, 2);
+    ann.goods[GoodIndigo] = 1;
+    ann.vpChips = 1;
+    ann.doubloons = 2;
+    gametest::Settle(game);
+    gametest::SetTurn(game, RoleBuilder, 0, 0);
+    const std::unique_ptr<Game> before(ClonePlaying(game));
+
+    ASSERT_EQ(game.Build(CoffeeRoaster), 1);
+    ASSERT_LT(ann.doubloons, 0);
+    ASSERT_EQ(game.SellGoodBlackMarket(GoodIndigo), 1);
+    ASSERT_EQ(game.SellVPBlackMarket(), 1);
+    ASSERT_EQ(game.SellPlantationColonist(0), 1);
+    const int32_t roaster = ListIndexOf(ann.buildings, ann.FindBuilding(CoffeeRoaster));
+    ASSERT_EQ(game.MoveGuestToBuilding(roaster), 1);
+    ASSERT_EQ(game.MoveGuestToBuilding(roaster), 1);
+    ASSERT_EQ(game.CanEndTurn(), 1);
+    game.EndTurn();
+    ASSERT_EQ(game.actingPlayer, 1);
+    EXPECT_EQ(FindTransitionFault(*before, game, 0), nullptr);
+}
 } // namespace

@@ -1,5 +1,6 @@
 // Tables of cases for the rules where a wrong number would silently change play: production
-// and its bonuses, prices, shipping and storage, the Black Market credit and final scoring.
+// and its bonuses, prices, shipping and storage, the Black Market credit, final scoring and where
+// a colonist may move.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "game/rules/Game.h"
+#include "game/rules/GameMoves.h"
 #include "tests/support/game/GameFixture.h"
 
 namespace
@@ -662,6 +664,74 @@ TEST(BlackMarketCases, CreditCountsEachKindOfSaleOnce)
         bob->vpChips = c.chips;
         SetTurn(game, RoleBuilder, 1, 0);
         EXPECT_EQ(game.GetBlackMarketCredit(), c.credit) << c.what;
+    }
+}
+
+// Outside the mayor's turn a seat moves only guests out of its Guesthouse, onto an empty place
+// other than a forest or the Guesthouse; a colonist in the town stays there. In the mayor's turn
+// every colonist moves and no guest move is listed.
+TEST(GuestCases, OnlyGuestsMoveAndOnlyOutsideTheMayor)
+{
+    const struct
+    {
+        const char* what;
+        int32_t phase;
+        int32_t guesthouseRound;
+        bool guestsMove;
+        bool colonistsMove;
+    } cases[] = {
+        {"settler", RoleSettler, 0, true, false},
+        {"mayor", RoleMayor, 0, false, true},
+        {"role choice", -1, 0, false, false},
+        {"craftsman without a guest round", RoleCraftsman, 0, false, false},
+        {"guest round before production", RoleCraftsman, 1, true, false},
+        {"builder", RoleBuilder, 0, true, false},
+        {"trader", RoleTrader, 0, true, false},
+        {"captain", RoleCaptain, 0, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        StartedGame started(3, EditionExpansion);
+        Game& game = started.game;
+        Player* const ann = started.Seat(0);
+        Strip(ann);
+        GivePlantation(ann, PlantationCorn, 0);
+        GivePlantation(ann, PlantationForest, 0);
+        Give(ann, SmallMarket, 0);
+        Give(ann, SmallSugarMill, 1);
+        Give(ann, Guesthouse, 1);
+        ann->townColonists = 1;
+        SetTurn(game, c.phase, 0, 0);
+        game.guesthouseRound = c.guesthouseRound;
+        const int32_t market = ListIndexOf(ann->buildings, ann->FindBuilding(SmallMarket));
+        const int32_t guesthouse = ListIndexOf(ann->buildings, ann->FindBuilding(Guesthouse));
+
+        std::vector<std::pair<MoveKind, int32_t>> guests;
+        bool colonists = false;
+        for (const Move& move : ListLegalMoves(game))
+        {
+            if (move.kind == MoveKind::GuestToPlantation || move.kind == MoveKind::GuestToBuilding)
+            {
+                guests.emplace_back(move.kind, move.a);
+            }
+            colonists = colonists || move.kind == MoveKind::OccupyPlantation ||
+                        move.kind == MoveKind::VacatePlantation ||
+                        move.kind == MoveKind::OccupyBuilding ||
+                        move.kind == MoveKind::VacateBuilding;
+        }
+        const std::vector<std::pair<MoveKind, int32_t>> allowed = {
+            {MoveKind::GuestToPlantation, 0}, {MoveKind::GuestToBuilding, market}};
+        EXPECT_EQ(guests, c.guestsMove ? allowed : decltype(allowed){}) << c.what;
+        EXPECT_EQ(colonists, c.colonistsMove) << c.what;
+
+        EXPECT_EQ(game.MoveGuestToPlantation(1), 0) << c.what << ": a forest";
+        EXPECT_EQ(game.MoveGuestToBuilding(guesthouse), 0) << c.what << ": the Guesthouse";
+        const uint32_t counter = game.changeCounter;
+        EXPECT_EQ(game.MoveGuestToPlantation(0), c.guestsMove ? 1 : 0) << c.what;
+        EXPECT_EQ(ListElementAt(ann->plantations, 0)->occupied, c.guestsMove ? 1 : 0) << c.what;
+        EXPECT_EQ(ann->GetBuildingColonists(Guesthouse), c.guestsMove ? 0 : 1) << c.what;
+        EXPECT_EQ(ann->townColonists, 1) << c.what;
+        EXPECT_EQ(game.changeCounter != counter, c.guestsMove) << c.what;
     }
 }
 } // namespace

@@ -59,6 +59,15 @@ inline void Strip(Player* player)
     player->townColonists = 0;
 }
 
+// Clears every seat of the game (Strip).
+inline void StripSeats(Game& game)
+{
+    for (ListIterator<Player> it(game.players); it.HasCurrent(); it.Next())
+    {
+        Strip(it.Current());
+    }
+}
+
 // Takes what a hand-made situation gave the seats out of the supplies, so that every kind of
 // thing adds up to what the game has, as the loaders demand: building copies, colonists, barrels,
 // plantation tiles (a forest on an island took a corn tile's place) and victory-point chips.
@@ -135,5 +144,44 @@ inline void SetTurn(Game& game, int32_t phase, int32_t acting, int32_t chooser)
     game.currentPlayer = game.GetPlayer(acting);
     // A turn begun anew has made no sale yet.
     game.soldThisTurn = 0;
+}
+// A computer seat's settler turn with the most branches a state sent between computers holds:
+// seat 0 of an expansion game, the role chooser, has an occupied Hacienda, a Guesthouse with two
+// guests and many empty places, any of which a guest could take. The game is left at the start of
+// that turn.
+inline void StageSettlersTurnWithGuests(StartedGame& started)
+{
+    Game& game = started.game;
+    StripSeats(game);
+    Player* const seat = started.Seat(0);
+    for (const int32_t type : {PlantationCorn, PlantationIndigo, PlantationSugar, PlantationTobacco,
+                               PlantationCoffee, PlantationCorn})
+    {
+        GivePlantation(seat, type, 0);
+    }
+    for (const int32_t id :
+         {LargeIndigoPlant, LargeSugarMill, TobaccoStorage, CoffeeRoaster, Hacienda, Guesthouse})
+    {
+        Give(seat, id, id == Guesthouse ? 2 : id == Hacienda ? 1 : 0);
+    }
+    Settle(game);
+    SetTurn(game, RoleSettler, 0, 0);
+}
+
+// The turn: a Hacienda draw, the first plantation of the offer, a guest onto the sugar plantation
+// and one onto the Large Sugar Mill, and the turn's end. True when every move was made.
+inline bool PlaySettlersTurnWithGuests(Game& game)
+{
+    const Player& seat = *game.currentPlayer;
+    const int32_t mill = ListIndexOf(
+        seat.buildings, static_cast<const Building*>(seat.FindBuilding(LargeSugarMill)));
+    constexpr int32_t SUGAR_PLANTATION = 2;
+    if (!game.UseHacienda() || !game.TakePlantation(0) ||
+        !game.MoveGuestToPlantation(SUGAR_PLANTATION) || !game.MoveGuestToBuilding(mill))
+    {
+        return false;
+    }
+    game.EndTurn();
+    return game.actingPlayer == 1;
 }
 } // namespace gametest

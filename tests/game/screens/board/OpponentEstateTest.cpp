@@ -7,6 +7,7 @@
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/tutorial/TutorialController.h"
 #include "tests/support/game/BoardFixture.h"
+#include "tests/support/game/GuestTurns.h"
 
 namespace
 {
@@ -115,6 +116,19 @@ TEST_F(OpponentEstateTest, AGuesthouseClickArmsAMoveThatTheNextFittingTileTakes)
     EXPECT_EQ(Tile(0).occupied, 1);
     EXPECT_EQ(House(0).colonists, 0);
     EXPECT_EQ(t.Seat(0)->townColonists, 0);
+}
+
+// A click on the Guesthouse and one on a tile move a guest exactly where the rules list a guest
+// move, in every phase in which guests move, and the referee of network play takes each.
+TEST_F(OpponentEstateTest, EveryGuestMoveTheEstateMakesIsAListedMoveTheRefereeTakes)
+{
+    guestturns::ExpectScreenMovesListedGuests(
+        t,
+        [this](const guestturns::Place& place, int32_t index)
+        {
+            Click("Buildings", guestturns::IndexOf(*t.game, {true, Guesthouse, false}));
+            Click(place.building ? "Buildings" : "Plantations", index);
+        });
 }
 
 TEST_F(OpponentEstateTest, AnArmedMoveWithoutAnOccupiedGuesthouseMovesNothing)

@@ -11,6 +11,7 @@
 #include "game/rules/Game.h"
 #include "support/PngWriter.h"
 #include "tests/support/game/BoardFixture.h"
+#include "tests/support/game/GuestTurns.h"
 
 namespace
 {
@@ -260,6 +261,25 @@ TEST_F(CloseUpsTest, AGuestMovesOnlyAfterAnExplicitLiftAndOnlyOnce)
     Act(Open(sugar), "ColonistAdd");
     EXPECT_EQ(sugar->occupied, 0) << "one move per lift";
     EXPECT_EQ(guesthouse->colonists, 1);
+}
+
+// A lift on the Guesthouse and "ColonistAdd" on a tile move a guest exactly where the rules list
+// a guest move, in every phase in which guests move, and the referee of network play takes each.
+// The button is enabled exactly there.
+TEST_F(CloseUpsTest, EveryGuestMoveTheCloseUpMakesIsAListedMoveTheRefereeTakes)
+{
+    guestturns::ExpectScreenMovesListedGuests(
+        t,
+        [this](const guestturns::Place& place, int32_t index)
+        {
+            const Player& seat = *t.Seat(0);
+            Act(Open(seat.FindBuilding(Guesthouse)), "ColonistRemove");
+            EntityView& view =
+                Open(place.building ? static_cast<Tile*>(ListElementAt(seat.buildings, index))
+                                    : ListElementAt(seat.plantations, index));
+            EXPECT_EQ(Enabled("ColonistAdd"), place.takesGuest);
+            Act(view, "ColonistAdd");
+        });
 }
 
 TEST_F(CloseUpsTest, AStaleLiftPlacesNoColonist)

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "Core/PCore.h"
+#include "Core/PFont.h"
 #include "Core/PScrollBar.h"
 #include "game/app/AppHelpers.h"
+#include "game/screens/FittedText.h"
 #include "game/screens/menus/MenuLoad.h"
 #include "game/screens/menus/MenuSaveList.h"
 #include "tests/support/game/SaveMenuFixture.h"
@@ -55,6 +58,33 @@ struct ListCase
 template <typename Screen> std::function<PMatrixCtrl*(PWindow*)> GridOf()
 {
     return [](PWindow* window) { return static_cast<Screen*>(window)->GetGrid(); };
+}
+
+// The fitting of a name to its room: whole while it fits, its last room included; else cut where
+// the cut and its ellipsis still fit, and the ellipsis alone in a room narrower than that.
+TEST_F(SaveListGridTest, ANameIsCutOnlyWhenWiderThanItsRoom)
+{
+    PFontObjMgr& fonts = *PCore::GetInstance().GetFontObjMgr();
+    fonts.SetFont(CaptionFontFace, SAVE_ROW_FONT_SIZE, 0);
+    const float half = screens::TextWidth(fonts, "Q") / 2;
+    const struct
+    {
+        const char* what;
+        // The room is this text's width, less half a character when short.
+        const char* roomOf;
+        bool shortOfIt;
+        const char* shown;
+    } cases[] = {
+        {"exactly the name's width", "QQQQQQQQ", false, "QQQQQQQQ"},
+        {"just short of the name's width", "QQQQQQQQ", true, "QQQQ..."},
+        {"exactly a cut and its ellipsis", "QQQQQQQ", false, "QQQQ..."},
+        {"narrower than a cut and its ellipsis", "QQQQ", true, "..."},
+    };
+    for (const auto& c : cases)
+    {
+        const float room = screens::TextWidth(fonts, c.roomOf) - (c.shortOfIt ? half : 0.0f);
+        EXPECT_STREQ(screens::FittedText(fonts, "QQQQQQQQ", room), c.shown) << c.what;
+    }
 }
 
 // The longest name a save may have stays inside its row, left of the list's scroll bar, in every
