@@ -7,6 +7,8 @@
 // - a person's move through the document's frame step while the computer-move delay runs, until
 //   every other computer shows it;
 // - a whole five-seat game between five computers, each game seeded;
+// - the memory of a host, a client and a flooding client while the flooder sends its unchanged
+//   state with a packet's worth of invented log entries 100 times a second for a minute;
 // - a search of the local network ("FindHost" with no address) until it lists three open games;
 // - a player's join (search at the address, connection, seat) while another address floods the
 //   host with connections that say nothing;
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -26,6 +29,9 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
+#include "Core/PByteOrder.h"
 #include "aimatch/HeadlessGame.h"
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
@@ -318,6 +324,95 @@ void BM_WholeFiveSeatGame(benchmark::State& state)
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_WholeFiveSeatGame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Resident memory of this process in megabytes.
+double ResidentMegabytes()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE* const statm = std::fopen("/proc/self/statm", "r"))
+    {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+        {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
+}
+
+// A seated client floods the host while its seat acts: its unchanged state, each packet carrying
+// as many invented entries as fill it, 100 packets a second for a minute, over the session. The
+// goal: the process (host, the other client and the flooder) grows by under 5 MB, the logs not at
+// all, and the flooder is removed.
+void BM_UnchangedStateFloodMemory(benchmark::State& state)
+{
+    constexpr int PACKETS_PER_SECOND = 100;
+    constexpr auto FLOOD_TIME = std::chrono::seconds(60);
+    constexpr int FLOOD_ENTRIES = 1100;
+    for (auto _ : state)
+    {
+        netmatch::Computer host;
+        netmatch::Computer flooder;
+        netmatch::Computer other;
+        const std::vector<netmatch::Computer*> all{&host, &flooder, &other};
+        if (!netmatch::HostLobby(host, "Flood", {SeatLocalHuman, SeatAiProfessional}) ||
+            !netmatch::JoinLobby(host, flooder, "Flood", "F", all) ||
+            !netmatch::JoinLobby(host, other, "Flood", "O", all))
+        {
+            state.SkipWithError("a seat was not taken");
+            return;
+        }
+        netmatch::StartGame(host, EditionStandard);
+        Game& game = host.game;
+        game.governor = game.roleChooser = game.actingPlayer = 2;
+        game.currentPlayer = game.GetPlayer(2);
+        game.MarkChanged();
+        host.play.SendGameState();
+        netmatch::PumpUntil(all, [&] { return flooder.game.actingPlayer == 2; });
+        std::unique_ptr<Game> flood(ClonePlaying(flooder.game));
+        flood->syncSequence = flooder.game.syncSequence;
+        for (int i = 0; i < FLOOD_ENTRIES; ++i)
+        {
+            flood->logHistory.AddTail(new LogEntry(LogLastRoundVPChips));
+        }
+        std::vector<BYTE> message(NET_STATE_BUFFER_BYTES);
+        PWriteLE32(message.data(), NetMsgGameState);
+        const int hostLines = host.game.logLines.GetCount();
+        const int otherLines = other.game.logLines.GetCount();
+        const double before = ResidentMegabytes();
+        const auto start = std::chrono::steady_clock::now();
+        int sent = 0;
+        while (std::chrono::steady_clock::now() - start < FLOOD_TIME)
+        {
+            const auto due = start + std::chrono::milliseconds(1000 * sent / PACKETS_PER_SECOND);
+            if (std::chrono::steady_clock::now() >= due)
+            {
+                for (ListIterator<LogEntry> it(flood->logHistory); it.HasCurrent(); it.Next())
+                {
+                    flood->pendingEntries.AddTail(it.Current());
+                }
+                DWORD size = NET_MAX_STATE_PACKET;
+                flood->WriteSyncPacket(message.data() + NET_TYPE_BYTES, &size);
+                flooder.session.Send(message.data(), size + NET_TYPE_BYTES,
+                                     DPNID_ALL_PLAYERS_GROUP);
+                ++sent;
+            }
+            for (netmatch::Computer* const computer : all)
+            {
+                computer->session.Pump();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        state.counters["packets"] = sent;
+        state.counters["rss_growth_mb"] = ResidentMegabytes() - before;
+        state.counters["host_log_growth"] = host.game.logLines.GetCount() - hostLines;
+        state.counters["other_log_growth"] = other.game.logLines.GetCount() - otherLines;
+        state.counters["flooder_removed"] = flooder.sessionLost ? 1 : 0;
+    }
+}
+BENCHMARK(BM_UnchangedStateFloodMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A state a client sends and the host's game it is judged against.
 struct SentState

@@ -15,12 +15,30 @@
 #include "aimatch/HeadlessGame.h"
 #include "dplay8/DPlay8.h"
 #include "dplay8/DPlay8Stream.h"
+#include "tests/support/game/RandomPlay.h"
 
 namespace
 {
 using netmatch::Computer;
 
 constexpr int GAME_TIME_LIMIT_MS = 60000;
+
+// Every computer shows the host's log, and the host's log shows each entry of its history once:
+// every move of the game, whoever made it, in the host's words.
+void ExpectTheHostsLogEverywhere(Computer& host, const std::vector<Computer*>& all)
+{
+    std::vector<std::string> history;
+    for (ListIterator<LogEntry> it(host.game.logHistory); it.HasCurrent(); it.Next())
+    {
+        history.emplace_back(host.game.FormatLogEntry(*it.Current()));
+    }
+    const std::vector<std::string> lines = randomplay::LogTexts(host.game);
+    EXPECT_EQ(lines, history);
+    for (const Computer* const computer : all)
+    {
+        EXPECT_EQ(randomplay::LogTexts(computer->game), lines);
+    }
+}
 
 // A host with two computer seats and two joining humans, whose moves the computer player makes.
 class NetMatch : public testing::TestWithParam<uint32_t>
@@ -52,6 +70,7 @@ TEST_P(NetMatch, AWholeGameEndsInTheSameStateOnEveryComputer)
     const std::string expected = netmatch::Fingerprint(host.game);
     EXPECT_EQ(netmatch::Fingerprint(first.game), expected);
     EXPECT_EQ(netmatch::Fingerprint(second.game), expected);
+    ExpectTheHostsLogEverywhere(host, all);
     int winners = 0;
     for (int seat = 0; seat < host.game.playerCount; ++seat)
     {
@@ -313,6 +332,7 @@ TEST(NetForgedDraws, EveryComputerGoesOnWithTilesThatFollowThePile)
         EXPECT_EQ(netmatch::Fingerprint(second.game), expected);
         EXPECT_EQ(Tiles(first.game), Tiles(host.game));
         EXPECT_EQ(Tiles(second.game), Tiles(host.game));
+        ExpectTheHostsLogEverywhere(host, all);
     }
     std::printf("forgers' draws dealt by the host: %d tiles, %d coffee, %.1f expected (sd %.1f)\n",
                 dealt.tiles, dealt.coffee, dealt.expected, std::sqrt(dealt.variance));
