@@ -31,7 +31,6 @@
 
 #include <unistd.h>
 
-#include "Core/PByteOrder.h"
 #include "aimatch/HeadlessGame.h"
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
@@ -40,6 +39,7 @@
 #include "netmatch/NetMatch.h"
 #include "tests/support/game/GameFixture.h"
 #include "tests/support/game/RandomPlay.h"
+#include "tests/support/net/StateFlood.h"
 #include "win32/Win32Time.h"
 
 namespace
@@ -350,7 +350,6 @@ void BM_UnchangedStateFloodMemory(benchmark::State& state)
 {
     constexpr int PACKETS_PER_SECOND = 100;
     constexpr auto FLOOD_TIME = std::chrono::seconds(60);
-    constexpr int FLOOD_ENTRIES = 1100;
     for (auto _ : state)
     {
         netmatch::Computer host;
@@ -371,14 +370,7 @@ void BM_UnchangedStateFloodMemory(benchmark::State& state)
         game.MarkChanged();
         host.play.SendGameState();
         netmatch::PumpUntil(all, [&] { return flooder.game.actingPlayer == 2; });
-        std::unique_ptr<Game> flood(ClonePlaying(flooder.game));
-        flood->syncSequence = flooder.game.syncSequence;
-        for (int i = 0; i < FLOOD_ENTRIES; ++i)
-        {
-            flood->logHistory.AddTail(new LogEntry(LogLastRoundVPChips));
-        }
-        std::vector<BYTE> message(NET_STATE_BUFFER_BYTES);
-        PWriteLE32(message.data(), NetMsgGameState);
+        nettest::StateFlood flood(flooder.game);
         const int hostLines = host.game.logLines.GetCount();
         const int otherLines = other.game.logLines.GetCount();
         const double before = ResidentMegabytes();
@@ -389,14 +381,7 @@ void BM_UnchangedStateFloodMemory(benchmark::State& state)
             const auto due = start + std::chrono::milliseconds(1000 * sent / PACKETS_PER_SECOND);
             if (std::chrono::steady_clock::now() >= due)
             {
-                for (ListIterator<LogEntry> it(flood->logHistory); it.HasCurrent(); it.Next())
-                {
-                    flood->pendingEntries.AddTail(it.Current());
-                }
-                DWORD size = NET_MAX_STATE_PACKET;
-                flood->WriteSyncPacket(message.data() + NET_TYPE_BYTES, &size);
-                flooder.session.Send(message.data(), size + NET_TYPE_BYTES,
-                                     DPNID_ALL_PLAYERS_GROUP);
+                flood.SendNext(flooder.session);
                 ++sent;
             }
             for (netmatch::Computer* const computer : all)

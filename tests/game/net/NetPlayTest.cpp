@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "Core/PByteOrder.h"
 #include "dplay8/DPlay8Stream.h"
 #include "game/rules/Game.h"
 #include "game/rules/GameMoves.h"
@@ -21,6 +20,7 @@
 #include "mfc/MfcMemFile.h"
 #include "netmatch/NetMatch.h"
 #include "support/CaseNames.h"
+#include "support/net/StateFlood.h"
 #include "support/net/WirePeer.h"
 #include "tests/support/game/GameFixture.h"
 #include "tests/support/game/RandomPlay.h"
@@ -823,8 +823,6 @@ INSTANTIATE_TEST_SUITE_P(Between, NetGameSales,
                                          BetweenSales::AGuestMoved),
                          BetweenName);
 
-// Invented entries a flooding client puts into each state: as many as fill a state packet.
-constexpr int FLOOD_ENTRIES = 1100;
 constexpr int FLOOD_PACKETS = 200;
 
 // While its seat acts, a client sends its unchanged state again and again, each carrying a
@@ -840,23 +838,10 @@ TEST_F(NetGame, AClientFloodingUnchangedStatesAddsNothingAndIsRemoved)
     ASSERT_TRUE(PumpUntil(all, [&] { return first.game.actingPlayer == 2; }));
     const std::vector<std::string> hostLog = randomplay::LogTexts(host.game);
 
-    std::unique_ptr<Game> flood(ClonePlaying(first.game));
-    flood->syncSequence = first.game.syncSequence;
-    for (int i = 0; i < FLOOD_ENTRIES; ++i)
-    {
-        flood->logHistory.AddTail(new LogEntry(LogLastRoundVPChips));
-    }
-    std::vector<BYTE> message(NET_STATE_BUFFER_BYTES);
-    PWriteLE32(message.data(), NetMsgGameState);
+    nettest::StateFlood flood(first.game);
     for (int i = 0; i < FLOOD_PACKETS && !first.sessionLost; ++i)
     {
-        for (ListIterator<LogEntry> it(flood->logHistory); it.HasCurrent(); it.Next())
-        {
-            flood->pendingEntries.AddTail(it.Current());
-        }
-        DWORD size = NET_MAX_STATE_PACKET;
-        ASSERT_EQ(flood->WriteSyncPacket(message.data() + NET_TYPE_BYTES, &size), 1);
-        first.session.Send(message.data(), size + NET_TYPE_BYTES, DPNID_ALL_PLAYERS_GROUP);
+        flood.SendNext(first.session);
         PumpUntil(
             all, [] { return false; }, 1);
     }
