@@ -46,26 +46,25 @@ std::vector<LogEntry*> PendingEntries(const Game& game)
 }
 
 // Takes each entry, with its line, out of the game's log; an entry's line stands at the entry's
-// place among the lines.
+// place among the lines. The entries are the newest, so both lists are walked from their ends.
 void RemoveFromLog(Game& game, const std::vector<LogEntry*>& entries)
 {
     for (LogEntry* const entry : entries)
     {
-        int index = game.logHistory.GetCount() - 1;
-        for (POSITION pos = game.logHistory.GetTailPosition(); pos != nullptr; --index)
+        POSITION line = game.logLines.GetTailPosition();
+        for (POSITION pos = game.logHistory.GetTailPosition(); pos != nullptr && line != nullptr;)
         {
             const POSITION at = pos;
+            const POSITION lineAt = line;
+            game.logLines.GetPrev(line);
             if (game.logHistory.GetPrev(pos) != entry)
             {
                 continue;
             }
             game.logHistory.RemoveAt(at);
             delete entry;
-            if (const POSITION line = game.logLines.FindIndex(index))
-            {
-                delete game.logLines.GetAt(line);
-                game.logLines.RemoveAt(line);
-            }
+            delete game.logLines.GetAt(lineAt);
+            game.logLines.RemoveAt(lineAt);
             break;
         }
     }
