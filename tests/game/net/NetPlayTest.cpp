@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "crt/PRand.h"
 #include "dplay8/DPlay8Stream.h"
 #include "game/rules/Game.h"
 #include "game/rules/GameMoves.h"
@@ -589,6 +590,19 @@ protected:
                          [&] { return Held(first) == Held(host) && Held(second) == Held(host); });
     }
 
+    // The host's state goes to every client, which all take it.
+    void SendHostsState()
+    {
+        host.game.MarkChanged();
+        host.play.SendGameState();
+        ASSERT_TRUE(PumpUntil(all,
+                              [&]
+                              {
+                                  return first.game.syncSequence == host.game.syncSequence &&
+                                         second.game.syncSequence == host.game.syncSequence;
+                              }));
+    }
+
     // The acting seat's first move that leaves it acting, made on the computer's own game.
     static void MoveOn(Computer& computer)
     {
@@ -741,6 +755,47 @@ TEST_P(NetGameReferee, TheHostTakesOnlyWhatTheSeatsMovesReachAndRemovesAForger)
 INSTANTIATE_TEST_SUITE_P(States, NetGameReferee, testing::ValuesIn(ClientStates()),
                          CaseName<ClientState>);
 
+// A client draws its Hacienda tile (coffee, the pile's one) and, before the host's answer comes,
+// takes a plantation on it: the host dealt corn, so the later state is judged from the client's
+// own, its move is played on the host's game, and every computer goes on with the host's tile.
+TEST_F(NetGame, AStateBuiltOnTheClientsOwnDrawBeforeTheAnswerIsTaken)
+{
+    constexpr uint32_t SEED = 5;
+    Game& game = host.game;
+    Player& settler = *game.GetPlayer(2);
+    gametest::Give(&settler, Hacienda, 1);
+    gametest::Settle(game);
+    for (int32_t crop = PlantationIndigo; crop < CROP_TYPE_COUNT; ++crop)
+    {
+        const int32_t kept = crop == PlantationCoffee ? 1 : 0;
+        game.plantationDiscard[crop] += game.plantationPile[crop] - kept;
+        game.plantationPile[crop] = kept;
+    }
+    game.governor = game.roleChooser = game.actingPlayer = 2;
+    game.currentPlayer = &settler;
+    ASSERT_NO_FATAL_FAILURE(SendHostsState());
+
+    Game& own = first.game;
+    ASSERT_EQ(ApplyLegalMove(own, {MoveKind::ChooseRole, RoleSettler}), 1);
+    int32_t coffee[OFFER_SLOTS] = {};
+    DrawScript coffeeFirst{coffee, PlantationCoffee};
+    own.drawScript = &coffeeFirst;
+    ASSERT_EQ(ApplyLegalMove(own, {MoveKind::UseHacienda}), 1);
+    own.drawScript = nullptr;
+    ASSERT_EQ(own.GetPlayer(2)->plantations.GetTail()->type, PlantationCoffee);
+    first.play.SendGameState();
+    const int32_t slot = own.plantationOffer[0] >= 0 ? 0 : 1;
+    ASSERT_EQ(ApplyLegalMove(own, {MoveKind::TakePlantation, slot}), 1);
+    first.play.SendGameState();
+
+    crt::srand(SEED);
+    ASSERT_TRUE(PumpUntil(all, [&] { return settler.GetPlantationCount() == 3; }))
+        << "the host took the later state";
+    EXPECT_EQ(ListElementAt(settler.plantations, 1)->type, PlantationCorn) << "the host's draw";
+    EXPECT_TRUE(AllAlike());
+    EXPECT_FALSE(first.sessionLost || second.sessionLost || host.sessionLost);
+}
+
 // What a client sends between its sale and its forged second sale in the same trader turn.
 enum class BetweenSales
 {
@@ -751,19 +806,6 @@ enum class BetweenSales
 
 class NetGameSales : public NetGame, public testing::WithParamInterface<BetweenSales>
 {
-protected:
-    // The host's state goes to every client, which all take it.
-    void SendHostsState()
-    {
-        host.game.MarkChanged();
-        host.play.SendGameState();
-        ASSERT_TRUE(PumpUntil(all,
-                              [&]
-                              {
-                                  return first.game.syncSequence == host.game.syncSequence &&
-                                         second.game.syncSequence == host.game.syncSequence;
-                              }));
-    }
 };
 
 // No state sent says whether the seat has made its sale: the host keeps that from the moves it
