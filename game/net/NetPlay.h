@@ -72,7 +72,7 @@ public:
     // client's to the host alone. The last synchronised change counter follows the game only when
     // the state went out (or there is no session); a state too large to send ends the session as
     // lost. A client's log entries go out with its state and leave its log: the host's state
-    // brings back the entries the host took in their place.
+    // brings back the host's own entries for the moves it took in their place.
     void SendGameState();
     // The first 995 characters of text and a zero byte: the host's line to all, a client's to
     // the host, which passes it on; 0 without a session.

@@ -2,6 +2,7 @@
 // state by the moves of that computer's seat.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,11 +30,12 @@ using RefereeChain = std::vector<RefereeStep>;
 
 // None when after is what seat reaches from before by the rules' moves (a short run of them, as
 // one frame of play sends them, with the steps the rules take on their own in between), else the
-// short text of why not. The tiles that computer drew from the hidden pile cannot be drawn again
-// here: a draw is taken as it was made when its tiles came out of the pile. Before is left as it
-// was, and after too but for the turn state no sent state carries (whether the seat has made its
-// sale), which it takes from the moves that reached it; the generator is not touched. On success
-// chain, when given, holds the moves matched, in order (none for a state that moves nothing).
+// short text of why not. A draw is taken as that computer made it when its tiles came out of the
+// hidden pile (the host deals its own when it plays the moves again, ReplayChain). Before is left
+// as it was, and after too but for the turn state no sent state carries (whether the seat has made
+// its sale), which it takes from the moves that reached it; the generator is not touched. On
+// success chain, when given, holds the moves matched, in order (none for a state that moves
+// nothing).
 const char* FindTransitionFault(Game& before, Game& after, int32_t seat,
                                 RefereeChain* chain = nullptr);
 
