@@ -213,7 +213,7 @@ CString SeatTable::ShowSeatName(int seat) const
     return ShowName(GetSeatName(seat), m_ownCodePage);
 }
 
-CString SeatTable::ShowPlayerName(int32_t gameIndex, const CString& name) const
+uint32_t SeatTable::GetPlayerNameCodePage(int32_t gameIndex, const CString& name) const
 {
     for (int seat = 0; seat < SEAT_COUNT; ++seat)
     {
@@ -221,10 +221,15 @@ CString SeatTable::ShowPlayerName(int32_t gameIndex, const CString& name) const
         if (record.gameIndex == gameIndex && record.GetSeatType() != SeatFree &&
             record.name == name)
         {
-            return ShowSeatName(seat);
+            return GetSeatName(seat).codePage;
         }
     }
-    return name;
+    return m_ownCodePage;
+}
+
+CString SeatTable::ShowPlayerName(int32_t gameIndex, const CString& name) const
+{
+    return ShowName(StoredName{name, GetPlayerNameCodePage(gameIndex, name)}, m_ownCodePage);
 }
 
 void SeatTable::SetHostSeatType(int seat, int32_t type)

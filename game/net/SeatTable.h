@@ -60,8 +60,10 @@ public:
     StoredName GetSeatName(int seat) const;
     // The seat's name as this computer shows it.
     CString ShowSeatName(int seat) const;
-    // The name of the game's player at gameIndex as this computer shows it: in the code page of
-    // the seat that bears it, or as it is when no seat does.
+    // The code page of the name of the game's player at gameIndex: that of the seat that bears
+    // it, or this computer's when no seat does.
+    uint32_t GetPlayerNameCodePage(int32_t gameIndex, const CString& name) const;
+    // That name as this computer shows it.
     CString ShowPlayerName(int32_t gameIndex, const CString& name) const;
 
     // On a joined computer every seat but its own is played elsewhere and counts as a remote
