@@ -101,6 +101,29 @@ CString Cleaned(const StoredName& name)
     return CString(trimmed.data(), static_cast<int>(trimmed.size()));
 }
 
+// The text, in codePage, holds the chat separator, a colon and a space, as a computer of either
+// code page shows it.
+bool HoldsSeparator(const CString& text, uint32_t codePage)
+{
+    return std::any_of(std::begin(SHOWN_CODE_PAGES), std::end(SHOWN_CODE_PAGES),
+                       [&](uint32_t shownIn)
+                       {
+                           const CString shown = ShowName(StoredName{text, codePage}, shownIn);
+                           const std::string_view view(static_cast<const char*>(shown),
+                                                       static_cast<size_t>(shown.GetLength()));
+                           for (size_t at = view.find(SEPARATOR_COLON);
+                                at != std::string_view::npos && at + 1 < view.size();
+                                at = view.find(SEPARATOR_COLON, at + 1))
+                           {
+                               if (IsSpace(static_cast<unsigned char>(view[at + 1])))
+                               {
+                                   return true;
+                               }
+                           }
+                           return false;
+                       });
+}
+
 bool SameFolded(std::string_view first, std::string_view second)
 {
     return first.size() == second.size() &&
@@ -285,27 +308,6 @@ bool SeatTable::HoldsControl(const CString& text)
     const char* const begin = text;
     return std::any_of(begin, begin + text.GetLength(),
                        [](char c) { return IsControl(static_cast<unsigned char>(c)); });
-}
-
-bool SeatTable::HoldsSeparator(const CString& text, uint32_t codePage)
-{
-    return std::any_of(std::begin(SHOWN_CODE_PAGES), std::end(SHOWN_CODE_PAGES),
-                       [&](uint32_t shownIn)
-                       {
-                           const CString shown = ShowName(StoredName{text, codePage}, shownIn);
-                           const std::string_view view(static_cast<const char*>(shown),
-                                                       static_cast<size_t>(shown.GetLength()));
-                           for (size_t at = view.find(SEPARATOR_COLON);
-                                at != std::string_view::npos && at + 1 < view.size();
-                                at = view.find(SEPARATOR_COLON, at + 1))
-                           {
-                               if (IsSpace(static_cast<unsigned char>(view[at + 1])))
-                               {
-                                   return true;
-                               }
-                           }
-                           return false;
-                       });
 }
 
 SeatNameFault SeatTable::CheckName(int seat, const CString& name, uint32_t codePage) const

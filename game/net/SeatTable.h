@@ -89,11 +89,9 @@ public:
     bool SameName(const StoredName& a, const StoredName& b) const;
     // The text holds a control character (a line break among them).
     static bool HoldsControl(const CString& text);
-    // The text holds the chat separator, a colon and a space, as a computer of either code page
-    // shows it; text is in codePage.
-    static bool HoldsSeparator(const CString& text, uint32_t codePage);
 
 private:
+    // A known code page as it is; an unknown one is this computer's.
     uint32_t Known(uint32_t codePage) const;
     // A computer of that code page is in play: it is this one's, a's or b's, or a taken seat's
     // name's.
