@@ -5,23 +5,28 @@
 // NetPlay binds the session's six callbacks and keeps the four status flags the lobby reads.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "dplay8/DPlay8.h"
+#include "game/net/SeatTable.h"
 
 class CString;
 class Game;
 class NetHost;
 class NetSession;
 class Player;
-class SeatTable;
 
 enum NetMessageType : uint32_t
 {
     NetMsgGameState = 1,
     NetMsgSeats = 2,
-    NetMsgChat = 3
+    NetMsgChat = 3,
+    // The code pages of the names of the seat message that follows from the same sender: five
+    // u16 in seat order, 0 for unknown. Earlier versions ignore it, as every unknown type, and
+    // take the seats' names in their own code page as they always did.
+    NetMsgSeatCodePages = 4
 };
 
 // Message sizes: the state buffer holds the type word and a packet of at most 9996 bytes; a chat
@@ -31,6 +36,13 @@ constexpr DWORD NET_STATE_BUFFER_BYTES = 10000;
 constexpr DWORD NET_MAX_STATE_PACKET = NET_STATE_BUFFER_BYTES - NET_TYPE_BYTES;
 constexpr DWORD NET_CHAT_BUFFER_BYTES = 1000;
 constexpr int NET_MAX_CHAT_CHARS = 995;
+// After the zero byte a chat line carries its code page as a u16, which earlier versions pass
+// over; the line gives it room, so that the message stays within what they take.
+constexpr int NET_CHAT_CODE_PAGE_BYTES = 2;
+constexpr int NET_MAX_SENT_CHAT_CHARS = NET_MAX_CHAT_CHARS - NET_CHAT_CODE_PAGE_BYTES;
+constexpr DWORD NET_SEAT_CODE_PAGE_BYTES = 2;
+constexpr DWORD NET_SEAT_CODE_PAGES_PAYLOAD = SeatTable::SEAT_COUNT * NET_SEAT_CODE_PAGE_BYTES;
+using SeatCodePageArray = std::array<uint32_t, SeatTable::SEAT_COUNT>;
 constexpr DWORD NET_MAX_MESSAGE = NET_STATE_BUFFER_BYTES;
 // A chat line carries its speaker's name first: the seat's name, this separator, then the text.
 constexpr const char* NET_CHAT_NAME_SEPARATOR = ": ";
@@ -63,12 +75,16 @@ public:
     // change counter follows the game only when the state went out (or there is no session); a
     // state too large to send ends the session as lost.
     void SendGameState();
-    // The first 995 characters of text and a zero byte: the host's line to all, a client's to
-    // the host, which passes it on; 0 without a session.
+    // The first 993 characters of text, a zero byte and this computer's code page: the host's line
+    // to all, a client's to the host, which passes it on; 0 without a session.
     int SendChat(const CString& text);
     // The line a seat's speaker sends: the seat's name, the separator and the text.
     static CString ChatLine(const CString& speaker, const char* text);
-    // The five seats to target (0: all), while the session is active or a local player is known.
+    // The line this computer's seat sends: its name as this computer shows it, which is how the
+    // host reads the line's speaker.
+    CString OwnChatLine(const Player& speaker, const char* text) const;
+    // The code pages of the five seats' names, then the five seats, to target (0: all), while the
+    // session is active or a local player is known.
     int SendSeats(DPNID target);
     // Reads five seat records (the type word already skipped) into seats, only when all five are
     // complete and valid and nothing follows them; 1 then, else 0 and seats unchanged.
@@ -99,15 +115,20 @@ private:
     void ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size);
     void ReceiveSeats(DPNID sender, const BYTE* payload, DWORD size);
     void ReceiveChat(DPNID sender, const BYTE* payload, DWORD size);
-    int SendChatTo(const CString& text, DPNID target);
+    void ReceiveSeatCodePages(DPNID sender, const BYTE* payload, DWORD size);
+    // The code pages that sender sent for the names of its next seat message, taken once; all
+    // unknown when it sent none.
+    SeatCodePageArray TakeSeatCodePages(DPNID sender);
+    int SendChatTo(const CString& text, uint32_t codePage, DPNID target);
     // The first seat that peer holds, -1 for none.
     int SeatOf(DPNID peer) const;
-    // The line begins with the name of a seat the peer holds.
-    bool SpeaksForOwnSeat(DPNID sender, const CString& line);
+    // The line, in codePage, begins with the name of a seat the peer holds as that code page
+    // shows it: the speaker every computer shows for the line.
+    bool SpeaksForOwnSeat(DPNID sender, const CString& line, uint32_t codePage);
     // The peer has a line of its allowance left; it takes it.
     bool TakeChatLine(DPNID sender);
     // The host passes a peer's line on to every other seated peer.
-    void ForwardChat(DPNID sender, const CString& line);
+    void ForwardChat(DPNID sender, const CString& line, uint32_t codePage);
     // Host or the owner of the seat acting in this computer's game.
     bool MayMoveGame(DPNID sender);
     // The host is the referee of a client's state: it is taken only when the sender's seat reaches
@@ -132,6 +153,13 @@ private:
         uint64_t readyAt = 0;
     };
     std::vector<ChatAllowance> m_chatAllowances;
+    // Per peer, the code pages it sent for the names of its next seat message.
+    struct SeatCodePages
+    {
+        DPNID peer = 0;
+        SeatCodePageArray codePages{};
+    };
+    std::vector<SeatCodePages> m_seatCodePages;
     // Sends are synchronous, so one buffer of each kind serves every send.
     BYTE m_stateBuffer[NET_STATE_BUFFER_BYTES];
     BYTE m_chatBuffer[NET_CHAT_BUFFER_BYTES];
