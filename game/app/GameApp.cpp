@@ -24,7 +24,9 @@
 #include "crt/PFileName.h"
 #include "game/app/AppHelpers.h"
 #include "game/app/StateDump.h"
+#include "game/app/StoredNames.h"
 #include "game/rules/Game.h"
+#include "game/rules/GameLog.h"
 #include "win32/Win32Shell.h"
 #include "win32/Win32Sync.h"
 #include "win32/Win32Time.h"
@@ -162,13 +164,20 @@ GameApp::GameApp(const char* title) : QelLibApp(title)
 {
     gApp = this;
     Doc::SetHost(this);
+    ShowSeatNameHook = ShowSeatName;
     ArmStateDumpRequest();
 }
 
 GameApp::~GameApp()
 {
+    ShowSeatNameHook = nullptr;
     Doc::SetHost(nullptr);
     gApp = nullptr;
+}
+
+CString GameApp::ShowSeatName(int32_t seat, const CString& name)
+{
+    return gApp != nullptr ? gApp->m_seats.ShowPlayerName(seat, name) : name;
 }
 
 GameApp* GetApp()
@@ -212,6 +221,7 @@ int GameApp::OnCreateApp(PRenderSystemMode* /*mode*/)
     SetUserConfigFile(UserFilePath(CONFIG_FILE, false));
     LoadConfiguration();
     SelectLanguageFromConfig();
+    m_seats.SetOwnCodePage(RunningNameCodePage());
     m_doc.ShowStoredNames();
     LoadLogTexts();
 

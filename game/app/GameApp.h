@@ -172,6 +172,9 @@ private:
     // The state dump's lines of the pointer: where it is in the virtual screen ("pointer=x,y") and
     // the tool tip shown there ("toolTip=", empty for none).
     std::string PointerDump() const;
+    // How the log and the screens show a game player's name: by the code page of the seat that
+    // bears it, in this computer's letters.
+    static CString ShowSeatName(int32_t seat, const CString& name);
 
     NetSession m_session;
     SeatTable m_seats;

@@ -160,17 +160,22 @@ HighScoreList* HighScoreTable::GetList(int players, int edition)
     return &m_lists[edition * (MAX_PLAYERS - MIN_PLAYERS + 1) + (players - MIN_PLAYERS)];
 }
 
-void HighScoreTable::Insert(const char* name, int score, int extra, int players, int edition)
+void HighScoreTable::Insert(const char* name, int score, int extra, int players, int edition,
+                            uint32_t codePage)
 {
     HighScoreList* const list = GetList(players, edition);
-    if (list != nullptr)
+    if (list == nullptr)
     {
-        // A new result goes before the older ones of the same score.
-        PlaceAmongBest(
-            *list,
-            new HighScoreEntry{CString(name), score, extra, RunningNameCodePage(), CString(name)},
-            false);
+        return;
     }
+    const uint32_t running = RunningNameCodePage();
+    const uint32_t known = KnownNameCodePage(codePage);
+    const StoredName stored{CString(name), known != NAME_CODE_PAGE_UNKNOWN ? known : running};
+    // A new result goes before the older ones of the same score.
+    PlaceAmongBest(
+        *list,
+        new HighScoreEntry{stored.bytes, score, extra, stored.codePage, ShowName(stored, running)},
+        false);
 }
 
 HighScoreEntry* HighScoreTable::GetEntry(int index, int players, int edition)

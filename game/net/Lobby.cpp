@@ -39,6 +39,7 @@ NetSession& Lobby::Session() const
 void Lobby::Reset()
 {
     SeatTable& seats = Seats();
+    seats.ForgetHostSeatTypes();
     for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
     {
         seats[seat].seatId = seat + 1;
@@ -214,12 +215,13 @@ void Lobby::MakeNamesFair()
     for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
     {
         Player& record = seats[seat];
-        const SeatNameFault fault = seats.CheckName(seat, record.name);
+        const StoredName name = seats.GetSeatName(seat);
+        const SeatNameFault fault = seats.CheckName(seat, name.bytes, name.codePage);
         bool earlier = false;
         for (int before = 0; before < seat; ++before)
         {
             earlier = earlier || (seats[before].GetSeatType() != SeatFree &&
-                                  SeatTable::SameName(seats[before].name, record.name));
+                                  seats.SameName(seats.GetSeatName(before), name));
         }
         // A name a later seat bears too stays here; the later seat gives way.
         if (record.GetSeatType() == SeatFree || fault == SeatNameFine ||
@@ -235,7 +237,9 @@ void Lobby::MakeNamesFair()
         const CString fallback = record.GetSeatType() == SeatLocalHuman
                                      ? m_owner.LocalHumanName(seat)
                                      : m_owner.ComputerName(names);
-        record.name = seats.FreeName(seat, record.name, fallback);
+        const StoredName given = seats.FreeName(seat, name, fallback);
+        record.name = given.bytes;
+        seats.SetNameCodePage(seat, given.codePage);
     }
 }
 
@@ -473,6 +477,7 @@ void Lobby::OnSessionLost()
         }
     }
     const CString localName = local != nullptr ? local->name : CString();
+    seats.ForgetHostSeatTypes();
     for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
     {
         seats[seat].seatId = 0;

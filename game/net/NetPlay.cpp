@@ -149,28 +149,42 @@ void NetPlay::SendGameState()
 int NetPlay::SendChat(const CString& text)
 {
     // The host checks who speaks and passes the line on; a client's line goes to it alone.
-    return SendChatTo(text, m_session.IsHost() != 0 ? DPNID_ALL_PLAYERS_GROUP
-                                                    : m_session.GetHostPlayerId());
+    return SendChatTo(text, m_seats.GetOwnCodePage(),
+                      m_session.IsHost() != 0 ? DPNID_ALL_PLAYERS_GROUP
+                                              : m_session.GetHostPlayerId());
 }
 
-int NetPlay::SendChatTo(const CString& text, DPNID target)
+int NetPlay::SendChatTo(const CString& text, uint32_t codePage, DPNID target)
 {
     if (m_session.IsActive() == 0)
     {
         return 0;
     }
-    const int length =
-        text.GetLength() < NET_MAX_CHAT_CHARS ? text.GetLength() : NET_MAX_CHAT_CHARS;
+    const int length = std::min(text.GetLength(), NET_MAX_SENT_CHAT_CHARS);
     PWriteLE32(m_chatBuffer, NetMsgChat);
-    std::memcpy(m_chatBuffer + NET_TYPE_BYTES, static_cast<const char*>(text),
-                static_cast<size_t>(length));
-    m_chatBuffer[NET_TYPE_BYTES + length] = 0;
-    return m_session.Send(m_chatBuffer, static_cast<DWORD>(length) + NET_TYPE_BYTES + 1, target);
+    BYTE* const line = m_chatBuffer + NET_TYPE_BYTES;
+    std::memcpy(line, static_cast<const char*>(text), static_cast<size_t>(length));
+    line[length] = 0;
+    PWriteLE16(line + length + 1, static_cast<uint16_t>(codePage));
+    const auto size = static_cast<DWORD>(NET_TYPE_BYTES + length + 1 + NET_CHAT_CODE_PAGE_BYTES);
+    return m_session.Send(m_chatBuffer, size, target);
 }
 
 CString NetPlay::ChatLine(const CString& speaker, const char* text)
 {
     return speaker + NET_CHAT_NAME_SEPARATOR + text;
+}
+
+CString NetPlay::OwnChatLine(const Player& speaker, const char* text) const
+{
+    for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+    {
+        if (&m_seats[seat] == &speaker)
+        {
+            return ChatLine(m_seats.ShowSeatName(seat), text);
+        }
+    }
+    return ChatLine(speaker.name, text);
 }
 
 int NetPlay::SendSeats(DPNID target)
@@ -192,6 +206,18 @@ int NetPlay::SendSeats(DPNID target)
     std::vector<BYTE> bytes(size);
     file.SeekToBegin();
     file.Read(bytes.data(), size);
+    // The names' code pages go first: the receiver keeps them for the seats that follow.
+    BYTE codePages[NET_TYPE_BYTES + NET_SEAT_CODE_PAGES_PAYLOAD];
+    PWriteLE32(codePages, NetMsgSeatCodePages);
+    for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+    {
+        PWriteLE16(codePages + NET_TYPE_BYTES + seat * NET_SEAT_CODE_PAGE_BYTES,
+                   static_cast<uint16_t>(m_seats.GetSeatName(seat).codePage));
+    }
+    if (m_session.Send(codePages, sizeof codePages, target) == 0)
+    {
+        return 0;
+    }
     return m_session.Send(bytes.data(), size, target);
 }
 
@@ -235,6 +261,7 @@ void NetPlay::CloseNetwork()
     m_chatAllowances.clear();
     m_stateAllowances.clear();
     m_proposals.clear();
+    m_seatCodePages.clear();
     m_unanswered.clear();
 }
 
@@ -286,6 +313,9 @@ void NetPlay::OnReceive(const DPNMSG_RECEIVE& message)
         break;
     case NetMsgChat:
         ReceiveChat(message.dpnidSender, payload, payloadSize);
+        break;
+    case NetMsgSeatCodePages:
+        ReceiveSeatCodePages(message.dpnidSender, payload, payloadSize);
         break;
     default:
         break;
@@ -544,16 +574,23 @@ void NetPlay::ReceiveSeats(DPNID sender, const BYTE* payload, DWORD size)
             RejectSender(sender);
             return;
         }
+        const SeatCodePageArray codePages = TakeSeatCodePages(sender);
         const Player* const asked = records.FindSeatByNetworkId(sender);
+        uint32_t codePage = NAME_CODE_PAGE_UNKNOWN;
+        for (int i = 0; i < SeatTable::SEAT_COUNT; ++i)
+        {
+            codePage = &records[i] == asked ? codePages[static_cast<size_t>(i)] : codePage;
+        }
         const int held = SeatOf(sender);
         if (asked != nullptr && held >= 0 && m_seats[held].GetSeatType() == SeatRemoteHuman)
         {
             // A name another seat bears, or one a chat line could hide another name in, is
             // refused: the seat keeps its name, and the table goes out again all the same, so
             // that the peer sees what it is called.
-            if (m_seats.CheckName(held, asked->name) == SeatNameFine)
+            if (m_seats.CheckName(held, asked->name, codePage) == SeatNameFine)
             {
                 m_seats[held].name = asked->name;
+                m_seats.SetNameCodePage(held, codePage);
             }
             status.seatsChanged = 1;
             m_session.SetPlayerSeated(sender);
@@ -573,8 +610,12 @@ void NetPlay::ReceiveSeats(DPNID sender, const BYTE* payload, DWORD size)
         Player& seat = m_seats[free];
         seat.seatId = static_cast<int32_t>(sender);
         seat.SetSeatType(SeatRemoteHuman);
+        m_seats.SetHostSeatType(free, SeatFree);
         // A joining player whose name is taken or unfit still gets in, under a free variant.
-        seat.name = m_seats.FreeName(free, asked->name, m_host.DefaultSeatName(free));
+        const StoredName given =
+            m_seats.FreeName(free, StoredName{asked->name, codePage}, m_host.DefaultSeatName(free));
+        seat.name = given.bytes;
+        m_seats.SetNameCodePage(free, given.codePage);
         status.seatsChanged = 1;
         m_session.SetPlayerSeated(sender);
         UpdateJoinPolicy();
@@ -585,14 +626,18 @@ void NetPlay::ReceiveSeats(DPNID sender, const BYTE* payload, DWORD size)
     {
         return;
     }
+    const SeatCodePageArray codePages = TakeSeatCodePages(sender);
     const DPNID local = m_session.GetLocalPlayerId();
     for (int i = 0; i < SeatTable::SEAT_COUNT; ++i)
     {
         Player& seat = m_seats[i];
+        m_seats.SetNameCodePage(i, codePages[static_cast<size_t>(i)]);
         if (seat.GetSeatType() == SeatFree)
         {
             continue;
         }
+        // Only the host plays its computers; the lobby still shows them as computers.
+        m_seats.SetHostSeatType(i, seat.GetSeatType());
         if (static_cast<DPNID>(seat.seatId) == local)
         {
             seat.SetSeatType(SeatLocalHuman);
@@ -618,22 +663,69 @@ void NetPlay::ReceiveChat(DPNID sender, const BYTE* payload, DWORD size)
         ++length;
     }
     const CString line(reinterpret_cast<const char*>(payload), static_cast<int>(length));
+    // A line of an earlier version carries no code page: it is taken to be in this computer's.
+    uint32_t codePage = NAME_CODE_PAGE_UNKNOWN;
+    if (size == length + 1 + NET_CHAT_CODE_PAGE_BYTES)
+    {
+        codePage = KnownNameCodePage(PReadLE16(payload + length + 1));
+    }
+    if (codePage == NAME_CODE_PAGE_UNKNOWN)
+    {
+        codePage = m_seats.GetOwnCodePage();
+    }
+    const CString shown = ShowName(StoredName{line, codePage}, m_seats.GetOwnCodePage());
     if (m_session.IsHost() == 0)
     {
         // A client takes chat only as the host passes it on: the host has checked who speaks.
         if (sender == m_session.GetHostPlayerId())
         {
-            m_host.AddChatLine(line);
+            m_host.AddChatLine(shown);
         }
         return;
     }
     // A line break in a line would start a line of its own, under whatever name it holds.
-    if (SeatTable::HoldsControl(line) || !SpeaksForOwnSeat(sender, line) || !TakeChatLine(sender))
+    if (SeatTable::HoldsControl(line) || !SpeaksForOwnSeat(sender, line, codePage) ||
+        !TakeChatLine(sender))
     {
         return;
     }
-    m_host.AddChatLine(line);
-    ForwardChat(sender, line);
+    m_host.AddChatLine(shown);
+    ForwardChat(sender, line, codePage);
+}
+
+void NetPlay::ReceiveSeatCodePages(DPNID sender, const BYTE* payload, DWORD size)
+{
+    // A client takes them from the host alone, as it takes the seats.
+    if (size != NET_SEAT_CODE_PAGES_PAYLOAD ||
+        (m_session.IsHost() == 0 && sender != m_session.GetHostPlayerId()))
+    {
+        return;
+    }
+    SeatCodePages sent{sender, {}};
+    for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+    {
+        sent.codePages[static_cast<size_t>(seat)] =
+            KnownNameCodePage(PReadLE16(payload + seat * NET_SEAT_CODE_PAGE_BYTES));
+    }
+    // A peer has one set waiting at most: its latest.
+    std::erase_if(m_seatCodePages,
+                  [&](const SeatCodePages& entry) { return entry.peer == sender; });
+    m_seatCodePages.push_back(sent);
+}
+
+SeatCodePageArray NetPlay::TakeSeatCodePages(DPNID sender)
+{
+    SeatCodePageArray codePages{};
+    codePages.fill(NAME_CODE_PAGE_UNKNOWN);
+    const auto sent =
+        std::find_if(m_seatCodePages.begin(), m_seatCodePages.end(),
+                     [&](const SeatCodePages& entry) { return entry.peer == sender; });
+    if (sent != m_seatCodePages.end())
+    {
+        codePages = sent->codePages;
+        m_seatCodePages.erase(sent);
+    }
+    return codePages;
 }
 
 int NetPlay::SeatOf(DPNID peer) const
@@ -648,7 +740,7 @@ int NetPlay::SeatOf(DPNID peer) const
     return -1;
 }
 
-bool NetPlay::SpeaksForOwnSeat(DPNID sender, const CString& line)
+bool NetPlay::SpeaksForOwnSeat(DPNID sender, const CString& line, uint32_t codePage)
 {
     for (int i = 0; i < SeatTable::SEAT_COUNT; ++i)
     {
@@ -657,7 +749,9 @@ bool NetPlay::SpeaksForOwnSeat(DPNID sender, const CString& line)
         {
             continue;
         }
-        const CString speaker = ChatLine(seat.name, "");
+        // Every computer shows the line in its own code page: its speaker reads as this seat's
+        // name does there, and no other seat's name reads alike (SeatTable::CheckName).
+        const CString speaker = ChatLine(ShowName(m_seats.GetSeatName(i), codePage), "");
         if (line.GetLength() >= speaker.GetLength() &&
             std::memcmp(static_cast<const char*>(line), static_cast<const char*>(speaker),
                         static_cast<size_t>(speaker.GetLength())) == 0)
@@ -705,14 +799,14 @@ void NetPlay::ReturnStateAllowance(DPNID sender)
     }
 }
 
-void NetPlay::ForwardChat(DPNID sender, const CString& line)
+void NetPlay::ForwardChat(DPNID sender, const CString& line, uint32_t codePage)
 {
     for (int i = 0; i < SeatTable::SEAT_COUNT; ++i)
     {
         const auto peer = static_cast<DPNID>(m_seats[i].seatId);
         if (m_seats[i].GetSeatType() == SeatRemoteHuman && peer != sender && peer != 0)
         {
-            SendChatTo(line, peer);
+            SendChatTo(line, codePage, peer);
         }
     }
 }
@@ -733,6 +827,7 @@ void NetPlay::OnDestroyPlayer(const DPNMSG_DESTROY_PLAYER& message)
     std::erase_if(m_chatAllowances, [&](const Allowance& entry) { return entry.peer == gone; });
     std::erase_if(m_stateAllowances, [&](const Allowance& entry) { return entry.peer == gone; });
     std::erase_if(m_proposals, [&](const Proposal& proposal) { return proposal.peer == gone; });
+    std::erase_if(m_seatCodePages, [&](const SeatCodePages& entry) { return entry.peer == gone; });
     if (IsGameUnderway())
     {
         // A player of the game leaving ends it on every computer; a peer that held no seat

@@ -6,24 +6,29 @@
 // NetPlay binds the session's six callbacks and keeps the four status flags the lobby reads.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "dplay8/DPlay8.h"
+#include "game/net/SeatTable.h"
 
 class CString;
 class Game;
 class NetHost;
 class NetSession;
 class Player;
-class SeatTable;
 
 enum NetMessageType : uint32_t
 {
     NetMsgGameState = 1,
     NetMsgSeats = 2,
-    NetMsgChat = 3
+    NetMsgChat = 3,
+    // The code pages of the names of the seat message that follows from the same sender: five
+    // u16 in seat order, 0 for unknown. Earlier versions ignore it, as every unknown type, and
+    // take the seats' names in their own code page as they always did.
+    NetMsgSeatCodePages = 4
 };
 
 // Message sizes: the state buffer holds the type word and a packet of at most 9996 bytes; a chat
@@ -33,6 +38,13 @@ constexpr DWORD NET_STATE_BUFFER_BYTES = 10000;
 constexpr DWORD NET_MAX_STATE_PACKET = NET_STATE_BUFFER_BYTES - NET_TYPE_BYTES;
 constexpr DWORD NET_CHAT_BUFFER_BYTES = 1000;
 constexpr int NET_MAX_CHAT_CHARS = 995;
+// After the zero byte a chat line carries its code page as a u16, which earlier versions pass
+// over; the line gives it room, so that the message stays within what they take.
+constexpr int NET_CHAT_CODE_PAGE_BYTES = 2;
+constexpr int NET_MAX_SENT_CHAT_CHARS = NET_MAX_CHAT_CHARS - NET_CHAT_CODE_PAGE_BYTES;
+constexpr DWORD NET_SEAT_CODE_PAGE_BYTES = 2;
+constexpr DWORD NET_SEAT_CODE_PAGES_PAYLOAD = SeatTable::SEAT_COUNT * NET_SEAT_CODE_PAGE_BYTES;
+using SeatCodePageArray = std::array<uint32_t, SeatTable::SEAT_COUNT>;
 constexpr DWORD NET_MAX_MESSAGE = NET_STATE_BUFFER_BYTES;
 // A chat line carries its speaker's name first: the seat's name, this separator, then the text.
 constexpr const char* NET_CHAT_NAME_SEPARATOR = ": ";
@@ -74,12 +86,16 @@ public:
     // lost. A client's log entries go out with its state and leave its log: the host's state
     // brings back the host's own entries for the moves it took in their place.
     void SendGameState();
-    // The first 995 characters of text and a zero byte: the host's line to all, a client's to
-    // the host, which passes it on; 0 without a session.
+    // The first 993 characters of text, a zero byte and this computer's code page: the host's line
+    // to all, a client's to the host, which passes it on; 0 without a session.
     int SendChat(const CString& text);
     // The line a seat's speaker sends: the seat's name, the separator and the text.
     static CString ChatLine(const CString& speaker, const char* text);
-    // The five seats to target (0: all), while the session is active or a local player is known.
+    // The line this computer's seat sends: its name as this computer shows it, which is how the
+    // host reads the line's speaker.
+    CString OwnChatLine(const Player& speaker, const char* text) const;
+    // The code pages of the five seats' names, then the five seats, to target (0: all), while the
+    // session is active or a local player is known.
     int SendSeats(DPNID target);
     // Reads five seat records (the type word already skipped) into seats, only when all five are
     // complete and valid and nothing follows them; 1 then, else 0 and seats unchanged.
@@ -110,11 +126,16 @@ private:
     void ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size);
     void ReceiveSeats(DPNID sender, const BYTE* payload, DWORD size);
     void ReceiveChat(DPNID sender, const BYTE* payload, DWORD size);
-    int SendChatTo(const CString& text, DPNID target);
+    void ReceiveSeatCodePages(DPNID sender, const BYTE* payload, DWORD size);
+    // The code pages that sender sent for the names of its next seat message, taken once; all
+    // unknown when it sent none.
+    SeatCodePageArray TakeSeatCodePages(DPNID sender);
+    int SendChatTo(const CString& text, uint32_t codePage, DPNID target);
     // The first seat that peer holds, -1 for none.
     int SeatOf(DPNID peer) const;
-    // The line begins with the name of a seat the peer holds.
-    bool SpeaksForOwnSeat(DPNID sender, const CString& line);
+    // The line, in codePage, begins with the name of a seat the peer holds as that code page
+    // shows it: the speaker every computer shows for the line.
+    bool SpeaksForOwnSeat(DPNID sender, const CString& line, uint32_t codePage);
     // A peer's allowance of chat lines or of states that move nothing.
     struct Allowance
     {
@@ -130,7 +151,7 @@ private:
     // The state allowance the peer took for a state that moved the game goes back to it.
     void ReturnStateAllowance(DPNID sender);
     // The host passes a peer's line on to every other seated peer.
-    void ForwardChat(DPNID sender, const CString& line);
+    void ForwardChat(DPNID sender, const CString& line, uint32_t codePage);
     // On a client the host; on the host the owner of the seat acting in its game.
     bool MayMoveGame(DPNID sender);
     // The host numbers the game: it takes a client's state only under the number after its own,
@@ -185,6 +206,13 @@ private:
         std::unique_ptr<Game> game;
     };
     std::vector<Proposal> m_proposals;
+    // Per peer, the code pages it sent for the names of its next seat message.
+    struct SeatCodePages
+    {
+        DPNID peer = 0;
+        SeatCodePageArray codePages{};
+    };
+    std::vector<SeatCodePages> m_seatCodePages;
     // Sends are synchronous, so one buffer of each kind serves every send.
     BYTE m_stateBuffer[NET_STATE_BUFFER_BYTES];
     BYTE m_chatBuffer[NET_CHAT_BUFFER_BYTES];

@@ -1,16 +1,18 @@
 #include "game/net/SeatTable.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 #include <string_view>
 
-#include "game/net/NetPlay.h"
 #include "game/rules/GameModel.h"
 #include "game/rules/GameTables.h"
 #include "mfc/MfcString.h"
 
 namespace
 {
-// Both code pages of the game's languages have a no-break space, which reads as a space.
+// The only bytes that draw as a space in either code page of the game's languages (1252, 1251):
+// the space and the no-break space; every other byte draws a glyph or the missing-glyph box.
 constexpr unsigned char NO_BREAK_SPACE = 0xA0;
 // Below it, and the delete character, nothing is drawn but a line can be broken.
 constexpr unsigned char FIRST_PRINTABLE = 0x20;
@@ -20,6 +22,10 @@ constexpr unsigned char DELETE_CHARACTER = 0x7F;
 constexpr unsigned char UPPER_BLOCK_FIRST = 0xC0;
 constexpr unsigned char UPPER_BLOCK_LAST = 0xDF;
 constexpr unsigned char CASE_OFFSET = 0x20;
+// A chat line's separator is this and a space.
+constexpr char SEPARATOR_COLON = ':';
+// A name reads as each of the game's languages shows it.
+constexpr uint32_t SHOWN_CODE_PAGES[] = {NAME_CODE_PAGE_WESTERN, NAME_CODE_PAGE_CYRILLIC};
 
 bool IsSpace(unsigned char c)
 {
@@ -54,24 +60,78 @@ std::string_view Trimmed(const CString& name)
     return text;
 }
 
+// The name shows as nothing but spaces on a computer of one of the languages: the Russian hard
+// sign, for one, is silent in Latin letters.
+bool ShowsEmpty(const StoredName& name)
+{
+    return std::any_of(std::begin(SHOWN_CODE_PAGES), std::end(SHOWN_CODE_PAGES),
+                       [&](uint32_t codePage)
+                       { return Trimmed(ShowName(name, codePage)).empty(); });
+}
+
+// After a colon, a byte that shows as a space, or as nothing, on a computer of one of the
+// languages: it would join the colon to a space.
+bool JoinsSeparator(char c, uint32_t codePage)
+{
+    return IsSpace(static_cast<unsigned char>(c)) ||
+           ShowsEmpty(StoredName{CString(&c, 1), codePage});
+}
+
 // The name with its control characters as spaces, its separators gone and its surrounding spaces
 // trimmed.
-CString Cleaned(const CString& name)
+CString Cleaned(const StoredName& name)
 {
-    std::string text(static_cast<const char*>(name), static_cast<size_t>(name.GetLength()));
+    std::string text(static_cast<const char*>(name.bytes),
+                     static_cast<size_t>(name.bytes.GetLength()));
     for (char& c : text)
     {
         c = IsControl(static_cast<unsigned char>(c)) ? ' ' : c;
     }
-    const std::string_view separator = NET_CHAT_NAME_SEPARATOR;
-    for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator))
+    // The colon stays: "a: b" becomes "a:b", and ":  " shrinks until no separator is left.
+    for (size_t at = text.find(SEPARATOR_COLON); at != std::string::npos;
+         at = text.find(SEPARATOR_COLON, at + 1))
     {
-        // The colon stays: "a: b" becomes "a:b", and ":  " shrinks until no separator is left.
-        text.erase(at + 1, 1);
+        while (at + 1 < text.size() && JoinsSeparator(text[at + 1], name.codePage))
+        {
+            text.erase(at + 1, 1);
+        }
     }
     const CString joined(text.data(), static_cast<int>(text.size()));
     const std::string_view trimmed = Trimmed(joined);
     return CString(trimmed.data(), static_cast<int>(trimmed.size()));
+}
+
+// The text, in codePage, holds the chat separator, a colon and a space, as a computer of either
+// code page shows it.
+bool HoldsSeparator(const CString& text, uint32_t codePage)
+{
+    return std::any_of(std::begin(SHOWN_CODE_PAGES), std::end(SHOWN_CODE_PAGES),
+                       [&](uint32_t shownIn)
+                       {
+                           const CString shown = ShowName(StoredName{text, codePage}, shownIn);
+                           const std::string_view view(static_cast<const char*>(shown),
+                                                       static_cast<size_t>(shown.GetLength()));
+                           for (size_t at = view.find(SEPARATOR_COLON);
+                                at != std::string_view::npos && at + 1 < view.size();
+                                at = view.find(SEPARATOR_COLON, at + 1))
+                           {
+                               if (IsSpace(static_cast<unsigned char>(view[at + 1])))
+                               {
+                                   return true;
+                               }
+                           }
+                           return false;
+                       });
+}
+
+bool SameFolded(std::string_view first, std::string_view second)
+{
+    return first.size() == second.size() &&
+           std::equal(first.begin(), first.end(), second.begin(),
+                      [](char a, char b) {
+                          return FoldCase(static_cast<unsigned char>(a)) ==
+                                 FoldCase(static_cast<unsigned char>(b));
+                      });
 }
 } // namespace
 
@@ -83,6 +143,7 @@ SeatTable::SeatTable()
         seat->gameIndex = -1;
         seat->SetSeatType(SeatFree);
     }
+    ForgetHostSeatTypes();
 }
 
 SeatTable::~SeatTable() = default;
@@ -128,6 +189,7 @@ void SeatTable::SetUpSeat(int seat, int32_t type, const char* name)
     record.gameIndex = -1;
     record.SetSeatType(type);
     record.name = name;
+    m_hostSeatTypes[seat] = SeatFree;
 }
 
 void SeatTable::CopyFrom(const SeatTable& other)
@@ -140,26 +202,105 @@ void SeatTable::CopyFrom(const SeatTable& other)
         seat.gameIndex = from.gameIndex;
         seat.name = from.name;
         seat.SetSeatType(from.GetSeatType());
+        m_sentNames[i] = other.m_sentNames[i];
+        m_hostSeatTypes[i] = other.m_hostSeatTypes[i];
     }
 }
 
-bool SeatTable::SameName(const CString& a, const CString& b)
+uint32_t SeatTable::Known(uint32_t codePage) const
 {
-    const std::string_view first = Trimmed(a);
-    const std::string_view second = Trimmed(b);
-    if (first.size() != second.size())
+    const uint32_t known = KnownNameCodePage(codePage);
+    return known != NAME_CODE_PAGE_UNKNOWN ? known : m_ownCodePage;
+}
+
+void SeatTable::SetOwnCodePage(uint32_t codePage)
+{
+    const uint32_t known = KnownNameCodePage(codePage);
+    m_ownCodePage = known != NAME_CODE_PAGE_UNKNOWN ? known : NAME_CODE_PAGE_WESTERN;
+}
+
+void SeatTable::SetNameCodePage(int seat, uint32_t codePage)
+{
+    m_sentNames[seat] = StoredName{m_seats[seat]->name, Known(codePage)};
+}
+
+StoredName SeatTable::GetSeatName(int seat) const
+{
+    const CString& name = m_seats[seat]->name;
+    const StoredName& sent = m_sentNames[seat];
+    return StoredName{name, sent.bytes == name ? Known(sent.codePage) : m_ownCodePage};
+}
+
+CString SeatTable::ShowSeatName(int seat) const
+{
+    return ShowName(GetSeatName(seat), m_ownCodePage);
+}
+
+uint32_t SeatTable::GetPlayerNameCodePage(int32_t gameIndex, const CString& name) const
+{
+    for (int seat = 0; seat < SEAT_COUNT; ++seat)
     {
-        return false;
-    }
-    for (size_t i = 0; i < first.size(); ++i)
-    {
-        if (FoldCase(static_cast<unsigned char>(first[i])) !=
-            FoldCase(static_cast<unsigned char>(second[i])))
+        const Player& record = *m_seats[seat];
+        if (record.gameIndex == gameIndex && record.GetSeatType() != SeatFree &&
+            record.name == name)
         {
-            return false;
+            return GetSeatName(seat).codePage;
         }
     }
-    return true;
+    return m_ownCodePage;
+}
+
+CString SeatTable::ShowPlayerName(int32_t gameIndex, const CString& name) const
+{
+    return ShowName(StoredName{name, GetPlayerNameCodePage(gameIndex, name)}, m_ownCodePage);
+}
+
+void SeatTable::SetHostSeatType(int seat, int32_t type)
+{
+    m_hostSeatTypes[seat] = type;
+}
+
+void SeatTable::ForgetHostSeatTypes()
+{
+    std::fill(std::begin(m_hostSeatTypes), std::end(m_hostSeatTypes), SeatFree);
+}
+
+int32_t SeatTable::GetShownSeatType(int seat) const
+{
+    const int32_t type = m_seats[seat]->GetSeatType();
+    const int32_t host = m_hostSeatTypes[seat];
+    return type == SeatRemoteHuman && IsAiPlayerType(host) ? host : type;
+}
+
+bool SeatTable::SameName(const StoredName& a, const StoredName& b) const
+{
+    return std::any_of(std::begin(SHOWN_CODE_PAGES), std::end(SHOWN_CODE_PAGES),
+                       [&](uint32_t codePage)
+                       {
+                           if (!IsInPlay(codePage, a, b))
+                           {
+                               return false;
+                           }
+                           const CString first = ShowName(a, codePage);
+                           const CString second = ShowName(b, codePage);
+                           return SameFolded(Trimmed(first), Trimmed(second));
+                       });
+}
+
+bool SeatTable::IsInPlay(uint32_t codePage, const StoredName& a, const StoredName& b) const
+{
+    if (codePage == m_ownCodePage || codePage == Known(a.codePage) || codePage == Known(b.codePage))
+    {
+        return true;
+    }
+    for (int seat = 0; seat < SEAT_COUNT; ++seat)
+    {
+        if (m_seats[seat]->GetSeatType() != SeatFree && GetSeatName(seat).codePage == codePage)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool SeatTable::HoldsControl(const CString& text)
@@ -169,11 +310,10 @@ bool SeatTable::HoldsControl(const CString& text)
                        [](char c) { return IsControl(static_cast<unsigned char>(c)); });
 }
 
-SeatNameFault SeatTable::CheckName(int seat, const CString& name) const
+SeatNameFault SeatTable::CheckName(int seat, const CString& name, uint32_t codePage) const
 {
-    const std::string_view text(static_cast<const char*>(name),
-                                static_cast<size_t>(name.GetLength()));
-    if (Trimmed(name).empty())
+    const StoredName named{name, Known(codePage)};
+    if (ShowsEmpty(named))
     {
         return SeatNameEmpty;
     }
@@ -181,14 +321,14 @@ SeatNameFault SeatTable::CheckName(int seat, const CString& name) const
     {
         return SeatNameControl;
     }
-    if (text.find(NET_CHAT_NAME_SEPARATOR) != std::string_view::npos)
+    if (HoldsSeparator(name, named.codePage))
     {
         return SeatNameSeparator;
     }
     for (int other = 0; other < SEAT_COUNT; ++other)
     {
-        const Player& record = *m_seats[other];
-        if (other != seat && record.GetSeatType() != SeatFree && SameName(record.name, name))
+        if (other != seat && m_seats[other]->GetSeatType() != SeatFree &&
+            SameName(GetSeatName(other), named))
         {
             return SeatNameTaken;
         }
@@ -196,23 +336,32 @@ SeatNameFault SeatTable::CheckName(int seat, const CString& name) const
     return SeatNameFine;
 }
 
-CString SeatTable::FreeName(int seat, const CString& wanted, const CString& fallback) const
+StoredName SeatTable::FreeName(int seat, const StoredName& wanted, const CString& fallback) const
 {
-    CString base = Cleaned(wanted);
-    if (base.IsEmpty())
+    StoredName base{Cleaned(StoredName{wanted.bytes, Known(wanted.codePage)}),
+                    Known(wanted.codePage)};
+    if (ShowsEmpty(base))
     {
-        base = Cleaned(fallback);
+        base = StoredName{Cleaned(StoredName{fallback, m_ownCodePage}), m_ownCodePage};
     }
-    base = base.Left(Player::MAX_NAME_LENGTH);
-    CString name = base;
-    for (int number = 2; CheckName(seat, name) != SeatNameFine; ++number)
+    base.bytes = base.bytes.Left(Player::MAX_NAME_LENGTH);
+    StoredName name = base;
+    // Each other seat bears one of the numbered names at most: one of the first numbers is free.
+    for (int number = 2; number <= SEAT_COUNT + 1; ++number)
     {
+        if (CheckName(seat, name.bytes, name.codePage) == SeatNameFine)
+        {
+            return name;
+        }
         CString suffix;
         suffix.Format(" %d", number);
         // "Ana:" and " 2" would make a separator: the number joins the name as cleaned.
-        name = Cleaned(base.Left(Player::MAX_NAME_LENGTH - suffix.GetLength()) + suffix);
+        name.bytes = Cleaned(StoredName{
+            base.bytes.Left(Player::MAX_NAME_LENGTH - suffix.GetLength()) + suffix, base.codePage});
     }
-    return name;
+    return CheckName(seat, name.bytes, name.codePage) == SeatNameFine
+               ? name
+               : StoredName{fallback, m_ownCodePage};
 }
 
 SeatTable& GetSeatTable()

@@ -279,6 +279,31 @@ void LogEntry::AddParam(int32_t kind, int32_t value)
     params.AddTail(new LogParam(kind, value));
 }
 
+SeatNameShower ShowSeatNameHook = nullptr;
+
+CString ShownPlayerName(const Game& game, int32_t seat)
+{
+    const Player* const player = game.GetPlayer(seat);
+    if (player == nullptr)
+    {
+        return CString();
+    }
+    return ShowSeatNameHook != nullptr ? ShowSeatNameHook(seat, player->name) : player->name;
+}
+
+CString ShownPlayerName(const Game& game, const Player& player)
+{
+    int32_t seat = 0;
+    for (ListIterator<Player> it(game.players); it.HasCurrent(); it.Next(), ++seat)
+    {
+        if (it.Current() == &player)
+        {
+            return ShownPlayerName(game, seat);
+        }
+    }
+    return player.name;
+}
+
 void Game::Log(int32_t command, std::initializer_list<LogParam> params)
 {
     LogEntry* const entry = new LogEntry(command);
@@ -338,6 +363,8 @@ CString Game::FormatLogEntry(const LogEntry& entry) const
         return LogFormatTable[command];
     }
     FormattedParam values[LOG_MAX_PARAMS];
+    // The seats' names as this computer shows them, which the values point into.
+    CString seatNames[LOG_MAX_PARAMS];
     CString plainList;
     int count = 0;
     for (ListIterator<LogParam> it(entry.params); it.HasCurrent() && count < LOG_MAX_PARAMS;
@@ -349,11 +376,9 @@ CString Game::FormatLogEntry(const LogEntry& entry) const
         switch (param.kind)
         {
         case LogParamSeat:
-        {
-            const Player* const player = GetPlayer(param.value);
-            value.text = player != nullptr ? static_cast<const char*>(player->name) : "";
+            seatNames[count - 1] = ShownPlayerName(*this, param.value);
+            value.text = seatNames[count - 1];
             break;
-        }
         case LogParamRole:
             value.text = NameFrom(LogNameTable.roles, param.value);
             break;

@@ -10,6 +10,8 @@
 #include "mfc/MfcString.h"
 
 class CArchive;
+class Game;
+class Player;
 
 enum LogParamKind : int32_t
 {
@@ -120,6 +122,16 @@ struct LogNames
 extern LogNames LogNameTable;
 // Puts the built-in texts back into LogFormatTable and the name tables' texts into LogNameTable.
 void ResetLogFormatTable();
+
+// How this computer shows the name of the player at seat: the application shows a name that came
+// from a computer of another language in its own letters. None: the name as it is.
+using SeatNameShower = CString (*)(int32_t seat, const CString& name);
+extern SeatNameShower ShowSeatNameHook;
+// The player's name at seat as this computer shows it, in the log and on every screen; empty
+// without such a player.
+CString ShownPlayerName(const Game& game, int32_t seat);
+// The same for a player of the game.
+CString ShownPlayerName(const Game& game, const Player& player);
 
 class LogParam
 {

@@ -14,7 +14,9 @@ void SayTyped(PControl* edit, const Player* speaker, Doc& doc, NetPlay* net)
     {
         return;
     }
-    const CString line = NetPlay::ChatLine(speaker->name, edit->GetText());
+    const CString typed(static_cast<const char*>(edit->GetText()));
+    const CString line = net != nullptr ? net->OwnChatLine(*speaker, typed)
+                                        : NetPlay::ChatLine(speaker->name, typed);
     doc.AddChatLine(line);
     if (net != nullptr)
     {

@@ -11,6 +11,7 @@
 #include "game/app/Doc.h"
 #include "game/app/HighScores.h"
 #include "game/rules/Game.h"
+#include "game/rules/GameLog.h"
 #include "game/screens/FittedText.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/board/ItemGrid.h"
@@ -551,7 +552,8 @@ void ItemCell::RenderResults()
     }
     const float x = cell.GetCenter().x;
     const float top = cell.y1;
-    Text(player->name, PVector2(x, top + 17), colour, PFONT_HALIGN_CENTER, PFONT_VALIGN_MIDDLE);
+    Text(ShownPlayerName(game, seat), PVector2(x, top + 17), colour, PFONT_HALIGN_CENTER,
+         PFONT_VALIGN_MIDDLE);
 
     const bool tieRows = ShowsTieBreak(game, seat);
     const PVector2 right(x + 10, top);

@@ -9,6 +9,7 @@
 #include "game/app/Doc.h"
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
+#include "game/rules/GameLog.h"
 #include "game/screens/ChatInput.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/ScreenLinks.h"
@@ -300,7 +301,7 @@ void MenuBuildingDraft::UpdateState()
     PString hint;
     if (game != nullptr && !game->IsLayoutComplete() && game->currentPlayer != nullptr)
     {
-        hint = static_cast<const char*>(game->currentPlayer->name);
+        hint = static_cast<const char*>(ShownPlayerName(*game, *game->currentPlayer));
         hint += ", ";
         hint += static_cast<const char*>(GetLocalizedText(HINT_KEY));
     }

@@ -6,8 +6,10 @@
 #include "Core/PRenderSystem.h"
 #include "Core/PTexture.h"
 #include "game/app/Doc.h"
+#include "game/app/GameApp.h"
 #include "game/app/HighScores.h"
 #include "game/rules/Game.h"
+#include "game/rules/GameLog.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/ScreenLinks.h"
 #include "game/screens/board/BoardSounds.h"
@@ -84,11 +86,17 @@ void MenuFinish::EnterHighScores()
     {
         return;
     }
-    for (ListIterator<Player> it(game->players); it.HasCurrent(); it.Next())
+    GameApp* const app = GetApp();
+    int32_t seat = 0;
+    for (ListIterator<Player> it(game->players); it.HasCurrent(); it.Next(), ++seat)
     {
+        // A name from a computer of another language keeps its own code page in the table.
         const Player& player = *it.Current();
+        const uint32_t codePage = app != nullptr
+                                      ? app->GetSeats().GetPlayerNameCodePage(seat, player.name)
+                                      : NAME_CODE_PAGE_UNKNOWN;
         doc->HighScores.Insert(player.name, player.totalVP, player.place, game->playerCount,
-                               game->edition);
+                               game->edition, codePage);
     }
     game->resultsEntered = 1;
     // The table keeps the results while the program runs: the next save that succeeds writes them.

@@ -5,6 +5,7 @@
 #include "game/app/AppHelpers.h"
 #include "game/app/Doc.h"
 #include "game/rules/Game.h"
+#include "game/rules/GameLog.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/tutorial/TutorialController.h"
 
@@ -60,7 +61,7 @@ void OpponentEstate::Render()
     }
     const PVector2 corner = GetOrigin();
     fonts->SetFont("Tahoma", ESTATE_DEBUG_FONT_SIZE, 0);
-    fonts->DrawTextA(player->name, static_cast<int32_t>(corner.x + 5),
+    fonts->DrawTextA(ShownPlayerName(*doc->GetGame(), *player), static_cast<int32_t>(corner.x + 5),
                      static_cast<int32_t>(corner.y + 5), PRGBA::RED, 0, 0, 0, 1.0f, 1.0f);
 }
 

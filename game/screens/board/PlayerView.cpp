@@ -13,6 +13,7 @@
 #include "game/app/Doc.h"
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
+#include "game/rules/GameLog.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/board/PanelText.h"
@@ -151,7 +152,7 @@ void PlayerView::UpdateName(const Player& player)
     {
         return;
     }
-    CString text = player.name;
+    CString text = ShownPlayerName(*GetDoc()->GetGame(), m_seat);
     if (DebugMode)
     {
         text += SeatTypeTag(player.GetSeatType());

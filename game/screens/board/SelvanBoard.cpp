@@ -12,6 +12,7 @@
 #include "game/app/Doc.h"
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
+#include "game/rules/GameLog.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/ScreenLinks.h"
 #include "game/screens/board/ItemGrid.h"
@@ -289,7 +290,7 @@ void SelvanBoard::UpdateState()
         hint = doc.GetHint(game.currentPlayer);
         if (!hint.IsEmpty() && game.awaitingGoAhead == 0)
         {
-            hint = game.currentPlayer->name + HINT_SEPARATOR + hint;
+            hint = ShownPlayerName(game, *game.currentPlayer) + HINT_SEPARATOR + hint;
         }
     }
     if (PControl* const line = GetDescendant(HINT); line != nullptr)

@@ -12,6 +12,7 @@
 #include "game/app/Doc.h"
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
+#include "game/rules/GameLog.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/ScreenLinks.h"
 #include "game/screens/board/ItemGrid.h"
@@ -156,7 +157,7 @@ void Menu3D::RefreshHint()
     CString text = player != nullptr ? doc->GetHint(player) : CString();
     if (!text.IsEmpty() && game->awaitingGoAhead == 0)
     {
-        text = player->name + ", " + text;
+        text = ShownPlayerName(*game, game->actingPlayer) + ", " + text;
     }
     hint->SetText(text);
 }
@@ -427,7 +428,8 @@ void PlayerTab::Render()
         return;
     }
     fonts->SetFont(CaptionFontFace, TAB_FONT_SIZE, 0);
-    fonts->DrawTextA(player->name, static_cast<int32_t>(corner.x + TAB_NAME_X),
+    fonts->DrawTextA(ShownPlayerName(*doc->GetGame(), m_seat),
+                     static_cast<int32_t>(corner.x + TAB_NAME_X),
                      static_cast<int32_t>(corner.y + TAB_NAME_Y),
                      shown ? TabNameColourShown : TabNameColour, 0, 2, 0, 1.0f, 1.0f);
 }

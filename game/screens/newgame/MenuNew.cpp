@@ -210,7 +210,8 @@ void MenuNew::UpdateState()
             seat > 0 && !active && gameType == GameJoin && record.GetSeatType() == SeatFree;
         if (PControl* const name = GetDescendant(ControlName("Name", seat)))
         {
-            name->SetText(blank ? "" : static_cast<const char*>(record.name));
+            // A name from a computer of another language shows in this one's letters.
+            name->SetText(blank ? "" : static_cast<const char*>(seats.ShowSeatName(seat)));
         }
         if (PControl* const arrow = GetDescendant(ControlName("PlayerArrow", seat)))
         {
@@ -224,7 +225,8 @@ void MenuNew::UpdateState()
             }
             else
             {
-                type->SetTextKey(SeatTypeKey(record.GetSeatType()));
+                // A joined computer shows the host's computer seats as computers.
+                type->SetTextKey(SeatTypeKey(seats.GetShownSeatType(seat)));
             }
         }
     }

@@ -30,6 +30,8 @@
 #include "Core/PWindow.h"
 #include "Core/PWindowMgr.h"
 #include "game/app/AppHelpers.h"
+#include "game/rules/Game.h"
+#include "game/rules/GameLog.h"
 #include "game/screens/board/MenuFinish.h"
 #include "game/screens/menus/Intro.h"
 #include "openal/AlDevice.h"
@@ -312,6 +314,34 @@ TEST_F(GameAppTest, TheCyrillicLanguageSwitchesTheCharsetAndTheCaptionFace)
     EXPECT_EQ(language, 3u);
     EXPECT_EQ(PFontObjMgr::DefaultCharset, 204u);
     EXPECT_STREQ(CaptionFontFace, "Book Antiqua");
+    EXPECT_EQ(app.GetSeats().GetOwnCodePage(), NAME_CODE_PAGE_CYRILLIC) << "the seats' names";
+}
+
+// On a German computer a Russian peer's seat shows in Latin letters wherever the game shows a
+// player's name: the log and every screen take it from the application's seats.
+TEST_F(GameAppTest, AGamePlayersNameShowsInTheLettersOfThisComputerByItsSeat)
+{
+    const char* const igrok = "\xC8\xE3\xF0\xEE\xEA 1";
+    Game game;
+    game.AddPlayer(new Player(2, igrok));
+    game.AddPlayer(new Player(1, "J\xFCrgen"));
+    {
+        TestGameApp app;
+        SeatTable& seats = app.GetSeats();
+        seats.SetUpSeat(0, SeatLocalHuman, "J\xFCrgen");
+        seats.SetUpSeat(1, SeatRemoteHuman, igrok);
+        seats.SetNameCodePage(1, NAME_CODE_PAGE_CYRILLIC);
+        seats[0].gameIndex = 1;
+        seats[1].gameIndex = 0;
+        ResetLogFormatTable();
+        game.Log(LogSelectPhase, {LogParam::Seat(0), LogParam::Role(RoleSettler)});
+        EXPECT_EQ(std::string(game.logLines.GetTail()->text).rfind("Igrok 1 ", 0), 0u)
+            << game.logLines.GetTail()->text;
+        EXPECT_STREQ(ShownPlayerName(game, 0), "Igrok 1");
+        EXPECT_STREQ(ShownPlayerName(game, 1), "J\xFCrgen");
+    }
+    // Without the application a name shows as it is.
+    EXPECT_STREQ(ShownPlayerName(game, 0), igrok);
 }
 
 TEST_F(GameAppTest, AConfigurationInThePlayersFolderChoosesTheLanguage)

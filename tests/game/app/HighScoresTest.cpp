@@ -543,6 +543,18 @@ TEST_F(HighScoresLanguageTest, TiedResultsFromTwoLanguagesKeepTheirOwnCodePages)
     EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Juergen", "\xC8\xE3\xF0\xEE\xEA 1"}));
 }
 
+// A network game's result of a player of another language is entered in that player's code page:
+// shown in the running language's letters, and whole again where its own language reads the file.
+TEST_F(HighScoresLanguageTest, AResultInAnotherCodePageIsShownInTheseLettersAndKeptWhole)
+{
+    PFontObjMgr::DefaultCharset = WESTERN_FONTS;
+    table.Insert("\xC8\xE3\xF0\xEE\xEA 1", 50, 1, 3, 0, NAME_CODE_PAGE_CYRILLIC);
+    EXPECT_STREQ(table.GetEntryName(0, 3, 0), "Igrok 1");
+    Write(WESTERN_FONTS, "network.sff");
+    HighScoreTable read;
+    EXPECT_EQ(Read(CYRILLIC_FONTS, "network.sff", read).first, "\xC8\xE3\xF0\xEE\xEA 1");
+}
+
 // A file of an earlier version names no code page, nor does one whose list of code pages does not
 // fit its names: each loads whole, its names shown in the running language's code page as those
 // versions showed them, and the next save records that code page.

@@ -143,6 +143,35 @@ TEST_F(NetLobby, ClientsSeeTheirOwnSeatLocalAndEveryOtherRemote)
     EXPECT_EQ(host.seats[1].GetSeatType(), SeatAiProfessional);
 }
 
+// The host alone plays its computer seats; every lobby shows them as computers of their level.
+TEST_F(NetLobby, ClientsShowTheHostsComputerSeatsAsComputersAndPlayNone)
+{
+    host.play.SendSeats(DPNID_ALL_PLAYERS_GROUP);
+    ASSERT_TRUE(PumpUntil(all, [&] { return second.seats[2].GetSeatType() == SeatRemoteHuman; }));
+    for (Computer* const client : {&first, &second})
+    {
+        EXPECT_EQ(client->seats.GetShownSeatType(0), SeatRemoteHuman) << "the host's human";
+        EXPECT_EQ(client->seats.GetShownSeatType(1), SeatAiProfessional) << "the host's computer";
+        EXPECT_EQ(client->seats.GetShownSeatType(4), SeatFree);
+    }
+    EXPECT_EQ(first.seats.GetShownSeatType(2), SeatLocalHuman);
+    EXPECT_EQ(first.seats.GetShownSeatType(3), SeatRemoteHuman);
+    EXPECT_EQ(host.seats.GetShownSeatType(1), SeatAiProfessional);
+    EXPECT_EQ(host.seats.GetShownSeatType(2), SeatRemoteHuman);
+
+    // The game starts with the computer a remote seat on the clients, which the lobby still shows
+    // as the host's computer.
+    netmatch::StartGame(host, EditionStandard);
+    ASSERT_TRUE(PumpUntil(all, [&] { return first.game.started && second.game.started; }));
+    for (Computer* const client : {&first, &second})
+    {
+        EXPECT_EQ(client->game.GetPlayer(1)->GetSeatType(), SeatRemoteHuman);
+        EXPECT_EQ(client->seats[1].GetSeatType(), SeatRemoteHuman);
+        EXPECT_EQ(client->seats.GetShownSeatType(1), SeatAiProfessional);
+    }
+    EXPECT_EQ(host.game.GetPlayer(1)->GetSeatType(), SeatAiProfessional);
+}
+
 TEST_F(NetLobby, ASixthPlayerIsRefusedWhenEverySeatIsTaken)
 {
     Computer third;
@@ -327,22 +356,23 @@ TEST(NetSeats, ReadSeatsTakesOnlyWholeValidTables)
     EXPECT_EQ(untouched[0].name.GetLength(), 0);
 }
 
-TEST_F(NetLobby, ChatLinesReachEveryOtherComputerCutAt995Characters)
+// A line and its code page fill the 1000 bytes that every version takes.
+TEST_F(NetLobby, ChatLinesReachEveryOtherComputerCutAt993Characters)
 {
     const std::string longLine = "AnaA: " + std::string(1194, 'x');
     EXPECT_EQ(host.play.SendChat(longLine.c_str()), 1);
     EXPECT_EQ(host.play.SendChat(""), 1);
     ASSERT_TRUE(PumpUntil(all, [&] { return first.chat.size() == 2 && second.chat.size() == 2; }));
-    EXPECT_EQ(first.chat[0], longLine.substr(0, 995));
-    EXPECT_EQ(second.chat[0], longLine.substr(0, 995));
+    EXPECT_EQ(first.chat[0], longLine.substr(0, 993));
+    EXPECT_EQ(second.chat[0], longLine.substr(0, 993));
     EXPECT_EQ(first.chat[1], "");
 
     // A client's line goes through the host, which passes it on.
     const std::string reply = "Bea: " + std::string(1195, 'y');
     EXPECT_EQ(first.play.SendChat(reply.c_str()), 1);
     ASSERT_TRUE(PumpUntil(all, [&] { return host.chat.size() == 1 && second.chat.size() == 3; }));
-    EXPECT_EQ(host.chat[0], reply.substr(0, 995));
-    EXPECT_EQ(second.chat[2], reply.substr(0, 995));
+    EXPECT_EQ(host.chat[0], reply.substr(0, 993));
+    EXPECT_EQ(second.chat[2], reply.substr(0, 993));
 
     // No computer gets its own line back: once a later line of the host reached both clients,
     // whatever the host sent them before has arrived too.
@@ -350,8 +380,8 @@ TEST_F(NetLobby, ChatLinesReachEveryOtherComputerCutAt995Characters)
     EXPECT_EQ(host.play.SendChat(over.c_str()), 1);
     ASSERT_TRUE(
         PumpUntil(all, [&] { return first.chat.back() == over && second.chat.back() == over; }));
-    EXPECT_EQ(first.chat, (std::vector<std::string>{longLine.substr(0, 995), "", over}));
-    EXPECT_EQ(host.chat, std::vector<std::string>{reply.substr(0, 995)});
+    EXPECT_EQ(first.chat, (std::vector<std::string>{longLine.substr(0, 993), "", over}));
+    EXPECT_EQ(host.chat, std::vector<std::string>{reply.substr(0, 993)});
 }
 
 TEST_F(NetLobby, ChatWithoutTerminatorEndsAtTheMessageAndOversizedChatIsDropped)
@@ -536,6 +566,114 @@ TEST_F(NetLobby, AQuietPeerBanksNoChatAllowance)
         taken.push_back(line);
     }
     EXPECT_EQ(Said(host.chat, "Bea"), taken);
+}
+
+// A chat message as a version that records code pages sends it: the line, a zero byte and the
+// line's code page.
+std::vector<BYTE> ChatMessageIn(const std::string& line, uint16_t codePage)
+{
+    std::vector<BYTE> bytes = ChatMessage(line);
+    bytes.push_back(static_cast<BYTE>(codePage & 0xFF));
+    bytes.push_back(static_cast<BYTE>(codePage >> 8));
+    return bytes;
+}
+
+// "Игрок 1", "привет" and "Jürgen", "Grüße", each in its own language's code page.
+const std::string IGROK = "\xC8\xE3\xF0\xEE\xEA 1";
+const std::string PRIVET = "\xEF\xF0\xE8\xE2\xE5\xF2";
+const std::string JUERGEN = "J\xFCrgen";
+const std::string GRUESSE = "Gr\xFC\xDF"
+                            "e";
+
+// A German host, a Russian peer and a German peer: every computer shows each name, and each line,
+// in the letters its own language has.
+class NetLanguages : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host.seats.SetOwnCodePage(NAME_CODE_PAGE_WESTERN);
+        russian.seats.SetOwnCodePage(NAME_CODE_PAGE_CYRILLIC);
+        german.seats.SetOwnCodePage(NAME_CODE_PAGE_WESTERN);
+        ASSERT_TRUE(netmatch::HostLobby(host, "Ute", {SeatLocalHuman, SeatAiAmateur}));
+        host.seats[0].name = JUERGEN.c_str();
+        ASSERT_TRUE(netmatch::JoinLobby(host, russian, "Ute", IGROK.c_str(), all));
+        ASSERT_TRUE(netmatch::JoinLobby(host, german, "Ute", "Bea", all));
+        ASSERT_TRUE(PumpUntil(all, [&] { return russian.seats.CountFreeSeats() == 1; }));
+    }
+
+    static std::string Shown(const Computer& computer, int seat)
+    {
+        return std::string(computer.seats.ShowSeatName(seat));
+    }
+
+    Computer host;
+    Computer russian;
+    Computer german;
+    std::vector<Computer*> all{&host, &russian, &german};
+};
+
+TEST_F(NetLanguages, SeatNamesShowInEachComputersLettersThroughTheSeatMessages)
+{
+    // The host keeps the Russian name's bytes and the code page they are in.
+    EXPECT_EQ(std::string(host.seats[2].name), IGROK);
+    EXPECT_EQ(host.seats.GetSeatName(2).codePage, NAME_CODE_PAGE_CYRILLIC);
+    EXPECT_EQ(Shown(host, 2), "Igrok 1");
+    EXPECT_EQ(Shown(german, 2), "Igrok 1");
+    EXPECT_EQ(Shown(russian, 2), IGROK);
+    EXPECT_EQ(Shown(russian, 0), "Juergen");
+    EXPECT_EQ(Shown(german, 0), JUERGEN);
+    EXPECT_EQ(Shown(russian, 3), "Bea");
+
+    // A name another computer's letters make of a taken one is taken: on a German computer
+    // "Беа" reads as Bea's.
+    russian.seats[2].name = "\xC1\xE5\xE0";
+    host.play.status.seatsChanged = 0;
+    russian.play.SendSeats(russian.session.GetHostPlayerId());
+    ASSERT_TRUE(PumpUntil(all, [&] { return host.play.status.seatsChanged != 0; }));
+    EXPECT_EQ(std::string(host.seats[2].name), IGROK);
+
+    // The game's players show by their seats' code pages.
+    netmatch::StartGame(host, EditionStandard);
+    ASSERT_TRUE(PumpUntil(all, [&] { return russian.game.started && german.game.started; }));
+    const Player* const player = german.game.GetPlayer(2);
+    EXPECT_EQ(std::string(german.seats.ShowPlayerName(2, player->name)), "Igrok 1");
+    EXPECT_EQ(std::string(russian.seats.ShowPlayerName(0, russian.game.GetPlayer(0)->name)),
+              "Juergen");
+    // A name no seat bears at that index is shown as it is.
+    EXPECT_EQ(std::string(german.seats.ShowPlayerName(1, player->name)), IGROK);
+}
+
+TEST_F(NetLanguages, ChatLinesShowInEachComputersLettersUnderTheSpeakerTheHostChecked)
+{
+    russian.play.SendChat(russian.play.OwnChatLine(russian.seats[2], PRIVET.c_str()));
+    ASSERT_TRUE(PumpUntil(all, [&] { return german.chat.size() == 1; }));
+    host.play.SendChat(host.play.OwnChatLine(host.seats[0], GRUESSE.c_str()));
+    ASSERT_TRUE(
+        PumpUntil(all, [&] { return german.chat.size() == 2 && russian.chat.size() == 1; }));
+    EXPECT_EQ(host.chat, std::vector<std::string>{"Igrok 1: privet"});
+    EXPECT_EQ(german.chat[0], "Igrok 1: privet");
+    EXPECT_EQ(german.chat[1], JUERGEN + ": " + GRUESSE);
+    EXPECT_EQ(russian.chat, std::vector<std::string>{"Juergen: Gruesse"});
+
+    // The host reads a line's speaker as the line's code page shows the seat's name: the Russian
+    // peer's name in Latin letters is its own in a western line, the host's name is no peer's in
+    // any, and a line of an earlier version is in the host's code page.
+    const DPNID peer = russian.session.GetLocalPlayerId();
+    const auto deliver = [&](std::vector<BYTE> bytes)
+    {
+        DPNMSG_RECEIVE message{
+            sizeof message, peer, nullptr, bytes.data(), static_cast<DWORD>(bytes.size()), 0};
+        host.play.OnReceive(message);
+    };
+    host.chat.clear();
+    deliver(ChatMessageIn("Igrok 1: hi", NAME_CODE_PAGE_WESTERN));
+    deliver(ChatMessageIn(IGROK + ": hi", NAME_CODE_PAGE_WESTERN));
+    deliver(ChatMessageIn("Juergen: hi", NAME_CODE_PAGE_CYRILLIC));
+    deliver(ChatMessageIn(JUERGEN + ": hi", NAME_CODE_PAGE_WESTERN));
+    deliver(ChatMessage(IGROK + ": old"));
+    deliver(ChatMessageIn(IGROK + ": " + PRIVET, NAME_CODE_PAGE_CYRILLIC));
+    EXPECT_EQ(host.chat, (std::vector<std::string>{"Igrok 1: hi", "Igrok 1: privet"}));
 }
 
 TEST(NetChat, SendingWithoutASessionDoesNothing)

@@ -26,72 +26,129 @@ protected:
     SeatTable seats;
 };
 
+constexpr uint32_t WESTERN = NAME_CODE_PAGE_WESTERN;
+constexpr uint32_t CYRILLIC = NAME_CODE_PAGE_CYRILLIC;
+
+// This computer is a western one; a name in the Cyrillic code page came from a Russian computer.
+// Every case's fault is the one a computer of either language would see.
 TEST_F(SeatNames, ANameIsRefusedForTheFaultItHas)
 {
     struct Case
     {
         const char* name;
+        uint32_t codePage;
         SeatNameFault fault;
     };
     const Case cases[] = {
-        {"Cid", SeatNameFine},
-        {"Wendel 2", SeatNameFine},
-        {"Bea:", SeatNameFine}, // a colon alone separates nothing
-        {"Bea :x", SeatNameFine},
-        {"Ghost", SeatNameFine},       // a free seat bears no name
-        {"Wendel", SeatNameTaken},     // the host's
-        {"wENDEL", SeatNameTaken},     // in other letter case
-        {"  Wendel ", SeatNameTaken},  // with surrounding spaces
-        {"Wendel\xA0", SeatNameTaken}, // with a no-break space
-        {"\xE4rger", SeatNameTaken},   // the computer's, its umlaut in lower case
-        {"Wendel: type here", SeatNameSeparator},
-        {"Ana: ", SeatNameSeparator},
-        {"Bea\nWendel", SeatNameControl}, // a line break
-        {"Tab\tTab", SeatNameControl},
-        {"Del\x7F", SeatNameControl},
-        {"", SeatNameEmpty},
-        {"   ", SeatNameEmpty},
+        {"Cid", WESTERN, SeatNameFine},
+        {"Wendel 2", WESTERN, SeatNameFine},
+        {"Bea:", WESTERN, SeatNameFine}, // a colon alone separates nothing
+        {"Bea :x", WESTERN, SeatNameFine},
+        {"Bea:\xFAx", CYRILLIC, SeatNameFine},     // "Bea:ъx" reads "Bea:x" in Latin letters
+        {"Ghost", WESTERN, SeatNameFine},          // a free seat bears no name
+        {"Wendel", WESTERN, SeatNameTaken},        // the host's
+        {"wENDEL", WESTERN, SeatNameTaken},        // in other letter case
+        {"  Wendel ", WESTERN, SeatNameTaken},     // with surrounding spaces
+        {"Wendel\xA0", WESTERN, SeatNameTaken},    // with a no-break space
+        {"\xE4rger", WESTERN, SeatNameTaken},      // the computer's, its umlaut in lower case
+        {"\xC1\xE5\xE0", CYRILLIC, SeatNameTaken}, // "Беа" reads "Bea" here
+        {"aerger", CYRILLIC, SeatNameTaken},       // "Ärger" reads "Aerger" in Russian
+        {"Wendel: type here", WESTERN, SeatNameSeparator},
+        {"Ana: ", WESTERN, SeatNameSeparator},
+        {"Wendel:\xA0type here", WESTERN, SeatNameSeparator}, // the no-break space
+        {"Wendel:\xA0type here", CYRILLIC, SeatNameSeparator},
+        {"Wendel:\xFA type here", CYRILLIC, SeatNameSeparator},    // a silent hard sign between
+        {"Wendel:\xDC\xA0type here", CYRILLIC, SeatNameSeparator}, // a silent soft sign
+        {"Bea\nWendel", WESTERN, SeatNameControl},                 // a line break
+        {"Tab\tTab", WESTERN, SeatNameControl},
+        {"Del\x7F", WESTERN, SeatNameControl},
+        {"", WESTERN, SeatNameEmpty},
+        {"   ", WESTERN, SeatNameEmpty},
+        {"\xA0", CYRILLIC, SeatNameEmpty},
+        {"\xFA \xFC", CYRILLIC, SeatNameEmpty}, // "ъ ь" reads as nothing in Latin letters
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(seats.CheckName(3, c.name), c.fault) << '"' << c.name << '"';
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(seats.CheckName(3, c.name, c.codePage), c.fault);
     }
     // A seat's own name, in whatever case, is no other seat's.
     EXPECT_EQ(seats.CheckName(2, "BEA"), SeatNameFine);
     EXPECT_EQ(seats.CheckName(2, "Wendel"), SeatNameTaken);
 }
 
+// A name with no space between its colon and its text is no chat separator on any computer.
 TEST_F(SeatNames, AJoiningSeatGetsTheClosestFreeName)
 {
     struct Case
     {
         const char* wanted;
+        uint32_t codePage;
         const char* given;
+        uint32_t givenCodePage;
     };
     const Case cases[] = {
-        {"Cid", "Cid"},
-        {" Cid ", "Cid"},
-        {"wendel", "wendel 2"},
-        {"Bea: hi", "Bea:hi"},
-        {"Bea:  : hi", "Bea::hi"},
-        {"Bea\nWendel: type here", "Bea Wendel:type here"},
-        {"", "Player 4"},
-        {"\r\n", "Player 4"},
+        {"Cid", WESTERN, "Cid", WESTERN},
+        {" Cid ", WESTERN, "Cid", WESTERN},
+        {"wendel", WESTERN, "wendel 2", WESTERN},
+        {"Bea: hi", WESTERN, "Bea:hi", WESTERN},
+        {"Bea:  : hi", WESTERN, "Bea::hi", WESTERN},
+        {"Bea:\xA0hi", WESTERN, "Bea:hi", WESTERN},
+        {"Bea:\xFA\xA0\xFChi", CYRILLIC, "Bea:hi", CYRILLIC},
+        {"\xC8\xE3\xF0\xEE\xEA", CYRILLIC, "\xC8\xE3\xF0\xEE\xEA", CYRILLIC},
+        {"\xC1\xE5\xE0", CYRILLIC, "\xC1\xE5\xE0 2", CYRILLIC},
+        {"Bea\nWendel: type here", WESTERN, "Bea Wendel:type here", WESTERN},
+        {"", WESTERN, "Player 4", WESTERN},
+        {"\r\n", WESTERN, "Player 4", WESTERN},
+        {"\xFA", CYRILLIC, "Player 4", WESTERN}, // the fallback is this computer's
     };
     for (const Case& c : cases)
     {
-        EXPECT_STREQ(seats.FreeName(3, c.wanted, "Player 4"), c.given) << '"' << c.wanted << '"';
+        SCOPED_TRACE(c.wanted);
+        const StoredName given = seats.FreeName(3, StoredName{c.wanted, c.codePage}, "Player 4");
+        EXPECT_STREQ(given.bytes, c.given);
+        EXPECT_EQ(given.codePage, c.givenCodePage);
     }
     // The numbered name may be taken too; a number after a colon makes no separator.
     seats.SetUpSeat(4, SeatRemoteHuman, "Wendel 2");
-    EXPECT_STREQ(seats.FreeName(3, "WENDEL", "Player 4"), "WENDEL 3");
+    EXPECT_STREQ(seats.FreeName(3, StoredName{"WENDEL"}, "Player 4").bytes, "WENDEL 3");
     seats.SetUpSeat(4, SeatRemoteHuman, "Cid:");
-    EXPECT_STREQ(seats.FreeName(3, "cid:", "Player 4"), "cid:2");
+    EXPECT_STREQ(seats.FreeName(3, StoredName{"cid:"}, "Player 4").bytes, "cid:2");
     // The longest name the readers take stays within it with its number.
     const std::string longest(Player::MAX_NAME_LENGTH, 'x');
     seats.SetUpSeat(4, SeatRemoteHuman, longest.c_str());
-    const CString given = seats.FreeName(3, longest.c_str(), "Player 4");
+    const CString given = seats.FreeName(3, StoredName{longest.c_str()}, "Player 4").bytes;
     EXPECT_EQ(given.GetLength(), Player::MAX_NAME_LENGTH);
     EXPECT_EQ(std::string(given).substr(given.GetLength() - 2), " 2");
+}
+
+// Letter case aside, at both ends of the block where both code pages keep their capitals 0x20
+// below their small letters; the bytes just outside it are no case pair. Every seat is Russian,
+// so the names read only as a Russian computer shows them.
+TEST(SeatNameCase, TheLetterBlocksFoldAtBothEnds)
+{
+    struct Case
+    {
+        const char* what;
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"А and а, the first capital", "\xC0", "\xE0", true},
+        {"Я and я, the last capital", "\xDF", "\xFF", true},
+        {"Anna in both cases", "\xC0\xED\xED\xE0", "\xE0\xED\xED\xE0", true},
+        {"Я and А are other letters", "\xDF", "\xC0", false},
+        {"ї before the block is no А", "\xBF", "\xDF", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SeatTable seats;
+        seats.SetOwnCodePage(CYRILLIC);
+        seats.SetUpSeat(0, SeatLocalHuman, c.a);
+        EXPECT_EQ(seats.SameName(seats.GetSeatName(0), StoredName{c.b, CYRILLIC}), c.same);
+        EXPECT_EQ(seats.CheckName(1, c.b, CYRILLIC), c.same ? SeatNameTaken : SeatNameFine);
+    }
 }
 } // namespace

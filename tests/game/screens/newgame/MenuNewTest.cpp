@@ -596,6 +596,31 @@ TEST_F(MenuNewTest, TheLobbyExchangesSeatsAndChatAndTheGuestFollowsTheHostIntoTh
     EXPECT_EQ(host.doc.GetGame()->GetPlayer(mine)->GetSeatType(), SeatRemoteHuman);
 }
 
+// A German host with a computer seat and a Russian guest: each lobby shows every name in the
+// letters of its own language, and the guest shows the host's computer as a computer, which it
+// does not play.
+TEST_F(MenuNewTest, AGuestShowsTheHostsComputersAsComputersAndEveryNameInItsLetters)
+{
+    host.seats.SetOwnCodePage(NAME_CODE_PAGE_WESTERN);
+    guest.seats.SetOwnCodePage(NAME_CODE_PAGE_CYRILLIC);
+    MenuNew* const hostScreen = HostLobby();
+    host.seats[0].name = "J\xFCrgen";
+    host.seats[2].SetSeatType(SeatAiAmateur);
+    host.seats[2].name = "Cal";
+    MenuNew* const guestScreen = JoinLobby("\xC8\xE3\xF0\xEE\xEA 1");
+    ASSERT_TRUE(RunUntil([&] { return GuestSeated(); }));
+    EXPECT_EQ(Text(hostScreen, "Name2"), "Igrok 1");
+    EXPECT_EQ(Text(hostScreen, "Type2"), "Player.Remote");
+    EXPECT_EQ(Text(hostScreen, "Type3"), "AI.Amateur");
+    EXPECT_EQ(Text(guestScreen, "Name1"), "Juergen");
+    EXPECT_EQ(Text(guestScreen, "Type1"), "Player.Remote");
+    EXPECT_EQ(Text(guestScreen, "Name2"), "\xC8\xE3\xF0\xEE\xEA 1");
+    EXPECT_EQ(Text(guestScreen, "Type2"), "Player.Human");
+    EXPECT_EQ(Text(guestScreen, "Name3"), "Cal");
+    EXPECT_EQ(Text(guestScreen, "Type3"), "AI.Amateur");
+    EXPECT_EQ(guest.seats[2].GetSeatType(), SeatRemoteHuman) << "the host plays its computer";
+}
+
 TEST_F(MenuNewTest, AGuestThatHostsNoneIsToldSoAndMayTryAgain)
 {
     // An address where nothing listens, and no address: a search of a network where nothing
