@@ -117,13 +117,17 @@ TEST(NetFindHostTest, AGameOnThisComputerIsFoundWithNoAddressAndJoined)
     ASSERT_TRUE(
         IsWood(WaitForScreen(server, JOIN_LIMIT_MS, StartEnabled).At(START_FACE.x, START_FACE.y)))
         << "the search never ended";
-    const ProgramState seated = ClickForState(server, program, START.x, START.y, JOIN_LIMIT_MS,
-                                              [](const ProgramState& s)
-                                              {
-                                                  return Value(s, "lobby.seat0.type") == "4" &&
-                                                         Value(s, "lobby.seat1.type") == "0" &&
-                                                         Value(s, "lobby.seat2.type") == "4";
-                                              });
+    // Judged from the dump alone: the host starts its game as soon as the player is seated, and
+    // the lobby may be gone before a frame of it is drawn.
+    ASSERT_TRUE(ClickTaken(server, program, START.x, START.y, JOIN_LIMIT_MS)) << "no Join";
+    const ProgramState seated =
+        WaitForProgramState(program, JOIN_LIMIT_MS,
+                            [](const ProgramState& s)
+                            {
+                                return Value(s, "lobby.seat0.type") == "4" &&
+                                       Value(s, "lobby.seat1.type") == "0" &&
+                                       Value(s, "lobby.seat2.type") == "4";
+                            });
     WritePpm(server.Shoot(), ArtifactFolder() / "net-find-host-lobby.ppm");
     ASSERT_EQ(Value(seated, "lobby.seat1.type"), "0") << "not joined";
 

@@ -163,6 +163,15 @@ long long Count(const ProgramState& state, const std::string& key)
 {
     return std::atoll(Value(state, key).c_str());
 }
+
+// The program's state dump once its window takes input, empty when that did not come within
+// limitMs.
+ProgramState WaitForInput(Program& program, int limitMs)
+{
+    const auto takesInput = [](const ProgramState& state) { return Value(state, "input") == "1"; };
+    const ProgramState state = WaitForProgramState(program, limitMs, takesInput);
+    return takesInput(state) ? state : ProgramState();
+}
 } // namespace
 
 std::string Value(const ProgramState& state, const std::string& key)
@@ -539,18 +548,6 @@ ProgramState ReachMainMenu(const XServer& server, Program& program, int limitMs)
     return WaitForDrawnScreen(program, "MenuMain", limitMs);
 }
 
-namespace
-{
-// The program's state dump once its window takes input, empty when that did not come within
-// limitMs.
-ProgramState WaitForInput(Program& program, int limitMs)
-{
-    const auto takesInput = [](const ProgramState& state) { return Value(state, "input") == "1"; };
-    const ProgramState state = WaitForProgramState(program, limitMs, takesInput);
-    return takesInput(state) ? state : ProgramState();
-}
-} // namespace
-
 bool ClickTaken(const XServer& server, Program& program, int x, int y, int limitMs)
 {
     const ProgramState before = WaitForInput(program, limitMs);
@@ -604,7 +601,8 @@ bool WaitForInputRead(Program& program, int limitMs)
 bool PressKeyTaken(const XServer& server, Program& program, const std::string& key, int holdMs,
                    int limitMs)
 {
-    return !WaitForInput(program, limitMs).empty() && server.PressKey(key, holdMs);
+    return !WaitForInput(program, limitMs).empty() && server.PressKey(key, holdMs) &&
+           WaitForInputRead(program, limitMs);
 }
 
 ProgramState ClickForState(const XServer& server, Program& program, int x, int y, int limitMs,

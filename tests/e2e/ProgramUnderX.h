@@ -145,8 +145,8 @@ ProgramState ReachMainMenu(const XServer& server, Program& program, int limitMs)
 // taken the click: false when either did not happen within limitMs. The next input may then go
 // elsewhere: clicks the program reads in one frame all land where the pointer is by then.
 bool ClickTaken(const XServer& server, Program& program, int x, int y, int limitMs);
-// Waits until the program takes input and presses the key once (held holdMs): false when it did
-// not take input within limitMs or the key could not be pressed.
+// Waits until the program takes input, presses the key once (held holdMs) and waits until the
+// program has read it: false when any of that did not happen within limitMs.
 bool PressKeyTaken(const XServer& server, Program& program, const std::string& key, int holdMs,
                    int limitMs);
 // Waits until the program has read the input sent before the call (keys typed, which carry no
