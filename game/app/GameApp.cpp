@@ -223,7 +223,10 @@ int GameApp::OnCreateApp(PRenderSystemMode* /*mode*/)
         PTHROW("Couldn't start the engine");
     }
     AddFrameListener(&m_toolTipTimer);
-    m_eventProcessor->AddMouseListener(&m_releases);
+    if (m_eventProcessor != nullptr)
+    {
+        m_eventProcessor->AddMouseListener(&m_releases);
+    }
     LoadColorSettings();
 
     const int quality = GetOptions()->quality;
