@@ -233,6 +233,10 @@ int GameApp::OnCreateApp(PRenderSystemMode* /*mode*/)
         PTHROW("Couldn't start the engine");
     }
     AddFrameListener(&m_toolTipTimer);
+    if (m_eventProcessor != nullptr)
+    {
+        m_eventProcessor->AddMouseListener(&m_releases);
+    }
     LoadColorSettings();
 
     const int quality = GetOptions()->quality;
@@ -376,6 +380,9 @@ bool GameApp::PumpDuringMovie()
     {
         m_eventProcessor->OnLoop(0.0f);
     }
+    // No screen yet: the dump names the movie, so that a test skips each once, as a person does.
+    WriteRequestedStateDump(*m_doc.GetGame(), "", nullptr, nullptr,
+                            [this] { return "movie=" + m_movie + "\n" + ScreenDump(); });
     return !IsQuitting();
 }
 
@@ -408,6 +415,7 @@ void GameApp::PlayIntroMovie(const char* file, const PRect* rect)
         // Keys pressed during the movie reach only the watcher: no window is open yet, and the
         // input is flushed afterwards, so a key released after the movie does nothing.
         m_movieKeys.skip = false;
+        m_movie = file;
         if (m_eventProcessor != nullptr)
         {
             m_eventProcessor->AddKeyListener(&m_movieKeys);
@@ -435,6 +443,7 @@ void GameApp::PlayIntroMovie(const char* file, const PRect* rect)
             player->Stop();
         }
         delete player;
+        m_movie.clear();
         if (m_eventProcessor != nullptr)
         {
             m_eventProcessor->GetKeyListeners().Remove(&m_movieKeys);
@@ -465,7 +474,7 @@ void GameApp::OnLoopApp(float dt)
     PumpNetwork();
     PControl* const screen = m_windowMgr->GetFocus();
     WriteRequestedStateDump(*m_doc.GetGame(), screen != nullptr ? screen->GetName() : PString(),
-                            &m_seats, m_tutorial, [this] { return PointerDump(); });
+                            &m_seats, m_tutorial, [this] { return PointerDump() + ScreenDump(); });
     if (!m_pacer.Add(dt))
     {
         // Without this the loop would spin a whole core between frames; messages that come
@@ -484,6 +493,14 @@ void GameApp::OnLoopApp(float dt)
     }
     m_renderSystem->EndScene();
     m_renderSystem->Present();
+    ++m_framesShown;
+}
+
+std::string GameApp::ScreenDump() const
+{
+    const bool focused = GetHwnd() != nullptr && GetActiveWindow() == GetHwnd();
+    return "frame=" + std::to_string(m_framesShown) + "\ninput=" + (focused ? "1" : "0") +
+           "\nreleases=" + std::to_string(m_releases.releases) + "\n";
 }
 
 std::string GameApp::PointerDump() const

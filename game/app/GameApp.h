@@ -58,6 +58,22 @@ public:
     bool skip = false;
 };
 
+// Counts the mouse button releases the program has taken, for the state dump: a test that clicks
+// waits until its click is taken before it moves the pointer on, since the clicks read in one frame
+// all land where the pointer is by then.
+class ReleaseCounter : public PMouseListener
+{
+public:
+    void MouseClicked(PMouseEvent* /*event*/) override {}
+    void MousePressed(PMouseEvent* /*event*/) override {}
+    void MouseReleased(PMouseEvent* /*event*/) override { ++releases; }
+    void MouseEntered(PMouseEvent* /*event*/) override {}
+    void MouseExited(PMouseEvent* /*event*/) override {}
+    void MouseDoubleClicked(PMouseEvent* /*event*/) override {}
+
+    uint64_t releases = 0;
+};
+
 class GameApp : public QelLibApp, public DocHost, public NetHost
 {
 public:
@@ -175,6 +191,11 @@ private:
     // How the log and the screens show a game player's name: by the code page of the seat that
     // bears it, in this computer's letters.
     static CString ShowSeatName(int32_t seat, const CString& name);
+    // The state dump's lines of what reached the screen and what the program takes from the
+    // person: the frames shown so far ("frame=", a frame is on the screen once the next is
+    // drawn), whether its window has the focus that input needs ("input=1") and the mouse
+    // button releases taken ("releases=").
+    std::string ScreenDump() const;
 
     NetSession m_session;
     SeatTable m_seats;
@@ -188,6 +209,9 @@ private:
     DrawPacer m_pacer;
     bool m_audioPaused = false;
     MovieKeyWatcher m_movieKeys;
+    std::string m_movie; // the intro movie playing, empty between them
+    ReleaseCounter m_releases;
+    uint64_t m_framesShown = 0;
     ScreenFactory m_firstScreen = nullptr;
     AppTutorial* m_tutorial = nullptr; // owned by the program's entry point
 };

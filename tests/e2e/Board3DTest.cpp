@@ -24,6 +24,8 @@ constexpr int SCREEN_2D_X = 921, SCREEN_2D_Y = 710;
 // shows here; its close-up opens at the top left, over the sky.
 constexpr int FIRST_FIELD_X = 300, FIRST_FIELD_Y = 520;
 constexpr int CLOSE_UP_X = 200, CLOSE_UP_Y = 180;
+// A point of the sky over the islands.
+constexpr int SKY_X = 900, SKY_Y = 100;
 
 TEST(Board3DTest, ARunningGameSwitchesToTheIslandsIn3DAndBack)
 {
@@ -42,12 +44,18 @@ TEST(Board3DTest, ARunningGameSwitchesToTheIslandsIn3DAndBack)
         << "the computer players never handed the game to the person";
     ASSERT_EQ(clickTo(BOARD_3D_X, BOARD_3D_Y, "Menu3D"), "Menu3D");
     EXPECT_EQ(Value(program.DumpState(EXIT_LIMIT_MS), "started"), "1");
-    // Under the sky of the island view the screen is not the empty dark grey of no drawing.
-    const Screenshot shot = server.Shoot();
+    // Under the sky of the island view the screen is not the empty dark grey of no drawing, once
+    // the view has faded in.
+    const auto showsSky = [](const Screenshot& s)
+    {
+        const Screenshot::Pixel sky = s.At(SKY_X, SKY_Y);
+        return sky.b > sky.r;
+    };
+    const Screenshot shot = WaitForScreen(server, SWITCH_LIMIT_MS, showsSky);
     const std::filesystem::path artifacts = ArtifactFolder();
     EXPECT_TRUE(WritePpm(shot, artifacts / "island3d.ppm"));
-    const Screenshot::Pixel sky = shot.At(900, 100);
-    EXPECT_GT(sky.b, sky.r) << sky.r << "," << sky.g << "," << sky.b;
+    const Screenshot::Pixel sky = shot.At(SKY_X, SKY_Y);
+    ASSERT_TRUE(showsSky(shot)) << sky.r << "," << sky.g << "," << sky.b;
 
     // A click on the field opens its close-up: warm parchment where the sky was.
     const auto showsCloseUp = [](const Screenshot& s)
@@ -55,8 +63,8 @@ TEST(Board3DTest, ARunningGameSwitchesToTheIslandsIn3DAndBack)
         const Screenshot::Pixel p = s.At(CLOSE_UP_X, CLOSE_UP_Y);
         return p.r > p.b + 30;
     };
-    const Screenshot closeUp =
-        ClickUntil(server, FIRST_FIELD_X, FIRST_FIELD_Y, SWITCH_LIMIT_MS, showsCloseUp);
+    const Screenshot closeUp = ClickForScreen(server, program, FIRST_FIELD_X, FIRST_FIELD_Y,
+                                              SWITCH_LIMIT_MS, showsCloseUp);
     EXPECT_TRUE(WritePpm(closeUp, artifacts / "island3d_closeup.ppm"));
     EXPECT_TRUE(showsCloseUp(closeUp));
 

@@ -29,10 +29,7 @@ constexpr int PLAY_LIMIT_MS = 240000;
 constexpr int ROUNDS = 3;
 constexpr int STEP_PAUSE_MS = 250;
 constexpr int SEAT_CLICK_LIMIT = 8;
-constexpr int LOAD_ATTEMPTS = 3;
-constexpr int QUIT_ATTEMPTS = 3;
-constexpr int QUIT_LIMIT_MS = 5000;
-constexpr int LOAD_LIMIT_MS = 6000;
+constexpr int KEY_HOLD_MS = 50;
 constexpr int HUMAN_TURN_ATTEMPTS = 3;
 
 // lua/MenuMain.lua: "New game" heads the column; "Exit" is last.
@@ -64,6 +61,7 @@ constexpr int BUILDING_STEP_Y = 70;
 // The board's "Back", the quit question's "Yes" (the message box at 250, 250).
 constexpr Point BOARD_BACK = {641, 748};
 constexpr Point QUIT_YES = {412, 439};
+constexpr const char* QUIT_DIALOG = "QuitDlg";
 // The in-game menu at (251, 157): "Save game"; the save window: the name field and "Save".
 constexpr Point GAME_SAVE = {512, 312};
 constexpr Point SAVE_NAME = {497, 482};
@@ -119,45 +117,34 @@ public:
 
     State Dump() { return m_program.DumpState(SCREEN_LIMIT_MS); }
 
-    void Click(const Point& p) { m_server.Click(p.x, p.y); }
+    // Once the program takes input; returns when it has taken the click, or has not in time.
+    bool Click(const Point& p)
+    {
+        return ClickTaken(m_server, m_program, p.x, p.y, SCREEN_LIMIT_MS);
+    }
 
-    // "Back" on the board and "Yes" to the quit question, again while the main menu has not come
-    // (a board just opened may not take the first click); the last dump.
+    // Clicks once, then waits for the screen to be drawn; the dump then.
+    State ClickTo(const Point& p, const std::string& screen)
+    {
+        return ClickToScreen(m_server, m_program, p.x, p.y, screen, SCREEN_LIMIT_MS);
+    }
+
+    // "Back" on the board and "Yes" to the quit question; the dump once the main menu is drawn.
     State Quit()
     {
-        State state;
-        for (int attempt = 0; attempt < QUIT_ATTEMPTS && Value(state, "screen") != "MenuMain";
-             ++attempt)
+        if (Value(ClickToScreen(m_server, m_program, BOARD_BACK.x, BOARD_BACK.y, QUIT_DIALOG,
+                                SCREEN_LIMIT_MS),
+                  "screen") != QUIT_DIALOG)
         {
-            Click(BOARD_BACK);
-            Pause(1000);
-            Click(QUIT_YES);
-            state = WaitForProgramScreen(m_program, "MenuMain", QUIT_LIMIT_MS);
+            return {};
         }
-        return state;
+        return ClickToScreen(m_server, m_program, QUIT_YES.x, QUIT_YES.y, "MenuMain",
+                             SCREEN_LIMIT_MS);
     }
 
     void Pause(int ms = STEP_PAUSE_MS)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    }
-
-    // Waits until the dump names the screen; the last dump.
-    State WaitForScreen(const std::string& screen)
-    {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(SCREEN_LIMIT_MS);
-        State state;
-        do
-        {
-            state = Dump();
-            if (Value(state, "screen") == screen)
-            {
-                break;
-            }
-            Pause();
-        } while (std::chrono::steady_clock::now() < deadline);
-        return state;
     }
 
     // The human's clicks for the step the game is in; attempt counts the tries at this step, so
@@ -186,7 +173,6 @@ public:
                 if (offer[slot] != NO_ROLE)
                 {
                     Click({OFFER_FIRST.x + OFFER_STEP * static_cast<int>(slot), OFFER_FIRST.y});
-                    Pause();
                     break;
                 }
             }
@@ -273,12 +259,14 @@ TEST(BoardGameTest, OneHumanAgainstThreeComputersPlaysThreeRoundsByClicksSavesLe
     ASSERT_TRUE(WaitForScreen(server, START_LIMIT_MS,
                               [](const Screenshot& s) { return s.width == SCREEN_WIDTH; })
                     .width == SCREEN_WIDTH);
-    ASSERT_EQ(Value(game.WaitForScreen("MenuMain"), "screen"), "MenuMain") << "no main menu";
+    ASSERT_EQ(Value(WaitForProgramScreen(program, "MenuMain", SCREEN_LIMIT_MS), "screen"),
+              "MenuMain")
+        << "no main menu";
 
-    game.Click(MENU_NEW);
-    ASSERT_EQ(Value(game.WaitForScreen("MenuNew"), "screen"), "MenuNew") << "no new-game screen";
-    // The fourth seat: free, then a human, then a computer. The lobby's seats are in the dump, so
-    // a click the program did not take is seen and given again.
+    ASSERT_EQ(Value(game.ClickTo(MENU_NEW, "MenuNew"), "screen"), "MenuNew")
+        << "no new-game screen";
+    // The fourth seat: free, then a human, then a computer; each click is taken before the dump
+    // shows its effect.
     for (int click = 0; click < SEAT_CLICK_LIMIT; ++click)
     {
         const std::string type = Value(game.Dump(), "lobby.seat3.type");
@@ -286,12 +274,10 @@ TEST(BoardGameTest, OneHumanAgainstThreeComputersPlaysThreeRoundsByClicksSavesLe
         {
             break;
         }
-        game.Click(SEAT4_ARROW);
-        game.Pause();
+        ASSERT_TRUE(game.Click(SEAT4_ARROW)) << "the seat's arrow was not taken";
     }
     ASSERT_EQ(Value(game.Dump(), "lobby.seat3.type"), "1") << "the fourth seat is no computer";
-    game.Click(START);
-    State state = game.WaitForScreen("SelvanBoard");
+    State state = game.ClickTo(START, "SelvanBoard");
     ASSERT_EQ(Value(state, "screen"), "SelvanBoard") << "the game did not start on the board";
     ASSERT_EQ(Number(state, "seats"), 4);
     const int human = HumanSeat(state);
@@ -335,9 +321,11 @@ TEST(BoardGameTest, OneHumanAgainstThreeComputersPlaysThreeRoundsByClicksSavesLe
         if (Number(state, "round") > shotRound)
         {
             shotRound = Number(state, "round");
-            const Screenshot shot = server.Shoot();
+            WaitForDrawnState(program, SCREEN_LIMIT_MS,
+                              [shotRound](const State& drawn)
+                              { return Number(drawn, "round") >= shotRound; });
             EXPECT_TRUE(WritePpm(
-                shot,
+                server.Shoot(),
                 artifacts / ("board_round" + std::to_string(shotRound - firstRound) + ".ppm")));
         }
     }
@@ -349,20 +337,21 @@ TEST(BoardGameTest, OneHumanAgainstThreeComputersPlaysThreeRoundsByClicksSavesLe
         << "the human's estate is in the dump";
 
     // Saved from the in-game menu under a typed name.
-    ASSERT_EQ(server.Run({"xdotool", "key", "Escape"}), 0);
-    ASSERT_EQ(Value(game.WaitForScreen("MenuGame"), "screen"), "MenuGame") << "no in-game menu";
-    game.Click(GAME_SAVE);
-    ASSERT_EQ(Value(game.WaitForScreen("MenuGameSave"), "screen"), "MenuGameSave");
-    game.Click(SAVE_NAME);
+    ASSERT_TRUE(PressKeyTaken(server, program, "Escape", KEY_HOLD_MS, SCREEN_LIMIT_MS));
+    ASSERT_EQ(Value(WaitForProgramScreen(program, "MenuGame", SCREEN_LIMIT_MS), "screen"),
+              "MenuGame")
+        << "no in-game menu";
+    ASSERT_EQ(Value(game.ClickTo(GAME_SAVE, "MenuGameSave"), "screen"), "MenuGameSave");
+    ASSERT_TRUE(game.Click(SAVE_NAME));
     ASSERT_EQ(server.Run({"xdotool", "type", "rounds"}), 0);
-    game.Pause();
-    game.Click(SAVE);
-    game.Pause(1000);
+    // The name is read before "Save" is clicked: read in one frame with the click, it could come
+    // after it.
+    ASSERT_TRUE(WaitForInputRead(program, SCREEN_LIMIT_MS));
+    ASSERT_EQ(Value(game.ClickTo(SAVE, "SelvanBoard"), "screen"), "SelvanBoard");
     EXPECT_TRUE(std::filesystem::is_regular_file(user / "selvan/save/rounds"))
         << "the save was not written";
 
     // Leaving the game asks first, then the main menu ends the program.
-    ASSERT_EQ(Value(game.WaitForScreen("SelvanBoard"), "screen"), "SelvanBoard");
     ASSERT_EQ(Value(game.Quit(), "screen"), "MenuMain") << "no main menu";
 
     // The save loads from the main menu onto the board, with the same players on it.
@@ -371,16 +360,8 @@ TEST(BoardGameTest, OneHumanAgainstThreeComputersPlaysThreeRoundsByClicksSavesLe
               "screen"),
         "MenuLoad")
         << "no load menu";
-    // The row is chosen again when "GameLoad" opened nothing: the list may not have taken the
-    // first click yet.
-    State loaded;
-    for (int attempt = 0; attempt < LOAD_ATTEMPTS && Value(loaded, "screen") != "SelvanBoard";
-         ++attempt)
-    {
-        game.Click(FIRST_SAVE);
-        game.Pause(1000);
-        loaded = ClickToScreen(server, program, LOAD.x, LOAD.y, "SelvanBoard", LOAD_LIMIT_MS);
-    }
+    ASSERT_TRUE(game.Click(FIRST_SAVE)) << "the row was not taken";
+    const State loaded = game.ClickTo(LOAD, "SelvanBoard");
     ASSERT_EQ(Value(loaded, "screen"), "SelvanBoard") << "the save did not open on the board";
     EXPECT_EQ(Value(loaded, "started"), "1");
     EXPECT_GE(Number(loaded, "round"), firstRound + ROUNDS);
@@ -391,6 +372,6 @@ TEST(BoardGameTest, OneHumanAgainstThreeComputersPlaysThreeRoundsByClicksSavesLe
         EXPECT_EQ(Value(loaded, key + ".type"), Value(state, key + ".type"));
     }
     ASSERT_EQ(Value(game.Quit(), "screen"), "MenuMain") << "no main menu";
-    EXPECT_EQ(ClickUntilExit(server, program, MENU_EXIT.x, MENU_EXIT.y, SCREEN_LIMIT_MS), 0);
+    EXPECT_EQ(ClickToExit(server, program, MENU_EXIT.x, MENU_EXIT.y, SCREEN_LIMIT_MS), 0);
 }
 } // namespace

@@ -99,11 +99,13 @@ TEST_F(DesktopTest, ANameTypedInOneBurstKeepsItsCapitalsAndSigns)
     const auto clickTo = [&](int x, int y, const char* screen)
     { return Value(ClickToScreen(server, program, x, y, screen, SCREEN_LIMIT_MS), "screen"); };
     ASSERT_EQ(clickTo(NEW_GAME_X, NEW_GAME_Y, "MenuNew"), "MenuNew");
-    ASSERT_TRUE(server.Click(NAME1_X, NAME1_Y));
+    ASSERT_TRUE(ClickTaken(server, program, NAME1_X, NAME1_Y, SCREEN_LIMIT_MS));
     ASSERT_EQ(server.Run({"xdotool", "key", "--delay", "20", "--repeat", "40", "BackSpace"}), 0);
     // Two milliseconds apart: keys of one millisecond are taken by the system's own layer (SDL's)
     // for repeats of a held key, which no person types.
     ASSERT_EQ(server.Run({"xdotool", "type", "--delay", "2", typed}), 0);
+    // Read before "Start" is clicked: read in one frame with the click, it could come after it.
+    ASSERT_TRUE(WaitForInputRead(program, SCREEN_LIMIT_MS));
     ASSERT_EQ(clickTo(START_X, START_Y, "SelvanBoard"), "SelvanBoard");
     const ProgramState board = WaitForProgramState(program, SCREEN_LIMIT_MS,
                                                    [](const ProgramState& state)
@@ -123,9 +125,9 @@ TEST_F(DesktopTest, ThePointerPutOverAButtonShowsItsToolTipWithoutAClick)
     {
         const std::string place = std::to_string(x) + "," + std::to_string(y);
         EXPECT_EQ(server.Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
-        return WaitForProgramState(program, SCREEN_LIMIT_MS,
-                                   [&place](const ProgramState& state)
-                                   { return Value(state, "pointer") == place; });
+        return WaitForDrawnState(program, SCREEN_LIMIT_MS,
+                                 [&place](const ProgramState& state)
+                                 { return Value(state, "pointer") == place; });
     };
     const ProgramState beside = pointTo(EMPTY_X, EMPTY_Y);
     EXPECT_EQ(Value(beside, "pointer"), "200,700");
@@ -169,6 +171,7 @@ TEST_F(DesktopTest, SigtermKeepsTheVolumeSetOnTheOptionsScreen)
             ClickToScreen(server, running, OPTIONS_X, OPTIONS_Y, "MenuOptions", SCREEN_LIMIT_MS),
             "screen");
     };
+    // The options screen is on the screen once it opened: the thumb is judged where it stands.
     ASSERT_EQ(openOptions(program), "MenuOptions");
     ASSERT_FALSE(ThumbLeft(server.Shoot())) << "no thumb at the default volume";
     ASSERT_TRUE(Drag(server, MUSIC_THUMB_X, MUSIC_DRAGGED_TO_X, MUSIC_TRACK_Y));
@@ -184,7 +187,7 @@ TEST_F(DesktopTest, SigtermKeepsTheVolumeSetOnTheOptionsScreen)
     Program again(server, QEL_SELVAN, user.Path());
     ASSERT_EQ(Value(ReachMainMenu(server, again, START_LIMIT_MS), "screen"), "MenuMain");
     ASSERT_EQ(openOptions(again), "MenuOptions");
-    const Screenshot restarted = server.Shoot();
+    const Screenshot restarted = WaitForScreen(server, SCREEN_LIMIT_MS, ThumbLeft);
     EXPECT_TRUE(ThumbLeft(restarted)) << "the slider is back at the default volume";
     EXPECT_TRUE(WritePpm(restarted, ArtifactFolder() / "options_volume_kept.ppm"));
     EXPECT_EQ(QuitBySigterm(again), 0);

@@ -86,21 +86,21 @@ TEST(ExtrasScreensTest, HighScoresAndCreditsOpenFromTheMenuShowTheirContentAndLe
     ASSERT_TRUE(menu(WaitForScreen(server, START_LIMIT_MS, menu))) << "no main menu";
 
     const Screenshot scores =
-        ClickUntil(server, MENU_HISCORES.clickX, MENU_HISCORES.clickY, SCREEN_LIMIT_MS,
-                   [](const Screenshot& s)
-                   { return ShowsButton(s, SCORES_BACK) && !ShowsButton(s, MENU_NEW); });
+        ClickForScreen(server, program, MENU_HISCORES.clickX, MENU_HISCORES.clickY, SCREEN_LIMIT_MS,
+                       [](const Screenshot& s)
+                       { return ShowsButton(s, SCORES_BACK) && !ShowsButton(s, MENU_NEW); });
     ASSERT_TRUE(ShowsButton(scores, SCORES_BACK)) << "no high scores";
     // The first row holds the saved result; the third is empty.
     EXPECT_GT(CountPixels(scores, 0, 139, 275, 168, IsRowText), 50);
     EXPECT_EQ(CountPixels(scores, 0, 197, 275, 226, IsRowText), 0);
-    ASSERT_TRUE(
-        menu(ClickUntil(server, SCORES_BACK.clickX, SCORES_BACK.clickY, SCREEN_LIMIT_MS, menu)))
+    ASSERT_TRUE(menu(ClickForScreen(server, program, SCORES_BACK.clickX, SCORES_BACK.clickY,
+                                    SCREEN_LIMIT_MS, menu)))
         << "Back left no menu";
 
-    ASSERT_TRUE(
-        ShowsButton(ClickUntil(server, MENU_CREDITS.clickX, MENU_CREDITS.clickY, SCREEN_LIMIT_MS,
-                               [](const Screenshot& s) { return ShowsButton(s, CREDITS_CANCEL); }),
-                    CREDITS_CANCEL))
+    ASSERT_TRUE(ShowsButton(
+        ClickForScreen(server, program, MENU_CREDITS.clickX, MENU_CREDITS.clickY, SCREEN_LIMIT_MS,
+                       [](const Screenshot& s) { return ShowsButton(s, CREDITS_CANCEL); }),
+        CREDITS_CANCEL))
         << "no credits";
     // The pointer's golden trail goes out of the way of the page.
     ASSERT_EQ(server.Run({"xdotool", "mousemove", "1010", "10"}), 0);
@@ -115,11 +115,10 @@ TEST(ExtrasScreensTest, HighScoresAndCreditsOpenFromTheMenuShowTheirContentAndLe
     EXPECT_GT(CountPixels(credits, 212, 50, 812, 716, IsGold), 200) << "the page never came in";
     // Nothing of the page shows outside its frame.
     EXPECT_EQ(CountPixels(credits, 212, 717, 812, 768, IsGold), 0);
-    ASSERT_TRUE(menu(
-        ClickUntil(server, CREDITS_CANCEL.clickX, CREDITS_CANCEL.clickY, SCREEN_LIMIT_MS, menu)))
+    ASSERT_TRUE(menu(ClickForScreen(server, program, CREDITS_CANCEL.clickX, CREDITS_CANCEL.clickY,
+                                    SCREEN_LIMIT_MS, menu)))
         << "Cancel left no menu";
 
-    ASSERT_TRUE(server.Click(MENU_EXIT.clickX, MENU_EXIT.clickY));
-    EXPECT_EQ(program.WaitForExit(EXIT_LIMIT_MS), 0);
+    EXPECT_EQ(ClickToExit(server, program, MENU_EXIT.clickX, MENU_EXIT.clickY, EXIT_LIMIT_MS), 0);
 }
 } // namespace

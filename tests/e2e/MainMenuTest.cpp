@@ -65,7 +65,8 @@ TEST(MainMenuTest, TheMenuShowsItsButtonsAndExitEndsTheProgram)
     EXPECT_EQ(state.count("screen") != 0 ? state.at("screen") : "", "MenuMain");
     EXPECT_EQ(state.count("started") != 0 ? state.at("started") : "", "0");
 
-    ASSERT_TRUE(server.Click(BUTTON_LEFT + 110, BUTTON_TOP + EXIT_INDEX * BUTTON_STEP + 22));
-    EXPECT_EQ(program.WaitForExit(EXIT_LIMIT_MS), 0);
+    EXPECT_EQ(ClickToExit(server, program, BUTTON_LEFT + 110,
+                          BUTTON_TOP + EXIT_INDEX * BUTTON_STEP + 22, EXIT_LIMIT_MS),
+              0);
 }
 } // namespace

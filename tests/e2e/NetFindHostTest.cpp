@@ -25,6 +25,10 @@ constexpr Point MENU_NEW = {512, 290};
 constexpr Point GAME_TYPE_ARROW = {315, 155};
 constexpr Point ADDRESS_BOX = {60, 465};
 constexpr Point START = {200, 546};
+// A point of the face of "Start" (at 90, 524), left of its text, and the tool tip it has when it
+// joins the game found.
+constexpr Point START_FACE = {110, 546};
+constexpr const char* JOIN_TIP = "Join the chosen game";
 
 // The headless host, ended by the program's leaving.
 class Host
@@ -54,6 +58,17 @@ private:
     FILE* m_pipe;
 };
 
+// The wooden face of an enabled button: warm, red well above blue (a disabled one is grey).
+bool IsWood(const Screenshot::Pixel& p)
+{
+    return p.r > p.b + 40 && p.g > p.b && p.r > 60;
+}
+
+bool StartEnabled(const Screenshot& shot)
+{
+    return IsWood(shot.At(START_FACE.x, START_FACE.y));
+}
+
 int Distance(const Screenshot::Pixel& a, const Screenshot::Pixel& b)
 {
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
@@ -77,14 +92,14 @@ TEST(NetFindHostTest, AGameOnThisComputerIsFoundWithNoAddressAndJoined)
     // The hosted game frees every seat but the first; one more step is the joined game, which
     // shows the (empty) address box.
     const ProgramState hosted =
-        ClickUntilState(server, program, GAME_TYPE_ARROW.x, GAME_TYPE_ARROW.y, SCREEN_LIMIT_MS,
-                        [](const ProgramState& s) { return Value(s, "lobby.seat1.type") == "-1"; });
+        ClickForState(server, program, GAME_TYPE_ARROW.x, GAME_TYPE_ARROW.y, SCREEN_LIMIT_MS,
+                      [](const ProgramState& s) { return Value(s, "lobby.seat1.type") == "-1"; });
     ASSERT_EQ(Value(hosted, "lobby.seat1.type"), "-1");
     const Screenshot::Pixel before = server.Shoot().At(ADDRESS_BOX.x, ADDRESS_BOX.y);
     const Screenshot joining =
-        ClickUntil(server, GAME_TYPE_ARROW.x, GAME_TYPE_ARROW.y, SCREEN_LIMIT_MS,
-                   [&](const Screenshot& s)
-                   { return Distance(s.At(ADDRESS_BOX.x, ADDRESS_BOX.y), before) > 60; });
+        ClickForScreen(server, program, GAME_TYPE_ARROW.x, GAME_TYPE_ARROW.y, SCREEN_LIMIT_MS,
+                       [&](const Screenshot& s)
+                       { return Distance(s.At(ADDRESS_BOX.x, ADDRESS_BOX.y), before) > 60; });
     ASSERT_GT(Distance(joining.At(ADDRESS_BOX.x, ADDRESS_BOX.y), before), 60) << "no address box";
 
     // The host opens its game only now: its lobby waits a bounded time for the player, and a
@@ -92,20 +107,32 @@ TEST(NetFindHostTest, AGameOnThisComputerIsFoundWithNoAddressAndJoined)
     host.emplace("Lan" + std::to_string(getpid()));
     ASSERT_EQ(host->ReadLine().rfind("port ", 0), 0u) << "the host did not start";
 
-    // "Find games", and once the game is listed "Join": the host seats this player beside its two
-    // computers, which the lobby shows as the others' seats.
-    const ProgramState seated = ClickUntilState(server, program, START.x, START.y, JOIN_LIMIT_MS,
-                                                [](const ProgramState& s)
-                                                {
-                                                    return Value(s, "lobby.seat0.type") == "4" &&
-                                                           Value(s, "lobby.seat1.type") == "0" &&
-                                                           Value(s, "lobby.seat2.type") == "4";
-                                                });
+    // "Find games"; once the search has listed the game and ended, the same button says "Join"
+    // (its tool tip, the pointer resting on it) and stands enabled again: the host seats this
+    // player beside its two computers, which the lobby shows as the others' seats.
+    const ProgramState listed =
+        ClickForState(server, program, START.x, START.y, JOIN_LIMIT_MS,
+                      [](const ProgramState& s) { return Value(s, "toolTip") == JOIN_TIP; });
+    ASSERT_EQ(Value(listed, "toolTip"), JOIN_TIP) << "no game found";
+    ASSERT_TRUE(
+        IsWood(WaitForScreen(server, JOIN_LIMIT_MS, StartEnabled).At(START_FACE.x, START_FACE.y)))
+        << "the search never ended";
+    // Judged from the dump alone: the host starts its game as soon as the player is seated, and
+    // the lobby may be gone before a frame of it is drawn.
+    ASSERT_TRUE(ClickTaken(server, program, START.x, START.y, JOIN_LIMIT_MS)) << "no Join";
+    const ProgramState seated =
+        WaitForProgramState(program, JOIN_LIMIT_MS,
+                            [](const ProgramState& s)
+                            {
+                                return Value(s, "lobby.seat0.type") == "4" &&
+                                       Value(s, "lobby.seat1.type") == "0" &&
+                                       Value(s, "lobby.seat2.type") == "4";
+                            });
     WritePpm(server.Shoot(), ArtifactFolder() / "net-find-host-lobby.ppm");
     ASSERT_EQ(Value(seated, "lobby.seat1.type"), "0") << "not joined";
 
     // The host starts as soon as its player is seated.
-    const ProgramState board = WaitForProgramScreen(program, "SelvanBoard", SCREEN_LIMIT_MS);
+    const ProgramState board = WaitForDrawnScreen(program, "SelvanBoard", SCREEN_LIMIT_MS);
     ASSERT_EQ(Value(board, "screen"), "SelvanBoard");
     EXPECT_EQ(Value(board, "started"), "1");
     EXPECT_EQ(Value(board, "seats"), "3");

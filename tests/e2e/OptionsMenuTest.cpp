@@ -148,19 +148,18 @@ TEST(OptionsMenuTest, EveryResolutionOfferedGivesTheWindowItsSizeAndYesKeepsIt)
                                       SCREEN_LIMIT_MS),
                         "screen"),
                   "MenuOptions");
-        ASSERT_TRUE(
-            server.Click(before.ScreenX(RESOLUTION_ARROW_X), before.ScreenY(RESOLUTION_ARROW_Y)));
-        ASSERT_TRUE(server.Click(before.ScreenX(BACK_X), before.ScreenY(BACK_Y)));
+        ASSERT_TRUE(ClickTaken(server, program, before.ScreenX(RESOLUTION_ARROW_X),
+                               before.ScreenY(RESOLUTION_ARROW_Y), SCREEN_LIMIT_MS));
+        ASSERT_TRUE(ClickTaken(server, program, before.ScreenX(BACK_X), before.ScreenY(BACK_Y),
+                               SCREEN_LIMIT_MS));
 
         const Geometry changed =
             WaitForWindowSize(server, step.width, step.height, SCREEN_LIMIT_MS);
         ASSERT_EQ(changed.width, step.width) << "the window keeps its size";
         ASSERT_EQ(changed.height, step.height);
-        // The question takes the clicks from the moment the window has its new size; it closes
-        // itself eight seconds after it is drawn and takes the change back. Answered at once,
-        // where it is drawn on the new window, again while it stays (a click before the program
-        // has drawn the new window can be lost).
-        ASSERT_EQ(Value(WaitForProgramScreen(program, MenuOptions::CONFIRM_DIALOG, SCREEN_LIMIT_MS),
+        // The question closes itself eight seconds after it is drawn and takes the change back.
+        // Answered as soon as it is drawn on the new window, where it is drawn.
+        ASSERT_EQ(Value(WaitForDrawnScreen(program, MenuOptions::CONFIRM_DIALOG, SCREEN_LIMIT_MS),
                         "screen"),
                   MenuOptions::CONFIRM_DIALOG);
         const ProgramState answered =
@@ -198,23 +197,24 @@ TEST(OptionsMenuTest, TheGoAheadChoiceIsAppliedAndStoredAndTheLoadScreenReturns)
     ASSERT_TRUE(program.IsRunning()) << "the program ended before showing its menu";
 
     const Screenshot options =
-        ClickUntil(server, MENU_BUTTON_X, MenuButtonY(OPTIONS_INDEX), SCREEN_LIMIT_MS,
-                   [](const Screenshot& s) { return IsLight(s.At(TRACK_X, TRACK_Y)); });
+        ClickForScreen(server, program, MENU_BUTTON_X, MenuButtonY(OPTIONS_INDEX), SCREEN_LIMIT_MS,
+                       [](const Screenshot& s) { return IsLight(s.At(TRACK_X, TRACK_Y)); });
     ASSERT_TRUE(IsLight(options.At(TRACK_X, TRACK_Y))) << "the options screen did not open";
-    ASSERT_TRUE(server.Click(GO_AHEAD_ARROW_X, GO_AHEAD_ARROW_Y));
-    ASSERT_TRUE(MainMenuShows(ClickUntil(server, BACK_X, BACK_Y, SCREEN_LIMIT_MS, MainMenuShows)))
+    ASSERT_TRUE(ClickTaken(server, program, GO_AHEAD_ARROW_X, GO_AHEAD_ARROW_Y, SCREEN_LIMIT_MS));
+    ASSERT_TRUE(MainMenuShows(
+        ClickForScreen(server, program, BACK_X, BACK_Y, SCREEN_LIMIT_MS, MainMenuShows)))
         << "\"Apply\" did not return to the main menu";
 
-    const Screenshot load =
-        ClickUntil(server, MENU_BUTTON_X, MenuButtonY(LOAD_INDEX), SCREEN_LIMIT_MS,
-                   [](const Screenshot& s) { return IsWood(s.At(LOAD_BACK_X - 90, LOAD_BACK_Y)); });
+    const Screenshot load = ClickForScreen(
+        server, program, MENU_BUTTON_X, MenuButtonY(LOAD_INDEX), SCREEN_LIMIT_MS,
+        [](const Screenshot& s) { return IsWood(s.At(LOAD_BACK_X - 90, LOAD_BACK_Y)); });
     EXPECT_TRUE(IsWood(load.At(LOAD_BACK_X - 90, LOAD_BACK_Y))) << "the load screen did not open";
     EXPECT_TRUE(std::filesystem::is_directory(user / "selvan/save"));
     ASSERT_TRUE(MainMenuShows(
-        ClickUntil(server, LOAD_BACK_X, LOAD_BACK_Y, SCREEN_LIMIT_MS, MainMenuShows)));
+        ClickForScreen(server, program, LOAD_BACK_X, LOAD_BACK_Y, SCREEN_LIMIT_MS, MainMenuShows)));
 
-    ASSERT_TRUE(server.Click(MENU_BUTTON_X, MenuButtonY(EXIT_INDEX)));
-    EXPECT_EQ(program.WaitForExit(SCREEN_LIMIT_MS), 0);
+    EXPECT_EQ(ClickToExit(server, program, MENU_BUTTON_X, MenuButtonY(EXIT_INDEX), SCREEN_LIMIT_MS),
+              0);
 
     HighScoreTable scores;
     GetOptions()->requireGo = 1;

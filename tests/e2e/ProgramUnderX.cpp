@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 namespace
@@ -25,6 +27,13 @@ constexpr int POLL_MS = 50;
 // Two clicks closer than the program's double-click time make a double click, which presses no
 // button: clicks are spaced as a person's would be.
 constexpr int CLICK_SPACING_MS = 400;
+// The longest a running program may take to write a state dump asked for: the frame it writes it
+// in, sanitized on a machine whose every core is busy.
+constexpr int DUMP_LIMIT_MS = 10000;
+// A frame is drawn after the state it shows was dumped, and reaches the screen by the time the
+// program has drawn the next: the program sends the frame to the X server when it next reads its
+// messages, before it draws again.
+constexpr long long FRAMES_TO_SCREEN = 2;
 
 bool Exists(const std::string& path)
 {
@@ -147,6 +156,21 @@ Screenshot ParseXwd(const std::vector<uint8_t>& bytes)
 bool NamesScreen(const ProgramState& state, const std::string& screen)
 {
     return Value(state, "screen") == screen;
+}
+
+// A counter of the state dump ("frame", "releases"), 0 when the dump has none.
+long long Count(const ProgramState& state, const std::string& key)
+{
+    return std::atoll(Value(state, key).c_str());
+}
+
+// The program's state dump once its window takes input, empty when that did not come within
+// limitMs.
+ProgramState WaitForInput(Program& program, int limitMs)
+{
+    const auto takesInput = [](const ProgramState& state) { return Value(state, "input") == "1"; };
+    const ProgramState state = WaitForProgramState(program, limitMs, takesInput);
+    return takesInput(state) ? state : ProgramState();
 }
 } // namespace
 
@@ -418,26 +442,8 @@ int Program::WaitForExit(int limitMs)
     return -1;
 }
 
-int ClickUntilExit(const XServer& server, Program& program, int x, int y, int limitMs)
-{
-    constexpr int RETRY_MS = 3000;
-    for (int waited = 0; waited < limitMs && program.IsRunning(); waited += RETRY_MS)
-    {
-        if (!server.Click(x, y))
-        {
-            break;
-        }
-        for (int slept = 0; slept < RETRY_MS && program.IsRunning(); slept += POLL_MS)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
-        }
-    }
-    return program.WaitForExit(RETRY_MS);
-}
-
 ProgramState WaitForProgramState(Program& program, int limitMs, const ProgramStateTest& test)
 {
-    constexpr int DUMP_LIMIT_MS = 3000;
     constexpr int POLL_STATE_MS = 200;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     ProgramState state;
@@ -457,18 +463,35 @@ ProgramState SkipIntroMovies(const XServer& server, Program& program, int limitM
 {
     // Held longer than a frame, so that the program sees the key down and then up.
     constexpr int HOLD_MS = 150;
-    constexpr int DUMP_LIMIT_MS = 300;
+    // Asked again this often: a request that comes before the program listens for it is lost.
+    constexpr int ASK_MS = 300;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     ProgramState state;
     while (program.IsRunning() && std::chrono::steady_clock::now() < deadline)
     {
-        state = program.DumpState(DUMP_LIMIT_MS);
-        const auto screen = state.find("screen");
-        if (screen != state.end() && !screen->second.empty())
+        state = program.DumpState(ASK_MS);
+        if (!Value(state, "screen").empty())
         {
             break;
         }
-        server.PressKey("space", HOLD_MS);
+        // Before the first movie, or before its window takes the key, nothing is pressed.
+        const std::string movie = Value(state, "movie");
+        if (movie.empty() || Value(state, "input") != "1")
+        {
+            continue;
+        }
+        if (!server.PressKey("space", HOLD_MS))
+        {
+            break;
+        }
+        // One press a movie: the next is pressed only once another movie plays.
+        const int remainingMs =
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 deadline - std::chrono::steady_clock::now())
+                                 .count());
+        state = WaitForProgramState(program, remainingMs,
+                                    [&movie](const ProgramState& next)
+                                    { return !next.empty() && Value(next, "movie") != movie; });
     }
     return state;
 }
@@ -487,24 +510,124 @@ bool WaitsForThePerson(const ProgramState& state)
            (!current.empty() && Value(state, "seat" + current + ".type") == "0");
 }
 
+ProgramState WaitForDrawnState(Program& program, int limitMs, const ProgramStateTest& test)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    // The frame from which the state passed is on the screen; none while it does not pass.
+    std::optional<long long> shownFrom;
+    do
+    {
+        const ProgramState state = program.DumpState(DUMP_LIMIT_MS);
+        if (!test(state))
+        {
+            shownFrom.reset();
+        }
+        else if (!shownFrom)
+        {
+            shownFrom = Count(state, "frame") + FRAMES_TO_SCREEN;
+        }
+        else if (Count(state, "frame") >= *shownFrom)
+        {
+            return state;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return {};
+}
+
+ProgramState WaitForDrawnScreen(Program& program, const std::string& screen, int limitMs)
+{
+    return WaitForDrawnState(program, limitMs,
+                             [&screen](const ProgramState& state)
+                             { return NamesScreen(state, screen); });
+}
+
 ProgramState ReachMainMenu(const XServer& server, Program& program, int limitMs)
 {
     SkipIntroMovies(server, program, limitMs);
-    return WaitForProgramScreen(program, "MenuMain", limitMs);
+    return WaitForDrawnScreen(program, "MenuMain", limitMs);
 }
 
-ProgramState ClickUntilState(const XServer& server, Program& program, int x, int y, int limitMs,
-                             const ProgramStateTest& test)
+bool ClickTaken(const XServer& server, Program& program, int x, int y, int limitMs)
 {
-    return ClickRetrying(
-        server, x, y, limitMs, [&](int ms) { return WaitForProgramState(program, ms, test); },
-        test);
+    const ProgramState before = WaitForInput(program, limitMs);
+    if (before.empty() || !server.Click(x, y))
+    {
+        return false;
+    }
+    const long long released = Count(before, "releases");
+    const auto taken = [released](const ProgramState& state)
+    { return Count(state, "releases") > released; };
+    return taken(WaitForProgramState(program, limitMs, taken));
+}
+
+Screenshot WaitForSettledScreen(const XServer& server, Program& program, int limitMs,
+                                const std::vector<Point>& points,
+                                const std::function<bool(const Screenshot&)>& test)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    Screenshot previous = server.Shoot();
+    do
+    {
+        // A frame drawn after the previous shot was taken is on the screen.
+        const long long drawn = Count(program.DumpState(DUMP_LIMIT_MS), "frame") + FRAMES_TO_SCREEN;
+        WaitForProgramState(program, limitMs,
+                            [drawn](const ProgramState& state)
+                            { return Count(state, "frame") >= drawn; });
+        const Screenshot shot = server.Shoot();
+        const bool same = std::all_of(points.begin(), points.end(),
+                                      [&](const Point& point)
+                                      {
+                                          const Screenshot::Pixel a = shot.At(point.x, point.y);
+                                          const Screenshot::Pixel b = previous.At(point.x, point.y);
+                                          return a.r == b.r && a.g == b.g && a.b == b.b;
+                                      });
+        previous = shot;
+        if (same && test(shot))
+        {
+            break;
+        }
+    } while (std::chrono::steady_clock::now() < deadline);
+    return previous;
+}
+
+bool WaitForInputRead(Program& program, int limitMs)
+{
+    return !WaitForDrawnState(program, limitMs,
+                              [](const ProgramState& state) { return !state.empty(); })
+                .empty();
+}
+
+bool PressKeyTaken(const XServer& server, Program& program, const std::string& key, int holdMs,
+                   int limitMs)
+{
+    return !WaitForInput(program, limitMs).empty() && server.PressKey(key, holdMs) &&
+           WaitForInputRead(program, limitMs);
+}
+
+ProgramState ClickForState(const XServer& server, Program& program, int x, int y, int limitMs,
+                           const ProgramStateTest& test)
+{
+    if (!ClickTaken(server, program, x, y, limitMs))
+    {
+        return {};
+    }
+    return WaitForDrawnState(program, limitMs, test);
 }
 
 ProgramState ClickToScreen(const XServer& server, Program& program, int x, int y,
                            const std::string& screen, int limitMs)
 {
-    return ClickUntilState(server, program, x, y, limitMs,
-                           [&screen](const ProgramState& state)
-                           { return NamesScreen(state, screen); });
+    return ClickForState(server, program, x, y, limitMs,
+                         [&screen](const ProgramState& state)
+                         { return NamesScreen(state, screen); });
+}
+
+int ClickToExit(const XServer& server, Program& program, int x, int y, int limitMs)
+{
+    if (WaitForInput(program, limitMs).empty() || !server.Click(x, y))
+    {
+        return -1;
+    }
+    return program.WaitForExit(limitMs);
 }

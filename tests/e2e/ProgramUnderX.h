@@ -121,27 +121,49 @@ ProgramState WaitForProgramState(Program& program, int limitMs, const ProgramSta
 // screen (loading or the main menu): the state dump that names it, else the last one read.
 ProgramState SkipIntroMovies(const XServer& server, Program& program, int limitMs);
 // The program's state dump once it names the screen, or the last one read when it never did within
-// limitMs.
+// limitMs. Only for what the dump itself says: the screen it names may not be drawn yet.
 ProgramState WaitForProgramScreen(Program& program, const std::string& screen, int limitMs);
+// The program's state dump once it passes the test and the program has since drawn a frame of that
+// state and put it on the screen; empty when that did not happen within limitMs. A screenshot
+// taken after it shows the state (a screen that fades in may still be fading).
+ProgramState WaitForDrawnState(Program& program, int limitMs, const ProgramStateTest& test);
+// The same for the screen the dump names.
+ProgramState WaitForDrawnScreen(Program& program, const std::string& screen, int limitMs);
 // The computer players have made their moves and wait for the person: for the go-ahead, or for
 // the person's own turn. Until then a computer player's move can change the screen a click aims at
 // (a new building flies the 3D camera to it).
 bool WaitsForThePerson(const ProgramState& state);
-// Skips the intro movies, then waits for the main menu: the state dump that names it, else the
-// last one read (each step within limitMs).
+// Skips the intro movies, then waits for the main menu on the screen: the state dump that names
+// it, empty when it was not drawn (each step within limitMs).
 ProgramState ReachMainMenu(const XServer& server, Program& program, int limitMs);
-// Clicks at (x, y) until the program's dump passes the test, a few seconds apart (a screen just
-// opened may not take input yet); the last dump read.
-ProgramState ClickUntilState(const XServer& server, Program& program, int x, int y, int limitMs,
-                             const ProgramStateTest& test);
-// Clicks at (x, y) until the program's dump names the screen; the last dump read.
+
+// Input is given once, and only when the program takes it: once its window has the focus (a click
+// before that is lost), and never again while the first may still be on its way (a click sent
+// again after a time without an answer may land twice on a loaded machine).
+
+// Waits until the program takes input, clicks at (x, y) once, and waits until the program has
+// taken the click: false when either did not happen within limitMs. The next input may then go
+// elsewhere: clicks the program reads in one frame all land where the pointer is by then.
+bool ClickTaken(const XServer& server, Program& program, int x, int y, int limitMs);
+// Waits until the program takes input, presses the key once (held holdMs) and waits until the
+// program has read it: false when any of that did not happen within limitMs.
+bool PressKeyTaken(const XServer& server, Program& program, const std::string& key, int holdMs,
+                   int limitMs);
+// Waits until the program has read the input sent before the call (keys typed, which carry no
+// answer of their own): two frames drawn since, the first of which may have been drawn before the
+// input came. False when it did not draw them within limitMs.
+bool WaitForInputRead(Program& program, int limitMs);
+// Clicks at (x, y) once it is taken, then waits for the program's state to pass the test on the
+// screen (WaitForDrawnState); empty when the click was not taken or the state not drawn, each
+// within limitMs.
+ProgramState ClickForState(const XServer& server, Program& program, int x, int y, int limitMs,
+                           const ProgramStateTest& test);
+// The same, until the dump names the screen.
 ProgramState ClickToScreen(const XServer& server, Program& program, int x, int y,
                            const std::string& screen, int limitMs);
-
-// Clicks at (x, y) until the program ends, a few seconds apart (a screen just opened may not take
-// input yet); the program's exit status, or -1 when it still runs after limitMs (it is then
-// killed).
-int ClickUntilExit(const XServer& server, Program& program, int x, int y, int limitMs);
+// Clicks at (x, y) once the program takes input and waits for it to end: its exit status, or -1
+// when it still runs after limitMs (it is then killed).
+int ClickToExit(const XServer& server, Program& program, int x, int y, int limitMs);
 
 // Takes screenshots until one satisfies the test or limitMs have passed; the last one taken.
 template <class Test> Screenshot WaitForScreen(const XServer& server, int limitMs, const Test& test)
@@ -160,37 +182,22 @@ template <class Test> Screenshot WaitForScreen(const XServer& server, int limitM
     return shot;
 }
 
-// Clicks at (x, y), then waits up to a few seconds for what wait(ms) reads to satisfy the test,
-// again until it does or limitMs have passed; the last result read. A program under the
-// sanitizers may show a screen before its window takes input, and a click it never saw is given
-// again.
-template <class Wait, class Test>
-auto ClickRetrying(const XServer& server, int x, int y, int limitMs, const Wait& wait,
-                   const Test& test)
-{
-    constexpr int RETRY_MS = 4000;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    decltype(wait(RETRY_MS)) result{};
-    do
-    {
-        if (!server.Click(x, y))
-        {
-            break;
-        }
-        result = wait(RETRY_MS);
-        if (test(result))
-        {
-            break;
-        }
-    } while (std::chrono::steady_clock::now() < deadline);
-    return result;
-}
+// Takes screenshots until one satisfies the test and shows at each of the points what the shot
+// before it showed there, with a frame of the program drawn between the two (what slides or fades
+// in there has come to rest); the last one taken.
+Screenshot WaitForSettledScreen(const XServer& server, Program& program, int limitMs,
+                                const std::vector<Point>& points,
+                                const std::function<bool(const Screenshot&)>& test);
 
-// Clicks at (x, y) until a screenshot satisfies the test or limitMs have passed; the last one
-// taken.
+// Clicks at (x, y) once it is taken, then takes screenshots until one satisfies the test; the last
+// one taken, empty when the click was not taken, each within limitMs.
 template <class Test>
-Screenshot ClickUntil(const XServer& server, int x, int y, int limitMs, const Test& test)
+Screenshot ClickForScreen(const XServer& server, Program& program, int x, int y, int limitMs,
+                          const Test& test)
 {
-    return ClickRetrying(
-        server, x, y, limitMs, [&](int ms) { return WaitForScreen(server, ms, test); }, test);
+    if (!ClickTaken(server, program, x, y, limitMs))
+    {
+        return {};
+    }
+    return WaitForScreen(server, limitMs, test);
 }

@@ -4,11 +4,9 @@
 // side panel stays out from under the seat tabs and buttons. A tool tip's title is readable.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "e2e/ProgramUnderX.h"
@@ -17,7 +15,7 @@
 namespace
 {
 constexpr int SWITCH_LIMIT_MS = 30000;
-constexpr int PANEL_SLIDE_MS = 1500;
+constexpr int KEY_HOLD_MS = 50;
 
 // Points on the buttons (lua/MenuMain.lua, lua/MenuNew.lua, lua/SelvanBoard.lua,
 // lua/PanelCello.lua, lua/MenuBuilding.lua).
@@ -29,7 +27,10 @@ constexpr int BOARD_3D_X = 641, BOARD_3D_Y = 714;
 // The first plantation on offer (lua/PanelCello.lua), and the rest after which its tool tip shows
 // in full.
 constexpr int OFFER_X = 752, OFFER_Y = 426;
-constexpr int TIP_FADE_MS = 1500;
+constexpr int TITLE_PIXELS = 20;
+// The main estate's parchment, black while the board fades in, light once it has.
+constexpr Point ESTATE = {140, 150};
+constexpr int ESTATE_FADED_IN = 300;
 // The in-game menu's window (lua/MenuGame.lua, at 251, 157): a row under its inset panel, and a
 // point of the window's plain ground beside the buttons.
 constexpr int MENU_GAME_STRIP_Y = 157 + 397;
@@ -85,8 +86,12 @@ TEST(ScreenLayoutTest, MenusAndTheGameScreensLeaveNoEmptyFurnitureGapsOrOverlaps
 
     // A titled tool tip (a plantation on offer) shows its title in the configuration's gold, not
     // in black on its dark fill. The tip fades in over a second of rest; gold that was there
-    // before (a chosen role card's frame) does not count.
-    const Screenshot noTip = server.Shoot();
+    // before (a chosen role card's frame) does not count, judged on the board once it has faded
+    // in.
+    const Screenshot noTip = WaitForSettledScreen(
+        server, program, SWITCH_LIMIT_MS, {ESTATE},
+        [](const Screenshot& s) { return IsLight(s.At(ESTATE.x, ESTATE.y), ESTATE_FADED_IN); });
+    ASSERT_TRUE(IsLight(noTip.At(ESTATE.x, ESTATE.y), ESTATE_FADED_IN)) << "the board is dark";
     ASSERT_EQ(
         server.Run({"xdotool", "mousemove", std::to_string(OFFER_X), std::to_string(OFFER_Y)}), 0);
     ASSERT_NE(Value(WaitForProgramState(program, SWITCH_LIMIT_MS,
@@ -95,21 +100,26 @@ TEST(ScreenLayoutTest, MenusAndTheGameScreensLeaveNoEmptyFurnitureGapsOrOverlaps
                     "toolTip"),
               "")
         << "no tool tip over the plantation on offer";
-    std::this_thread::sleep_for(std::chrono::milliseconds(TIP_FADE_MS));
-    const Screenshot tip = server.Shoot();
-    EXPECT_TRUE(WritePpm(tip, artifacts / "layout_tool_tip.ppm"));
     const auto titleGold = [](const Screenshot::Pixel& p)
     { return p.r >= 235 && p.g >= 180 && p.g <= 225 && p.b <= 130; };
-    int titlePixels = 0;
     // Below the pointer's own trail, over the rows the tip's title takes.
-    for (int y = OFFER_Y + 40; y < OFFER_Y + 140; ++y)
+    const auto titlePixels = [&](const Screenshot& tip)
     {
-        for (int x = OFFER_X - 200; x < SCREEN_WIDTH; ++x)
+        int pixels = 0;
+        for (int y = OFFER_Y + 40; y < OFFER_Y + 140; ++y)
         {
-            titlePixels += titleGold(tip.At(x, y)) && !titleGold(noTip.At(x, y)) ? 1 : 0;
+            for (int x = OFFER_X - 200; x < SCREEN_WIDTH; ++x)
+            {
+                pixels += titleGold(tip.At(x, y)) && !titleGold(noTip.At(x, y)) ? 1 : 0;
+            }
         }
-    }
-    EXPECT_GE(titlePixels, 20) << "no gold title in the tool tip";
+        return pixels;
+    };
+    const Screenshot tip =
+        WaitForScreen(server, SWITCH_LIMIT_MS,
+                      [&](const Screenshot& s) { return titlePixels(s) >= TITLE_PIXELS; });
+    EXPECT_TRUE(WritePpm(tip, artifacts / "layout_tool_tip.ppm"));
+    EXPECT_GE(titlePixels(tip), TITLE_PIXELS) << "no gold title in the tool tip";
 
     // Between the columns of tiles, level with the tiles' name bars, the window's own ground
     // shows, as it does below the tiles: no tile reaches under the next column's stack.
@@ -128,7 +138,7 @@ TEST(ScreenLayoutTest, MenusAndTheGameScreensLeaveNoEmptyFurnitureGapsOrOverlaps
 
     // The in-game menu fills its window: under the inset panel, where the window's plain ground
     // once showed, stands a button.
-    ASSERT_TRUE(server.PressKey("Escape", 50));
+    ASSERT_TRUE(PressKeyTaken(server, program, "Escape", KEY_HOLD_MS, SWITCH_LIMIT_MS));
     ASSERT_EQ(Value(WaitForProgramScreen(program, "MenuGame", SWITCH_LIMIT_MS), "screen"),
               "MenuGame");
     const Screenshot gameMenu = WaitForScreen(
@@ -141,7 +151,7 @@ TEST(ScreenLayoutTest, MenusAndTheGameScreensLeaveNoEmptyFurnitureGapsOrOverlaps
         EXPECT_FALSE(Near(under, ground, 24)) << "at " << x << "," << MENU_GAME_STRIP_Y << ": "
                                               << Text(under) << " against " << Text(ground);
     }
-    ASSERT_TRUE(server.PressKey("Escape", 50));
+    ASSERT_TRUE(PressKeyTaken(server, program, "Escape", KEY_HOLD_MS, SWITCH_LIMIT_MS));
     ASSERT_EQ(Value(WaitForProgramScreen(program, "SelvanBoard", SWITCH_LIMIT_MS), "screen"),
               "SelvanBoard");
 
@@ -166,19 +176,15 @@ TEST(ScreenLayoutTest, MenusAndTheGameScreensLeaveNoEmptyFurnitureGapsOrOverlaps
 
     // With the side panel open, the bottom bar shows between the last seat tab and the buttons,
     // where the panel's wood once reached.
-    // Tab opens the panel; a key the program missed is pressed again once the slide would be over.
+    // Tab opens the panel, pressed once: a second press would close it again.
     const auto panelOpen = [](const Screenshot& s)
     {
         const Screenshot::Pixel wood = s.At(700, 600);
         return wood.r > 60 && wood.r < 120 && wood.b < 45;
     };
-    Screenshot open;
-    for (int press = 0; press < 3 && !panelOpen(open); ++press)
-    {
-        ASSERT_TRUE(server.PressKey("Tab", 50));
-        std::this_thread::sleep_for(std::chrono::milliseconds(PANEL_SLIDE_MS));
-        open = WaitForScreen(server, PANEL_SLIDE_MS, panelOpen);
-    }
+    ASSERT_TRUE(PressKeyTaken(server, program, "Tab", KEY_HOLD_MS, SWITCH_LIMIT_MS));
+    const Screenshot open = WaitForSettledScreen(server, program, SWITCH_LIMIT_MS,
+                                                 {{700, 600}, {700, 680}, {716, 678}}, panelOpen);
     EXPECT_TRUE(WritePpm(open, artifacts / "layout_3d_open.ppm"));
     ASSERT_TRUE(panelOpen(open)) << "the side panel did not open";
     for (const auto& [x, y] : {std::pair{700, 680}, {716, 678}})

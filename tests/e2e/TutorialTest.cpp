@@ -131,7 +131,7 @@ protected:
         ASSERT_EQ(Value(ClickTo(server, program, ROLES_BACK, "TutorialMain"), "screen"),
                   "TutorialMain");
         ASSERT_EQ(Value(ClickTo(server, program, HUB_BACK, "MenuMain"), "screen"), "MenuMain");
-        EXPECT_EQ(ClickUntilExit(server, program, MENU_EXIT.x, MENU_EXIT.y, EXIT_LIMIT_MS), 0);
+        EXPECT_EQ(ClickToExit(server, program, MENU_EXIT.x, MENU_EXIT.y, EXIT_LIMIT_MS), 0);
     }
 
     XServer server{SCREEN_WIDTH, SCREEN_HEIGHT};
@@ -168,16 +168,24 @@ TEST_F(TutorialTest, TheSettlersWalkThroughIsPlayedByClicksToItsEndAndLeadsBackT
     const std::filesystem::path artifacts = ArtifactFolder();
     const auto keep = [&](const char* name, const Screenshot& shot)
     { EXPECT_TRUE(WritePpm(shot, artifacts / (std::string(name) + ".ppm"))) << name; };
-    const auto clickUntil = [&](const Point& point, int limitMs, const ProgramStateTest& test)
-    { return ClickUntilState(server, program, point.x, point.y, limitMs, test); };
+    const auto clickFor = [&](const Point& point, int limitMs, const ProgramStateTest& test)
+    { return ClickForState(server, program, point.x, point.y, limitMs, test); };
+    // A message's "OK" goes on only while the player may act: clicked once the computer seats
+    // have made their moves.
+    const auto okFor = [&](int limitMs, const ProgramStateTest& test)
+    {
+        return WaitsForThePerson(WaitForProgramState(program, limitMs, WaitsForThePerson))
+                   ? clickFor(MESSAGE_OK, limitMs, test)
+                   : ProgramState();
+    };
 
     ASSERT_EQ(Value(ClickTo(server, program, HUB_ROLES, "TutorialRoles"), "screen"),
               "TutorialRoles");
 
     // The first message over the prepared game, in which the player is about to choose a card.
     ProgramState state =
-        clickUntil(ROLES_SETTLER, SCREEN_LIMIT_MS,
-                   [](const ProgramState& s) { return AtStep(s, "TutorialDlg", 0); });
+        clickFor(ROLES_SETTLER, SCREEN_LIMIT_MS,
+                 [](const ProgramState& s) { return AtStep(s, "TutorialDlg", 0); });
     ASSERT_TRUE(AtStep(state, "TutorialDlg", 0)) << "no first message: " << Value(state, "screen");
     ASSERT_EQ(Value(state, "phase"), "-1");
     // The board fades in under the message: its picture is kept once the estate shows.
@@ -187,40 +195,40 @@ TEST_F(TutorialTest, TheSettlersWalkThroughIsPlayedByClicksToItsEndAndLeadsBackT
                        { return shot.At(ESTATE.x, ESTATE.y).r > ESTATE_FADED_IN_RED; }));
 
     // "OK", then the settler's card; the second message follows once the card is taken.
-    state = clickUntil(MESSAGE_OK, SCREEN_LIMIT_MS,
-                       [](const ProgramState& s) { return AtStep(s, "SelvanBoard", 1); });
+    state =
+        okFor(SCREEN_LIMIT_MS, [](const ProgramState& s) { return AtStep(s, "SelvanBoard", 1); });
     ASSERT_TRUE(AtStep(state, "SelvanBoard", 1)) << "the first message stays open";
     keep("tutorial_settler_2_card", server.Shoot());
-    state = clickUntil(SETTLER_CARD, SCREEN_LIMIT_MS,
-                       [](const ProgramState& s) { return MoveTaken(s, 1); });
+    state = clickFor(SETTLER_CARD, SCREEN_LIMIT_MS,
+                     [](const ProgramState& s) { return MoveTaken(s, 1); });
     ASSERT_TRUE(MoveTaken(state, 1)) << "the settler's card was not taken";
-    state = WaitForProgramState(program, SCREEN_LIMIT_MS,
-                                [](const ProgramState& s) { return AtStep(s, "TutorialDlg", 1); });
+    state = WaitForDrawnState(program, SCREEN_LIMIT_MS,
+                              [](const ProgramState& s) { return AtStep(s, "TutorialDlg", 1); });
     ASSERT_TRUE(AtStep(state, "TutorialDlg", 1)) << "no second message";
     EXPECT_EQ(Value(state, "phase"), "0") << "the settler's phase runs";
     keep("tutorial_settler_3_message", server.Shoot());
 
     // "OK", then a plantation of the offer onto the player's island; then the third message.
-    state = clickUntil(MESSAGE_OK, SCREEN_LIMIT_MS,
-                       [](const ProgramState& s) { return AtStep(s, "SelvanBoard", 2); });
+    state =
+        okFor(SCREEN_LIMIT_MS, [](const ProgramState& s) { return AtStep(s, "SelvanBoard", 2); });
     ASSERT_TRUE(AtStep(state, "SelvanBoard", 2)) << "the second message stays open";
     keep("tutorial_settler_4_offer", server.Shoot());
     const int plantations = ListLength(Value(state, "seat0.plantations"));
     const int slot = FirstOfferedSlot(state);
     ASSERT_GE(slot, 0) << "nothing on offer: " << Value(state, "plantationOffer");
-    state = clickUntil({OFFER_FIRST.x + OFFER_STEP * slot, OFFER_FIRST.y}, SCREEN_LIMIT_MS,
-                       [](const ProgramState& s) { return MoveTaken(s, 2); });
+    state = clickFor({OFFER_FIRST.x + OFFER_STEP * slot, OFFER_FIRST.y}, SCREEN_LIMIT_MS,
+                     [](const ProgramState& s) { return MoveTaken(s, 2); });
     ASSERT_TRUE(MoveTaken(state, 2)) << "no plantation was taken";
-    state = WaitForProgramState(program, SCREEN_LIMIT_MS,
-                                [](const ProgramState& s) { return AtStep(s, "TutorialDlg", 2); });
+    state = WaitForDrawnState(program, SCREEN_LIMIT_MS,
+                              [](const ProgramState& s) { return AtStep(s, "TutorialDlg", 2); });
     ASSERT_TRUE(AtStep(state, "TutorialDlg", 2)) << "no third message";
     EXPECT_EQ(ListLength(Value(state, "seat0.plantations")), plantations + 1);
     keep("tutorial_settler_5_message", server.Shoot());
 
     // "OK" on the last message closes the board and brings the chooser back with no script left
     // running.
-    state = clickUntil(MESSAGE_OK, LAST_MESSAGE_LIMIT_MS,
-                       [](const ProgramState& s) { return Value(s, "screen") == "TutorialRoles"; });
+    state = okFor(LAST_MESSAGE_LIMIT_MS,
+                  [](const ProgramState& s) { return Value(s, "screen") == "TutorialRoles"; });
     ASSERT_EQ(Value(state, "screen"), "TutorialRoles") << "the last message stays open";
     EXPECT_EQ(Value(state, "tutorial.role"), "");
     EXPECT_EQ(Value(state, "tutorial.pending"), "0");
