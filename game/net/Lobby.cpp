@@ -280,6 +280,7 @@ bool Lobby::Host(const CString& sessionName)
             seats[seat].name.Empty();
         }
     }
+    Session().SetCodePage(seats.GetOwnCodePage());
     if (Session().Host(static_cast<const char*>(sessionName), 1) == 0)
     {
         CloseNetwork();
@@ -294,6 +295,7 @@ bool Lobby::Host(const CString& sessionName)
 bool Lobby::SearchHosts(const CString& address)
 {
     NetSession& session = Session();
+    session.SetCodePage(Seats().GetOwnCodePage());
     return session.CreatePeer(1) != 0 && session.CreateDeviceAddress() != 0 &&
            session.EnumHosts(static_cast<const char*>(address)) != 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -21,16 +22,18 @@ void Release(auto*& object)
     }
 }
 
-// Player names are bytes in the language's code page: the session name carries them one byte per
-// character, so every computer gets the same bytes back.
-void ToWide(const char* text, WCHAR* wide, int capacity)
+// The session carries its name in wide characters: the name's letters, read in the code page of
+// the computer that hosts, so that a seeker of another language reads the same letters.
+void ToWide(const char* text, uint32_t codePage, WCHAR* wide, int capacity)
 {
-    int i = 0;
-    for (; text != nullptr && text[i] != 0 && i < capacity - 1; ++i)
+    const std::u32string characters =
+        NameCharacters(StoredName{text != nullptr ? text : "", codePage});
+    const size_t length = std::min(characters.size(), static_cast<size_t>(capacity - 1));
+    for (size_t i = 0; i < length; ++i)
     {
-        wide[i] = static_cast<unsigned char>(text[i]);
+        wide[i] = static_cast<WCHAR>(characters[i]);
     }
-    wide[i] = 0;
+    wide[length] = 0;
 }
 } // namespace
 
@@ -119,7 +122,7 @@ int NetSession::Host(const char* sessionName, int ownPump)
         return 0;
     }
     WCHAR name[MAX_SESSION_NAME];
-    ToWide(sessionName, name, MAX_SESSION_NAME);
+    ToWide(sessionName, m_codePage, name, MAX_SESSION_NAME);
     DPN_APPLICATION_DESC desc{};
     desc.dwSize = sizeof desc;
     desc.guidApplication = APPLICATION;
@@ -192,20 +195,18 @@ int NetSession::GetHostName(int index, char* buffer, int bufferSize)
     {
         return 0;
     }
-    const WCHAR* const name = m_hosts[index].name;
-    int length = 0;
-    while (name[length] != 0)
+    std::u32string characters;
+    for (const WCHAR* c = m_hosts[index].name; *c != 0; ++c)
     {
-        ++length;
+        characters += static_cast<char32_t>(*c);
     }
+    const CString name = ShowCharacters(characters, m_codePage);
+    const int length = name.GetLength();
     if (length + 1 > bufferSize)
     {
         return 0;
     }
-    for (int i = 0; i < length; ++i)
-    {
-        buffer[i] = name[i] < 0x100 ? static_cast<char>(name[i]) : '?';
-    }
+    std::memcpy(buffer, static_cast<const char*>(name), static_cast<size_t>(length));
     buffer[length] = 0;
     return length + 1;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dplay8/DPlay8.h"
+#include "game/rules/NameCodePage.h"
 
 class NetSession;
 
@@ -58,8 +59,9 @@ public:
     // “[v6]:port”); an empty or missing name searches the local network.
     int EnumHosts(const char* hostName);
     int GetHostCount();
-    // The session name of a found host in buffer; the length written including the terminator,
-    // or 0 (buffer untouched) for an index outside the list or a buffer too small for the name.
+    // The session name of a found host in buffer, in this computer's code page (SetCodePage); the
+    // length written including the terminator, or 0 (buffer untouched) for an index outside the
+    // list or a buffer too small for the name.
     int GetHostName(int index, char* buffer, int bufferSize);
     int ConnectTo(int index);
     int Send(const void* data, DWORD size, DPNID target);
@@ -89,6 +91,9 @@ public:
     int RemovePlayer(DPNID player);
 
     void SetHostPort(int port) { m_hostPort = port; }
+    // The code page of this computer's texts: the session's name is read in it when hosting and
+    // a found host's name is written in it, with letters it has for those it lacks.
+    void SetCodePage(uint32_t codePage) { m_codePage = codePage; }
     // The port the hosted session listens on, 0 when not hosting.
     int GetListenPort();
 
@@ -143,6 +148,7 @@ private:
     int m_playerLimit = INT32_MAX;
     bool m_refuseJoins = false;
     int m_hostPort = GAME_PORT;
+    uint32_t m_codePage = NAME_CODE_PAGE_WESTERN;
     std::vector<Unseated> m_unseated;
     std::function<uint64_t()> m_clock;
     NetCallbacks m_callbacks;

@@ -94,11 +94,36 @@ std::string LettersFor(char32_t character)
     return UNSHOWN;
 }
 
+// Appends the character in the code page, or letters the code page has for it; false when it
+// lacked the character.
+bool AppendIn(uint32_t codePage, char32_t character, std::string& text)
+{
+    const int target = ByteOf(codePage, character);
+    if (target >= 0)
+    {
+        text += static_cast<char>(target);
+        return true;
+    }
+    text += LettersFor(character);
+    return false;
+}
+
+CString ToCString(const std::string& text)
+{
+    return CString(text.data(), static_cast<int>(text.size()));
+}
+
+// The code page the name's bytes are in: its own, else the one it is shown in.
+uint32_t SourceCodePage(const StoredName& name, uint32_t shownIn)
+{
+    const uint32_t known = KnownNameCodePage(name.codePage);
+    return known == NAME_CODE_PAGE_UNKNOWN ? shownIn : known;
+}
+
 // The name in the code page, each character it lacks in letters it has; true when none lacked.
 bool Transcribe(const StoredName& name, uint32_t codePage, CString& out)
 {
-    const uint32_t known = KnownNameCodePage(name.codePage);
-    const uint32_t from = known == NAME_CODE_PAGE_UNKNOWN ? codePage : known;
+    const uint32_t from = SourceCodePage(name, codePage);
     if (from == codePage)
     {
         out = name.bytes;
@@ -112,16 +137,15 @@ bool Transcribe(const StoredName& name, uint32_t codePage, CString& out)
         const auto byte = static_cast<uint8_t>(bytes[i]);
         const char32_t character = PlatCodePageToUnicode(from, byte);
         // A byte its own code page leaves undefined stands for no character at all.
-        const int target = character != 0 || byte == 0 ? ByteOf(codePage, character) : -1;
-        if (target >= 0)
+        if (character == 0 && byte != 0)
         {
-            text += static_cast<char>(target);
+            exact = false;
+            text += UNSHOWN;
             continue;
         }
-        exact = false;
-        text += character != 0 ? LettersFor(character) : UNSHOWN;
+        exact = AppendIn(codePage, character, text) && exact;
     }
-    out = CString(text.data(), static_cast<int>(text.size()));
+    out = ToCString(text);
     return exact;
 }
 } // namespace
@@ -143,4 +167,27 @@ CString ShowName(const StoredName& name, uint32_t codePage)
     CString shown;
     Transcribe(name, codePage, shown);
     return shown;
+}
+
+std::u32string NameCharacters(const StoredName& name)
+{
+    const uint32_t from = SourceCodePage(name, NAME_CODE_PAGE_WESTERN);
+    std::u32string characters;
+    const char* const bytes = name.bytes;
+    for (int i = 0; i < name.bytes.GetLength(); ++i)
+    {
+        const char32_t character = PlatCodePageToUnicode(from, static_cast<uint8_t>(bytes[i]));
+        characters += character != 0 ? character : U'?';
+    }
+    return characters;
+}
+
+CString ShowCharacters(const std::u32string& characters, uint32_t codePage)
+{
+    std::string text;
+    for (const char32_t character : characters)
+    {
+        AppendIn(codePage, character, text);
+    }
+    return ToCString(text);
 }

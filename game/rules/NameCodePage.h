@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "mfc/MfcString.h"
 
@@ -33,3 +34,8 @@ bool ConvertName(const StoredName& name, uint32_t codePage, CString& converted);
 // The name's text in the code page, each character it lacks written with letters it has: Cyrillic
 // in Latin letters, accented Latin letters without their accents, anything else as "?".
 CString ShowName(const StoredName& name, uint32_t codePage);
+// The name's characters: its bytes read in its code page (unknown: Western), a byte the code page
+// leaves undefined as "?". A network session carries its name so, whatever language named it.
+std::u32string NameCharacters(const StoredName& name);
+// The characters in the code page, each one it lacks written with letters it has, as ShowName.
+CString ShowCharacters(const std::u32string& characters, uint32_t codePage);

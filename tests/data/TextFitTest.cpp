@@ -1,9 +1,10 @@
 // Every text a layout script shows, in every language and at the smallest and the usual display,
 // measured with the glyph layer the renderer draws its letters with: each static text and button
-// label lies inside its box, on the screen and clear of its neighbours, and each tool tip fits the
-// screen. Besides the texts the scripts set, the table below names the texts the program puts in
-// the same controls later (the choices of the new-game and options screens, the building names of
-// the catalogue); the names the side panel writes on its role cards are measured as well.
+// label lies inside its box, on the screen and clear of its neighbours, a button's label inside the
+// button's rim, and each tool tip fits the screen. Besides the texts the scripts set, the table
+// below names the texts the program puts in the same controls later (the choices of the new-game
+// and options screens, the building names of the catalogue); the names the side panel writes on its
+// role cards are measured as well.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -237,6 +238,10 @@ std::vector<std::string> KeysOf(const std::vector<const char*>& keys)
     return out;
 }
 
+// The dark rim around the face of a button's pictures, in virtual units: a label drawn over it
+// runs off the face.
+constexpr float BUTTON_RIM = 3.0f;
+
 bool Within(const PRect& inner, const PRect& outer, float slack)
 {
     return inner.x1 >= outer.x1 - slack && inner.y1 >= outer.y1 - slack &&
@@ -336,6 +341,11 @@ protected:
             drawn.y2 > box.y2 + 1.0f)
         {
             faults.push_back(said + " leaves its box " + RectText(box));
+        }
+        if (dynamic_cast<const PButton*>(&control) != nullptr &&
+            (drawn.x1 < box.x1 + BUTTON_RIM || drawn.x2 > box.x2 - BUTTON_RIM))
+        {
+            faults.push_back(said + " covers the rim of its button " + RectText(box));
         }
         if (!Within(drawn, FULL, 0.0f))
         {

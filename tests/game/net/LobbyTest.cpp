@@ -115,6 +115,41 @@ TEST(Lobby, AGuestFindingTwoGamesAtATypedAddressJoinsOnlyTheOneItPicks)
     EXPECT_EQ(ana.seats[1].GetSeatType(), SeatFree);
 }
 
+// The games a search finds are named in the seeker's letters whatever the host's language: the
+// session carries the name's letters, not the bytes of the host's code page.
+TEST(Lobby, AFoundGameIsNamedInTheSeekersLetters)
+{
+    struct Case
+    {
+        uint32_t hostCodePage;
+        const char* name;
+        uint32_t seekerCodePage;
+        const char* found;
+    };
+    const Case cases[] = {
+        {NAME_CODE_PAGE_CYRILLIC, "\xC8\xE3\xF0\xEE\xEA", NAME_CODE_PAGE_WESTERN, "Igrok"},
+        {NAME_CODE_PAGE_CYRILLIC, "\xC8\xE3\xF0\xEE\xEA", NAME_CODE_PAGE_CYRILLIC,
+         "\xC8\xE3\xF0\xEE\xEA"},
+        {NAME_CODE_PAGE_WESTERN, "J\xFCrgen", NAME_CODE_PAGE_CYRILLIC, "Juergen"},
+        {NAME_CODE_PAGE_WESTERN, "J\xFCrgen", NAME_CODE_PAGE_WESTERN, "J\xFCrgen"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.found);
+        Computer host;
+        Computer guest;
+        const std::vector<Computer*> all{&host, &guest};
+        host.seats.SetOwnCodePage(c.hostCodePage);
+        ASSERT_TRUE(netmatch::HostLobby(host, c.name, {SeatLocalHuman, SeatFree}));
+        guest.seats.SetOwnCodePage(c.seekerCodePage);
+        ASSERT_TRUE(guest.lobby.SearchHosts(netmatch::LoopbackAddress(host).c_str()));
+        ASSERT_TRUE(netmatch::PumpUntil(all, [&] { return guest.session.GetHostCount() == 1; }));
+        char found[NetSession::MAX_SESSION_NAME] = {};
+        ASSERT_GT(guest.session.GetHostName(0, found, sizeof found), 0);
+        EXPECT_EQ(std::string(found), c.found + netmatch::SessionSuffix());
+    }
+}
+
 TEST(Lobby, TheHostSendsItsSeatsOnlyWhenTheyChanged)
 {
     Computer host;
