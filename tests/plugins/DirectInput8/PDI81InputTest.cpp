@@ -33,6 +33,16 @@ TEST_F(PDI81InputTest, InitTakesTheActiveWindowForBothDevices)
         << "the keyboard is read before the mouse";
 }
 
+// Headless and never placed, the pointer cannot be read: a record then says nothing of it.
+TEST_F(PDI81InputTest, ARecordWithoutAPointerLeavesTheCursorWhereItWas)
+{
+    SetFocused(true);
+    Start();
+    Mouse().SetPos(33.0f, 44.0f, 0.0f);
+    dinput8test::InjectMouse(DIMOFS_BUTTON0 + 1, DI_KEY_DOWN, 1);
+    EXPECT_EQ((Lines{MouseLine("MousePressed", 501, 33, 44, 1)}), Run());
+}
+
 TEST_F(PDI81InputTest, WithoutTheServiceDevicesExistAndReadNothing)
 {
     dinput8test::SetFailure(dinput8test::Call::Create, DIERR_OLDDIRECTINPUTVERSION);
