@@ -34,7 +34,9 @@ void PDI81MouseDevice::ReadImmediate()
     m_dx = state.lX;
     m_dy = state.lY;
     m_dz = state.lZ;
-    RefreshCursor();
+    POINT cursor{};
+    const bool known = GetCursorPos(&cursor) != 0;
+    PlaceCursor(cursor, known);
 }
 
 void PDI81MouseDevice::ReadBuffered()
@@ -52,7 +54,7 @@ void PDI81MouseDevice::ReadBuffered()
         m_previous = m_current;
         ClearMotion();
         ApplyRecord(records[i]);
-        RefreshCursor();
+        PlaceCursor(records[i].ptCursor, (records[i].dwAppData & DIMS_CURSOR) != 0);
         GetParent()->GenerateLLMouseEvents();
     }
 }
@@ -89,11 +91,10 @@ void PDI81MouseDevice::ApplyRecord(const DIDEVICEOBJECTDATA& record)
     }
 }
 
-void PDI81MouseDevice::RefreshCursor()
+void PDI81MouseDevice::PlaceCursor(POINT cursor, bool known)
 {
-    POINT cursor{};
     // Without an active window there is no client area to measure from: the cursor stays.
-    if (GetCursorPos(&cursor) && ScreenToClient(GetActiveWindow(), &cursor))
+    if (known && ScreenToClient(GetActiveWindow(), &cursor))
     {
         m_x = static_cast<float>(cursor.x);
         m_y = static_cast<float>(cursor.y);

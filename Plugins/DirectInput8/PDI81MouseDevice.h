@@ -1,7 +1,7 @@
 // The input plug-in's mouse: the motion of the last record, buttons 0 to 3 now and at the
 // previous reading, the wheel sum, the cursor taken from the window system and the time between
 // the last two changes of button 0. In buffered mode every record is one call of the engine's
-// mouse-event generator.
+// mouse-event generator, at the cursor position its record carries.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +39,9 @@ private:
     void ReadBuffered() override;
     void ReadImmediate() override;
     void ApplyRecord(const DIDEVICEOBJECTDATA& record);
-    // The cursor in the active window's client area, then the wheel sum grows by dz.
-    void RefreshCursor();
+    // The cursor at a screen position (when known) in the active window's client area, then the
+    // wheel sum grows by dz.
+    void PlaceCursor(POINT cursor, bool known);
     void ClearMotion();
 
     int32_t m_dx = 0;

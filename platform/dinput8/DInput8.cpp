@@ -217,8 +217,8 @@ public:
         return result;
     }
 
-    // A change the system reported; appData goes into its record.
-    void Receive(DWORD offset, DWORD data, DWORD time, DWORD appData)
+    // A change the system reported; appData and the cursor go into its record.
+    void Receive(DWORD offset, DWORD data, DWORD time, DWORD appData, POINT cursor)
     {
         if (!m_acquired || !KeepFocus() || !Apply(offset, data))
         {
@@ -234,7 +234,7 @@ public:
             m_overflow = true;
             return;
         }
-        m_buffer.push_back({offset, data, time, ++gInput.sequence, appData});
+        m_buffer.push_back({offset, data, time, ++gInput.sequence, appData, cursor});
     }
 
     // A foreground device loses its acquisition as soon as its window is no longer active; the
@@ -402,15 +402,24 @@ public:
     }
 };
 
-void Deliver(DWORD type, DWORD offset, DWORD data, DWORD time, DWORD appData)
+void Deliver(DWORD type, DWORD offset, DWORD data, DWORD time, DWORD appData, POINT cursor = {})
 {
     for (Device* const device : gInput.devices)
     {
         if (device->Type() == type)
         {
-            device->Receive(offset, data, time, appData);
+            device->Receive(offset, data, time, appData, cursor);
         }
     }
+}
+
+// The window layer has placed the pointer by the event before its observers hear it, so the
+// cursor now is where this change happened.
+void DeliverMouse(DWORD offset, DWORD data, DWORD time)
+{
+    POINT cursor{};
+    const DWORD state = GetCursorPos(&cursor) ? DIMS_CURSOR : 0;
+    Deliver(DI8DEVTYPE_MOUSE, offset, data, time, state, cursor);
 }
 
 // SDL's modifier state of a key event, which it takes at the moment of the change.
@@ -474,13 +483,11 @@ void Observe(const SDL_Event& event)
     case SDL_MOUSEMOTION:
         if (event.motion.xrel != 0)
         {
-            Deliver(DI8DEVTYPE_MOUSE, DIMOFS_X, static_cast<DWORD>(event.motion.xrel),
-                    event.motion.timestamp, 0);
+            DeliverMouse(DIMOFS_X, static_cast<DWORD>(event.motion.xrel), event.motion.timestamp);
         }
         if (event.motion.yrel != 0)
         {
-            Deliver(DI8DEVTYPE_MOUSE, DIMOFS_Y, static_cast<DWORD>(event.motion.yrel),
-                    event.motion.timestamp, 0);
+            DeliverMouse(DIMOFS_Y, static_cast<DWORD>(event.motion.yrel), event.motion.timestamp);
         }
         return;
     case SDL_MOUSEBUTTONDOWN:
@@ -489,8 +496,9 @@ void Observe(const SDL_Event& event)
         const int button = MouseButton(event.button.button);
         if (button >= 0)
         {
-            Deliver(DI8DEVTYPE_MOUSE, DIMOFS_BUTTON0 + static_cast<DWORD>(button),
-                    event.type == SDL_MOUSEBUTTONDOWN ? DI_KEY_DOWN : 0, event.button.timestamp, 0);
+            DeliverMouse(DIMOFS_BUTTON0 + static_cast<DWORD>(button),
+                         event.type == SDL_MOUSEBUTTONDOWN ? DI_KEY_DOWN : 0,
+                         event.button.timestamp);
         }
         return;
     }
@@ -500,8 +508,7 @@ void Observe(const SDL_Event& event)
             event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
         if (steps != 0)
         {
-            Deliver(DI8DEVTYPE_MOUSE, DIMOFS_Z, static_cast<DWORD>(steps * WHEEL_DELTA),
-                    event.wheel.timestamp, 0);
+            DeliverMouse(DIMOFS_Z, static_cast<DWORD>(steps * WHEEL_DELTA), event.wheel.timestamp);
         }
         return;
     }
@@ -551,7 +558,7 @@ void InjectKey(BYTE code, bool down, DWORD time, DWORD keyState)
 
 void InjectMouse(DWORD offset, DWORD data, DWORD time)
 {
-    Deliver(DI8DEVTYPE_MOUSE, offset, data, time, 0);
+    DeliverMouse(offset, data, time);
 }
 
 void SetFailure(Call call, HRESULT result)

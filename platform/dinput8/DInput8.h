@@ -111,20 +111,25 @@ constexpr DWORD DIBUFFERSIZE_LIMIT = 4096;
 // for keys and buttons, the relative motion for axes), the time in milliseconds and a sequence
 // number that orders the records of all devices. A keyboard record also carries the modifier and
 // lock keys as the system reported them with the change (DIKS_ bits): a reader that takes the
-// records after several changes can still tell which characters were typed with shift.
+// records after several changes can still tell which characters were typed with shift. A mouse
+// record carries the pointer's screen position at the change (GetCursorPos then), so that each of
+// several clicks read together lands where it was aimed.
 struct DIDEVICEOBJECTDATA
 {
     DWORD dwOfs;
     DWORD dwData;
     DWORD dwTimeStamp;
     DWORD dwSequence;
-    DWORD dwAppData; // keyboard: DIKS_ bits; mouse: 0
+    DWORD dwAppData; // keyboard: DIKS_ bits; mouse: DIMS_ bits
+    POINT ptCursor;  // mouse, with DIMS_CURSOR: the pointer on the screen; else (0, 0)
 };
 constexpr DWORD DIKS_SHIFT = 0x01;
 constexpr DWORD DIKS_CONTROL = 0x02;
 constexpr DWORD DIKS_ALT = 0x04;
 constexpr DWORD DIKS_CAPSLOCK = 0x08; // the lock is on
-static_assert(sizeof(DIDEVICEOBJECTDATA) == 20);
+// The pointer's position could be read at the change.
+constexpr DWORD DIMS_CURSOR = 0x01;
+static_assert(sizeof(DIDEVICEOBJECTDATA) == 28);
 // GetDeviceData leaves the records in the buffer.
 constexpr DWORD DIGDD_PEEK = 0x01;
 // As the record count: every record (with no record array: flush the buffer).
@@ -183,7 +188,8 @@ namespace dinput8test
 // receive it now, exactly as SDL's events do; a key change comes with the system's modifier and
 // lock keys (DIKS_ bits).
 void InjectKey(BYTE code, bool down, DWORD time, DWORD keyState = 0);
-// A mouse record: the offset (DIMOFS_X, DIMOFS_Y, DIMOFS_Z or a button's) and its data.
+// A mouse record: the offset (DIMOFS_X, DIMOFS_Y, DIMOFS_Z or a button's) and its data, at the
+// cursor position that GetCursorPos reports now.
 void InjectMouse(DWORD offset, DWORD data, DWORD time);
 
 // The next calls of this kind fail with the result given, until ResetFailures.

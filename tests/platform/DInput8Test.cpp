@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "Core/PInput.h"
@@ -290,6 +291,31 @@ TEST_F(DInput8Test, RecordsComeOldestFirstWithTimeAndRisingSequence)
     EXPECT_TRUE(Take(keyboard).empty()) << "read records are gone";
 }
 
+// Clicks read together must each keep where the pointer was when they happened.
+TEST_F(DInput8Test, MouseRecordsCarryTheCursorAtTheirChangeWhenItCanBeRead)
+{
+    IDirectInputDevice8A* const mouse = Ready(GUID_SysMouse);
+    dinput8test::InjectMouse(DIMOFS_BUTTON0, DI_KEY_DOWN, 1);
+    win32test::SetCursorPos(30, 40);
+    dinput8test::InjectMouse(DIMOFS_BUTTON0, 0, 2);
+    win32test::SetCursorPos(-5, 700);
+    dinput8test::InjectMouse(DIMOFS_Z, WHEEL_DELTA, 3);
+
+    DIDEVICEOBJECTDATA data[3] = {};
+    DWORD count = 3;
+    ASSERT_EQ(DI_OK, mouse->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), data, &count, 0));
+    ASSERT_EQ(3u, count);
+    EXPECT_EQ(0u, data[0].dwAppData) << "a headless pointer before any placing cannot be read";
+    const POINT expected[] = {{30, 40}, {-5, 700}};
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        const DIDEVICEOBJECTDATA& record = data[i + 1];
+        EXPECT_EQ(DIMS_CURSOR, record.dwAppData) << i;
+        EXPECT_EQ(expected[i].x, record.ptCursor.x) << i;
+        EXPECT_EQ(expected[i].y, record.ptCursor.y) << i;
+    }
+}
+
 TEST_F(DInput8Test, UnchangedStateMakesNoRecord)
 {
     IDirectInputDevice8A* const keyboard = Ready(GUID_SysKeyboard);
@@ -531,6 +557,48 @@ TEST_F(DInput8SDLTest, MouseEventsBecomeAxisAndButtonRecords)
                                    {DIMOFS_BUTTON0 + 1, 0, 0},
                                    {DIMOFS_BUTTON0 + 4, DI_KEY_DOWN, 0}}),
               Untimed(Take(mouse)));
+}
+
+// The pump may take a click, a move and a second click before a read: each record keeps the
+// pointer its own event placed.
+TEST_F(DInput8SDLTest, MouseRecordsCarryThePointerTheirEventPlaced)
+{
+    IDirectInputDevice8A* const mouse = Ready(GUID_SysMouse);
+    const Uint32 windowId = SDL_GetWindowID(PlatGetSDLWindow(window));
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.windowID = windowId;
+    button.button.button = SDL_BUTTON_LEFT;
+    button.button.x = 10;
+    button.button.y = 20;
+    SDL_PushEvent(&button);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = windowId;
+    motion.motion.x = 150;
+    motion.motion.y = 25;
+    motion.motion.xrel = 140;
+    motion.motion.yrel = 5;
+    SDL_PushEvent(&motion);
+    button.type = SDL_MOUSEBUTTONUP;
+    button.button.x = 160;
+    button.button.y = 30;
+    SDL_PushEvent(&button);
+    Pump();
+
+    DIDEVICEOBJECTDATA data[4] = {};
+    DWORD count = 4;
+    ASSERT_EQ(DI_OK, mouse->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), data, &count, 0));
+    ASSERT_EQ(4u, count) << "press, x, y, release";
+    const POINT expected[] = {{10, 20}, {150, 25}, {150, 25}, {160, 30}};
+    for (size_t i = 0; i < std::size(expected); ++i)
+    {
+        POINT client = data[i].ptCursor;
+        ASSERT_EQ(DIMS_CURSOR, data[i].dwAppData) << i;
+        ASSERT_NE(0, ScreenToClient(window, &client));
+        EXPECT_EQ(expected[i].x, client.x) << i;
+        EXPECT_EQ(expected[i].y, client.y) << i;
+    }
 }
 
 TEST_F(DInput8SDLTest, FocusLostAndRegainedBetweenReadsCostsTheAcquisition)

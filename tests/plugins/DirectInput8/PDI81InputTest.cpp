@@ -33,6 +33,16 @@ TEST_F(PDI81InputTest, InitTakesTheActiveWindowForBothDevices)
         << "the keyboard is read before the mouse";
 }
 
+// Headless and never placed, the pointer cannot be read: a record then says nothing of it.
+TEST_F(PDI81InputTest, ARecordWithoutAPointerLeavesTheCursorWhereItWas)
+{
+    SetFocused(true);
+    Start();
+    Mouse().SetPos(33.0f, 44.0f, 0.0f);
+    dinput8test::InjectMouse(DIMOFS_BUTTON0 + 1, DI_KEY_DOWN, 1);
+    EXPECT_EQ((Lines{MouseLine("MousePressed", 501, 33, 44, 1)}), Run());
+}
+
 TEST_F(PDI81InputTest, WithoutTheServiceDevicesExistAndReadNothing)
 {
     dinput8test::SetFailure(dinput8test::Call::Create, DIERR_OLDDIRECTINPUTVERSION);
@@ -267,6 +277,41 @@ TEST_F(PDI81SDLInputTest, APointerPlacedByItsPositionMovesTheEnginesPointerThere
     EXPECT_EQ(200, mouse->GetX());
     EXPECT_EQ(120, mouse->GetY());
     EXPECT_EQ(60, mouse->GetDY()) << "the step from where the pointer was";
+}
+
+// On a slow machine a click on one place and then on another are pumped into the same frame: each
+// press and release must reach the engine where its own click was.
+TEST_F(PDI81SDLInputTest, ClicksPumpedIntoOneFrameLandWhereEachWasMade)
+{
+    const auto click = [&](int x, int y)
+    {
+        SDL_Event event{};
+        event.button.windowID = WindowId();
+        event.button.button = SDL_BUTTON_RIGHT;
+        event.button.x = x;
+        event.button.y = y;
+        for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+        {
+            event.type = type;
+            SDL_PushEvent(&event);
+        }
+    };
+    click(40, 30);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = WindowId();
+    motion.motion.x = 300;
+    motion.motion.y = 200;
+    motion.motion.xrel = 260;
+    motion.motion.yrel = 170;
+    SDL_PushEvent(&motion);
+    click(300, 200);
+    Frame();
+    EXPECT_TRUE(recorder.Recorded(
+        {MouseLine("MousePressed", 501, 40, 30, 1), MouseLine("MouseReleased", 502, 40, 30, 1),
+         MouseLine("MouseMoved", 503, 300, 200), MouseLine("MouseMoved", 503, 300, 200),
+         MouseLine("MousePressed", 501, 300, 200, 1),
+         MouseLine("MouseReleased", 502, 300, 200, 1)}));
 }
 
 // The characters of the typed keys, read when their events are handled, as an edit box reads them.

@@ -70,6 +70,26 @@ TEST_F(PDI81MouseDeviceTest, PressAndReleaseInOneFrameAreTwoCallsTimedByTheirRec
     EXPECT_EQ(80u, Mouse().GetLastClickDelta());
 }
 
+// A slow frame reads several clicks at once: each must land where the pointer was when its
+// button changed, not where the frame's last record left it.
+TEST_F(PDI81MouseDeviceTest, EachRecordOfAFrameIsAtThePointerItHappenedAt)
+{
+    Button(1, true, 1000);
+    Button(1, false, 1010);
+    win32test::SetCursorPos(300, 200);
+    Axis(DIMOFS_X, 200);
+    Button(1, true, 1020);
+    win32test::SetCursorPos(310, 190);
+    Button(1, false, 1030);
+    EXPECT_EQ(
+        (Lines{MouseLine("MousePressed", 501, 100, 50, 1),
+               MouseLine("MouseReleased", 502, 100, 50, 1), MouseLine("MouseMoved", 503, 300, 200),
+               MouseLine("MousePressed", 501, 300, 200, 1),
+               MouseLine("MouseReleased", 502, 310, 190, 1)}),
+        Run());
+    EXPECT_EQ(310, Mouse().GetX()) << "the pointer stays where the last record was";
+}
+
 TEST_F(PDI81MouseDeviceTest, QuickSecondPressIsADoubleClickAndAThirdASinglePress)
 {
     Button(0, true, 1000);
