@@ -7,6 +7,7 @@
 
 #include "Core/PByteOrder.h"
 #include "game/net/NetPlay.h"
+#include "game/net/NetSession.h"
 #include "game/rules/Game.h"
 #include "game/rules/GameReferee.h"
 
