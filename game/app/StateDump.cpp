@@ -1,11 +1,13 @@
 #include "game/app/StateDump.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
 #include "game/app/AppTutorial.h"
+#include "game/net/Lobby.h"
 #include "game/net/SeatTable.h"
 #include "game/rules/Game.h"
 
@@ -91,6 +93,19 @@ std::string FormatStateDump(const Game& game, const char* screen, const SeatTabl
         out << "tutorial.step=" << state.step << '\n';
         out << "tutorial.pending=" << state.pending << '\n';
     }
+    return out.str();
+}
+
+std::string FormatFoundGames(const Lobby& lobby)
+{
+    std::string name = static_cast<const char*>(lobby.ChosenHostName());
+    std::replace(name.begin(), name.end(), '\n', ' ');
+    std::replace(name.begin(), name.end(), '\r', ' ');
+    std::ostringstream out;
+    out << "lobby.searching=" << (lobby.IsSearching() ? 1 : 0) << '\n';
+    out << "lobby.foundCount=" << lobby.GetHostNameCount() << '\n';
+    out << "lobby.foundIndex=" << lobby.GetChosenHost() << '\n';
+    out << "lobby.found=" << name << '\n';
     return out.str();
 }
 

@@ -31,6 +31,10 @@ public:
     explicit MenuNew(PControl* parent);
     // The lobby of one computer's network play and document; several may run in one process.
     MenuNew(PControl* parent, NetPlay& net, Doc& doc);
+    MenuNew(const MenuNew&) = delete;
+    MenuNew& operator=(const MenuNew&) = delete;
+    // The application's state dump no longer lists this screen's found games.
+    ~MenuNew() override;
 
     void UpdateState() override;
     int ActionPerformed(PActionEvent* event) override;
