@@ -180,6 +180,14 @@ TEST(NetFindHostTest, AGameOnThisComputerIsFoundWithNoAddressAndJoined)
     ASSERT_EQ(Value(board, "screen"), "SelvanBoard");
     EXPECT_EQ(Value(board, "started"), "1");
     EXPECT_EQ(Value(board, "seats"), "3");
+    // The host named its computers' seats after its game: this is the game joined.
+    bool ownSeats = false;
+    for (const char* const seat : {"seat0.name", "seat1.name", "seat2.name"})
+    {
+        ownSeats = ownSeats || Value(board, seat).rfind(own, 0) == 0;
+    }
+    EXPECT_TRUE(ownSeats) << "another game was joined: " << Value(board, "seat0.name") << ", "
+                          << Value(board, "seat1.name") << ", " << Value(board, "seat2.name");
     WritePpm(server.Shoot(), ArtifactFolder() / "net-find-host-board.ppm");
 }
 } // namespace
