@@ -1,6 +1,5 @@
 #include "game/app/StateDump.h"
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -98,14 +97,11 @@ std::string FormatStateDump(const Game& game, const char* screen, const SeatTabl
 
 std::string FormatFoundGames(const Lobby& lobby)
 {
-    std::string name = static_cast<const char*>(lobby.ChosenHostName());
-    std::replace(name.begin(), name.end(), '\n', ' ');
-    std::replace(name.begin(), name.end(), '\r', ' ');
     std::ostringstream out;
     out << "lobby.searching=" << (lobby.IsSearching() ? 1 : 0) << '\n';
     out << "lobby.foundCount=" << lobby.GetHostNameCount() << '\n';
     out << "lobby.foundIndex=" << lobby.GetChosenHost() << '\n';
-    out << "lobby.found=" << name << '\n';
+    out << "lobby.found=" << static_cast<const char*>(lobby.ChosenHostName()) << '\n';
     return out.str();
 }
 

@@ -20,8 +20,7 @@ std::string FormatStateDump(const Game& game, const char* screen, const SeatTabl
 
 // The games a lobby's search found: whether the search still runs or its answers are still to be
 // taken ("lobby.searching"), how many it found ("lobby.foundCount"), the place of the one chosen
-// to join ("lobby.foundIndex") and its name ("lobby.found", empty while none is known). A name
-// comes from another computer: its line breaks become spaces, so that it stays one line.
+// to join ("lobby.foundIndex") and its name ("lobby.found", empty while none is known).
 std::string FormatFoundGames(const Lobby& lobby);
 
 // Arms the request: from now on SIGUSR1 asks for a dump. Nothing happens unless the environment

@@ -55,6 +55,7 @@ public:
     int GetEditionChoice() const { return m_lobby.GetEditionChoice(); }
     bool IsJoining() const { return m_lobby.IsJoining(); }
     int GetHostNameCount() const { return m_lobby.GetHostNameCount(); }
+    const Lobby& GetLobby() const { return m_lobby; }
 
     static constexpr const char* NAME = "MenuNew";
     static constexpr const char* BACKGROUND = "menu_main/menu_glowne_tlo.png";

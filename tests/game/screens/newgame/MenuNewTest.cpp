@@ -20,6 +20,7 @@
 #include "dplay8/DPlay8Stream.h"
 #include "game/app/AppHelpers.h"
 #include "game/app/HighScores.h"
+#include "game/app/StateDump.h"
 #include "game/net/NetHost.h"
 #include "game/net/NetPlay.h"
 #include "game/net/NetSession.h"
@@ -665,6 +666,10 @@ TEST_F(MenuNewTest, AGuestWithNoAddressFindsTheGamesOnThisComputerAndJoinsTheCho
     const std::string hostName = "Host" + std::to_string(getpid());
     GetOptions()->playerNames[0] = hostName.c_str();
     HostLobby();
+    // Another game beside it, so that the choice has somewhere to step.
+    Peer other;
+    other.session.SetHostPort(dplay8::SearchPortBase() + 1);
+    ASSERT_NE(other.session.Host(("Other" + std::to_string(getpid())).c_str(), 1), 0);
     GetOptions()->playerNames[0] = "Gus";
     MenuNew* const screen = OpenLobby(guestRoot.get(), guest);
     Press(screen, "GameTypeArrow");
@@ -674,16 +679,34 @@ TEST_F(MenuNewTest, AGuestWithNoAddressFindsTheGamesOnThisComputerAndJoinsTheCho
     EXPECT_EQ(Text(screen, "Start"), "FindHost");
     Press(screen, "Start");
     EXPECT_EQ(guest.session.IsEnumPending(), 1);
-    ASSERT_TRUE(RunUntil([&] { return guest.session.IsEnumPending() == 0; }));
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            other.session.Pump();
+            // The frame after the search's end takes its last answers.
+            return guest.session.IsEnumPending() == 0 && !screen->GetLobby().IsSearching();
+        }));
     EXPECT_EQ(Box("NoServerOnNetwork"), nullptr);
     EXPECT_FALSE(screen->IsJoining()) << "with no address typed the player chooses the game";
+    EXPECT_GE(screen->GetHostNameCount(), 2);
     screen->UpdateState();
     EXPECT_EQ(Text(screen, "Start"), "Join");
-    for (int i = 0; i < screen->GetHostNameCount() && Text(screen, "ServerIP") != hostName; ++i)
+    // The state dump names the game the box shows, by its place among those found.
+    const std::string found = std::to_string(screen->GetHostNameCount());
+    EXPECT_EQ(
+        FormatFoundGames(screen->GetLobby())
+            .rfind("lobby.searching=0\nlobby.foundCount=" + found + "\nlobby.foundIndex=0\n", 0),
+        0u)
+        << FormatFoundGames(screen->GetLobby());
+    int chosen = 0;
+    for (; chosen < screen->GetHostNameCount() && Text(screen, "ServerIP") != hostName; ++chosen)
     {
         Press(screen, "ServerIPArrow");
     }
     ASSERT_EQ(Text(screen, "ServerIP"), hostName);
+    EXPECT_EQ(FormatFoundGames(screen->GetLobby()),
+              "lobby.searching=0\nlobby.foundCount=" + found + "\nlobby.foundIndex=" +
+                  std::to_string(chosen) + "\nlobby.found=" + hostName + "\n");
     Press(screen, "Start");
     ASSERT_TRUE(RunUntil([&] { return GuestSeated(); }));
     EXPECT_STREQ(host.seats[1].name, "Gus");
