@@ -691,22 +691,22 @@ TEST_F(MenuNewTest, AGuestWithNoAddressFindsTheGamesOnThisComputerAndJoinsTheCho
     EXPECT_GE(screen->GetHostNameCount(), 2);
     screen->UpdateState();
     EXPECT_EQ(Text(screen, "Start"), "Join");
-    // The state dump names the game the box shows, by its place among those found.
-    const std::string found = std::to_string(screen->GetHostNameCount());
-    EXPECT_EQ(
-        FormatFoundGames(screen->GetLobby())
-            .rfind("lobby.searching=0\nlobby.foundCount=" + found + "\nlobby.foundIndex=0\n", 0),
-        0u)
-        << FormatFoundGames(screen->GetLobby());
-    int chosen = 0;
-    for (; chosen < screen->GetHostNameCount() && Text(screen, "ServerIP") != hostName; ++chosen)
+    // The state dump names the game the box shows, by its place among those found, all the way
+    // round the list.
+    const int found = screen->GetHostNameCount();
+    for (int chosen = 0; chosen <= found; ++chosen)
+    {
+        EXPECT_EQ(FormatFoundGames(screen->GetLobby()),
+                  "lobby.searching=0\nlobby.foundCount=" + std::to_string(found) +
+                      "\nlobby.foundIndex=" + std::to_string(chosen % found) +
+                      "\nlobby.found=" + Text(screen, "ServerIP") + "\n");
+        Press(screen, "ServerIPArrow");
+    }
+    for (int i = 0; i < found && Text(screen, "ServerIP") != hostName; ++i)
     {
         Press(screen, "ServerIPArrow");
     }
     ASSERT_EQ(Text(screen, "ServerIP"), hostName);
-    EXPECT_EQ(FormatFoundGames(screen->GetLobby()),
-              "lobby.searching=0\nlobby.foundCount=" + found + "\nlobby.foundIndex=" +
-                  std::to_string(chosen) + "\nlobby.found=" + hostName + "\n");
     Press(screen, "Start");
     ASSERT_TRUE(RunUntil([&] { return GuestSeated(); }));
     EXPECT_STREQ(host.seats[1].name, "Gus");
