@@ -473,8 +473,13 @@ void GameApp::OnLoopApp(float dt)
     }
     PumpNetwork();
     PControl* const screen = m_windowMgr->GetFocus();
-    WriteRequestedStateDump(*m_doc.GetGame(), screen != nullptr ? screen->GetName() : PString(),
-                            &m_seats, m_tutorial, [this] { return PointerDump() + ScreenDump(); });
+    WriteRequestedStateDump(
+        *m_doc.GetGame(), screen != nullptr ? screen->GetName() : PString(), &m_seats, m_tutorial,
+        [this]
+        {
+            return PointerDump() + ScreenDump() +
+                   (m_shownLobby != nullptr ? FormatFoundGames(*m_shownLobby) : std::string());
+        });
     if (!m_pacer.Add(dt))
     {
         // Without this the loop would spin a whole core between frames; messages that come

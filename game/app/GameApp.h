@@ -21,6 +21,7 @@
 #include "game/net/SeatTable.h"
 #include "mfc/MfcString.h"
 
+class Lobby;
 class PFilmDeck;
 class PSwirl;
 class PTentacle;
@@ -119,6 +120,10 @@ public:
     NetSession& GetSession() { return m_session; }
     NetPlay& GetNetPlay() { return m_netPlay; }
     SeatTable& GetSeats() { return m_seats; }
+    // The lobby of the new-game screen while it is shown, whose found games the state dump lists;
+    // the screen sets it and takes it back when it closes.
+    void SetShownLobby(const Lobby* lobby) { m_shownLobby = lobby; }
+    const Lobby* GetShownLobby() const { return m_shownLobby; }
 
     // What the network play needs of the application and its document.
     Game* GetNetGame() override;
@@ -199,6 +204,7 @@ private:
 
     NetSession m_session;
     SeatTable m_seats;
+    const Lobby* m_shownLobby = nullptr; // owned by the new-game screen
     NetPlay m_netPlay{m_session, *this, m_seats};
     Doc m_doc;
     PToolTipTimer m_toolTipTimer;

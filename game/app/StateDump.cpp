@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "game/app/AppTutorial.h"
+#include "game/net/Lobby.h"
 #include "game/net/SeatTable.h"
 #include "game/rules/Game.h"
 
@@ -91,6 +92,16 @@ std::string FormatStateDump(const Game& game, const char* screen, const SeatTabl
         out << "tutorial.step=" << state.step << '\n';
         out << "tutorial.pending=" << state.pending << '\n';
     }
+    return out.str();
+}
+
+std::string FormatFoundGames(const Lobby& lobby)
+{
+    std::ostringstream out;
+    out << "lobby.searching=" << (lobby.IsSearching() ? 1 : 0) << '\n';
+    out << "lobby.foundCount=" << lobby.GetHostNameCount() << '\n';
+    out << "lobby.foundIndex=" << lobby.GetChosenHost() << '\n';
+    out << "lobby.found=" << static_cast<const char*>(lobby.ChosenHostName()) << '\n';
     return out.str();
 }
 

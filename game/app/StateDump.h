@@ -7,6 +7,7 @@
 #include <string>
 
 class Game;
+class Lobby;
 class AppTutorial;
 class SeatTable;
 
@@ -16,6 +17,11 @@ class SeatTable;
 // pending ("tutorial.role", "tutorial.step", "tutorial.pending").
 std::string FormatStateDump(const Game& game, const char* screen, const SeatTable* lobby = nullptr,
                             const AppTutorial* tutorial = nullptr);
+
+// The games a lobby's search found: whether the search still runs or its answers are still to be
+// taken ("lobby.searching"), how many it found ("lobby.foundCount"), the place of the one chosen
+// to join ("lobby.foundIndex") and its name ("lobby.found", empty while none is known).
+std::string FormatFoundGames(const Lobby& lobby);
 
 // Arms the request: from now on SIGUSR1 asks for a dump. Nothing happens unless the environment
 // variable SELVAN_STATE_DUMP names the file to write.

@@ -172,6 +172,11 @@ bool Lobby::SelectNextHost()
     return true;
 }
 
+CString Lobby::ChosenHostName() const
+{
+    return HostsKnown() ? m_hostNames[static_cast<size_t>(m_selectedHost)] : CString();
+}
+
 void Lobby::SetTypedAddress(const CString& address)
 {
     if (!HostsKnown())

@@ -148,8 +148,14 @@ public:
     int GetGameType() const { return m_gameType; }
     int GetEditionChoice() const { return m_edition; }
     bool IsJoining() const { return m_joining; }
+    // A search runs, or its last answers are still to be taken (which chooses the first again).
+    bool IsSearching() const { return m_searching; }
     bool HostsKnown() const { return !m_hostNames.empty(); }
     int GetHostNameCount() const { return static_cast<int>(m_hostNames.size()); }
+    // The found host that "Join" connects to, by its place in the list; 0 while none is known.
+    int GetChosenHost() const { return m_selectedHost; }
+    // Its session name, empty while no host is known.
+    CString ChosenHostName() const;
     // The address as typed: taken from the box while no host is known.
     const CString& GetServerAddress() const { return m_serverAddress; }
     void SetTypedAddress(const CString& address);

@@ -1,13 +1,16 @@
 // A player on a computer where a game is hosted finds it without typing an address: "Find games"
 // with the address box empty searches the local network, the game appears, and "Join" seats the
 // player there; the host (a headless computer of tools/netmatch) then starts the game and the
-// program follows onto its board.
+// program follows onto its board. Other games answer the same search (another host of this test
+// runs beside it, and other tests host theirs): the player chooses their own with the arrow.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include "e2e/ProgramUnderX.h"
@@ -25,27 +28,45 @@ constexpr Point MENU_NEW = {512, 290};
 constexpr Point GAME_TYPE_ARROW = {315, 155};
 constexpr Point ADDRESS_BOX = {60, 465};
 constexpr Point START = {200, 546};
+// The arrow beside the address box, which chooses the next game found.
+constexpr Point FOUND_GAME_ARROW = {355, 465};
 // A point of the face of "Start" (at 90, 524), left of its text, and the tool tip it has when it
 // joins the game found.
 constexpr Point START_FACE = {110, 546};
 constexpr const char* JOIN_TIP = "Join the chosen game";
 
-// The headless host, ended by the program's leaving.
+// A headless host. The player's own is ended by the program's leaving; another's waits for a
+// player that never comes, and is ended when the test is.
 class Host
 {
 public:
-    explicit Host(const std::string& name)
-        : m_pipe(popen((std::string(QEL_NETMATCH) + " host " + name + " 31 1").c_str(), "r"))
+    enum class End
+    {
+        WithItsGame,
+        WithTheTest
+    };
+
+    // The shell names its own process and then becomes the host, which keeps that process.
+    Host(const std::string& name, End end)
+        : m_pipe(popen(
+              ("echo $$; exec " + std::string(QEL_NETMATCH) + " host " + name + " 31 1").c_str(),
+              "r")),
+          m_pid(std::atoi(ReadLine().c_str())), m_end(end)
     {
     }
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
     ~Host()
     {
-        if (m_pipe != nullptr)
+        if (m_pipe == nullptr)
         {
-            pclose(m_pipe);
+            return;
         }
+        if (m_end == End::WithTheTest && m_pid > 0)
+        {
+            kill(m_pid, SIGTERM);
+        }
+        pclose(m_pipe);
     }
 
     std::string ReadLine()
@@ -56,6 +77,8 @@ public:
 
 private:
     FILE* m_pipe;
+    pid_t m_pid;
+    End m_end;
 };
 
 // The wooden face of an enabled button: warm, red well above blue (a disabled one is grey).
@@ -76,7 +99,8 @@ int Distance(const Screenshot::Pixel& a, const Screenshot::Pixel& b)
 
 TEST(NetFindHostTest, AGameOnThisComputerIsFoundWithNoAddressAndJoined)
 {
-    // Declared first, so that it ends last: the program's leaving ends the host's game.
+    // Declared first, so that they end last: the program's leaving ends the host's game.
+    std::optional<Host> other;
     std::optional<Host> host;
     XServer server(SCREEN_WIDTH, SCREEN_HEIGHT);
     ASSERT_TRUE(server.Running()) << "Xvfb did not start";
@@ -104,7 +128,11 @@ TEST(NetFindHostTest, AGameOnThisComputerIsFoundWithNoAddressAndJoined)
 
     // The host opens its game only now: its lobby waits a bounded time for the player, and a
     // sanitized program on a busy machine can take most of that to reach this screen.
-    host.emplace("Lan" + std::to_string(getpid()));
+    // Another game opens first, so that it is likely to answer first.
+    other.emplace("Other" + std::to_string(getpid()), Host::End::WithTheTest);
+    ASSERT_EQ(other->ReadLine().rfind("port ", 0), 0u) << "the other host did not start";
+    const std::string own = "Lan" + std::to_string(getpid());
+    host.emplace(own, Host::End::WithItsGame);
     ASSERT_EQ(host->ReadLine().rfind("port ", 0), 0u) << "the host did not start";
 
     // "Find games"; once the search has listed the game and ended, the same button says "Join"
@@ -117,6 +145,22 @@ TEST(NetFindHostTest, AGameOnThisComputerIsFoundWithNoAddressAndJoined)
     ASSERT_TRUE(
         IsWood(WaitForScreen(server, JOIN_LIMIT_MS, StartEnabled).At(START_FACE.x, START_FACE.y)))
         << "the search never ended";
+    // The lobby takes the search's last answers a frame after its end, and that chooses the first
+    // game again: the arrow steps only from then on.
+    ProgramState chosen = WaitForProgramState(program, JOIN_LIMIT_MS,
+                                              [](const ProgramState& s)
+                                              { return Value(s, "lobby.searching") == "0"; });
+    ASSERT_EQ(Value(chosen, "lobby.searching"), "0") << "the search never ended";
+    const int found = std::atoi(Value(chosen, "lobby.foundCount").c_str());
+    for (int next = 1; next < found && Value(chosen, "lobby.found") != own; ++next)
+    {
+        const std::string index = std::to_string(next);
+        chosen = ClickForState(
+            server, program, FOUND_GAME_ARROW.x, FOUND_GAME_ARROW.y, SCREEN_LIMIT_MS,
+            [&](const ProgramState& s) { return Value(s, "lobby.foundIndex") == index; });
+        ASSERT_EQ(Value(chosen, "lobby.foundIndex"), index) << "the arrow chose no next game";
+    }
+    ASSERT_EQ(Value(chosen, "lobby.found"), own) << "not among the " << found << " games found";
     // Judged from the dump alone: the host starts its game as soon as the player is seated, and
     // the lobby may be gone before a frame of it is drawn.
     ASSERT_TRUE(ClickTaken(server, program, START.x, START.y, JOIN_LIMIT_MS)) << "no Join";
@@ -136,6 +180,14 @@ TEST(NetFindHostTest, AGameOnThisComputerIsFoundWithNoAddressAndJoined)
     ASSERT_EQ(Value(board, "screen"), "SelvanBoard");
     EXPECT_EQ(Value(board, "started"), "1");
     EXPECT_EQ(Value(board, "seats"), "3");
+    // The host named its computers' seats after its game: this is the game joined.
+    bool ownSeats = false;
+    for (const char* const seat : {"seat0.name", "seat1.name", "seat2.name"})
+    {
+        ownSeats = ownSeats || Value(board, seat).rfind(own, 0) == 0;
+    }
+    EXPECT_TRUE(ownSeats) << "another game was joined: " << Value(board, "seat0.name") << ", "
+                          << Value(board, "seat1.name") << ", " << Value(board, "seat2.name");
     WritePpm(server.Shoot(), ArtifactFolder() / "net-find-host-board.ppm");
 }
 } // namespace

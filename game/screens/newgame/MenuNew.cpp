@@ -118,6 +118,7 @@ void ShowIf(PControl* control, bool shown)
 MenuNew::MenuNew(PControl* parent)
     : MenuNew(parent, GetApp()->GetNetPlay(), GetApp()->GetDocument())
 {
+    GetApp()->SetShownLobby(&m_lobby);
 }
 
 MenuNew::MenuNew(PControl* parent, NetPlay& net, Doc& doc)
@@ -128,6 +129,17 @@ MenuNew::MenuNew(PControl* parent, NetPlay& net, Doc& doc)
     m_doc.SidePanelOpen = false;
     crt::srand(GetTickCount());
     m_lobby.Reset();
+}
+
+MenuNew::~MenuNew()
+{
+    // A screen of its own play and document never gave the application its lobby, and a newer
+    // screen may have given another since.
+    GameApp* const app = GetApp();
+    if (app != nullptr && app->GetShownLobby() == &m_lobby)
+    {
+        app->SetShownLobby(nullptr);
+    }
 }
 
 CString MenuNew::LocalHumanName(int seat)

@@ -31,6 +31,10 @@ public:
     explicit MenuNew(PControl* parent);
     // The lobby of one computer's network play and document; several may run in one process.
     MenuNew(PControl* parent, NetPlay& net, Doc& doc);
+    MenuNew(const MenuNew&) = delete;
+    MenuNew& operator=(const MenuNew&) = delete;
+    // The application's state dump no longer lists this screen's found games.
+    ~MenuNew() override;
 
     void UpdateState() override;
     int ActionPerformed(PActionEvent* event) override;
@@ -51,6 +55,7 @@ public:
     int GetEditionChoice() const { return m_lobby.GetEditionChoice(); }
     bool IsJoining() const { return m_lobby.IsJoining(); }
     int GetHostNameCount() const { return m_lobby.GetHostNameCount(); }
+    const Lobby& GetLobby() const { return m_lobby; }
 
     static constexpr const char* NAME = "MenuNew";
     static constexpr const char* BACKGROUND = "menu_main/menu_glowne_tlo.png";

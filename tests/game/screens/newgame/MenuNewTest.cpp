@@ -20,6 +20,7 @@
 #include "dplay8/DPlay8Stream.h"
 #include "game/app/AppHelpers.h"
 #include "game/app/HighScores.h"
+#include "game/app/StateDump.h"
 #include "game/net/NetHost.h"
 #include "game/net/NetPlay.h"
 #include "game/net/NetSession.h"
@@ -665,6 +666,10 @@ TEST_F(MenuNewTest, AGuestWithNoAddressFindsTheGamesOnThisComputerAndJoinsTheCho
     const std::string hostName = "Host" + std::to_string(getpid());
     GetOptions()->playerNames[0] = hostName.c_str();
     HostLobby();
+    // Another game beside it, so that the choice has somewhere to step.
+    Peer other;
+    other.session.SetHostPort(dplay8::SearchPortBase() + 1);
+    ASSERT_NE(other.session.Host(("Other" + std::to_string(getpid())).c_str(), 1), 0);
     GetOptions()->playerNames[0] = "Gus";
     MenuNew* const screen = OpenLobby(guestRoot.get(), guest);
     Press(screen, "GameTypeArrow");
@@ -674,12 +679,30 @@ TEST_F(MenuNewTest, AGuestWithNoAddressFindsTheGamesOnThisComputerAndJoinsTheCho
     EXPECT_EQ(Text(screen, "Start"), "FindHost");
     Press(screen, "Start");
     EXPECT_EQ(guest.session.IsEnumPending(), 1);
-    ASSERT_TRUE(RunUntil([&] { return guest.session.IsEnumPending() == 0; }));
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            other.session.Pump();
+            // The frame after the search's end takes its last answers.
+            return guest.session.IsEnumPending() == 0 && !screen->GetLobby().IsSearching();
+        }));
     EXPECT_EQ(Box("NoServerOnNetwork"), nullptr);
     EXPECT_FALSE(screen->IsJoining()) << "with no address typed the player chooses the game";
+    EXPECT_GE(screen->GetHostNameCount(), 2);
     screen->UpdateState();
     EXPECT_EQ(Text(screen, "Start"), "Join");
-    for (int i = 0; i < screen->GetHostNameCount() && Text(screen, "ServerIP") != hostName; ++i)
+    // The state dump names the game the box shows, by its place among those found, all the way
+    // round the list.
+    const int found = screen->GetHostNameCount();
+    for (int chosen = 0; chosen <= found; ++chosen)
+    {
+        EXPECT_EQ(FormatFoundGames(screen->GetLobby()),
+                  "lobby.searching=0\nlobby.foundCount=" + std::to_string(found) +
+                      "\nlobby.foundIndex=" + std::to_string(chosen % found) +
+                      "\nlobby.found=" + Text(screen, "ServerIP") + "\n");
+        Press(screen, "ServerIPArrow");
+    }
+    for (int i = 0; i < found && Text(screen, "ServerIP") != hostName; ++i)
     {
         Press(screen, "ServerIPArrow");
     }
