@@ -1,5 +1,6 @@
 #include "game/net/Lobby.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -170,6 +171,16 @@ bool Lobby::SelectNextHost()
     m_selectedHost = (m_selectedHost + 1) % GetHostNameCount();
     m_owner.ShowAddress(m_hostNames[static_cast<size_t>(m_selectedHost)]);
     return true;
+}
+
+int Lobby::FindHostName(const CString& name, int at) const
+{
+    if (at >= 0 && at < GetHostNameCount() && m_hostNames[static_cast<size_t>(at)] == name)
+    {
+        return at;
+    }
+    const auto found = std::find(m_hostNames.begin(), m_hostNames.end(), name);
+    return found != m_hostNames.end() ? static_cast<int>(found - m_hostNames.begin()) : 0;
 }
 
 CString Lobby::ChosenHostName() const
@@ -416,6 +427,9 @@ void Lobby::FailJoin(const char* key)
 void Lobby::TakeFoundHosts()
 {
     NetSession& session = Session();
+    // The list is taken again every frame of a search: the game the player chose stays chosen.
+    const CString chosen = ChosenHostName();
+    const int chosenAt = m_selectedHost;
     m_hostNames.clear();
     for (int i = 0; i < session.GetHostCount(); ++i)
     {
@@ -427,12 +441,12 @@ void Lobby::TakeFoundHosts()
         }
         m_hostNames.emplace_back(name);
     }
-    m_selectedHost = 0;
+    m_selectedHost = FindHostName(chosen, chosenAt);
     if (!HostsKnown())
     {
         return;
     }
-    m_owner.ShowAddress(m_hostNames.front());
+    m_owner.ShowAddress(m_hostNames[static_cast<size_t>(m_selectedHost)]);
     if (m_hostNames.size() == 1 && !m_serverAddress.IsEmpty() && !m_joining)
     {
         if (session.ConnectTo(0) != 0)

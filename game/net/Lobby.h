@@ -128,6 +128,9 @@ public:
     // Joined peer: takes the hosts the running search found; with one host and a typed address
     // it connects at once.
     void TakeFoundHosts();
+    // The place of the game of that name in the found list, at first if it is still there; 0
+    // when it is gone.
+    int FindHostName(const CString& name, int at) const;
     // Joined peer: once connected, its seat goes to the host. True when sent.
     bool SendSeatsOnConnect();
     // Host: the changed table goes to every peer. True when sent.

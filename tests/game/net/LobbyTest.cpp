@@ -115,6 +115,31 @@ TEST(Lobby, AGuestFindingTwoGamesAtATypedAddressJoinsOnlyTheOneItPicks)
     EXPECT_EQ(ana.seats[1].GetSeatType(), SeatFree);
 }
 
+// The search takes its list again every frame until it ends: a game the player picks while it runs
+// stays picked, in the box and for "Join".
+TEST(Lobby, AGamePickedWhileTheSearchRunsStaysPickedToItsEnd)
+{
+    Computer ana;
+    Computer cid;
+    Computer guest;
+    const std::vector<Computer*> all{&ana, &cid, &guest};
+    const int port = dplay8::SearchPortBase();
+    ASSERT_TRUE(netmatch::HostLobby(ana, "Ana", {SeatLocalHuman, SeatFree}, port));
+    ASSERT_TRUE(netmatch::HostLobby(cid, "Cid", {SeatLocalHuman, SeatFree}, port + 1));
+    netmatch::SeatGuest(guest, "Bea");
+    guest.lobby.SetTypedAddress(("127.0.0.1:" + std::to_string(port)).c_str());
+    EXPECT_FALSE(guest.lobby.Start());
+    ASSERT_TRUE(StepUntil(all, [&] { return guest.lobby.GetHostNameCount() == 2; }));
+    ASSERT_TRUE(guest.lobby.IsSearching()) << "the search ended with its second answer";
+
+    ASSERT_TRUE(guest.lobby.SelectNextHost());
+    const CString picked = guest.lobby.ChosenHostName();
+    ASSERT_TRUE(StepUntil(all, [&] { return guest.lobby.StartEnabled(); })) << "the search ends";
+    EXPECT_FALSE(guest.lobby.IsSearching());
+    EXPECT_STREQ(guest.lobby.ChosenHostName(), picked);
+    EXPECT_EQ(guest.lobby.GetChosenHost(), 1);
+}
+
 // The games a search finds are named in the seeker's letters whatever the host's language: the
 // session carries the name's letters, not the bytes of the host's code page.
 TEST(Lobby, AFoundGameIsNamedInTheSeekersLetters)
