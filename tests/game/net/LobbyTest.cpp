@@ -82,19 +82,28 @@ TEST(Lobby, AGuestAtATypedAddressJoinsTheOneHostThereAndFollowsItOntoTheBoard)
     EXPECT_TRUE(guest.told.empty());
 }
 
-TEST(Lobby, AGuestFindingTwoGamesAtATypedAddressJoinsOnlyTheOneItPicks)
+namespace
 {
-    Computer ana;
-    Computer cid;
-    Computer guest;
-    const std::vector<Computer*> all{&ana, &cid, &guest};
-    // Two games on neighbouring ports of this program's own span, both searched at one address.
+// Two games on neighbouring ports of this program's own span, both searched at one address by the
+// guest, whose search has begun.
+void SearchTwoGamesAtOneAddress(Computer& ana, Computer& cid, Computer& guest)
+{
     const int port = dplay8::SearchPortBase();
     ASSERT_TRUE(netmatch::HostLobby(ana, "Ana", {SeatLocalHuman, SeatFree}, port));
     ASSERT_TRUE(netmatch::HostLobby(cid, "Cid", {SeatLocalHuman, SeatFree}, port + 1));
     netmatch::SeatGuest(guest, "Bea");
     guest.lobby.SetTypedAddress(("127.0.0.1:" + std::to_string(port)).c_str());
     EXPECT_FALSE(guest.lobby.Start());
+}
+} // namespace
+
+TEST(Lobby, AGuestFindingTwoGamesAtATypedAddressJoinsOnlyTheOneItPicks)
+{
+    Computer ana;
+    Computer cid;
+    Computer guest;
+    const std::vector<Computer*> all{&ana, &cid, &guest};
+    ASSERT_NO_FATAL_FAILURE(SearchTwoGamesAtOneAddress(ana, cid, guest));
     ASSERT_TRUE(StepUntil(all, [&] { return guest.lobby.StartEnabled(); })) << "the search ends";
     EXPECT_EQ(guest.lobby.GetHostNameCount(), 2);
     EXPECT_FALSE(guest.lobby.IsJoining()) << "the guest chooses";
@@ -123,12 +132,7 @@ TEST(Lobby, AGamePickedWhileTheSearchRunsStaysPickedToItsEnd)
     Computer cid;
     Computer guest;
     const std::vector<Computer*> all{&ana, &cid, &guest};
-    const int port = dplay8::SearchPortBase();
-    ASSERT_TRUE(netmatch::HostLobby(ana, "Ana", {SeatLocalHuman, SeatFree}, port));
-    ASSERT_TRUE(netmatch::HostLobby(cid, "Cid", {SeatLocalHuman, SeatFree}, port + 1));
-    netmatch::SeatGuest(guest, "Bea");
-    guest.lobby.SetTypedAddress(("127.0.0.1:" + std::to_string(port)).c_str());
-    EXPECT_FALSE(guest.lobby.Start());
+    ASSERT_NO_FATAL_FAILURE(SearchTwoGamesAtOneAddress(ana, cid, guest));
     ASSERT_TRUE(StepUntil(all, [&] { return guest.lobby.GetHostNameCount() == 2; }));
     ASSERT_TRUE(guest.lobby.IsSearching()) << "the search ended with its second answer";
 
