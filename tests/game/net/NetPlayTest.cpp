@@ -899,13 +899,18 @@ INSTANTIATE_TEST_SUITE_P(States, NetGameReferee, testing::ValuesIn(ClientStates(
 TEST_F(NetGame, AStateBuiltOnTheClientsOwnDrawBeforeTheAnswerIsTaken)
 {
     constexpr uint32_t SEED = 5;
+    // The pile holds two corn and a coffee whatever the set-up drew (earlier games of this
+    // program leave the generator where their timing left it): the seed then deals corn.
+    constexpr int32_t CORN_KEPT = 2;
     Game& game = host.game;
     Player& settler = *game.GetPlayer(2);
     gametest::Give(&settler, Hacienda, 1);
     gametest::Settle(game);
-    for (int32_t crop = PlantationIndigo; crop < CROP_TYPE_COUNT; ++crop)
+    ASSERT_GE(game.plantationPile[PlantationCorn], CORN_KEPT);
+    for (int32_t crop = PlantationCorn; crop < CROP_TYPE_COUNT; ++crop)
     {
-        const int32_t kept = crop == PlantationCoffee ? 1 : 0;
+        const int32_t kept =
+            crop == PlantationCoffee ? 1 : (crop == PlantationCorn ? CORN_KEPT : 0);
         game.plantationDiscard[crop] += game.plantationPile[crop] - kept;
         game.plantationPile[crop] = kept;
     }
