@@ -1,18 +1,16 @@
 #include "game/net/NetPlay.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "Core/PByteOrder.h"
 #include "game/net/NetHost.h"
+#include "game/net/NetPlayParts.h"
 #include "game/net/NetSession.h"
 #include "game/net/SeatTable.h"
 #include "game/rules/ArchiveBuffer.h"
 #include "game/rules/Game.h"
-#include "game/rules/GameReferee.h"
 #include "mfc/MfcArchive.h"
 #include "mfc/MfcException.h"
 #include "mfc/MfcMemFile.h"
@@ -26,16 +24,14 @@ NetPlay* PlayOf(NetSession* session)
 {
     return session != nullptr ? static_cast<NetPlay*>(session->GetContext()) : nullptr;
 }
+} // namespace
 
-// A state's packet begins with its number.
-constexpr DWORD SEQUENCE_BYTES = 4;
-
-int32_t SequenceBefore(int32_t sequence)
+int32_t NetSequenceBefore(int32_t sequence)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(sequence) - 1);
 }
 
-std::vector<LogEntry*> PendingEntries(const Game& game)
+std::vector<LogEntry*> NetPendingEntries(const Game& game)
 {
     std::vector<LogEntry*> entries;
     for (POSITION pos = game.pendingEntries.GetHeadPosition(); pos != nullptr;)
@@ -47,7 +43,7 @@ std::vector<LogEntry*> PendingEntries(const Game& game)
 
 // Takes each entry, with its line, out of the game's log; an entry's line stands at the entry's
 // place among the lines. The entries are the newest, so both lists are walked from their ends.
-void RemoveFromLog(Game& game, const std::vector<LogEntry*>& entries)
+void NetRemoveFromLog(Game& game, const std::vector<LogEntry*>& entries)
 {
     for (LogEntry* const entry : entries)
     {
@@ -69,16 +65,6 @@ void RemoveFromLog(Game& game, const std::vector<LogEntry*>& entries)
         }
     }
 }
-
-// The tile events of the host's answer to this computer's own state: its views showed its own.
-void DropEventsFrom(Game& game, int kept)
-{
-    while (game.plantationEvents.GetCount() > kept)
-    {
-        delete game.plantationEvents.RemoveTail();
-    }
-}
-} // namespace
 
 NetPlay::NetPlay(NetSession& session, NetHost& host, SeatTable& seats)
     : m_session(session), m_host(host), m_seats(seats)
@@ -123,7 +109,7 @@ void NetPlay::SendGameState()
     {
         m_hostSequence = game->syncSequence;
     }
-    const std::vector<LogEntry*> entries = PendingEntries(*game);
+    const std::vector<LogEntry*> entries = NetPendingEntries(*game);
     PWriteLE32(m_stateBuffer, NetMsgGameState);
     DWORD size = NET_MAX_STATE_PACKET;
     if (game->WriteSyncPacket(m_stateBuffer + NET_TYPE_BYTES, &size) == 0)
@@ -142,7 +128,7 @@ void NetPlay::SendGameState()
     if (!hosting)
     {
         m_unanswered.push_back(game->syncSequence);
-        RemoveFromLog(*game, entries);
+        NetRemoveFromLog(*game, entries);
     }
 }
 
@@ -284,14 +270,6 @@ bool NetPlay::IsGameUnderway()
     return game != nullptr && (game->started != 0 || game->draftLayout != 0);
 }
 
-void NetPlay::RejectSender(DPNID sender)
-{
-    if (m_session.IsHost() != 0 && sender != m_session.GetLocalPlayerId())
-    {
-        m_session.RemovePlayer(sender);
-    }
-}
-
 void NetPlay::OnReceive(const DPNMSG_RECEIVE& message)
 {
     const DWORD size = message.dwReceiveDataSize;
@@ -349,11 +327,6 @@ bool NetPlay::MayMoveGame(DPNID sender)
     return owner != nullptr && static_cast<DPNID>(owner->seatId) == sender;
 }
 
-bool NetPlay::IsNextSequence(const Game& game, int32_t sequence)
-{
-    return static_cast<uint32_t>(sequence) - static_cast<uint32_t>(game.syncSequence) == 1;
-}
-
 void NetPlay::ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size)
 {
     // A peer that floods the host with states that move nothing is removed.
@@ -368,7 +341,7 @@ void NetPlay::ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size)
     {
         return;
     }
-    if (size > NET_MAX_STATE_PACKET || size < SEQUENCE_BYTES)
+    if (size > NET_MAX_STATE_PACKET || size < NET_SEQUENCE_BYTES)
     {
         RejectSender(sender);
         if (m_session.IsHost() == 0)
@@ -383,95 +356,7 @@ void NetPlay::ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size)
         ReceiveHostState(*game, payload, size, sequence);
         return;
     }
-    if (!IsNextSequence(*game, sequence))
-    {
-        PassOverClientState();
-        return;
-    }
-    const bool wasRunning = game->started != 0 && game->gameOver == 0;
-    if (!TakeClientState(sender, *game, payload, size, sequence))
-    {
-        return;
-    }
-    AfterTaking(*game, wasRunning);
-    AnswerClientState(*game);
-}
-
-void NetPlay::PassOverClientState()
-{
-    SendGameState();
-}
-
-void NetPlay::AnswerClientState(Game& game)
-{
-    game.syncSequence = SequenceBefore(game.syncSequence);
-    SendGameState();
-}
-
-bool NetPlay::KeepsOwnState(int32_t sequence)
-{
-    const auto answered = std::find(m_unanswered.begin(), m_unanswered.end(), sequence);
-    return answered != m_unanswered.end() &&
-           (answered + 1 != m_unanswered.end() || HasUnsyncedChange());
-}
-
-void NetPlay::ReceiveHostState(Game& game, const BYTE* payload, DWORD size, int32_t sequence)
-{
-    if (KeepsOwnState(sequence))
-    {
-        TakeHostLog(game, payload, size, sequence);
-        return;
-    }
-    const bool answersOwn =
-        std::find(m_unanswered.begin(), m_unanswered.end(), sequence) != m_unanswered.end();
-    const std::vector<LogEntry*> unsent = PendingEntries(game);
-    const int eventsBefore = game.plantationEvents.GetCount();
-    const bool wasRunning = game.started != 0 && game.gameOver == 0;
-    // Read against the last host state, whatever this computer numbered its own since.
-    const int32_t own = game.syncSequence;
-    game.syncSequence = m_unanswered.empty() ? own : m_hostSequence;
-    const SyncResult result = game.ReadSyncPacket(payload, size);
-    if (result != SyncApplied)
-    {
-        game.syncSequence = own;
-        if (result == SyncRejected)
-        {
-            // The host's state is the only one this computer may take: without it the game
-            // cannot go on here.
-            m_host.SetSessionLost();
-        }
-        return;
-    }
-    // What this computer did and did not send is undone with its state.
-    RemoveFromLog(game, unsent);
-    if (answersOwn)
-    {
-        DropEventsFrom(game, eventsBefore);
-    }
-    m_unanswered.clear();
-    m_hostSequence = sequence;
-    AfterTaking(game, wasRunning);
-}
-
-void NetPlay::TakeHostLog(Game& game, const BYTE* payload, DWORD size, int32_t sequence)
-{
-    Game sent;
-    sent.syncSequence = SequenceBefore(sequence);
-    if (sent.ReadSyncPacket(payload, size) != SyncApplied)
-    {
-        m_host.SetSessionLost();
-        return;
-    }
-    while (!sent.logHistory.IsEmpty())
-    {
-        LogEntry* const entry = sent.logHistory.RemoveHead();
-        game.logHistory.AddTail(entry);
-        game.AppendLogLine(game.FormatLogEntry(*entry));
-        game.BoundLog();
-    }
-    m_unanswered.erase(m_unanswered.begin(),
-                       std::find(m_unanswered.begin(), m_unanswered.end(), sequence) + 1);
-    m_hostSequence = sequence;
+    ReceiveClientState(sender, *game, payload, size, sequence);
 }
 
 void NetPlay::AfterTaking(Game& game, bool wasRunning)
@@ -490,73 +375,6 @@ void NetPlay::AfterTaking(Game& game, bool wasRunning)
             it.Current()->SetSeatType(seat->GetSeatType());
         }
     }
-}
-
-std::unique_ptr<Game> NetPlay::ReadOnto(DPNID sender, Game& base, const BYTE* payload, DWORD size)
-{
-    std::unique_ptr<Game> sent(ClonePlaying(base));
-    sent->syncSequence = SequenceBefore(static_cast<int32_t>(PReadLE32(payload)));
-    if (sent->ReadSyncPacket(payload, size) != SyncApplied)
-    {
-        RejectSender(sender);
-        return nullptr;
-    }
-    return sent;
-}
-
-bool NetPlay::TakeClientState(DPNID sender, Game& game, const BYTE* payload, DWORD size,
-                              int32_t sequence)
-{
-    // The sender owns the acting seat (MayMoveGame), and only that seat's moves may lead here.
-    const int32_t seat = game.actingPlayer;
-    auto held = std::find_if(m_proposals.begin(), m_proposals.end(),
-                             [&](const Proposal& proposal) { return proposal.peer == sender; });
-    std::unique_ptr<Game> sent = ReadOnto(sender, game, payload, size);
-    if (sent == nullptr)
-    {
-        return false;
-    }
-    RefereeChain chain;
-    const char* fault = FindTransitionFault(game, *sent, seat, &chain);
-    // A client that sent on before the host's answer came built on its own state, whose draws
-    // the host dealt otherwise.
-    if (fault != nullptr && held != m_proposals.end())
-    {
-        sent = ReadOnto(sender, *held->game, payload, size);
-        if (sent == nullptr)
-        {
-            return false;
-        }
-        fault = FindTransitionFault(*held->game, *sent, seat, &chain);
-    }
-    if (fault != nullptr)
-    {
-        std::fprintf(stderr, "Selvan: the state sent for seat %d was refused (%s)\n", seat, fault);
-        RejectSender(sender);
-        return false;
-    }
-    game.syncSequence = sequence;
-    // A state that moves nothing adds nothing; it is answered all the same.
-    if (chain.empty())
-    {
-        return true;
-    }
-    ReplayChain(game, chain, seat);
-    ReturnStateAllowance(sender);
-    if (IsSameState(game, *sent))
-    {
-        if (held != m_proposals.end())
-        {
-            m_proposals.erase(held);
-        }
-        return true;
-    }
-    if (held == m_proposals.end())
-    {
-        held = m_proposals.insert(m_proposals.end(), Proposal{sender, nullptr});
-    }
-    held->game = std::move(sent);
-    return true;
 }
 
 void NetPlay::ReceiveSeats(DPNID sender, const BYTE* payload, DWORD size)
@@ -738,77 +556,6 @@ int NetPlay::SeatOf(DPNID peer) const
         }
     }
     return -1;
-}
-
-bool NetPlay::SpeaksForOwnSeat(DPNID sender, const CString& line, uint32_t codePage)
-{
-    for (int i = 0; i < SeatTable::SEAT_COUNT; ++i)
-    {
-        const Player& seat = m_seats[i];
-        if (static_cast<DPNID>(seat.seatId) != sender || seat.GetSeatType() != SeatRemoteHuman)
-        {
-            continue;
-        }
-        // Every computer shows the line in its own code page: its speaker reads as this seat's
-        // name does there, and no other seat's name reads alike (SeatTable::CheckName).
-        const CString speaker = ChatLine(ShowName(m_seats.GetSeatName(i), codePage), "");
-        if (line.GetLength() >= speaker.GetLength() &&
-            std::memcmp(static_cast<const char*>(line), static_cast<const char*>(speaker),
-                        static_cast<size_t>(speaker.GetLength())) == 0)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool NetPlay::TakeAllowance(std::vector<Allowance>& allowances, DPNID peer, int perSecond,
-                            int burst)
-{
-    const uint64_t interval = 1000 / static_cast<uint64_t>(perSecond);
-    const uint64_t burstMs = static_cast<uint64_t>(burst - 1) * interval;
-    const uint64_t now = m_session.Now();
-    auto allowance = std::find_if(allowances.begin(), allowances.end(),
-                                  [&](const Allowance& entry) { return entry.peer == peer; });
-    if (allowance == allowances.end())
-    {
-        allowance = allowances.insert(allowances.end(), Allowance{peer, now});
-    }
-    if (allowance->readyAt > now + burstMs)
-    {
-        return false;
-    }
-    allowance->readyAt = std::max(allowance->readyAt, now) + interval;
-    return true;
-}
-
-bool NetPlay::TakeChatLine(DPNID sender)
-{
-    return TakeAllowance(m_chatAllowances, sender, NET_CHAT_LINES_PER_SECOND, NET_CHAT_BURST_LINES);
-}
-
-void NetPlay::ReturnStateAllowance(DPNID sender)
-{
-    constexpr uint64_t INTERVAL_MS = 1000 / NET_IDLE_STATES_PER_SECOND;
-    for (Allowance& allowance : m_stateAllowances)
-    {
-        if (allowance.peer == sender)
-        {
-            allowance.readyAt -= std::min(allowance.readyAt, INTERVAL_MS);
-        }
-    }
-}
-
-void NetPlay::ForwardChat(DPNID sender, const CString& line, uint32_t codePage)
-{
-    for (int i = 0; i < SeatTable::SEAT_COUNT; ++i)
-    {
-        const auto peer = static_cast<DPNID>(m_seats[i].seatId);
-        if (m_seats[i].GetSeatType() == SeatRemoteHuman && peer != sender && peer != 0)
-        {
-            SendChatTo(line, codePage, peer);
-        }
-    }
 }
 
 void NetPlay::OnCreatePlayer(const DPNMSG_CREATE_PLAYER& message)

@@ -3,7 +3,9 @@
 // and a payload. The host is the one source of the game: a client sends its changed state to the
 // host alone, the host judges it and sends its own state to every client, and a client takes
 // states from the host alone. The host fills the seat table and mirrors it to the clients.
-// NetPlay binds the session's six callbacks and keeps the four status flags the lobby reads.
+// NetPlay binds the session's six callbacks and keeps the four status flags the lobby reads; the
+// host's side (judging, replay, allowances) is in NetPlayHost.cpp, the client's (taking the host's
+// states) in NetPlayClient.cpp.
 #pragma once
 
 #include <array>
@@ -124,6 +126,9 @@ public:
 
 private:
     void ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size);
+    // The host's path for a client's state: the next number only, judged, replayed, answered.
+    void ReceiveClientState(DPNID sender, Game& game, const BYTE* payload, DWORD size,
+                            int32_t sequence);
     void ReceiveSeats(DPNID sender, const BYTE* payload, DWORD size);
     void ReceiveChat(DPNID sender, const BYTE* payload, DWORD size);
     void ReceiveSeatCodePages(DPNID sender, const BYTE* payload, DWORD size);

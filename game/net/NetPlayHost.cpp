@@ -1,0 +1,199 @@
+// The host's side of network play: it referees every client's state (taken only under the next
+// number, judged by the rules' own moves and replayed on the host's game, which logs them and
+// deals their draws), answers it with its own state to all, bounds what each peer may send, and
+// passes on a peer's chat line only under that peer's own seat name.
+#include "game/net/NetPlay.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "Core/PByteOrder.h"
+#include "game/net/NetHost.h"
+#include "game/net/NetPlayParts.h"
+#include "game/net/NetSession.h"
+#include "game/net/SeatTable.h"
+#include "game/rules/Game.h"
+#include "game/rules/GameReferee.h"
+#include "game/rules/NameCodePage.h"
+
+void NetPlay::ReceiveClientState(DPNID sender, Game& game, const BYTE* payload, DWORD size,
+                                 int32_t sequence)
+{
+    if (!IsNextSequence(game, sequence))
+    {
+        PassOverClientState();
+        return;
+    }
+    const bool wasRunning = game.started != 0 && game.gameOver == 0;
+    if (!TakeClientState(sender, game, payload, size, sequence))
+    {
+        return;
+    }
+    AfterTaking(game, wasRunning);
+    AnswerClientState(game);
+}
+
+void NetPlay::RejectSender(DPNID sender)
+{
+    if (m_session.IsHost() != 0 && sender != m_session.GetLocalPlayerId())
+    {
+        m_session.RemovePlayer(sender);
+    }
+}
+
+bool NetPlay::IsNextSequence(const Game& game, int32_t sequence)
+{
+    return static_cast<uint32_t>(sequence) - static_cast<uint32_t>(game.syncSequence) == 1;
+}
+
+void NetPlay::PassOverClientState()
+{
+    SendGameState();
+}
+
+void NetPlay::AnswerClientState(Game& game)
+{
+    game.syncSequence = NetSequenceBefore(game.syncSequence);
+    SendGameState();
+}
+
+std::unique_ptr<Game> NetPlay::ReadOnto(DPNID sender, Game& base, const BYTE* payload, DWORD size)
+{
+    std::unique_ptr<Game> sent(ClonePlaying(base));
+    sent->syncSequence = NetSequenceBefore(static_cast<int32_t>(PReadLE32(payload)));
+    if (sent->ReadSyncPacket(payload, size) != SyncApplied)
+    {
+        RejectSender(sender);
+        return nullptr;
+    }
+    return sent;
+}
+
+bool NetPlay::TakeClientState(DPNID sender, Game& game, const BYTE* payload, DWORD size,
+                              int32_t sequence)
+{
+    // The sender owns the acting seat (MayMoveGame), and only that seat's moves may lead here.
+    const int32_t seat = game.actingPlayer;
+    auto held = std::find_if(m_proposals.begin(), m_proposals.end(),
+                             [&](const Proposal& proposal) { return proposal.peer == sender; });
+    std::unique_ptr<Game> sent = ReadOnto(sender, game, payload, size);
+    if (sent == nullptr)
+    {
+        return false;
+    }
+    RefereeChain chain;
+    const char* fault = FindTransitionFault(game, *sent, seat, &chain);
+    // A client that sent on before the host's answer came built on its own state, whose draws
+    // the host dealt otherwise.
+    if (fault != nullptr && held != m_proposals.end())
+    {
+        sent = ReadOnto(sender, *held->game, payload, size);
+        if (sent == nullptr)
+        {
+            return false;
+        }
+        fault = FindTransitionFault(*held->game, *sent, seat, &chain);
+    }
+    if (fault != nullptr)
+    {
+        std::fprintf(stderr, "Selvan: the state sent for seat %d was refused (%s)\n", seat, fault);
+        RejectSender(sender);
+        return false;
+    }
+    game.syncSequence = sequence;
+    // A state that moves nothing adds nothing; it is answered all the same.
+    if (chain.empty())
+    {
+        return true;
+    }
+    ReplayChain(game, chain, seat);
+    ReturnStateAllowance(sender);
+    if (IsSameState(game, *sent))
+    {
+        if (held != m_proposals.end())
+        {
+            m_proposals.erase(held);
+        }
+        return true;
+    }
+    if (held == m_proposals.end())
+    {
+        held = m_proposals.insert(m_proposals.end(), Proposal{sender, nullptr});
+    }
+    held->game = std::move(sent);
+    return true;
+}
+
+bool NetPlay::SpeaksForOwnSeat(DPNID sender, const CString& line, uint32_t codePage)
+{
+    for (int i = 0; i < SeatTable::SEAT_COUNT; ++i)
+    {
+        const Player& seat = m_seats[i];
+        if (static_cast<DPNID>(seat.seatId) != sender || seat.GetSeatType() != SeatRemoteHuman)
+        {
+            continue;
+        }
+        // Every computer shows the line in its own code page: its speaker reads as this seat's
+        // name does there, and no other seat's name reads alike (SeatTable::CheckName).
+        const CString speaker = ChatLine(ShowName(m_seats.GetSeatName(i), codePage), "");
+        if (line.GetLength() >= speaker.GetLength() &&
+            std::memcmp(static_cast<const char*>(line), static_cast<const char*>(speaker),
+                        static_cast<size_t>(speaker.GetLength())) == 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool NetPlay::TakeAllowance(std::vector<Allowance>& allowances, DPNID peer, int perSecond,
+                            int burst)
+{
+    const uint64_t interval = 1000 / static_cast<uint64_t>(perSecond);
+    const uint64_t burstMs = static_cast<uint64_t>(burst - 1) * interval;
+    const uint64_t now = m_session.Now();
+    auto allowance = std::find_if(allowances.begin(), allowances.end(),
+                                  [&](const Allowance& entry) { return entry.peer == peer; });
+    if (allowance == allowances.end())
+    {
+        allowance = allowances.insert(allowances.end(), Allowance{peer, now});
+    }
+    if (allowance->readyAt > now + burstMs)
+    {
+        return false;
+    }
+    allowance->readyAt = std::max(allowance->readyAt, now) + interval;
+    return true;
+}
+
+bool NetPlay::TakeChatLine(DPNID sender)
+{
+    return TakeAllowance(m_chatAllowances, sender, NET_CHAT_LINES_PER_SECOND, NET_CHAT_BURST_LINES);
+}
+
+void NetPlay::ReturnStateAllowance(DPNID sender)
+{
+    constexpr uint64_t INTERVAL_MS = 1000 / NET_IDLE_STATES_PER_SECOND;
+    for (Allowance& allowance : m_stateAllowances)
+    {
+        if (allowance.peer == sender)
+        {
+            allowance.readyAt -= std::min(allowance.readyAt, INTERVAL_MS);
+        }
+    }
+}
+
+void NetPlay::ForwardChat(DPNID sender, const CString& line, uint32_t codePage)
+{
+    for (int i = 0; i < SeatTable::SEAT_COUNT; ++i)
+    {
+        const auto peer = static_cast<DPNID>(m_seats[i].seatId);
+        if (m_seats[i].GetSeatType() == SeatRemoteHuman && peer != sender && peer != 0)
+        {
+            SendChatTo(line, codePage, peer);
+        }
+    }
+}
