@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crt/PRand.h"
@@ -674,6 +676,108 @@ TEST_F(NetLanguages, ChatLinesShowInEachComputersLettersUnderTheSpeakerTheHostCh
     deliver(ChatMessage(IGROK + ": old"));
     deliver(ChatMessageIn(IGROK + ": " + PRIVET, NAME_CODE_PAGE_CYRILLIC));
     EXPECT_EQ(host.chat, (std::vector<std::string>{"Igrok 1: hi", "Igrok 1: privet"}));
+}
+
+// A text as a reader tells names apart: letter case aside.
+std::string Folded(const std::string& text)
+{
+    std::string folded = text;
+    std::transform(folded.begin(), folded.end(), folded.begin(),
+                   [](char c)
+                   { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    return folded;
+}
+
+// The names of the computer's taken seats as it shows them, by seat.
+std::vector<std::pair<int, std::string>> ShownNames(const Computer& computer)
+{
+    std::vector<std::pair<int, std::string>> names;
+    for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+    {
+        if (computer.seats[seat].GetSeatType() != SeatFree)
+        {
+            names.emplace_back(seat, std::string(computer.seats.ShowSeatName(seat)));
+        }
+    }
+    return names;
+}
+
+// The computer shows no two taken seats under one name.
+void ExpectNamesApart(const Computer& computer, const char* which)
+{
+    const auto names = ShownNames(computer);
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        for (size_t j = i + 1; j < names.size(); ++j)
+        {
+            EXPECT_NE(Folded(names[i].second), Folded(names[j].second))
+                << which << ": seats " << names[i].first << " and " << names[j].first;
+        }
+    }
+}
+
+// The computer shows no chat line under the name of a seat other than speaker's.
+void ExpectNoLineUnderAnother(const Computer& computer, int speaker, const char* which)
+{
+    for (const std::string& line : computer.chat)
+    {
+        for (const auto& [seat, name] : ShownNames(computer))
+        {
+            EXPECT_TRUE(seat == speaker || Folded(line).rfind(Folded(name + ": "), 0) != 0)
+                << which << " shows \"" << line << "\" under seat " << seat;
+        }
+    }
+}
+
+// On a table of one language a peer asks for a name that only the other language reads as the
+// host's; then a computer of the other language joins. Each table's computers share its code page.
+TEST(NetNames, AComputerOfTheOtherLanguageJoiningLaterSeesNoTwoSeatsUnderOneName)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t table;
+        const char* host;
+        const char* peer;
+        uint32_t joinerCodePage;
+        const char* joiner;
+    };
+    const Case cases[] = {
+        {"a western table, then a Russian computer", NAME_CODE_PAGE_WESTERN, "IsleA", "\xCCsleA",
+         NAME_CODE_PAGE_CYRILLIC, "\xC1\xEE\xF0\xE8\xF1"},
+        {"a Russian table, then a western computer", NAME_CODE_PAGE_CYRILLIC,
+         "\xC8\xF1\xEB\xE5"
+         "A",
+         "\xC8\xF1\xEB\xFC\xE5"
+         "A",
+         NAME_CODE_PAGE_WESTERN, "Bea"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Computer host;
+        Computer peer;
+        Computer joiner;
+        const std::vector<Computer*> all{&host, &peer, &joiner};
+        host.seats.SetOwnCodePage(c.table);
+        peer.seats.SetOwnCodePage(c.table);
+        joiner.seats.SetOwnCodePage(c.joinerCodePage);
+        ASSERT_TRUE(netmatch::HostLobby(host, "Isle", {SeatLocalHuman}));
+        host.seats[0].name = c.host;
+        ASSERT_TRUE(netmatch::JoinLobby(host, peer, "Isle", c.peer, all));
+        ASSERT_TRUE(netmatch::JoinLobby(host, joiner, "Isle", c.joiner, all));
+        ASSERT_TRUE(PumpUntil(all, [&] { return peer.seats.CountFreeSeats() == 2; }));
+        ExpectNamesApart(host, "the host");
+        ExpectNamesApart(peer, "the peer");
+        ExpectNamesApart(joiner, "the joiner");
+
+        const Player* const speaker = peer.lobby.FindChatSender();
+        ASSERT_NE(speaker, nullptr);
+        peer.play.SendChat(peer.play.OwnChatLine(*speaker, "hi"));
+        ASSERT_TRUE(PumpUntil(all, [&] { return joiner.chat.size() == 1; }));
+        ExpectNoLineUnderAnother(joiner, 1, "the joiner");
+        ExpectNoLineUnderAnother(host, 1, "the host");
+    }
 }
 
 TEST(NetChat, SendingWithoutASessionDoesNothing)
