@@ -322,11 +322,14 @@ SeatNameFault SeatTable::CheckName(int seat, const CString& name, uint32_t codeP
 
 StoredName SeatTable::FreeName(int seat, const StoredName& wanted, const CString& fallback) const
 {
-    StoredName base{Cleaned(StoredName{wanted.bytes, Known(wanted.codePage)}),
-                    Known(wanted.codePage)};
+    // The seat's computer writes its chat lines in the code page of its name, so the fallback is
+    // given as that computer shows it.
+    const uint32_t codePage = Known(wanted.codePage);
+    const StoredName standIn{ShowName(StoredName{fallback, m_ownCodePage}, codePage), codePage};
+    StoredName base{Cleaned(StoredName{wanted.bytes, codePage}), codePage};
     if (ShowsEmpty(base))
     {
-        base = StoredName{Cleaned(StoredName{fallback, m_ownCodePage}), m_ownCodePage};
+        base = StoredName{Cleaned(standIn), codePage};
     }
     base.bytes = base.bytes.Left(Player::MAX_NAME_LENGTH);
     StoredName name = base;
@@ -343,9 +346,7 @@ StoredName SeatTable::FreeName(int seat, const StoredName& wanted, const CString
         name.bytes = Cleaned(StoredName{
             base.bytes.Left(Player::MAX_NAME_LENGTH - suffix.GetLength()) + suffix, base.codePage});
     }
-    return CheckName(seat, name.bytes, name.codePage) == SeatNameFine
-               ? name
-               : StoredName{fallback, m_ownCodePage};
+    return CheckName(seat, name.bytes, name.codePage) == SeatNameFine ? name : standIn;
 }
 
 SeatTable& GetSeatTable()

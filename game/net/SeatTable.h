@@ -81,8 +81,9 @@ public:
     SeatNameFault CheckName(int seat, const CString& name,
                             uint32_t codePage = NAME_CODE_PAGE_UNKNOWN) const;
     // The name seat may bear that comes closest to wanted: wanted without its control characters
-    // and separators (fallback, in this computer's code page, when nothing readable is left), with
-    // a number after it while another seat bears it, cut to what the readers take.
+    // and separators (fallback, a text in this computer's code page, when nothing readable is
+    // left), with a number after it while another seat bears it, cut to what the readers take. It
+    // is in wanted's code page, fallback as a computer of that code page shows it.
     StoredName FreeName(int seat, const StoredName& wanted, const CString& fallback) const;
     // Two names as players read them: letter case and surrounding spaces aside, on a computer of
     // either code page of the game's languages, whether or not one of that language is in play:

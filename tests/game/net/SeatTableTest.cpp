@@ -100,7 +100,7 @@ TEST_F(SeatNames, AJoiningSeatGetsTheClosestFreeName)
         {"Bea\nWendel: type here", WESTERN, "Bea Wendel:type here", WESTERN},
         {"", WESTERN, "Player 4", WESTERN},
         {"\r\n", WESTERN, "Player 4", WESTERN},
-        {"\xFA", CYRILLIC, "Player 4", WESTERN}, // the fallback is this computer's
+        {"\xFA", CYRILLIC, "Player 4", CYRILLIC}, // the fallback, in the wanted name's code page
     };
     for (const Case& c : cases)
     {
@@ -109,6 +109,13 @@ TEST_F(SeatNames, AJoiningSeatGetsTheClosestFreeName)
         EXPECT_STREQ(given.bytes, c.given);
         EXPECT_EQ(given.codePage, c.givenCodePage);
     }
+    // A fallback the wanted name's code page lacks letters for is spelt in letters it has.
+    SeatTable russian;
+    russian.SetOwnCodePage(CYRILLIC);
+    const StoredName standIn =
+        russian.FreeName(1, StoredName{"", WESTERN}, "\xC8\xE3\xF0\xEE\xEA 2");
+    EXPECT_STREQ(standIn.bytes, "Igrok 2");
+    EXPECT_EQ(standIn.codePage, WESTERN);
     // The numbered name may be taken too; a number after a colon makes no separator.
     seats.SetUpSeat(4, SeatRemoteHuman, "Wendel 2");
     EXPECT_STREQ(seats.FreeName(3, StoredName{"WENDEL"}, "Player 4").bytes, "WENDEL 3");
