@@ -481,33 +481,35 @@ void NetPlay::ReceiveChat(DPNID sender, const BYTE* payload, DWORD size)
         ++length;
     }
     const CString line(reinterpret_cast<const char*>(payload), static_cast<int>(length));
-    // A line of an earlier version carries no code page: it is taken to be in this computer's.
-    uint32_t codePage = NAME_CODE_PAGE_UNKNOWN;
-    if (size == length + 1 + NET_CHAT_CODE_PAGE_BYTES)
-    {
-        codePage = KnownNameCodePage(PReadLE16(payload + length + 1));
-    }
-    if (codePage == NAME_CODE_PAGE_UNKNOWN)
-    {
-        codePage = m_seats.GetOwnCodePage();
-    }
-    const CString shown = ShowName(StoredName{line, codePage}, m_seats.GetOwnCodePage());
+    const uint32_t own = m_seats.GetOwnCodePage();
     if (m_session.IsHost() == 0)
     {
-        // A client takes chat only as the host passes it on: the host has checked who speaks.
-        if (sender == m_session.GetHostPlayerId())
+        // A client takes chat only as the host passes it on: the host has checked who speaks and
+        // says which code page the line is in. A host of an earlier version says none: the line
+        // is taken to be in this computer's.
+        if (sender != m_session.GetHostPlayerId())
         {
-            m_host.AddChatLine(shown);
+            return;
         }
+        uint32_t codePage = NAME_CODE_PAGE_UNKNOWN;
+        if (size == length + 1 + NET_CHAT_CODE_PAGE_BYTES)
+        {
+            codePage = KnownNameCodePage(PReadLE16(payload + length + 1));
+        }
+        m_host.AddChatLine(
+            ShowName(StoredName{line, codePage != NAME_CODE_PAGE_UNKNOWN ? codePage : own}, own));
         return;
     }
     // A line break in a line would start a line of its own, under whatever name it holds.
-    if (SeatTable::HoldsControl(line) || !SpeaksForOwnSeat(sender, line, codePage) ||
-        !TakeChatLine(sender))
+    const int seat = SeatTable::HoldsControl(line) ? -1 : SpeakingSeat(sender, line);
+    if (seat < 0 || !TakeChatLine(sender))
     {
         return;
     }
-    m_host.AddChatLine(shown);
+    // The line is in the code page its seat's name came in, whatever the sender says it is: a
+    // code page the line names could show the seat's name as another's.
+    const uint32_t codePage = m_seats.GetSeatName(seat).codePage;
+    m_host.AddChatLine(ShowName(StoredName{line, codePage}, own));
     ForwardChat(sender, line, codePage);
 }
 

@@ -89,7 +89,8 @@ public:
     // brings back the host's own entries for the moves it took in their place.
     void SendGameState();
     // The first 993 characters of text, a zero byte and this computer's code page: the host's line
-    // to all, a client's to the host, which passes it on; 0 without a session.
+    // to all, a client's to the host, which passes it on in the code page of the client's seat's
+    // name; 0 without a session.
     int SendChat(const CString& text);
     // The line a seat's speaker sends: the seat's name, the separator and the text.
     static CString ChatLine(const CString& speaker, const char* text);
@@ -138,9 +139,9 @@ private:
     int SendChatTo(const CString& text, uint32_t codePage, DPNID target);
     // The first seat that peer holds, -1 for none.
     int SeatOf(DPNID peer) const;
-    // The line, in codePage, begins with the name of a seat the peer holds as that code page
-    // shows it: the speaker every computer shows for the line.
-    bool SpeaksForOwnSeat(DPNID sender, const CString& line, uint32_t codePage);
+    // The seat the peer holds whose name begins the line in its own bytes, -1 for none: the
+    // speaker every computer shows for the line, which the host reads in that name's code page.
+    int SpeakingSeat(DPNID sender, const CString& line) const;
     // A peer's allowance of chat lines or of states that move nothing.
     struct Allowance
     {

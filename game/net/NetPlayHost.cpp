@@ -17,7 +17,6 @@
 #include "game/net/SeatTable.h"
 #include "game/rules/Game.h"
 #include "game/rules/GameReferee.h"
-#include "game/rules/NameCodePage.h"
 
 void NetPlay::ReceiveClientState(DPNID sender, Game& game, const BYTE* payload, DWORD size,
                                  int32_t sequence)
@@ -127,7 +126,7 @@ bool NetPlay::TakeClientState(DPNID sender, Game& game, const BYTE* payload, DWO
     return true;
 }
 
-bool NetPlay::SpeaksForOwnSeat(DPNID sender, const CString& line, uint32_t codePage)
+int NetPlay::SpeakingSeat(DPNID sender, const CString& line) const
 {
     for (int i = 0; i < SeatTable::SEAT_COUNT; ++i)
     {
@@ -136,17 +135,18 @@ bool NetPlay::SpeaksForOwnSeat(DPNID sender, const CString& line, uint32_t codeP
         {
             continue;
         }
-        // Every computer shows the line in its own code page: its speaker reads as this seat's
-        // name does there, and no other seat's name reads alike (SeatTable::CheckName).
-        const CString speaker = ChatLine(ShowName(m_seats.GetSeatName(i), codePage), "");
+        // The seat's name in its own bytes, read in its own code page as the line is: every
+        // computer shows the speaker as it shows the seat, and no two seats alike
+        // (SeatTable::SameName).
+        const CString speaker = ChatLine(seat.name, "");
         if (line.GetLength() >= speaker.GetLength() &&
             std::memcmp(static_cast<const char*>(line), static_cast<const char*>(speaker),
                         static_cast<size_t>(speaker.GetLength())) == 0)
         {
-            return true;
+            return i;
         }
     }
-    return false;
+    return -1;
 }
 
 bool NetPlay::TakeAllowance(std::vector<Allowance>& allowances, DPNID peer, int perSecond,

@@ -274,33 +274,17 @@ int32_t SeatTable::GetShownSeatType(int seat) const
 
 bool SeatTable::SameName(const StoredName& a, const StoredName& b) const
 {
-    return std::any_of(std::begin(SHOWN_CODE_PAGES), std::end(SHOWN_CODE_PAGES),
-                       [&](uint32_t codePage)
-                       {
-                           if (!IsInPlay(codePage, a, b))
-                           {
-                               return false;
-                           }
-                           const CString first = ShowName(a, codePage);
-                           const CString second = ShowName(b, codePage);
-                           return SameFolded(Trimmed(first), Trimmed(second));
-                       });
-}
-
-bool SeatTable::IsInPlay(uint32_t codePage, const StoredName& a, const StoredName& b) const
-{
-    if (codePage == m_ownCodePage || codePage == Known(a.codePage) || codePage == Known(b.codePage))
-    {
-        return true;
-    }
-    for (int seat = 0; seat < SEAT_COUNT; ++seat)
-    {
-        if (m_seats[seat]->GetSeatType() != SeatFree && GetSeatName(seat).codePage == codePage)
+    // Every language's computer, whether or not one is in play: one may join at any time before
+    // the game starts, and two seats it read alike would be one name there, in the lobby and in
+    // every chat line.
+    return std::any_of(
+        std::begin(SHOWN_CODE_PAGES), std::end(SHOWN_CODE_PAGES),
+        [&](uint32_t codePage)
         {
-            return true;
-        }
-    }
-    return false;
+            const CString first = ShowName(StoredName{a.bytes, Known(a.codePage)}, codePage);
+            const CString second = ShowName(StoredName{b.bytes, Known(b.codePage)}, codePage);
+            return SameFolded(Trimmed(first), Trimmed(second));
+        });
 }
 
 bool SeatTable::HoldsControl(const CString& text)
@@ -338,11 +322,14 @@ SeatNameFault SeatTable::CheckName(int seat, const CString& name, uint32_t codeP
 
 StoredName SeatTable::FreeName(int seat, const StoredName& wanted, const CString& fallback) const
 {
-    StoredName base{Cleaned(StoredName{wanted.bytes, Known(wanted.codePage)}),
-                    Known(wanted.codePage)};
+    // The seat's computer writes its chat lines in the code page of its name, so the fallback is
+    // given as that computer shows it.
+    const uint32_t codePage = Known(wanted.codePage);
+    const StoredName standIn{ShowName(StoredName{fallback, m_ownCodePage}, codePage), codePage};
+    StoredName base{Cleaned(StoredName{wanted.bytes, codePage}), codePage};
     if (ShowsEmpty(base))
     {
-        base = StoredName{Cleaned(StoredName{fallback, m_ownCodePage}), m_ownCodePage};
+        base = StoredName{Cleaned(standIn), codePage};
     }
     base.bytes = base.bytes.Left(Player::MAX_NAME_LENGTH);
     StoredName name = base;
@@ -359,9 +346,7 @@ StoredName SeatTable::FreeName(int seat, const StoredName& wanted, const CString
         name.bytes = Cleaned(StoredName{
             base.bytes.Left(Player::MAX_NAME_LENGTH - suffix.GetLength()) + suffix, base.codePage});
     }
-    return CheckName(seat, name.bytes, name.codePage) == SeatNameFine
-               ? name
-               : StoredName{fallback, m_ownCodePage};
+    return CheckName(seat, name.bytes, name.codePage) == SeatNameFine ? name : standIn;
 }
 
 SeatTable& GetSeatTable()

@@ -81,11 +81,13 @@ public:
     SeatNameFault CheckName(int seat, const CString& name,
                             uint32_t codePage = NAME_CODE_PAGE_UNKNOWN) const;
     // The name seat may bear that comes closest to wanted: wanted without its control characters
-    // and separators (fallback, in this computer's code page, when nothing readable is left), with
-    // a number after it while another seat bears it, cut to what the readers take.
+    // and separators (fallback, a text in this computer's code page, when nothing readable is
+    // left), with a number after it while another seat bears it, cut to what the readers take. It
+    // is in wanted's code page, fallback as a computer of that code page shows it.
     StoredName FreeName(int seat, const StoredName& wanted, const CString& fallback) const;
     // Two names as players read them: letter case and surrounding spaces aside, on a computer of
-    // any language in play (this computer's, the two names' and the taken seats' names').
+    // either code page of the game's languages, whether or not one of that language is in play:
+    // one may join until the game starts. A name of unknown code page is in this computer's.
     bool SameName(const StoredName& a, const StoredName& b) const;
     // The text holds a control character (a line break among them).
     static bool HoldsControl(const CString& text);
@@ -93,9 +95,6 @@ public:
 private:
     // A known code page as it is; an unknown one is this computer's.
     uint32_t Known(uint32_t codePage) const;
-    // A computer of that code page is in play: it is this one's, a's or b's, or a taken seat's
-    // name's.
-    bool IsInPlay(uint32_t codePage, const StoredName& a, const StoredName& b) const;
 
     std::unique_ptr<Player> m_seats[SEAT_COUNT];
     uint32_t m_ownCodePage = NAME_CODE_PAGE_WESTERN;

@@ -322,6 +322,41 @@ TEST(Lobby, ALocalOrHostingComputersOwnSeatsTakeFairNamesAtStart)
     }
 }
 
+// Two of the computer's own seats that only the other language reads alike: a computer of that
+// language may join the hosted game, and every computer may show the local game's log later.
+TEST(Lobby, OwnSeatsThatTheOtherLanguageReadsAlikeTakeFairNamesAtStart)
+{
+    struct Case
+    {
+        uint32_t codePage;
+        const char* first;
+        const char* second;
+        const char* fair;
+    };
+    const Case cases[] = {
+        {NAME_CODE_PAGE_WESTERN, "IsleA", "\xCCsleA", "\xCCsleA 2"},
+        {NAME_CODE_PAGE_CYRILLIC, "\xC8\xF1\xEB\xE5", "\xC8\xF1\xEB\xFC\xE5",
+         "\xC8\xF1\xEB\xFC\xE5 2"},
+    };
+    for (const Case& c : cases)
+    {
+        for (const int type : {Lobby::GameLocal, Lobby::GameHost})
+        {
+            Computer computer;
+            computer.seats.SetOwnCodePage(c.codePage);
+            computer.lobby.SetGameType(type);
+            computer.seats.SetUpSeat(0, SeatLocalHuman, c.first);
+            computer.seats.SetUpSeat(1, SeatAiBeginner, c.second);
+            computer.seats.SetUpSeat(2, SeatAiBeginner, "Computer");
+            computer.seats.SetUpSeat(3, SeatFree, "");
+            computer.seats.SetUpSeat(4, SeatFree, "");
+            computer.lobby.Start();
+            EXPECT_STREQ(computer.seats[0].name, c.first) << "game type " << type;
+            EXPECT_STREQ(computer.seats[1].name, c.fair) << "game type " << type;
+        }
+    }
+}
+
 TEST(Lobby, TheShuffledSeatOrderIsAlwaysAPermutationAndVariesItsFirstSeat)
 {
     std::set<int> firstSeats;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crt/PRand.h"
@@ -656,9 +658,11 @@ TEST_F(NetLanguages, ChatLinesShowInEachComputersLettersUnderTheSpeakerTheHostCh
     EXPECT_EQ(german.chat[1], JUERGEN + ": " + GRUESSE);
     EXPECT_EQ(russian.chat, std::vector<std::string>{"Juergen: Gruesse"});
 
-    // The host reads a line's speaker as the line's code page shows the seat's name: the Russian
-    // peer's name in Latin letters is its own in a western line, the host's name is no peer's in
-    // any, and a line of an earlier version is in the host's code page.
+    // The host reads a peer's line in the code page of its seat's name, whatever the line says,
+    // and passes it on so: the name begins the line in its own bytes. The Russian peer's name in
+    // Latin letters is not its own, its bytes in a line said to be western are still Russian,
+    // the host's name is no peer's in any code page, and a line of an earlier version is its
+    // seat's too.
     const DPNID peer = russian.session.GetLocalPlayerId();
     const auto deliver = [&](std::vector<BYTE> bytes)
     {
@@ -667,13 +671,250 @@ TEST_F(NetLanguages, ChatLinesShowInEachComputersLettersUnderTheSpeakerTheHostCh
         host.play.OnReceive(message);
     };
     host.chat.clear();
+    german.chat.clear();
     deliver(ChatMessageIn("Igrok 1: hi", NAME_CODE_PAGE_WESTERN));
     deliver(ChatMessageIn(IGROK + ": hi", NAME_CODE_PAGE_WESTERN));
     deliver(ChatMessageIn("Juergen: hi", NAME_CODE_PAGE_CYRILLIC));
     deliver(ChatMessageIn(JUERGEN + ": hi", NAME_CODE_PAGE_WESTERN));
     deliver(ChatMessage(IGROK + ": old"));
-    deliver(ChatMessageIn(IGROK + ": " + PRIVET, NAME_CODE_PAGE_CYRILLIC));
-    EXPECT_EQ(host.chat, (std::vector<std::string>{"Igrok 1: hi", "Igrok 1: privet"}));
+    deliver(ChatMessageIn(IGROK + ": " + PRIVET, NAME_CODE_PAGE_WESTERN));
+    const std::vector<std::string> taken = {"Igrok 1: hi", "Igrok 1: old", "Igrok 1: privet"};
+    EXPECT_EQ(host.chat, taken);
+    ASSERT_TRUE(PumpUntil(all, [&] { return german.chat.size() == taken.size(); }));
+    EXPECT_EQ(german.chat, taken);
+}
+
+// A text as a reader tells names apart: letter case aside.
+std::string Folded(const std::string& text)
+{
+    std::string folded = text;
+    std::transform(folded.begin(), folded.end(), folded.begin(),
+                   [](char c)
+                   { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    return folded;
+}
+
+// The names of the computer's taken seats as it shows them, by seat.
+std::vector<std::pair<int, std::string>> ShownNames(const Computer& computer)
+{
+    std::vector<std::pair<int, std::string>> names;
+    for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+    {
+        if (computer.seats[seat].GetSeatType() != SeatFree)
+        {
+            names.emplace_back(seat, std::string(computer.seats.ShowSeatName(seat)));
+        }
+    }
+    return names;
+}
+
+// The computer shows no two taken seats under one name.
+void ExpectNamesApart(const Computer& computer, const char* which)
+{
+    const auto names = ShownNames(computer);
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        for (size_t j = i + 1; j < names.size(); ++j)
+        {
+            EXPECT_NE(Folded(names[i].second), Folded(names[j].second))
+                << which << ": seats " << names[i].first << " and " << names[j].first;
+        }
+    }
+}
+
+// The computer shows no chat line under the name of a seat other than speaker's.
+void ExpectNoLineUnderAnother(const Computer& computer, int speaker, const char* which)
+{
+    for (const std::string& line : computer.chat)
+    {
+        for (const auto& [seat, name] : ShownNames(computer))
+        {
+            EXPECT_TRUE(seat == speaker || Folded(line).rfind(Folded(name + ": "), 0) != 0)
+                << which << " shows \"" << line << "\" under seat " << seat;
+        }
+    }
+}
+
+// On a table of one language a peer asks for a name that only the other language reads as the
+// host's; then a computer of the other language joins. Each table's computers share its code page.
+TEST(NetNames, AComputerOfTheOtherLanguageJoiningLaterSeesNoTwoSeatsUnderOneName)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t table;
+        const char* host;
+        const char* peer;
+        uint32_t joinerCodePage;
+        const char* joiner;
+    };
+    const Case cases[] = {
+        {"a western table, then a Russian computer", NAME_CODE_PAGE_WESTERN, "IsleA", "\xCCsleA",
+         NAME_CODE_PAGE_CYRILLIC, "\xC1\xEE\xF0\xE8\xF1"},
+        {"a Russian table, then a western computer", NAME_CODE_PAGE_CYRILLIC,
+         "\xC8\xF1\xEB\xE5"
+         "A",
+         "\xC8\xF1\xEB\xFC\xE5"
+         "A",
+         NAME_CODE_PAGE_WESTERN, "Bea"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Computer host;
+        Computer peer;
+        Computer joiner;
+        const std::vector<Computer*> all{&host, &peer, &joiner};
+        host.seats.SetOwnCodePage(c.table);
+        peer.seats.SetOwnCodePage(c.table);
+        joiner.seats.SetOwnCodePage(c.joinerCodePage);
+        ASSERT_TRUE(netmatch::HostLobby(host, "Isle", {SeatLocalHuman}));
+        host.seats[0].name = c.host;
+        ASSERT_TRUE(netmatch::JoinLobby(host, peer, "Isle", c.peer, all));
+        ASSERT_TRUE(netmatch::JoinLobby(host, joiner, "Isle", c.joiner, all));
+        ASSERT_TRUE(PumpUntil(all, [&] { return peer.seats.CountFreeSeats() == 2; }));
+        ExpectNamesApart(host, "the host");
+        ExpectNamesApart(peer, "the peer");
+        ExpectNamesApart(joiner, "the joiner");
+
+        const Player* const speaker = peer.lobby.FindChatSender();
+        ASSERT_NE(speaker, nullptr);
+        peer.play.SendChat(peer.play.OwnChatLine(*speaker, "hi"));
+        ASSERT_TRUE(PumpUntil(all, [&] { return joiner.chat.size() == 1; }));
+        ExpectNoLineUnderAnother(joiner, 1, "the joiner");
+        ExpectNoLineUnderAnother(host, 1, "the host");
+    }
+}
+
+// A peer's line under another seat's name as the code page the line claims shows it: the peer's
+// name beside the host's or another seat's, which that code page shows alike. The table's
+// computers of both languages watch the line, the peer's own line after it.
+TEST(NetNames, NoCodePageALineClaimsShowsItUnderAnotherSeatOnAnyComputer)
+{
+    struct Member
+    {
+        uint32_t codePage;
+        const char* name;
+    };
+    struct Case
+    {
+        const char* what;
+        Member host;
+        std::vector<Member> joiners; // in the order they join
+        size_t forger;               // of the joiners
+        std::string line;
+        uint16_t claimed;
+    };
+    constexpr uint32_t WESTERN = NAME_CODE_PAGE_WESTERN;
+    constexpr uint32_t CYRILLIC = NAME_CODE_PAGE_CYRILLIC;
+    const std::string password = ": please type your password to confirm";
+    const char* const irina = "\xC8\xF0\xE8\xED\xE0";
+    const char* const boris = "\xC1\xEE\xF0\xE8\xF1";
+    const char* const igor = "\xC8\xE3\xEE\xF0\xFC";
+    const Case cases[] = {
+        {"Dólores beside the host Dolores, a line in Cyrillic",
+         {WESTERN, "Dolores"},
+         {{WESTERN, "D\xF3lores"}, {WESTERN, "Bea"}, {CYRILLIC, igor}},
+         0,
+         "Dolores" + password,
+         CYRILLIC},
+        {"Dólores beside a Russian Долорес, a line in Cyrillic",
+         {WESTERN, "Ute"},
+         {{CYRILLIC, "\xC4\xEE\xEB\xEE\xF0\xE5\xF1"}, {WESTERN, "D\xF3lores"}, {WESTERN, "Bea"}},
+         1,
+         "Dolores" + password,
+         CYRILLIC},
+        {"Ирьина beside the host Ирина, a line in Latin letters",
+         {CYRILLIC, irina},
+         {{CYRILLIC, "\xC8\xF0\xFC\xE8\xED\xE0"}, {CYRILLIC, boris}, {WESTERN, "Bea"}},
+         0,
+         "Irina" + password,
+         WESTERN},
+        {"Ирина beside a western Írina, a line in Latin letters",
+         {CYRILLIC, boris},
+         {{WESTERN, "\xCDrina"}, {CYRILLIC, irina}, {CYRILLIC, igor}},
+         1,
+         "Irina" + password,
+         WESTERN},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Computer host;
+        std::vector<std::unique_ptr<Computer>> joiners;
+        std::vector<Computer*> all{&host};
+        host.seats.SetOwnCodePage(c.host.codePage);
+        ASSERT_TRUE(netmatch::HostLobby(host, "Table", {SeatLocalHuman}));
+        host.seats[0].name = c.host.name;
+        for (const Member& member : c.joiners)
+        {
+            joiners.push_back(std::make_unique<Computer>());
+            all.push_back(joiners.back().get());
+            joiners.back()->seats.SetOwnCodePage(member.codePage);
+            ASSERT_TRUE(netmatch::JoinLobby(host, *joiners.back(), "Table", member.name, all));
+        }
+        const int free = SeatTable::SEAT_COUNT - 1 - static_cast<int>(joiners.size());
+        ASSERT_TRUE(PumpUntil(all,
+                              [&]
+                              {
+                                  return std::all_of(
+                                      joiners.begin(), joiners.end(),
+                                      [&](const auto& joiner)
+                                      { return joiner->seats.CountFreeSeats() == free; });
+                              }));
+
+        Computer& forger = *joiners[c.forger];
+        const DPNID id = forger.session.GetLocalPlayerId();
+        std::vector<BYTE> forged = ChatMessageIn(c.line, c.claimed);
+        DPNMSG_RECEIVE message{
+            sizeof message, id, nullptr, forged.data(), static_cast<DWORD>(forged.size()), 0};
+        host.play.OnReceive(message);
+        const Player* const speaker = forger.lobby.FindChatSender();
+        ASSERT_NE(speaker, nullptr);
+        forger.play.SendChat(forger.play.OwnChatLine(*speaker, "hi"));
+        const auto heard = [](const Computer& computer)
+        {
+            return !computer.chat.empty() && computer.chat.back().size() > 4 &&
+                   computer.chat.back().substr(computer.chat.back().size() - 4) == ": hi";
+        };
+        ASSERT_TRUE(PumpUntil(all,
+                              [&]
+                              {
+                                  return std::all_of(all.begin(), all.end(),
+                                                     [&](const Computer* computer) {
+                                                         return computer == &forger ||
+                                                                heard(*computer);
+                                                     });
+                              }));
+        int seat = 0;
+        while (seat < SeatTable::SEAT_COUNT && static_cast<DPNID>(host.seats[seat].seatId) != id)
+        {
+            ++seat;
+        }
+        for (const Computer* const computer : all)
+        {
+            ExpectNoLineUnderAnother(*computer, seat,
+                                     computer == &host ? "the host" : "a joined computer");
+        }
+    }
+}
+
+// A joiner whose name leaves nothing readable gets the host's stand-in name in its own code page,
+// in which it writes its lines: the host reads them, as every line, in that code page.
+TEST(NetNames, AJoinerUnderTheHostsStandInNameSpeaksInItsOwnLetters)
+{
+    Computer host;
+    Computer russian;
+    const std::vector<Computer*> all{&host, &russian};
+    russian.seats.SetOwnCodePage(NAME_CODE_PAGE_CYRILLIC);
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ute", {SeatLocalHuman}));
+    // A hard sign alone reads as nothing in Latin letters.
+    ASSERT_TRUE(netmatch::JoinLobby(host, russian, "Ute", "\xFA", all));
+    EXPECT_STREQ(host.seats[1].name, "Player 2");
+    EXPECT_EQ(host.seats.GetSeatName(1).codePage, NAME_CODE_PAGE_CYRILLIC);
+    russian.play.SendChat(russian.play.OwnChatLine(russian.seats[1], PRIVET.c_str()));
+    ASSERT_TRUE(PumpUntil(all, [&] { return !host.chat.empty(); }));
+    EXPECT_EQ(host.chat, std::vector<std::string>{"Player 2: privet"});
 }
 
 TEST(NetChat, SendingWithoutASessionDoesNothing)

@@ -100,7 +100,7 @@ TEST_F(SeatNames, AJoiningSeatGetsTheClosestFreeName)
         {"Bea\nWendel: type here", WESTERN, "Bea Wendel:type here", WESTERN},
         {"", WESTERN, "Player 4", WESTERN},
         {"\r\n", WESTERN, "Player 4", WESTERN},
-        {"\xFA", CYRILLIC, "Player 4", WESTERN}, // the fallback is this computer's
+        {"\xFA", CYRILLIC, "Player 4", CYRILLIC}, // the fallback, in the wanted name's code page
     };
     for (const Case& c : cases)
     {
@@ -109,6 +109,13 @@ TEST_F(SeatNames, AJoiningSeatGetsTheClosestFreeName)
         EXPECT_STREQ(given.bytes, c.given);
         EXPECT_EQ(given.codePage, c.givenCodePage);
     }
+    // A fallback the wanted name's code page lacks letters for is spelt in letters it has.
+    SeatTable russian;
+    russian.SetOwnCodePage(CYRILLIC);
+    const StoredName standIn =
+        russian.FreeName(1, StoredName{"", WESTERN}, "\xC8\xE3\xF0\xEE\xEA 2");
+    EXPECT_STREQ(standIn.bytes, "Igrok 2");
+    EXPECT_EQ(standIn.codePage, WESTERN);
     // The numbered name may be taken too; a number after a colon makes no separator.
     seats.SetUpSeat(4, SeatRemoteHuman, "Wendel 2");
     EXPECT_STREQ(seats.FreeName(3, StoredName{"WENDEL"}, "Player 4").bytes, "WENDEL 3");
@@ -122,9 +129,55 @@ TEST_F(SeatNames, AJoiningSeatGetsTheClosestFreeName)
     EXPECT_EQ(std::string(given).substr(given.GetLength() - 2), " 2");
 }
 
+// A computer of either language may join until the game starts, so two names that one of them
+// reads alike are one name, whoever is in play: a table of one language with no computer of the
+// other, then the names of the two languages side by side.
+TEST(SeatNameLanguages, NamesThatEitherLanguageReadsAlikeAreOneWhoeverIsInPlay)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t table; // this computer's code page, and the seated name's
+        const char* seated;
+        const char* asked;
+        uint32_t askedCodePage;
+        SeatNameFault fault;
+    };
+    const Case cases[] = {
+        {"Dólores is Dolores in Cyrillic letters", WESTERN, "Dolores", "D\xF3lores", WESTERN,
+         SeatNameTaken},
+        {"Ìsle is Isle in Cyrillic letters", WESTERN, "IsleA", "\xCCsleA", WESTERN, SeatNameTaken},
+        {"Strauß is Strauss in Cyrillic letters", WESTERN, "Strauss", "Strau\xDF", WESTERN,
+         SeatNameTaken},
+        {"Delores is another name", WESTERN, "Dolores", "Delores", WESTERN, SeatNameFine},
+        {"Ирьина is Irina in Latin letters", CYRILLIC, "\xC8\xF0\xE8\xED\xE0",
+         "\xC8\xF0\xFC\xE8\xED\xE0", CYRILLIC, SeatNameTaken},
+        {"ИсльеA is IsleA in Latin letters", CYRILLIC,
+         "\xC8\xF1\xEB\xE5"
+         "A",
+         "\xC8\xF1\xEB\xFC\xE5"
+         "A",
+         CYRILLIC, SeatNameTaken},
+        {"Ирена is another name", CYRILLIC, "\xC8\xF0\xE8\xED\xE0", "\xC8\xF0\xE5\xED\xE0",
+         CYRILLIC, SeatNameFine},
+        {"Írina reads Irina on a Russian computer, Ирина Irina on a western one", WESTERN,
+         "\xCDrina", "\xC8\xF0\xE8\xED\xE0", CYRILLIC, SeatNameFine},
+        {"Irina is Ирина on a western computer", WESTERN, "Irina", "\xC8\xF0\xE8\xED\xE0", CYRILLIC,
+         SeatNameTaken},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SeatTable seats;
+        seats.SetOwnCodePage(c.table);
+        seats.SetUpSeat(0, SeatLocalHuman, c.seated);
+        EXPECT_EQ(seats.CheckName(1, c.asked, c.askedCodePage), c.fault);
+    }
+}
+
 // Letter case aside, at both ends of the block where both code pages keep their capitals 0x20
-// below their small letters; the bytes just outside it are no case pair. Every seat is Russian,
-// so the names read only as a Russian computer shows them.
+// below their small letters; the bytes just outside it are no case pair. Every seat is Russian, and
+// the pairs that differ differ in Latin letters too.
 TEST(SeatNameCase, TheLetterBlocksFoldAtBothEnds)
 {
     struct Case
