@@ -49,3 +49,23 @@ TEST(PTextLines, SeparatorsDifferBetweenFilesAndMemory)
     EXPECT_TRUE(FromBuffer("", true).empty());
     EXPECT_TRUE(FromFile(folder, "").empty());
 }
+
+TEST(PTextLines, ALastLineWithoutALineEndIsALineAndALineEndStartsNone)
+{
+    const struct
+    {
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"b", {"b"}},
+        {"a\nb", {"a", "b"}},
+        {"a\n", {"a"}},
+    };
+    const TempFolder folder;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FromBuffer(c.text, true), c.lines);
+        EXPECT_EQ(FromFile(folder, c.text), c.lines);
+    }
+}

@@ -473,14 +473,28 @@ TEST_F(DPlay8Host, KeepAlivesHoldAQuietLinkAndSilenceEndsIt)
 
 TEST_F(DPlay8Host, AFrameAClientMayNotSendEndsItsLink)
 {
-    const auto member = Member();
-    const auto forged = dplay8::FrameWriter(dplay8::FRAME_JOINED).U32(77).Take();
-    member->Write(forged.data(), forged.size());
-    WorkAt(now);
-    EXPECT_EQ(messages.back(), DPN_MSGID_DESTROY_PLAYER);
-    Received(*member);
-    uint8_t byte = 0;
-    EXPECT_EQ(member->Read(&byte, 1), -1);
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> frame;
+    } cases[] = {
+        {"a join announced, which only the host sends",
+         dplay8::FrameWriter(dplay8::FRAME_JOINED).U32(77).Take()},
+        {"data too short to name the player it is for",
+         dplay8::FrameWriter(dplay8::FRAME_DATA).Bytes("hi", 2).Take()},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto member = Member();
+        messages.clear();
+        member->Write(c.frame.data(), c.frame.size());
+        WorkAt(now);
+        EXPECT_EQ(messages, (std::vector<DWORD>{DPN_MSGID_DESTROY_PLAYER}));
+        Received(*member);
+        uint8_t byte = 0;
+        EXPECT_EQ(member->Read(&byte, 1), -1);
+    }
 }
 
 TEST_F(DPlay8Host, AClientsDataReachesTheHostAloneWhateverPlayerItNames)

@@ -91,6 +91,7 @@ TEST(DPlay8Names, SessionNamesTravelAsUtf8AndBadBytesAreRefused)
         {"one past the last code point (0x110000)", "\xF4\x90\x80\x80"},
         {"'A' in two bytes", "\xC1\x81"},
         {"'A' in three bytes", "\xE0\x81\x81"},
+        {"U+07FF in three bytes", "\xE0\x9F\xBF"},
         {"U+FFFF in four bytes", "\xF0\x8F\xBF\xBF"},
         {"the first surrogate half (U+D800)", "\xED\xA0\x80"},
         {"the last surrogate half (U+DFFF)", "\xED\xBF\xBF"},

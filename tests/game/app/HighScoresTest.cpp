@@ -114,15 +114,26 @@ TEST_F(HighScoresTest, ListsKeepTheBestTen)
     EXPECT_TRUE(Scores(table, 4, 0).empty());
 }
 
-TEST_F(HighScoresTest, CountsAndEditionsOutsideTheTablesHoldNothing)
+TEST_F(HighScoresTest, EachSeatCountAndEditionHasItsListAndOthersHoldNothing)
 {
-    const int cases[][2] = {{2, 0}, {6, 0}, {3, 2}, {3, -1}};
+    const struct
+    {
+        int players;
+        int edition;
+        bool listed;
+    } cases[] = {
+        {3, 0, true},  {5, 0, true},  {5, 1, true},   {2, 0, false},
+        {6, 0, false}, {3, 2, false}, {3, -1, false},
+    };
     for (const auto& c : cases)
     {
-        table.Insert("x", 10, 1, c[0], c[1]);
-        EXPECT_EQ(table.GetList(c[0], c[1]), nullptr);
-        EXPECT_EQ(table.GetEntryName(0, c[0], c[1]), nullptr);
-        EXPECT_EQ(table.GetEntryScore(0, c[0], c[1]), 0);
+        SCOPED_TRACE(testing::Message() << c.players << " seats, edition " << c.edition);
+        table.Insert("x", 10, 1, c.players, c.edition);
+        EXPECT_EQ(table.GetList(c.players, c.edition) != nullptr, c.listed);
+        // Each list holds its own result alone.
+        EXPECT_EQ(Scores(table, c.players, c.edition),
+                  c.listed ? std::vector<int>{10} : std::vector<int>{});
+        EXPECT_EQ(table.GetEntryScore(0, c.players, c.edition), c.listed ? 10 : 0);
     }
     EXPECT_EQ(table.GetEntryName(-1, 3, 0), nullptr);
 }

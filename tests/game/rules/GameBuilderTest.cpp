@@ -125,12 +125,14 @@ TEST(Builder, ChurchAndUniversity)
         int32_t chips;
         int32_t colonistsOnIt;
         int32_t town;
+        int32_t universityColonists = 1;
     } cases[] = {
         {"VP 1", SmallMarket, 0, 1, 0},
         {"VP 2", LargeMarket, 1, 1, 0},
         {"VP 3", Factory, 1, 1, 0},
         {"large", CityHall, 2, 1, 0},
         {"statue has no slot", Statue, 2, 0, 1},
+        {"an unmanned University gives nothing", SmallMarket, 0, 0, 0, 0},
     };
     for (const auto& c : cases)
     {
@@ -138,7 +140,7 @@ TEST(Builder, ChurchAndUniversity)
         Game& game = started.game;
         Player* const ann = started.Seat(0);
         Give(ann, Church);
-        Give(ann, University);
+        Give(ann, University, c.universityColonists);
         for (int32_t p = 0; p < BOARD_SIZE; ++p)
         {
             game.boardLayout[p] = p;
@@ -146,11 +148,16 @@ TEST(Builder, ChurchAndUniversity)
         game.boardLayout[18] = Statue;
         game.ChooseRole(RoleBuilder);
         ann->doubloons = 20;
+        const int32_t colonists = game.colonistSupply + game.colonistShip;
         ASSERT_EQ(game.Build(c.id), 1) << c.what;
         EXPECT_EQ(ann->vpChips, c.chips) << c.what;
         EXPECT_EQ(ann->GetBuildingColonists(c.id), c.colonistsOnIt) << c.what;
         EXPECT_EQ(ann->townColonists, c.town) << c.what;
-        EXPECT_EQ(game.logHistory.GetTail()->command, LogBuilderUniversity) << c.what;
+        EXPECT_EQ(game.colonistSupply + game.colonistShip, colonists - c.colonistsOnIt - c.town)
+            << c.what;
+        EXPECT_EQ(game.logHistory.GetTail()->command,
+                  c.universityColonists > 0 ? LogBuilderUniversity : LogBuilder)
+            << c.what;
     }
 }
 

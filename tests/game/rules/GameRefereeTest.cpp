@@ -320,6 +320,69 @@ TEST_P(ForgedTransitions, AreRefusedNamingWhyAndHonestOnesTaken)
     EXPECT_TRUE(IsSameState(*replayed, *step.after));
 }
 
+// What a client does with the tile its Hacienda drew, before the host's answer comes. Ann has an
+// indigo plantation, so the drawn tile is her second.
+struct DrawnTileCase
+{
+    const char* name;
+    Move move;
+};
+
+void PrintTo(const DrawnTileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const DrawnTileCase DRAWN_TILE_CASES[] = {
+    {"the tile swapped for a forest", {MoveKind::UseForestHouse}},
+    {"a guest moved onto the tile", {MoveKind::GuestToPlantation, 1}},
+};
+
+class DrawnTileMoves : public testing::TestWithParam<DrawnTileCase>
+{
+};
+
+// The client drew coffee and works it; the host dealt corn. Played on the host's game the move
+// would work the corn, a choice the player never made: it is not played, and the seat chooses
+// again on the tile the host dealt.
+TEST_P(DrawnTileMoves, AreNotPlayedOnTheOtherTileTheHostDealt)
+{
+    gametest::StartedGame started(3, EditionExpansion);
+    Game& game = started.game;
+    gametest::StripSeats(game);
+    Player& ann = *started.Seat(0);
+    GivePlantation(&ann, PlantationIndigo, 0);
+    Give(&ann, Hacienda);
+    Give(&ann, ForestHouse);
+    Give(&ann, Guesthouse);
+    gametest::Settle(game);
+    gametest::SetTurn(game, RoleSettler, 0, 0);
+    const auto drawing = [&game](int32_t crop)
+    {
+        std::unique_ptr<Game> drawn(ClonePlaying(game));
+        DrawScript script;
+        script.extra = crop;
+        drawn->drawScript = &script;
+        EXPECT_EQ(ApplyLegalMove(*drawn, {MoveKind::UseHacienda}), 1);
+        drawn->drawScript = nullptr;
+        return drawn;
+    };
+    const std::unique_ptr<Game> client = drawing(PlantationCoffee);
+    const std::unique_ptr<Game> host = drawing(PlantationCorn);
+    const std::unique_ptr<Game> sent(ClonePlaying(*client));
+    ASSERT_EQ(ApplyLegalMove(*sent, GetParam().move), 1);
+    RefereeChain chain;
+    ASSERT_EQ(FindTransitionFault(*client, *sent, 0, &chain), nullptr);
+
+    const std::vector<BYTE> hostBefore = randomplay::RecordBytes(*host, true);
+    EXPECT_EQ(ReplayChain(*host, chain, 0), 0u);
+    EXPECT_EQ(randomplay::RecordBytes(*host, true), hostBefore) << "the host's game changed";
+    EXPECT_EQ(ReplayChain(*client, chain, 0), chain.size()) << "on the sender's own tile";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DrawnTileMoves, testing::ValuesIn(DRAWN_TILE_CASES),
+                         CaseName<DrawnTileCase>);
+
 // A builder's longest frame: it takes the role, builds on the Black Market's credit, pays the
 // debt with a barrel, a chip and a colonist and moves both its guests out of the Guesthouse; the
 // turn's end after all that is one move more than a state may carry.

@@ -27,6 +27,7 @@ TEST(NameCodePage, ANameKeepsItsTextWhereTheCodePageHasItAndIsSpeltInLettersWher
         {"Сергей", "\xD1\xE5\xF0\xE3\xE5\xE9", 1251, 1252, "Sergey", false},
         {"Ёжик", "\xA8\xE6\xE8\xEA", 1251, 1252, "Yozhik", false},
         {"Пётр", "\xCF\xB8\xF2\xF0", 1251, 1252, "Pyotr", false},
+        {"Ваня: я is the alphabet's last letter", "\xC2\xE0\xED\xFF", 1251, 1252, "Vanya", false},
         {"Ann from Russian", "Ann", 1251, 1252, "Ann", true},
         {"«Анна»: the quotes are in both", "\xAB\xC0\xED\xED\xE0\xBB", 1251, 1252,
          "\xAB"
