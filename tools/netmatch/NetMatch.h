@@ -62,7 +62,7 @@ public:
     CString ComputerName(const CString (&)[SeatTable::SEAT_COUNT]) override { return "Computer"; }
     CString StoredServerAddress() override { return serverAddress; }
     void StoreServerAddress(const CString& address) override { serverAddress = address; }
-    void ShowAddress(const CString&) override {}
+    void ShowAddress(const CString& text) override { shownAddress = text; }
     void LockNames(bool) override {}
     void Tell(const char* key, bool) override { told.emplace_back(key); }
     bool& SessionLost() override { return sessionLost; }
@@ -74,6 +74,8 @@ public:
     int32_t mainPlayer = -1;
     int saves = 0;
     CString serverAddress;
+    // What the lobby's address box shows.
+    CString shownAddress;
     std::vector<std::string> told;
     // Declared last: it binds the session's callbacks to this computer and unbinds them first.
     NetSession session;

@@ -84,13 +84,14 @@ TEST(Lobby, AGuestAtATypedAddressJoinsTheOneHostThereAndFollowsItOntoTheBoard)
 
 namespace
 {
-// Two games on neighbouring ports of this program's own span, both searched at one address by the
-// guest, whose search has begun.
-void SearchTwoGamesAtOneAddress(Computer& ana, Computer& cid, Computer& guest)
+// Two games on neighbouring ports of this program's own span, Ana's and one hosted by cid under
+// the name second, both searched at one address by the guest, whose search has begun.
+void SearchTwoGamesAtOneAddress(Computer& ana, Computer& cid, Computer& guest,
+                                const char* second = "Cid")
 {
     const int port = dplay8::SearchPortBase();
     ASSERT_TRUE(netmatch::HostLobby(ana, "Ana", {SeatLocalHuman, SeatFree}, port));
-    ASSERT_TRUE(netmatch::HostLobby(cid, "Cid", {SeatLocalHuman, SeatFree}, port + 1));
+    ASSERT_TRUE(netmatch::HostLobby(cid, second, {SeatLocalHuman, SeatFree}, port + 1));
     netmatch::SeatGuest(guest, "Bea");
     guest.lobby.SetTypedAddress(("127.0.0.1:" + std::to_string(port)).c_str());
     EXPECT_FALSE(guest.lobby.Start());
@@ -125,23 +126,31 @@ TEST(Lobby, AGuestFindingTwoGamesAtATypedAddressJoinsOnlyTheOneItPicks)
 }
 
 // The search takes its list again every frame until it ends: a game the player picks while it runs
-// stays picked, in the box and for "Join".
+// stays picked, in the box and for "Join" (which joins the game at the picked place of the list),
+// whether or not the other game bears its name.
 TEST(Lobby, AGamePickedWhileTheSearchRunsStaysPickedToItsEnd)
 {
-    Computer ana;
-    Computer cid;
-    Computer guest;
-    const std::vector<Computer*> all{&ana, &cid, &guest};
-    ASSERT_NO_FATAL_FAILURE(SearchTwoGamesAtOneAddress(ana, cid, guest));
-    ASSERT_TRUE(StepUntil(all, [&] { return guest.lobby.GetHostNameCount() == 2; }));
-    ASSERT_TRUE(guest.lobby.IsSearching()) << "the search ended with its second answer";
+    for (const char* const second : {"Cid", "Ana"})
+    {
+        SCOPED_TRACE(second);
+        Computer ana;
+        Computer cid;
+        Computer guest;
+        const std::vector<Computer*> all{&ana, &cid, &guest};
+        ASSERT_NO_FATAL_FAILURE(SearchTwoGamesAtOneAddress(ana, cid, guest, second));
+        ASSERT_TRUE(StepUntil(all, [&] { return guest.lobby.GetHostNameCount() == 2; }));
+        ASSERT_TRUE(guest.lobby.IsSearching()) << "the search ended with its second answer";
 
-    ASSERT_TRUE(guest.lobby.SelectNextHost());
-    const CString picked = guest.lobby.ChosenHostName();
-    ASSERT_TRUE(StepUntil(all, [&] { return guest.lobby.StartEnabled(); })) << "the search ends";
-    EXPECT_FALSE(guest.lobby.IsSearching());
-    EXPECT_STREQ(guest.lobby.ChosenHostName(), picked);
-    EXPECT_EQ(guest.lobby.GetChosenHost(), 1);
+        ASSERT_TRUE(guest.lobby.SelectNextHost());
+        const CString picked = guest.lobby.ChosenHostName();
+        EXPECT_STREQ(guest.shownAddress, picked);
+        ASSERT_TRUE(StepUntil(all, [&] { return guest.lobby.StartEnabled(); }))
+            << "the search ends";
+        EXPECT_FALSE(guest.lobby.IsSearching());
+        EXPECT_STREQ(guest.lobby.ChosenHostName(), picked);
+        EXPECT_STREQ(guest.shownAddress, picked);
+        EXPECT_EQ(guest.lobby.GetChosenHost(), 1);
+    }
 }
 
 // The games a search finds are named in the seeker's letters whatever the host's language: the

@@ -1134,50 +1134,100 @@ TEST_P(NetGameReferee, TheHostTakesOnlyWhatTheSeatsMovesReachAndRemovesAForger)
 INSTANTIATE_TEST_SUITE_P(States, NetGameReferee, testing::ValuesIn(ClientStates()),
                          CaseName<ClientState>);
 
-// A client draws its Hacienda tile (coffee, the pile's one) and, before the host's answer comes,
-// takes a plantation on it: the host dealt corn, so the later state is judged from the client's
-// own, its move is played on the host's game, and every computer goes on with the host's tile.
-TEST_F(NetGame, AStateBuiltOnTheClientsOwnDrawBeforeTheAnswerIsTaken)
+// The round's first role falls to the client's seat, which holds a Hacienda; the pile holds two
+// corn and a coffee whatever the set-up drew (earlier games of this program leave the generator
+// where their timing left it), so that the host, once HACIENDA_SEED is set, deals corn.
+class NetHaciendaGame : public NetGame
 {
-    constexpr uint32_t SEED = 5;
-    // The pile holds two corn and a coffee whatever the set-up drew (earlier games of this
-    // program leave the generator where their timing left it): the seed then deals corn.
-    constexpr int32_t CORN_KEPT = 2;
-    Game& game = host.game;
-    Player& settler = *game.GetPlayer(2);
-    gametest::Give(&settler, Hacienda, 1);
-    gametest::Settle(game);
-    ASSERT_GE(game.plantationPile[PlantationCorn], CORN_KEPT);
-    for (int32_t crop = PlantationCorn; crop < CROP_TYPE_COUNT; ++crop)
+protected:
+    static constexpr uint32_t HACIENDA_SEED = 5;
+
+    void SetUp() override
     {
-        const int32_t kept =
-            crop == PlantationCoffee ? 1 : (crop == PlantationCorn ? CORN_KEPT : 0);
-        game.plantationDiscard[crop] += game.plantationPile[crop] - kept;
-        game.plantationPile[crop] = kept;
+        NetGame::SetUp();
+        constexpr int32_t CORN_KEPT = 2;
+        Game& game = host.game;
+        Player& settler = *game.GetPlayer(2);
+        gametest::Give(&settler, Hacienda, 1);
+        gametest::Settle(game);
+        ASSERT_GE(game.plantationPile[PlantationCorn], CORN_KEPT);
+        for (int32_t crop = PlantationCorn; crop < CROP_TYPE_COUNT; ++crop)
+        {
+            const int32_t kept =
+                crop == PlantationCoffee ? 1 : (crop == PlantationCorn ? CORN_KEPT : 0);
+            game.plantationDiscard[crop] += game.plantationPile[crop] - kept;
+            game.plantationPile[crop] = kept;
+        }
+        game.governor = game.roleChooser = game.actingPlayer = 2;
+        game.currentPlayer = &settler;
+        ASSERT_NO_FATAL_FAILURE(SendHostsState());
     }
-    game.governor = game.roleChooser = game.actingPlayer = 2;
-    game.currentPlayer = &settler;
-    ASSERT_NO_FATAL_FAILURE(SendHostsState());
 
-    Game& own = first.game;
-    ASSERT_EQ(ApplyLegalMove(own, {MoveKind::ChooseRole, RoleSettler}), 1);
-    int32_t coffee[OFFER_SLOTS] = {};
-    DrawScript coffeeFirst{coffee, PlantationCoffee};
-    own.drawScript = &coffeeFirst;
-    ASSERT_EQ(ApplyLegalMove(own, {MoveKind::UseHacienda}), 1);
-    own.drawScript = nullptr;
-    ASSERT_EQ(own.GetPlayer(2)->plantations.GetTail()->type, PlantationCoffee);
+    // On the client's own game its seat chooses the settler and draws the pile's coffee with its
+    // Hacienda.
+    void SettleOnOwnCoffee()
+    {
+        Game& own = first.game;
+        ASSERT_EQ(ApplyLegalMove(own, {MoveKind::ChooseRole, RoleSettler}), 1);
+        int32_t coffee[OFFER_SLOTS] = {};
+        DrawScript coffeeFirst{coffee, PlantationCoffee};
+        own.drawScript = &coffeeFirst;
+        ASSERT_EQ(ApplyLegalMove(own, {MoveKind::UseHacienda}), 1);
+        own.drawScript = nullptr;
+        ASSERT_EQ(own.GetPlayer(2)->plantations.GetTail()->type, PlantationCoffee);
+    }
+
+    // The seat takes a plantation of the offer on the game.
+    static void TakeOffered(Game& game)
+    {
+        const int32_t slot = game.plantationOffer[0] >= 0 ? 0 : 1;
+        ASSERT_EQ(ApplyLegalMove(game, {MoveKind::TakePlantation, slot}), 1);
+    }
+};
+
+// The client draws its Hacienda tile (coffee) and, before the host's answer comes, takes a
+// plantation on it: the host dealt corn, so the later state is judged from the client's own, its
+// move is played on the host's game, and every computer goes on with the host's tile.
+TEST_F(NetHaciendaGame, AStateBuiltOnTheClientsOwnDrawBeforeTheAnswerIsTaken)
+{
+    ASSERT_NO_FATAL_FAILURE(SettleOnOwnCoffee());
     first.play.SendGameState();
-    const int32_t slot = own.plantationOffer[0] >= 0 ? 0 : 1;
-    ASSERT_EQ(ApplyLegalMove(own, {MoveKind::TakePlantation, slot}), 1);
+    ASSERT_NO_FATAL_FAILURE(TakeOffered(first.game));
     first.play.SendGameState();
 
-    crt::srand(SEED);
+    crt::srand(HACIENDA_SEED);
+    const Player& settler = *host.game.GetPlayer(2);
     ASSERT_TRUE(PumpUntil(all, [&] { return settler.GetPlantationCount() == 3; }))
         << "the host took the later state";
     EXPECT_EQ(ListElementAt(settler.plantations, 1)->type, PlantationCorn) << "the host's draw";
     EXPECT_TRUE(AllAlike());
     EXPECT_FALSE(first.sessionLost || second.sessionLost || host.sessionLost);
+}
+
+// Once the client has taken the host's tile and built on it, its own earlier draw is history: a
+// state built on that draw, sent when its seat acts again, is a forgery, and the sender is removed.
+TEST_F(NetHaciendaGame, AStateBuiltOnAnOwnDrawTheClientGaveUpIsRefused)
+{
+    ASSERT_NO_FATAL_FAILURE(SettleOnOwnCoffee());
+    std::unique_ptr<Game> ownDraw(ClonePlaying(first.game));
+    first.play.SendGameState();
+    crt::srand(HACIENDA_SEED);
+    ASSERT_TRUE(AllAlike()) << "the client took the host's tile";
+    ASSERT_NO_FATAL_FAILURE(TakeOffered(first.game));
+    first.play.SendGameState();
+    ASSERT_TRUE(AllAlike());
+    ASSERT_EQ(host.game.GetPlayer(2)->GetPlantationCount(), 3);
+
+    // The seat acts again; the client takes a plantation on its own draw.
+    Game& game = host.game;
+    game.actingPlayer = 2;
+    game.currentPlayer = game.GetPlayer(2);
+    ASSERT_NO_FATAL_FAILURE(TakeOffered(*ownDraw));
+    ownDraw->syncSequence = game.syncSequence;
+    const std::vector<BYTE> hostBefore = randomplay::RecordBytes(game, true);
+    Deliver(host, IdOf(first), StateMessage(*ownDraw));
+    EXPECT_EQ(randomplay::RecordBytes(game, true), hostBefore) << "the host's game changed";
+    EXPECT_TRUE(PumpUntil(all, [&] { return first.sessionLost; }));
 }
 
 // What a client sends between its sale and its forged second sale in the same trader turn.
@@ -1404,6 +1454,20 @@ TEST_F(NetGame, TheTileAClientTakesIsShownOnceOnEveryComputer)
     ASSERT_TRUE(AllAlike());
     EXPECT_EQ(first.game.plantationEvents.GetCount(), 0);
     EXPECT_EQ(second.game.plantationEvents.GetCount(), 1);
+}
+
+// A move the client made but had not sent when the host's state came is undone by that state,
+// and its lines leave the log with it: the client's log holds the host's alone.
+TEST_F(NetGame, AnUnsentMoveTheHostsStateUndoesLeavesNoLineInTheClientsLog)
+{
+    GiveTheRoundTo(2);
+    const int linesBefore = first.game.logLines.GetCount();
+    ASSERT_EQ(ApplyLegalMove(first.game, {MoveKind::ChooseRole, RoleMayor}), 1);
+    ASSERT_GT(first.game.logLines.GetCount(), linesBefore);
+    ASSERT_NO_FATAL_FAILURE(SendHostsState());
+    EXPECT_EQ(first.game.roleTaker[RoleMayor], -1) << "the host's state undid the move";
+    EXPECT_EQ(randomplay::LogTexts(first.game), randomplay::LogTexts(host.game));
+    EXPECT_EQ(first.game.logHistory.GetCount(), host.game.logHistory.GetCount());
 }
 
 // A client takes states from the host alone; one it cannot take ends the session there at once,

@@ -77,6 +77,18 @@ TEST_F(SeatNames, ANameIsRefusedForTheFaultItHas)
     EXPECT_EQ(seats.CheckName(2, "Wendel"), SeatNameTaken);
 }
 
+// A seat a Russian peer's name once held and this computer's name now holds: the name is in this
+// computer's code page, as it shows here and as the seat message tells a Russian computer.
+TEST_F(SeatNames, ANameGivenHereIsInThisComputersCodePageWhateverNameTheSeatHadBefore)
+{
+    seats.SetUpSeat(1, SeatRemoteHuman, "\xC8\xE3\xF0\xEE\xEA"); // "Игрок"
+    seats.SetNameCodePage(1, CYRILLIC);
+    seats.SetUpSeat(1, SeatAiAmateur, "\xC4rger");
+    EXPECT_EQ(seats.GetSeatName(1).codePage, WESTERN);
+    EXPECT_STREQ(seats.ShowSeatName(1), "\xC4rger");
+    EXPECT_STREQ(ShowName(seats.GetSeatName(1), CYRILLIC), "Aerger");
+}
+
 // A name with no space between its colon and its text is no chat separator on any computer.
 TEST_F(SeatNames, AJoiningSeatGetsTheClosestFreeName)
 {
