@@ -53,6 +53,7 @@ TEST_F(SeatNames, ANameIsRefusedForTheFaultItHas)
         {"\xE4rger", WESTERN, SeatNameTaken},      // the computer's, its umlaut in lower case
         {"\xC1\xE5\xE0", CYRILLIC, SeatNameTaken}, // "Беа" reads "Bea" here
         {"aerger", CYRILLIC, SeatNameTaken},       // "Ärger" reads "Aerger" in Russian
+        {"Aerger", WESTERN, SeatNameTaken},        // so, whether or not a Russian plays yet
         {"Wendel: type here", WESTERN, SeatNameSeparator},
         {"Ana: ", WESTERN, SeatNameSeparator},
         {"Wendel:\xA0type here", WESTERN, SeatNameSeparator}, // the no-break space
