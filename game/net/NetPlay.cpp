@@ -592,7 +592,7 @@ void NetPlay::OnDestroyPlayer(const DPNMSG_DESTROY_PLAYER& message)
     std::erase_if(m_seatCodePages, [&](const SeatCodePages& entry) { return entry.peer == gone; });
     if (IsGameUnderway())
     {
-        // A player of the game leaving ends it on every computer; a peer that held no seat
+        // A player leaving a running game ends it on every computer; a peer that held no seat
         // (one removed for what it sent) leaves the others playing.
         const int held = SeatOf(gone);
         const bool seated =
