@@ -181,6 +181,7 @@ public:
     }
     void SendGameState() override { m_computer.play.SendGameState(); }
     bool IsNetworkActive() const override { return m_computer.session.IsActive() != 0; }
+    bool HasNetworkSessionEnded() const override { return m_computer.play.HasSessionEnded(); }
     void CloseNetwork() override {}
     bool HasTutorialStep() const override { return false; }
     void PlaySound(const char*) override {}

@@ -28,6 +28,9 @@ public:
     // Sends the whole game state to the other peers.
     virtual void SendGameState() = 0;
     virtual bool IsNetworkActive() const = 0;
+    // The active session has ended under this computer (its host left a finished game): the game
+    // and its chat stay, but nothing more is sent.
+    virtual bool HasNetworkSessionEnded() const = 0;
     virtual void CloseNetwork() = 0;
     // The role tutorial is showing one of its steps.
     virtual bool HasTutorialStep() const = 0;

@@ -116,6 +116,7 @@ public:
     void CloseNetwork() override;
     void UpdateJoinPolicy() { m_netPlay.UpdateJoinPolicy(); }
     bool IsNetworkActive() const override { return m_session.IsActive() != 0; }
+    bool HasNetworkSessionEnded() const override { return m_netPlay.HasSessionEnded(); }
     int32_t GetLastSyncCounter() const override;
     NetSession& GetSession() { return m_session; }
     NetPlay& GetNetPlay() { return m_netPlay; }
@@ -129,6 +130,8 @@ public:
     Game* GetNetGame() override;
     void AddChatLine(const CString& line) override;
     void SetSessionLost() override { m_doc.SessionLost = true; }
+    void TellPlayerLeft(const CString& name) override;
+    void TellHostLeft() override;
     void SetMainPlayer(int32_t seat) override { m_doc.MainPlayer = seat; }
     void SaveOptions() override { m_doc.SaveHighScores(); }
     CString DefaultSeatName(int seat) override;

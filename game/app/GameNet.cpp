@@ -4,6 +4,14 @@
 #include "game/app/AppHelpers.h"
 #include "game/rules/Game.h"
 
+namespace
+{
+// The chat lines that tell of a player leaving a finished game.
+constexpr const char* PLAYER_LEFT_KEY = "Chat.PlayerLeft";
+constexpr const char* PLAYER_LEFT_TEXT = "%s has left the game.";
+constexpr const char* HOST_LEFT_KEY = "Chat.HostLeft";
+} // namespace
+
 void GameApp::PumpNetwork()
 {
     if (m_session.IsActive() || m_session.IsEnumPending())
@@ -37,6 +45,20 @@ Game* GameApp::GetNetGame()
 void GameApp::AddChatLine(const CString& line)
 {
     m_doc.AddChatLine(line);
+}
+
+void GameApp::TellPlayerLeft(const CString& name)
+{
+    // The translation decides the words, never what the name is read as.
+    const CString format = GetLocalizedFormat(PLAYER_LEFT_KEY, "s", PLAYER_LEFT_TEXT);
+    CString line;
+    line.Format(format, static_cast<const char*>(name));
+    m_doc.AddChatLine(line);
+}
+
+void GameApp::TellHostLeft()
+{
+    m_doc.AddChatLine(GetLocalizedText(HOST_LEFT_KEY));
 }
 
 CString GameApp::DefaultSeatName(int seat)

@@ -17,6 +17,11 @@ public:
     virtual void AddChatLine(const CString& line) = 0;
     // The document's session-lost flag; its frame step and the lobby act on it.
     virtual void SetSessionLost() = 0;
+    // A player left the finished game, which stays on this computer: its player is told who
+    // (the seat's name as this computer shows it).
+    virtual void TellPlayerLeft(const CString& name) = 0;
+    // The host left the finished game: it stays on this client, but nothing more is sent.
+    virtual void TellHostLeft() = 0;
     // The document's local seat (MainPlayer).
     virtual void SetMainPlayer(int32_t seat) = 0;
     // Saves the high scores and the options (the lobby has put the server address there).

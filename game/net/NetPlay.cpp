@@ -270,6 +270,21 @@ bool NetPlay::IsGameUnderway()
     return game != nullptr && (game->started != 0 || game->draftLayout != 0);
 }
 
+bool NetPlay::IsGameFinished()
+{
+    // A client's own state that ended the game is not the end until the host has answered it.
+    const Game* const game = m_host.GetNetGame();
+    return game != nullptr && game->gameOver != 0 &&
+           (m_session.IsHost() != 0 || m_unanswered.empty());
+}
+
+bool NetPlay::HasSessionEnded() const
+{
+    return m_session.IsActive() != 0 &&
+           (m_session.IsTerminated() != 0 ||
+            (m_session.IsHost() == 0 && m_session.GetHostPlayerId() == 0));
+}
+
 void NetPlay::OnReceive(const DPNMSG_RECEIVE& message)
 {
     const DWORD size = message.dwReceiveDataSize;
@@ -579,16 +594,32 @@ void NetPlay::OnDestroyPlayer(const DPNMSG_DESTROY_PLAYER& message)
     std::erase_if(m_seatCodePages, [&](const SeatCodePages& entry) { return entry.peer == gone; });
     if (IsGameUnderway())
     {
-        // A player of the game leaving ends it on every computer; a peer that held no seat
+        // A player leaving a running game ends it on every computer; a peer that held no seat
         // (one removed for what it sent) leaves the others playing.
-        const Player* const seat = m_seats.FindSeatByNetworkId(gone);
+        const int held = SeatOf(gone);
         const bool seated =
-            seat != nullptr && seat->GetSeatType() != SeatFree && seat->gameIndex >= 0;
+            held >= 0 && m_seats[held].GetSeatType() != SeatFree && m_seats[held].gameIndex >= 0;
         // The session clears the host's id before telling that the host's player is gone.
         const bool hostGone = m_session.IsHost() == 0 && m_session.GetHostPlayerId() == 0;
-        if (seated || hostGone)
+        if (!seated && !hostGone)
+        {
+            return;
+        }
+        if (!IsGameFinished())
         {
             m_host.SetSessionLost();
+            return;
+        }
+        // A finished game stays on every computer, with its board, log, results and chat: the
+        // others are only told who left. The end of the session tells of the host's leaving
+        // once.
+        if (!hostGone)
+        {
+            m_host.TellPlayerLeft(m_seats.ShowSeatName(held));
+        }
+        else if (m_session.IsTerminated() == 0)
+        {
+            m_host.TellHostLeft();
         }
         return;
     }
@@ -638,7 +669,16 @@ void NetPlay::OnConnectComplete(const DPNMSG_CONNECT_COMPLETE& message)
 
 void NetPlay::OnTerminateSession()
 {
-    m_host.SetSessionLost();
+    if (!IsGameFinished())
+    {
+        m_host.SetSessionLost();
+        return;
+    }
+    // The host's player reported gone has told of it already.
+    if (m_session.GetHostPlayerId() != 0)
+    {
+        m_host.TellHostLeft();
+    }
 }
 
 void OnNetReceive(const DPNMSG_RECEIVE* message, NetSession* session)

@@ -112,6 +112,9 @@ public:
     int64_t GetLastSyncCounter() const { return m_lastSyncCounter; }
     // The game changed since it was last synchronised.
     bool HasUnsyncedChange();
+    // The session this computer was in has ended under it (on a client: its host left). Its
+    // game and chat stay until the player leaves them, but nothing more reaches anyone.
+    bool HasSessionEnded() const;
 
     NetStatus status;
 
@@ -193,6 +196,9 @@ private:
     // The host drops a client that sent what no sound peer sends.
     void RejectSender(DPNID sender);
     bool IsGameUnderway();
+    // The game here is over, on a client as the host ended it: a peer leaving it then ends
+    // nothing for the others.
+    bool IsGameFinished();
 
     NetSession& m_session;
     NetHost& m_host;

@@ -54,6 +54,8 @@ const char* const FIXED_KEYS[] = {
     "Type.ExpRandom.Tip", "Player.None", "Player.Human", "AI.Beginner", "AI.Amateur",
     "AI.Professional", "Player.Remote", "Player", "ServerIPLabel", "ServersFoundLabel", "Join",
     "FindHost", "Choose", "Start", "Join.Tip", "FindHost.Tip", "Choose.Tip", "Start.Tip",
+    // chat notes
+    "Chat.PlayerLeft", "Chat.HostLeft", "Chat.NotSent",
     // building menu and options
     "Privilege", "Music.Tip", "SFX.Tip", "Delay.Tip", "Resolution.800", "Resolution.1024",
     "Resolution.1152", "Resolution.1280", "Quality.Lo", "Quality.Hi", "No", "Yes", "Apply",
@@ -345,8 +347,10 @@ TEST_F(LanguageFiles, OnlyFormattedTextsHoldPlaceholders)
             {
                 continue;
             }
-            // The high-score view formats "PlayerQty" with the seat count.
-            const char* const expected = key == "PlayerQty" ? "d" : "";
+            // The high-score view formats "PlayerQty" with the seat count, the chat
+            // "Chat.PlayerLeft" with the name of who left.
+            const char* const expected =
+                key == "PlayerQty" ? "d" : (key == "Chat.PlayerLeft" ? "s" : "");
             EXPECT_EQ(Conversions(text), expected) << file.name << " " << key << ": " << text;
         }
     }

@@ -38,6 +38,7 @@ public:
     }
     void SendGameState() override { play.SendGameState(); }
     bool IsNetworkActive() const override { return session.IsActive() != 0; }
+    bool HasNetworkSessionEnded() const override { return play.HasSessionEnded(); }
     void CloseNetwork() override { play.CloseNetwork(); }
     bool HasTutorialStep() const override { return false; }
     void PlaySound(const char*) override {}
@@ -48,6 +49,11 @@ public:
         chat.emplace_back(static_cast<const char*>(line), static_cast<size_t>(line.GetLength()));
     }
     void SetSessionLost() override { sessionLost = true; }
+    void TellPlayerLeft(const CString& name) override
+    {
+        left.emplace_back(static_cast<const char*>(name));
+    }
+    void TellHostLeft() override { left.emplace_back("the host"); }
     void SetMainPlayer(int32_t seat) override { mainPlayer = seat; }
     void SaveOptions() override { ++saves; }
     CString DefaultSeatName(int seat) override
@@ -71,6 +77,8 @@ public:
     SeatTable seats;
     std::vector<std::string> chat;
     bool sessionLost = false;
+    // Who left the finished game, as this computer was told: a seat's name, or "the host".
+    std::vector<std::string> left;
     int32_t mainPlayer = -1;
     int saves = 0;
     CString serverAddress;

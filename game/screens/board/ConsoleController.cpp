@@ -8,6 +8,7 @@
 #include "Core/PException.h"
 #include "Core/PInput.h"
 #include "Core/PScrollBar.h"
+#include "game/app/AppHelpers.h"
 #include "game/app/Doc.h"
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
@@ -31,6 +32,9 @@ constexpr ConsoleController::TabPictures TO_LOG = {
 constexpr ConsoleController::TabPictures TO_CHAT = {
     "scroll_log/p_chat_00.png", "scroll_log/p_chat_01.png", "scroll_log/p_chat_02.png",
     "scroll_log/p_chat_00_mask.png", "ConsoleTab.Chat"};
+
+// Told in the chat when Enter finds the session ended.
+constexpr const char* NOT_SENT_KEY = "Chat.NotSent";
 
 int LogLineCount(const Doc& doc)
 {
@@ -283,12 +287,22 @@ void ConsoleController::KeyPressed(PKeyEvent* event)
     {
         return;
     }
-    if (Doc* const doc = GetDoc(); doc != nullptr)
+    Doc* const doc = GetDoc();
+    if (doc == nullptr)
     {
-        GameApp* const app = GetApp();
-        screens::SayTyped(m_chatEdit, GetChatSender(), *doc,
-                          app != nullptr ? &app->GetNetPlay() : nullptr);
+        return;
     }
+    if (Doc::GetHost()->HasNetworkSessionEnded() && !m_chatEdit->GetText().IsEmpty())
+    {
+        // Nobody is left to read the line: it is neither sent nor shown as said, and the player
+        // is told why.
+        doc->AddChatLine(GetLocalizedText(NOT_SENT_KEY));
+        m_chatEdit->SetText("");
+        return;
+    }
+    GameApp* const app = GetApp();
+    screens::SayTyped(m_chatEdit, GetChatSender(), *doc,
+                      app != nullptr ? &app->GetNetPlay() : nullptr);
 }
 
 bool ConsoleController::IsChatAvailable()

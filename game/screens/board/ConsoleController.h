@@ -75,7 +75,8 @@ public:
     void UpdateState();
     // "ChatSwitch" switches the tab: 1; every other source 0.
     int ActionPerformed(PActionEvent* event);
-    // Enter sends the typed line.
+    // Enter sends the typed line; once the session has ended under this computer the line is
+    // dropped and the chat says it was not sent.
     void KeyPressed(PKeyEvent* event);
     void Scroll(int delta);
 

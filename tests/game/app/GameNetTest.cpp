@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <string>
 
+#include "Core/PControl.h"
 #include "game/app/GameApp.h"
+#include "game/net/NetSession.h"
 #include "game/rules/Game.h"
 #include "tests/support/game/AppTestSupport.h"
 
@@ -12,6 +14,8 @@ namespace
 class GameNetTest : public testing::Test
 {
 protected:
+    void TearDown() override { PControl::mLangMgr.Destroy(); }
+
     UserFolder user;
     GameApp app{"Selvan test"};
 };
@@ -47,6 +51,67 @@ TEST_F(GameNetTest, TheNetworkPlaysOnTheDocumentsGameAndSeat)
     app.SendGameState();
     EXPECT_EQ(app.GetLastSyncCounter(),
               static_cast<int32_t>(app.GetDocument().GetGame()->changeCounter));
+}
+
+// The network's callbacks on the application: a player leaving a running game loses the
+// session, which sends the board to the main menu; leaving a finished one is only told in the
+// chat. This computer's session was never opened, so whoever leaves is taken for its host.
+TEST_F(GameNetTest, APeerLeavingLosesOnlyARunningGameAndIsToldAfterTheEnd)
+{
+    UseKeyLanguage({"Chat.HostLeft"});
+    struct Case
+    {
+        const char* what;
+        DWORD message;
+        int32_t over;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"the host's player gone from a running game", DPN_MSGID_DESTROY_PLAYER, 0, true},
+        {"the session ended under a running game", DPN_MSGID_TERMINATE_SESSION, 0, true},
+        {"the host's player gone from a finished game", DPN_MSGID_DESTROY_PLAYER, 1, false},
+    };
+    Doc& doc = app.GetDocument();
+    for (const Case& c : cases)
+    {
+        app.CloseNetwork();
+        doc.ChatLines.DeleteAll();
+        Game& game = *doc.GetGame();
+        game.started = 1;
+        game.gameOver = c.over;
+        DPNMSG_DESTROY_PLAYER gone{sizeof gone, 77, nullptr, 0};
+        DPNMSG_TERMINATE_SESSION ended{sizeof ended, 0};
+        NetSession::OnMessage(&app.GetSession(), c.message,
+                              c.message == DPN_MSGID_DESTROY_PLAYER ? static_cast<void*>(&gone)
+                                                                    : static_cast<void*>(&ended));
+        EXPECT_EQ(doc.SessionLost, c.lost) << c.what;
+        EXPECT_EQ(game.gameOver, c.over) << c.what;
+        if (c.lost)
+        {
+            EXPECT_EQ(doc.ChatLines.GetCount(), 0) << c.what;
+            continue;
+        }
+        ASSERT_EQ(doc.ChatLines.GetCount(), 1) << c.what;
+        EXPECT_STREQ(*doc.ChatLines.GetTail(), "T:Chat.HostLeft") << c.what;
+    }
+}
+
+TEST_F(GameNetTest, APlayerLeavingIsToldByNameInTheLanguagesWordsWhenTheyHoldTheName)
+{
+    const struct
+    {
+        const char* translation;
+        const char* line;
+    } cases[] = {
+        {"%s ist gegangen.", "Bea ist gegangen."},
+        {"%d left.", "Bea has left the game."},
+    };
+    for (const auto& c : cases)
+    {
+        UseLanguage({{"Chat.PlayerLeft", c.translation}});
+        app.TellPlayerLeft("Bea");
+        EXPECT_STREQ(*app.GetDocument().ChatLines.GetTail(), c.line) << c.translation;
+    }
 }
 
 TEST_F(GameNetTest, SavingTheOptionsWritesTheHighScoreFile)

@@ -1517,6 +1517,21 @@ TEST_F(NetGame, APlayerLeavingDuringTheGameEndsItOnEveryComputer)
 {
     second.session.Close();
     ASSERT_TRUE(PumpUntil(all, [&] { return host.sessionLost && first.sessionLost; }));
+    EXPECT_TRUE(host.left.empty() && first.left.empty());
+}
+
+// A client's own move ended the game there, but the host never answered it: the host's game goes
+// on, so the host leaving loses the session as during play.
+TEST_F(NetGame, AGameEndedOnlyByTheClientsOwnUnansweredStateIsLostWhenTheHostLeaves)
+{
+    first.game.gameOver = 1;
+    first.game.MarkChanged();
+    first.play.SendGameState();
+    ASSERT_FALSE(first.play.HasUnsyncedChange()) << "the state went out";
+    host.session.Close();
+    const std::vector<Computer*> clients{&first, &second};
+    EXPECT_TRUE(PumpUntil(clients, [&] { return first.sessionLost && second.sessionLost; }));
+    EXPECT_TRUE(first.left.empty());
 }
 
 TEST_F(NetGame, TheHostLeavingEndsTheSessionOnEveryClient)
@@ -1540,10 +1555,10 @@ protected:
     void TearDown() override { dplay8test::SetClock({}); }
 };
 
-TEST_P(NetGameHostLeaves, NoClientPlaysOnAlone)
+// The host leaves in the given way, as its clients see it.
+void HostLeaves(HostLeaving way, const std::vector<Computer*>& clients)
 {
-    const std::vector<Computer*> clients{&first, &second};
-    if (GetParam() == HostLeaving::FallsSilent)
+    if (way == HostLeaving::FallsSilent)
     {
         // The host is pumped no more, and a minute passes for the clients: far longer than a
         // link lasts without news.
@@ -1558,24 +1573,115 @@ TEST_P(NetGameHostLeaves, NoClientPlaysOnAlone)
                        static_cast<uint64_t>(
                            std::chrono::duration_cast<std::chrono::milliseconds>(passed).count());
             });
+        return;
     }
-    else
+    for (Computer* const client : clients)
     {
-        for (Computer* const client : clients)
-        {
-            DPNMSG_DESTROY_PLAYER gone{sizeof gone, client->session.GetHostPlayerId(), nullptr, 0};
-            NetSession::OnMessage(&client->session, DPN_MSGID_DESTROY_PLAYER, &gone);
-        }
+        DPNMSG_DESTROY_PLAYER gone{sizeof gone, client->session.GetHostPlayerId(), nullptr, 0};
+        NetSession::OnMessage(&client->session, DPN_MSGID_DESTROY_PLAYER, &gone);
     }
+}
+
+std::string HostLeavingName(const testing::TestParamInfo<HostLeaving>& info)
+{
+    return info.param == HostLeaving::FallsSilent ? "FallsSilent" : "PlayerGone";
+}
+
+TEST_P(NetGameHostLeaves, NoClientPlaysOnAlone)
+{
+    const std::vector<Computer*> clients{&first, &second};
+    HostLeaves(GetParam(), clients);
     EXPECT_TRUE(PumpUntil(clients, [&] { return first.sessionLost && second.sessionLost; }));
+    EXPECT_TRUE(first.left.empty() && second.left.empty()) << "a game under way is lost";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, NetGameHostLeaves,
                          testing::Values(HostLeaving::FallsSilent, HostLeaving::PlayerGone),
-                         [](const testing::TestParamInfo<HostLeaving>& info) {
-                             return info.param == HostLeaving::FallsSilent ? "FallsSilent"
-                                                                           : "PlayerGone";
-                         });
+                         HostLeavingName);
+
+// A network game that every computer has seen end, with its final scores.
+class NetGameOver : public NetGame
+{
+protected:
+    void SetUp() override
+    {
+        NetGame::SetUp();
+        host.game.lastRound = 1;
+        host.game.gameOver = 1;
+        host.game.GetPlayer(2)->vpChips = 30;
+        host.game.ComputeFinalScores();
+        ASSERT_NO_FATAL_FAILURE(SendHostsState());
+        ASSERT_EQ(first.game.GetPlayer(2)->place, 1);
+        for (Computer* const computer : all)
+        {
+            finals.push_back(netmatch::Fingerprint(computer->game));
+        }
+    }
+    void TearDown() override { dplay8test::SetClock({}); }
+
+    // The computer keeps its final board and results, and plays no session lost.
+    void ExpectKept(Computer& computer, const std::string& final)
+    {
+        EXPECT_FALSE(computer.sessionLost);
+        EXPECT_EQ(computer.game.gameOver, 1);
+        EXPECT_EQ(netmatch::Fingerprint(computer.game), final);
+    }
+
+    std::vector<std::string> finals;
+};
+
+TEST_F(NetGameOver, AClientLeavingLeavesTheOthersTheirBoardResultsAndChat)
+{
+    second.session.Close();
+    const std::vector<Computer*> staying{&host, &first};
+    ASSERT_TRUE(PumpUntil(staying, [&] { return !host.left.empty() && !first.left.empty(); }));
+    EXPECT_EQ(host.left, std::vector<std::string>{"Cid"});
+    EXPECT_EQ(first.left, std::vector<std::string>{"Cid"});
+    ExpectKept(host, finals[0]);
+    ExpectKept(first, finals[1]);
+
+    // Those who stay still talk about the game.
+    const size_t heard = host.chat.size();
+    SayNumbered(first, "Bea", 0, 1);
+    ASSERT_TRUE(PumpUntil(staying, [&] { return host.chat.size() > heard; }));
+    EXPECT_EQ(host.chat.back(), "Bea: 0");
+    EXPECT_FALSE(first.play.HasSessionEnded());
+    EXPECT_FALSE(host.play.HasSessionEnded());
+}
+
+class NetGameOverHostLeaves : public NetGameOver, public testing::WithParamInterface<HostLeaving>
+{
+};
+
+TEST_P(NetGameOverHostLeaves, TheClientsKeepTheirGameAreToldOnceAndSendNoMore)
+{
+    const std::vector<Computer*> clients{&first, &second};
+    const DPNID hostId = first.session.GetHostPlayerId();
+    HostLeaves(GetParam(), clients);
+    // Its player reported gone, the host then also ends the session.
+    if (GetParam() == HostLeaving::PlayerGone)
+    {
+        EXPECT_TRUE(first.play.HasSessionEnded()) << "nothing reaches a host that is gone";
+        host.session.Close();
+    }
+    ASSERT_TRUE(PumpUntil(
+        clients,
+        [&] { return first.session.IsTerminated() != 0 && second.session.IsTerminated() != 0; }));
+    for (Computer* const client : clients)
+    {
+        EXPECT_TRUE(client->play.HasSessionEnded());
+        // The host's player reported gone after the end is not told again.
+        DPNMSG_DESTROY_PLAYER late{sizeof late, hostId, nullptr, 0};
+        NetSession::OnMessage(&client->session, DPN_MSGID_DESTROY_PLAYER, &late);
+        EXPECT_EQ(client->left, std::vector<std::string>{"the host"});
+    }
+    ExpectKept(first, finals[1]);
+    ExpectKept(second, finals[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, NetGameOverHostLeaves,
+                         testing::Values(HostLeaving::FallsSilent, HostLeaving::PlayerGone),
+                         HostLeavingName);
 
 TEST_F(NetGame, ReceivingTheStateOfAFinishedGameComputesTheFinalScores)
 {

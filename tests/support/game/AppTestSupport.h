@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Core/PControl.h"
@@ -18,18 +19,29 @@ public:
     BareApp() : QelLibApp("test") {}
 };
 
-// Makes a language current whose text of each key is "T:" followed by the key.
-inline void UseKeyLanguage(const std::vector<std::string>& keys)
+// Makes a language current with the texts of the keys, each given as {key, text}.
+inline void UseLanguage(const std::vector<std::pair<std::string, std::string>>& texts)
 {
     std::string text = "<Language> <Test>\n<CodePage> <1252>\n";
-    for (const std::string& key : keys)
+    for (const auto& [key, value] : texts)
     {
-        text += "<" + key + "> <T:" + key + ">\n";
+        text += "<" + key + "> <" + value + ">\n";
     }
     PControl::mLangMgr.Destroy();
     const uint32_t id = PControl::mLangMgr.AddLangFileFromBuffer(
         reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
     PControl::mLangMgr.SetCurrentLang(id);
+}
+
+// Makes a language current whose text of each key is "T:" followed by the key.
+inline void UseKeyLanguage(const std::vector<std::string>& keys)
+{
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const std::string& key : keys)
+    {
+        texts.emplace_back(key, "T:" + key);
+    }
+    UseLanguage(texts);
 }
 
 // The player's files go into a scratch folder while it lives.
@@ -77,12 +89,14 @@ public:
     int32_t GetLastSyncCounter() const override { return lastSync; }
     void SendGameState() override { calls.push_back("send"); }
     bool IsNetworkActive() const override { return network; }
+    bool HasNetworkSessionEnded() const override { return sessionEnded; }
     void CloseNetwork() override { calls.push_back("close"); }
     bool HasTutorialStep() const override { return tutorial; }
     void PlaySound(const char* name) override { calls.push_back(std::string("sound ") + name); }
 
     int32_t lastSync = -1;
     bool network = false;
+    bool sessionEnded = false;
     bool tutorial = false;
     std::vector<std::string> calls;
 };

@@ -9,6 +9,7 @@
 #include "Core/PInput.h"
 #include "Core/PScrollBar.h"
 #include "Core/PSprite.h"
+#include "tests/support/game/AppTestSupport.h"
 #include "tests/support/game/ConsoleFixture.h"
 
 namespace
@@ -167,6 +168,26 @@ TEST_F(ConsoleControllerTest, EnterSendsTheTypedLineInTheSendersName)
     edit->SetText("again");
     console.KeyPressed(&enter);
     EXPECT_EQ(t.doc.ChatLines.GetCount(), 1) << "no chat without a session";
+}
+
+// The host has left a finished game: the chat stays readable, but a typed line reaches nobody.
+TEST_F(ConsoleControllerTest, OnceTheSessionHasEndedEnterSendsNothingAndSaysSo)
+{
+    UseKeyLanguage({"Chat.NotSent"});
+    host.network = true;
+    host.sessionEnded = true;
+    t.SetTurn(0, RoleMayor);
+    PKeyEvent enter(KE_KEY_PRESSED, PInput::KEY_RETURN, 0, 0);
+    console.KeyPressed(&enter);
+    EXPECT_EQ(t.doc.ChatLines.GetCount(), 0) << "nothing typed, nothing said";
+
+    edit->SetText("hello");
+    console.KeyPressed(&enter);
+    ASSERT_EQ(t.doc.ChatLines.GetCount(), 1);
+    EXPECT_STREQ(*t.doc.ChatLines.GetTail(), "T:Chat.NotSent") << "not shown as said";
+    EXPECT_TRUE(edit->GetText().IsEmpty());
+    console.UpdateState();
+    EXPECT_TRUE(Tab().IsVisible()) << "the chat can still be read";
 }
 
 TEST_F(ConsoleControllerTest, TheSenderIsTheActingLocalHumanElseTheNextOneAfterIt)

@@ -43,6 +43,8 @@ public:
     Game* GetNetGame() override { return doc.GetGame(); }
     void AddChatLine(const CString& line) override { doc.AddChatLine(line); }
     void SetSessionLost() override { doc.SessionLost = true; }
+    void TellPlayerLeft(const CString&) override {}
+    void TellHostLeft() override {}
     void SetMainPlayer(int32_t seat) override { doc.MainPlayer = seat; }
     void SaveOptions() override { doc.SaveHighScores(); }
     CString DefaultSeatName(int seat) override { return NumberedPlayerName(seat); }
