@@ -182,7 +182,7 @@ const LaterText LATER_TEXTS[] = {
     {"SelvanBoard", "ChatSwitch", {"ConsoleTab.CloseChat", "ConsoleTab.Chat"}},
     {"PanelConsole", "ChatSwitch", {"ConsoleTab.CloseChat", "ConsoleTab.Chat"}},
     {"Menu3D", "ChatSwitch", {"ConsoleTab.CloseChat", "ConsoleTab.Chat"}},
-    {"HighScoresView", "Edition", {"Standard", "Expansion"}},
+    {"HighScoresView", "Expansion", {"Standard", "Expansion"}},
     {"TutorialBuildings", "Name", {"*.LongName"}},
     {"TutorialBuildings", "Text", {"*.Tutorial"}},
     {"TutorialDlg", "Text", {"Tutorial.Roles.*"}},
