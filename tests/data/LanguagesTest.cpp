@@ -47,7 +47,7 @@ const char* const FIXED_KEYS[] = {
     "RoleProspector1", "RoleProspector2",
     // high scores
     "1st", "2nd", "3rd", "4th", "5th", "Expansion", "Expansion.Tip", "Standard", "Standard.Tip",
-    "PlayerQty",
+    "HighScoresEdition.Tip", "PlayerQty",
     // new game and lobby
     "Net.Local", "Net.Server", "Net.Client", "Type.Standard", "Type.ExpChoice", "Type.ExpRandom",
     "Net.Local.Tip", "Net.Server.Tip", "Net.Client.Tip", "Type.Standard.Tip", "Type.ExpChoice.Tip",

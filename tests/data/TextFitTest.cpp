@@ -185,7 +185,7 @@ const LaterText LATER_TEXTS[] = {
     {"SelvanBoard", "Dump", {"Chat.PlayerLeft", "Chat.HostLeft", "Chat.NotSent"}},
     {"PanelConsole", "Dump", {"Chat.PlayerLeft", "Chat.HostLeft", "Chat.NotSent"}},
     {"Menu3D", "Dump", {"Chat.PlayerLeft", "Chat.HostLeft", "Chat.NotSent"}},
-    {"HighScoresView", "Edition", {"Standard", "Expansion"}},
+    {"HighScoresView", "Expansion", {"Standard", "Expansion"}},
     {"TutorialBuildings", "Name", {"*.LongName"}},
     {"TutorialBuildings", "Text", {"*.Tutorial"}},
     {"TutorialDlg", "Text", {"Tutorial.Roles.*"}},

@@ -137,13 +137,21 @@ void SelvanBoard::OnLoop(float dt)
         SwitchTo3D();
         return;
     }
-    if (AnimationRunning())
-    {
-        return;
-    }
     Doc& doc = *GetDoc();
     Game& game = BoardGame();
     const bool lost = doc.SessionLost;
+    // An animation holds this computer's moves (the document's step then only sends what changed,
+    // tiles and all), not what the board shows: a state taken from the network meanwhile has moved
+    // the game on, and its tiles are shown from the next frame on.
+    if (AnimationRunning())
+    {
+        if (!lost)
+        {
+            doc.OnFrame(dt);
+        }
+        ShowPlantationEvents();
+        return;
+    }
     if (lost && IsActiveWindow())
     {
         OnSessionLost();
@@ -159,15 +167,22 @@ void SelvanBoard::OnLoop(float dt)
     {
         doc.OnFrame(dt);
     }
-    if (!game.plantationEvents.IsEmpty())
-    {
-        for (ListIterator<PlantationEvent> it(game.plantationEvents); it.HasCurrent(); it.Next())
-        {
-            RefreshViews(*it.Current());
-        }
-        game.ClearPlantationEvents();
-    }
+    ShowPlantationEvents();
     doc.MarkGameSeen();
+}
+
+void SelvanBoard::ShowPlantationEvents()
+{
+    Game& game = BoardGame();
+    if (game.plantationEvents.IsEmpty())
+    {
+        return;
+    }
+    for (ListIterator<PlantationEvent> it(game.plantationEvents); it.HasCurrent(); it.Next())
+    {
+        RefreshViews(*it.Current());
+    }
+    game.ClearPlantationEvents();
 }
 
 void SelvanBoard::OnGameOver()
@@ -275,13 +290,11 @@ void SelvanBoard::AssignPlayerViews()
     UpdateState();
 }
 
+// The hint and the log follow the game also while an animation plays: a state taken from the
+// network may have moved it on, and a hint for a move already past would offer a dead click.
 void SelvanBoard::UpdateState()
 {
     PWindow::UpdateState();
-    if (AnimationRunning())
-    {
-        return;
-    }
     Doc& doc = *GetDoc();
     const Game& game = BoardGame();
     CString hint;

@@ -58,9 +58,13 @@ public:
     static constexpr float WHEEL_STEP = 120.0f;
 
 private:
-    // Nothing of the game moves while a swirl or another screen animation that ends plays.
+    // Nothing of the game moves on this computer while a swirl or another screen animation that
+    // ends plays.
     static bool AnimationRunning();
     bool IsActiveWindow();
+    // Shows each plantation and building event of the game in turn (RefreshViews), then clears
+    // them.
+    void ShowPlantationEvents();
     // The game over: the state is sent and the results open once; the board stays beneath them.
     void OnGameOver();
     // The main menu replaces the board and a note tells the player why.

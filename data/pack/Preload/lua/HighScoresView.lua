@@ -1,7 +1,8 @@
 -- The high scores: the program draws the list on the dark panel on the left (rows of
 -- 275 x 29 from (0, 139)); beside the panel, below the game's name (which reaches y 176), the
 -- title and the buttons that choose the list. The program sets the texts of "Expansion" and
--- "PlayerQty" from the list shown; each arrow steps the field beside it.
+-- "PlayerQty" from the list shown; each arrow steps the field beside it. The edition's field
+-- names the list shown, so its arrow, which shows the other list, says that it switches.
 -- The dark panel under the list, whole on the screen.
 AddStatic("HighScoresView", "ListBk", 0, 125, "menu_main/list_bk.png", "")
 
@@ -13,6 +14,7 @@ SetTextAlign("HighScoresView", "Title", 0, 2)
 
 local fields = { "Expansion", "PlayerQty" }
 local tips = { "Standard.Tip", "PlayerQty.Tip" }
+local arrowTips = { "HighScoresEdition.Tip", "PlayerQty.Tip" }
 for i = 1, 2 do
     local name = fields[i]
     local top = 236 + (i - 1) * 60
@@ -27,7 +29,7 @@ for i = 1, 2 do
     local arrow = name .. "Arrow"
     AddButton("HighScoresView", arrow, 568, top + 7, "gui/arrow_00.png", "gui/arrow_01.png",
               "gui/arrow_02.png", "gui/arrow_03.png", "gui/arrow_mask.png")
-    SetToolTipText("HighScoresView", arrow, tips[i])
+    SetToolTipText("HighScoresView", arrow, arrowTips[i])
     SetMousePressedSound("HighScoresView", arrow, "sound/click.wav")
 end
 

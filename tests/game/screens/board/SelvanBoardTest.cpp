@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,11 +12,16 @@
 #include "Core/PInput.h"
 #include "Core/PWindowMgr.h"
 #include "game/rules/Game.h"
+#include "game/rules/GameMoves.h"
+#include "game/rules/GameReferee.h"
 #include "game/screens/ScreenLinks.h"
+#include "game/screens/board/ItemGrid.h"
+#include "game/screens/board/OpponentEstate.h"
 #include "game/screens/board/PanelConsole.h"
 #include "game/screens/board/PlayerView.h"
 #include "game/screens/tutorial/TutorialController.h"
 #include "tests/support/game/ConsoleFixture.h"
+#include "tests/support/game/GameFixture.h"
 
 namespace
 {
@@ -37,6 +44,9 @@ PWindow* Open3D(PControl* parent)
 {
     return Opened(parent, "Menu3D");
 }
+
+// Room for a whole game state as the network sends it.
+constexpr DWORD STATE_BYTES = 64 * 1024;
 
 // An animation that ends by itself, as a swirl does.
 class Ending : public PAnimation
@@ -198,16 +208,115 @@ TEST_F(SelvanBoardTest, NothingOfTheGameMovesWhileAnAnimationPlays)
 {
     SelvanBoard& board = *Open();
     board.UpdateState();
-    const std::string hint = board.GetDescendant("Hint")->GetText().Str();
-    EXPECT_EQ(hint, "Ann, " + std::string(t.doc.GetHint(t.Seat(0))))
+    EXPECT_EQ(board.GetDescendant("Hint")->GetText().Str(),
+              "Ann, " + std::string(t.doc.GetHint(t.Seat(0))))
         << "the player's name before the hint";
-    PCore::GetInstance().GetAnimationMgr()->Add(new Ending);
-    t.game->AddPlantationEvent(1, -1, 0);
+    // A computer seat's turn: the document's step would play it.
     t.SetTurn(1, RoleMayor);
+    const uint32_t counter = t.game->changeCounter;
+    auto* const swirl = new Ending;
+    PCore::GetInstance().GetAnimationMgr()->Add(swirl);
+    board.OnLoop(40.0f);
+    EXPECT_EQ(t.game->changeCounter, counter);
+
+    PCore::GetInstance().GetAnimationMgr()->Remove(swirl);
+    board.OnLoop(40.0f);
+    EXPECT_NE(t.game->changeCounter, counter) << "the computer seat moves once the swirl ended";
+}
+
+// A tile this computer's seat takes while a swirl plays goes to the other computers with the state
+// that holds it, before the board shows it and forgets it: they show it too.
+TEST_F(SelvanBoardTest, ATileTakenDuringASwirlIsSentWithItsStateBeforeItIsShown)
+{
+    class PendingTilesHost : public RecordingHost
+    {
+    public:
+        explicit PendingTilesHost(const Game& game) : m_game(game) {}
+        void SendGameState() override { tilesSent.push_back(m_game.plantationEvents.GetCount()); }
+        std::vector<int> tilesSent;
+
+    private:
+        const Game& m_game;
+    };
+    SelvanBoard& board = *Open();
+    PendingTilesHost peers(*t.game);
+    PCore::GetInstance().GetAnimationMgr()->Add(new Ending);
+    t.game->AddPlantationEvent(0, -1, 0);
+    t.game->MarkChanged();
+    board.OnLoop(40.0f);
+    EXPECT_EQ(peers.tilesSent, std::vector<int>{1});
+    EXPECT_TRUE(t.game->plantationEvents.IsEmpty());
+}
+
+// On a joined computer the host's states arrive while a swirl plays: this seat's Hacienda filled
+// its last place, and the host's state has the other seats settle and the round go on. The board
+// shows that state from the next frame on: the hint no longer offers a tile, and the opponent's
+// estate shows the seat whose tile came last.
+TEST_F(SelvanBoardTest, AStateTakenFromTheHostDuringASwirlIsShownFromTheNextFrame)
+{
+    UseKeyLanguage({"Hint.SettlerHacPlant", "Hint.SelectPhase"});
+    Game& game = *t.game;
+    gametest::StripSeats(game);
+    for (int i = 0; i < MAX_PLANTATIONS - 1; ++i)
+    {
+        gametest::GivePlantation(t.Seat(0), i % CROP_TYPE_COUNT, 0);
+    }
+    t.GiveBuilding(0, Hacienda, 1);
+    gametest::Settle(game);
+    t.Seat(1)->name = "Bo";
+    t.SetTurn(0, -1);
+    ASSERT_EQ(ApplyLegalMove(game, {MoveKind::ChooseRole, RoleSettler}), 1);
+    ASSERT_TRUE(game.CanUseHacienda());
+    std::unique_ptr<Game> host(ClonePlaying(game));
+    host->syncSequence = game.syncSequence;
+    for (int seat = 1; seat < 3; ++seat)
+    {
+        t.Seat(seat)->SetSeatType(SeatRemoteHuman);
+    }
+    SelvanBoard& board = *Open();
+    board.UpdateState();
+    EXPECT_EQ(board.GetDescendant("Hint")->GetText().Str(), "Ann, T:Hint.SettlerHacPlant");
+
+    // The click on the Hacienda fills the twelfth place; its tile is shown with a swirl.
+    auto* const estate = static_cast<OpponentEstate*>(board.GetDescendant("MainEstate"));
+    EXPECT_EQ(PanelFixture::Act(*estate, OpponentEstate::BUILDING_GRID, 0), 1);
+    ASSERT_EQ(t.Seat(0)->GetPlantationCount(), MAX_PLANTATIONS);
+    board.OnLoop(40.0f);
+    PCore::GetInstance().GetAnimationMgr()->Add(new Ending);
+
+    // Meanwhile the host's game goes on: this seat's tile, then one for each other seat.
+    ASSERT_EQ(ApplyLegalMove(*host, {MoveKind::UseHacienda}), 1);
+    host->ClearPlantationEvents();
+    ASSERT_EQ(ApplyLegalMove(*host, {MoveKind::EndTurn}), 1);
+    for (int seat = 1; seat < 3; ++seat)
+    {
+        ASSERT_EQ(host->actingPlayer, seat);
+        const std::vector<Move> moves = ListLegalMoves(*host);
+        const auto take =
+            std::find_if(moves.begin(), moves.end(),
+                         [](const Move& move) { return move.kind == MoveKind::TakePlantation; });
+        ASSERT_NE(take, moves.end()) << seat;
+        ASSERT_EQ(ApplyLegalMove(*host, *take), 1) << seat;
+        ASSERT_EQ(ApplyLegalMove(*host, {MoveKind::EndTurn}), 1) << seat;
+    }
+    ASSERT_EQ(host->phase, -1);
+    std::vector<BYTE> packet(STATE_BYTES);
+    DWORD size = STATE_BYTES;
+    ASSERT_EQ(host->WriteSyncPacket(packet.data(), &size), 1);
+    ASSERT_EQ(game.ReadSyncPacket(packet.data(), size), SyncApplied);
+    t.Seat(0)->SetSeatType(SeatLocalHuman);
+    for (int seat = 1; seat < 3; ++seat)
+    {
+        t.Seat(seat)->SetSeatType(SeatRemoteHuman);
+    }
+
     board.OnLoop(40.0f);
     board.UpdateState();
-    EXPECT_FALSE(t.game->plantationEvents.IsEmpty());
-    EXPECT_EQ(board.GetDescendant("Hint")->GetText().Str(), hint);
+    ASSERT_EQ(game.actingPlayer, 1);
+    EXPECT_EQ(board.GetDescendant("Hint")->GetText().Str(), "Bo, T:Hint.SelectPhase");
+    const auto* const opponent = static_cast<ItemGrid*>(
+        board.GetDescendant("OpponentEstate")->GetDescendant(OpponentEstate::PLANTATION_GRID));
+    EXPECT_EQ(opponent->GetPlayer(), t.Seat(2));
 }
 
 TEST_F(SelvanBoardTest, PlantationEventsBringTheirSeatIntoViewAndAreThenCleared)

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Core/PEvent.h"
+#include "support/PngWriter.h"
 #include "support/game/ExtrasFixture.h"
 
 namespace
@@ -27,6 +30,26 @@ protected:
                           std::to_string(t.horizontalAlign));
         }
         return out;
+    }
+
+    // The screen's real layout script, read from the source tree, with the pictures it names.
+    void UseRealScript()
+    {
+        std::ifstream file(std::string(QEL_PRELOAD_SCRIPTS) + "/HighScoresView.lua");
+        std::ostringstream text;
+        text << file.rdbuf();
+        ASSERT_FALSE(text.str().empty());
+        archive->Put("lua/HighScoresView.lua", text.str());
+        Image("menu_main/list_bk.png", 300, 320);
+        for (const char* button : {"gui/button_", "gui/arrow_"})
+        {
+            for (const char* state : {"00", "01", "02", "03"})
+            {
+                Image(std::string(button) + state + ".png", 40, 20);
+            }
+            archive->Put(std::string(button) + "mask.png",
+                         testpng::Mask(std::vector<std::string>(20, std::string(40, '#'))));
+        }
     }
 };
 
@@ -128,6 +151,30 @@ TEST_F(HighScoresViewTest, TheFieldsShowTheChosenListInTheLanguagesWords)
     EXPECT_EQ(edition->GetText(), "Expansion");
     EXPECT_EQ(edition->GetToolTipText(), "Expansion.Tip");
     EXPECT_EQ(players->GetText(), "4 players");
+}
+
+// The edition's field names the list shown, and so its tip changes with the list; the arrow beside
+// it always switches to the other list, so its tip names neither list and reads alike for both.
+TEST_F(HighScoresViewTest, TheEditionArrowsTipSaysItSwitchesWhicheverListIsShown)
+{
+    UseRealScript();
+    auto* const view = new HighScoresView(root.get());
+    const PControl* const arrow = view->GetDescendant("ExpansionArrow");
+    ASSERT_NE(arrow, nullptr);
+    std::vector<std::string> tips;
+    for (const int edition : {0, 1})
+    {
+        doc->HighScoreEdition = edition;
+        view->UpdateState();
+        const std::string tip = arrow->GetToolTipText().Str();
+        EXPECT_FALSE(tip.empty()) << edition;
+        for (const char* list : {"Standard.Tip", "Expansion.Tip"})
+        {
+            EXPECT_NE(tip, list) << "with edition " << edition << " shown";
+        }
+        tips.push_back(tip);
+    }
+    EXPECT_EQ(tips[0], tips[1]);
 }
 
 TEST_F(HighScoresViewTest, BackReturnsToTheMenuAndReopeningShowsTheSameList)
