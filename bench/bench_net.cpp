@@ -9,6 +9,8 @@
 // - a whole five-seat game between five computers, each game seeded;
 // - the memory of a host, a client and a flooding client while the flooder sends its unchanged
 //   state with a packet's worth of invented log entries 100 times a second for a minute;
+// - a flood of moves by a seated client as fast as the host answers, with another client behind
+//   a line of 1 MB a second: the bytes a second the host sends each, and the process's CPU;
 // - a search of the local network ("FindHost" with no address) until it lists three open games;
 // - a player's join (search at the address, connection, seat) while another address floods the
 //   host with connections that say nothing;
@@ -29,16 +31,19 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "aimatch/HeadlessGame.h"
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
 #include "game/app/HighScores.h"
+#include "game/rules/GameMoves.h"
 #include "game/rules/GameReferee.h"
 #include "netmatch/NetMatch.h"
 #include "tests/support/game/GameFixture.h"
 #include "tests/support/game/RandomPlay.h"
+#include "tests/support/net/SlowLine.h"
 #include "tests/support/net/StateFlood.h"
 #include "win32/Win32Time.h"
 
@@ -399,6 +404,103 @@ void BM_UnchangedStateFloodMemory(benchmark::State& state)
     }
 }
 BENCHMARK(BM_UnchangedStateFloodMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Process CPU seconds (user and system) so far.
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// In its mayor's turn a seated client moves a colonist onto its plantation and off again, each
+// state under the next number, as soon as the host answered the last, for 20 seconds; another
+// client sits behind a line of 1 MB a second (8 Mbit/s). The host pumps its session once a frame
+// of the given milliseconds, as the program does, the clients every millisecond. Reported: the
+// flooder's moves and the host's states a second, the bytes a second the host sends each client,
+// and the CPU time of the process (host and both clients) over the wall time.
+void BM_FloodOfMovesWithASlowClient(benchmark::State& state)
+{
+    constexpr double HONEST_LINE_BYTES_PER_SECOND = 1024 * 1024;
+    constexpr double UNLIMITED_BYTES_PER_SECOND = 1e12;
+    constexpr auto FLOOD_TIME = std::chrono::seconds(20);
+    constexpr auto CLIENT_PUMP = std::chrono::milliseconds(1);
+    const auto frame = std::chrono::milliseconds(state.range(0));
+    for (auto _ : state)
+    {
+        netmatch::Computer host;
+        netmatch::Computer honest;
+        netmatch::Computer flooder;
+        const std::vector<netmatch::Computer*> all{&host, &honest, &flooder};
+        nettest::SlowLines honestLine(HONEST_LINE_BYTES_PER_SECOND);
+        nettest::SlowLines flooderLine(UNLIMITED_BYTES_PER_SECOND);
+        const std::string honestAddress = honestLine.Address();
+        const std::string flooderAddress = flooderLine.Address();
+        if (!netmatch::HostLobby(host, "Moves", {SeatLocalHuman}) ||
+            !netmatch::JoinLobby(host, honest, "Moves", "H", all, &honestAddress) ||
+            !netmatch::JoinLobby(host, flooder, "Moves", "F", all, &flooderAddress))
+        {
+            state.SkipWithError("a seat was not taken");
+            return;
+        }
+        netmatch::StartGame(host, EditionStandard);
+        netmatch::PumpUntil(all, [&] { return honest.game.started && flooder.game.started; });
+        const int32_t seat = flooder.mainPlayer;
+        Game& game = host.game;
+        game.governor = game.roleChooser = game.actingPlayer = seat;
+        game.currentPlayer = game.GetPlayer(seat);
+        if (ApplyLegalMove(game, {MoveKind::ChooseRole, RoleMayor}) != 1)
+        {
+            state.SkipWithError("the flooder cannot take the mayor");
+            return;
+        }
+        host.play.SendGameState();
+        netmatch::PumpUntil(all, [&] { return flooder.game.syncSequence == game.syncSequence; });
+
+        const uint64_t honestBefore = honestLine.Written();
+        const uint64_t flooderBefore = flooderLine.Written();
+        const int32_t numberBefore = game.syncSequence;
+        const double cpuBefore = ProcessCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        auto nextFrame = start;
+        int moves = 0;
+        while (std::chrono::steady_clock::now() - start < FLOOD_TIME)
+        {
+            if (!flooder.play.AwaitsAnswer() && !flooder.sessionLost)
+            {
+                const bool placed =
+                    flooder.game.GetPlayer(seat)->plantations.GetHead()->occupied != 0;
+                moves +=
+                    placed ? flooder.game.VacatePlantation(0) : flooder.game.OccupyPlantation(0);
+                flooder.play.SendGameState();
+            }
+            honestLine.Work();
+            flooderLine.Work();
+            honest.session.Pump();
+            flooder.session.Pump();
+            if (std::chrono::steady_clock::now() >= nextFrame)
+            {
+                host.session.Pump();
+                nextFrame += frame;
+            }
+            std::this_thread::sleep_for(CLIENT_PUMP);
+        }
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+        const double seconds = wall.count();
+        state.counters["moves_per_s"] = moves / seconds;
+        state.counters["host_states_per_s"] =
+            static_cast<double>(game.syncSequence - numberBefore) / seconds;
+        state.counters["to_honest_bytes_per_s"] =
+            static_cast<double>(honestLine.Written() - honestBefore) / seconds;
+        state.counters["to_flooder_bytes_per_s"] =
+            static_cast<double>(flooderLine.Written() - flooderBefore) / seconds;
+        state.counters["process_cpu_per_wall"] = (ProcessCpuSeconds() - cpuBefore) / seconds;
+        state.counters["honest_lost"] = honest.sessionLost ? 1 : 0;
+        state.counters["flooder_removed"] = flooder.sessionLost ? 1 : 0;
+    }
+}
+BENCHMARK(BM_FloodOfMovesWithASlowClient)->Arg(20)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A state a client sends and the host's game it is judged against.
 struct SentState

@@ -76,6 +76,7 @@ NetPlay::NetPlay(NetSession& session, NetHost& host, SeatTable& seats)
     callbacks.asyncOpComplete = OnNetAsyncOpComplete;
     callbacks.connectComplete = OnNetConnectComplete;
     callbacks.terminateSession = OnNetTerminateSession;
+    callbacks.pumped = OnNetPumped;
     m_session.SetCallbacks(callbacks);
     m_session.SetContext(this);
 }
@@ -119,8 +120,12 @@ void NetPlay::SendGameState()
         return;
     }
     // Only a state that went out counts as synchronised; otherwise the next frame sends again.
-    const DPNID target = hosting ? DPNID_ALL_PLAYERS_GROUP : m_session.GetHostPlayerId();
-    if (m_session.Send(m_stateBuffer, size + NET_TYPE_BYTES, target) == 0)
+    // The host's goes to each client as its link takes it.
+    const DWORD messageSize = size + NET_TYPE_BYTES;
+    const bool sent =
+        hosting ? SendStateToClients(m_stateBuffer, messageSize)
+                : m_session.Send(m_stateBuffer, messageSize, m_session.GetHostPlayerId()) != 0;
+    if (!sent)
     {
         return;
     }
@@ -249,6 +254,10 @@ void NetPlay::CloseNetwork()
     m_proposals.clear();
     m_seatCodePages.clear();
     m_unanswered.clear();
+    m_clientLinks.clear();
+    m_moveAllowances.clear();
+    m_pumps = 0;
+    m_stateOwed = false;
 }
 
 void NetPlay::UpdateJoinPolicy()
@@ -590,6 +599,7 @@ void NetPlay::OnDestroyPlayer(const DPNMSG_DESTROY_PLAYER& message)
     const DPNID gone = message.dpnidPlayer;
     std::erase_if(m_chatAllowances, [&](const Allowance& entry) { return entry.peer == gone; });
     std::erase_if(m_stateAllowances, [&](const Allowance& entry) { return entry.peer == gone; });
+    std::erase_if(m_moveAllowances, [&](const MoveAllowance& entry) { return entry.peer == gone; });
     std::erase_if(m_proposals, [&](const Proposal& proposal) { return proposal.peer == gone; });
     std::erase_if(m_seatCodePages, [&](const SeatCodePages& entry) { return entry.peer == gone; });
     if (IsGameUnderway())
@@ -726,5 +736,13 @@ void OnNetTerminateSession(NetSession* session)
     if (NetPlay* const play = PlayOf(session))
     {
         play->OnTerminateSession();
+    }
+}
+
+void OnNetPumped(NetSession* session)
+{
+    if (NetPlay* const play = PlayOf(session))
+    {
+        play->OnPumped();
     }
 }

@@ -61,6 +61,22 @@ constexpr int NET_CHAT_BURST_LINES = 8;
 // game; a peer that keeps on past the bound is removed.
 constexpr int NET_IDLE_STATES_PER_SECOND = 4;
 constexpr int NET_IDLE_STATE_BURST = 16;
+// The host takes a peer's states that move the game at most one per pump of its session (one a
+// frame), after a burst of NET_MOVE_STATE_BURST: a person clicks far slower than the frames, the
+// computer seats are the host's own, and a game between computers in one process sends at most
+// one state per seat between two pumps of the host. A state past the bound is passed over, not
+// judged: the host's state goes to every client at the end of the pump, and the sender takes it
+// over its own.
+constexpr int NET_MOVE_STATE_BURST = 16;
+// The host hands a client's link one state at a time: while the link still holds an unsent
+// message, the host keeps the newest state for that client, read over the one kept before, so
+// that it carries the log entries and tile events of every state the client missed, and sends it
+// once the link has sent what it held. A kept state goes out all the same before the next would
+// number it more than NET_MAX_HELD_STEP past the last the client got (a client refuses a state
+// far ahead of its own), or would no longer fit a state message.
+constexpr int32_t NET_MAX_HELD_STEP = 500;
+// The tile events a kept state carries, the newest: a view shows the latest few.
+constexpr int NET_MAX_HELD_TILE_EVENTS = 100;
 // The server address typed in the lobby is enumerated as is; the lobby may offer this one.
 constexpr const char* NET_LOOPBACK_ADDRESS = "127.0.0.1";
 
@@ -115,6 +131,8 @@ public:
     // The session this computer was in has ended under it (on a client: its host left). Its
     // game and chat stay until the player leaves them, but nothing more reaches anyone.
     bool HasSessionEnded() const;
+    // A client has sent a state the host has not answered yet.
+    bool AwaitsAnswer() const { return !m_unanswered.empty(); }
 
     NetStatus status;
 
@@ -127,6 +145,9 @@ public:
     void OnAsyncOpComplete();
     void OnConnectComplete(const DPNMSG_CONNECT_COMPLETE& message);
     void OnTerminateSession();
+    // The session's work of a frame is done: the host sends the state it owes and the kept states
+    // whose links have sent what they held.
+    void OnPumped();
 
 private:
     void ReceiveGameState(DPNID sender, const BYTE* payload, DWORD size);
@@ -199,6 +220,25 @@ private:
     // The game here is over, on a client as the host ended it: a peer leaving it then ends
     // nothing for the others.
     bool IsGameFinished();
+    // The host hands the state message to each seated client's link (OfferState); false when a
+    // send failed.
+    bool SendStateToClients(const BYTE* message, DWORD size);
+    // A client whose link holds nothing unsent gets the state now; otherwise it is kept as that
+    // client's newest, over the one kept before.
+    struct ClientLink;
+    bool OfferState(ClientLink& link, const BYTE* message, DWORD size);
+    bool SendToClient(ClientLink& link, std::vector<BYTE> message);
+    // The kept state with the later one read over it, carrying the entries and tile events of
+    // both; empty when the two do not fit one state message.
+    static std::vector<BYTE> MergeStates(const std::vector<BYTE>& kept, const BYTE* message,
+                                         DWORD size);
+    // The peer may have a state that moves the game taken (NET_MOVE_STATE_BURST); TakeMove
+    // counts one.
+    bool HasMoveAllowance(DPNID peer);
+    void TakeMove(DPNID peer);
+    // A client drops the tile events of its own seat from a host state: its views showed them
+    // when it moved, and the host's state carries them back as the host replayed the moves.
+    void DropOwnSeatEvents(Game& game, int kept);
 
     NetSession& m_session;
     NetHost& m_host;
@@ -225,6 +265,27 @@ private:
         SeatCodePageArray codePages{};
     };
     std::vector<SeatCodePages> m_seatCodePages;
+    // Host: per client, the number of the last state handed to its link and the state kept for it
+    // while its link still held an unsent message (empty when none).
+    struct ClientLink
+    {
+        DPNID peer = 0;
+        int32_t lastSent = 0;
+        std::vector<BYTE> kept;
+    };
+    std::vector<ClientLink> m_clientLinks;
+    // Host: per peer, the states that move the game it may still have taken, as of pump `pump`.
+    struct MoveAllowance
+    {
+        DPNID peer = 0;
+        int left = 0;
+        uint64_t pump = 0;
+    };
+    std::vector<MoveAllowance> m_moveAllowances;
+    uint64_t m_pumps = 0;
+    // Host: a state was passed over for its sender's bound; the host's state goes out after the
+    // pump.
+    bool m_stateOwed = false;
     // Sends are synchronous, so one buffer of each kind serves every send.
     BYTE m_stateBuffer[NET_STATE_BUFFER_BYTES];
     BYTE m_chatBuffer[NET_CHAT_BUFFER_BYTES];
@@ -237,3 +298,4 @@ void OnNetDestroyPlayer(const DPNMSG_DESTROY_PLAYER* message, NetSession* sessio
 void OnNetAsyncOpComplete(NetSession* session);
 void OnNetConnectComplete(const DPNMSG_CONNECT_COMPLETE* message, NetSession* session);
 void OnNetTerminateSession(NetSession* session);
+void OnNetPumped(NetSession* session);

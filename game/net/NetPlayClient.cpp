@@ -8,18 +8,7 @@
 #include "game/net/NetHost.h"
 #include "game/net/NetPlayParts.h"
 #include "game/rules/Game.h"
-
-namespace
-{
-// The tile events of the host's answer to this computer's own state: its views showed its own.
-void DropEventsFrom(Game& game, int kept)
-{
-    while (game.plantationEvents.GetCount() > kept)
-    {
-        delete game.plantationEvents.RemoveTail();
-    }
-}
-} // namespace
+#include "game/rules/GameLog.h"
 
 bool NetPlay::KeepsOwnState(int32_t sequence)
 {
@@ -35,8 +24,6 @@ void NetPlay::ReceiveHostState(Game& game, const BYTE* payload, DWORD size, int3
         TakeHostLog(game, payload, size, sequence);
         return;
     }
-    const bool answersOwn =
-        std::find(m_unanswered.begin(), m_unanswered.end(), sequence) != m_unanswered.end();
     const std::vector<LogEntry*> unsent = NetPendingEntries(game);
     const int eventsBefore = game.plantationEvents.GetCount();
     const bool wasRunning = game.started != 0 && game.gameOver == 0;
@@ -57,10 +44,7 @@ void NetPlay::ReceiveHostState(Game& game, const BYTE* payload, DWORD size, int3
     }
     // What this computer did and did not send is undone with its state.
     NetRemoveFromLog(game, unsent);
-    if (answersOwn)
-    {
-        DropEventsFrom(game, eventsBefore);
-    }
+    DropOwnSeatEvents(game, eventsBefore);
     m_unanswered.clear();
     m_hostSequence = sequence;
     AfterTaking(game, wasRunning);
@@ -85,4 +69,24 @@ void NetPlay::TakeHostLog(Game& game, const BYTE* payload, DWORD size, int32_t s
     m_unanswered.erase(m_unanswered.begin(),
                        std::find(m_unanswered.begin(), m_unanswered.end(), sequence) + 1);
     m_hostSequence = sequence;
+}
+
+void NetPlay::DropOwnSeatEvents(Game& game, int kept)
+{
+    const Player* const own = m_seats.FindSeatByNetworkId(m_session.GetLocalPlayerId());
+    if (own == nullptr)
+    {
+        return;
+    }
+    POSITION pos = game.plantationEvents.FindIndex(kept);
+    while (pos != nullptr)
+    {
+        const POSITION at = pos;
+        PlantationEvent* const event = game.plantationEvents.GetNext(pos);
+        if (event->seat == own->gameIndex)
+        {
+            game.plantationEvents.RemoveAt(at);
+            delete event;
+        }
+    }
 }

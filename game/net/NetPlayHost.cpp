@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Core/PByteOrder.h"
@@ -16,6 +17,7 @@
 #include "game/net/NetSession.h"
 #include "game/net/SeatTable.h"
 #include "game/rules/Game.h"
+#include "game/rules/GameLog.h"
 #include "game/rules/GameReferee.h"
 
 void NetPlay::ReceiveClientState(DPNID sender, Game& game, const BYTE* payload, DWORD size,
@@ -24,6 +26,14 @@ void NetPlay::ReceiveClientState(DPNID sender, Game& game, const BYTE* payload, 
     if (!IsNextSequence(game, sequence))
     {
         PassOverClientState();
+        return;
+    }
+    // A peer past its bound is passed over unjudged, at no other cost to it: the host's state
+    // after the pump brings it back to the host's game.
+    if (!HasMoveAllowance(sender))
+    {
+        ReturnStateAllowance(sender);
+        m_stateOwed = true;
         return;
     }
     const bool wasRunning = game.started != 0 && game.gameOver == 0;
@@ -109,6 +119,7 @@ bool NetPlay::TakeClientState(DPNID sender, Game& game, const BYTE* payload, DWO
         return true;
     }
     ReplayChain(game, chain, seat);
+    TakeMove(sender);
     ReturnStateAllowance(sender);
     if (IsSameState(game, *sent))
     {
@@ -196,4 +207,157 @@ void NetPlay::ForwardChat(DPNID sender, const CString& line, uint32_t codePage)
             SendChatTo(line, codePage, peer);
         }
     }
+}
+
+bool NetPlay::HasMoveAllowance(DPNID peer)
+{
+    auto allowance = std::find_if(m_moveAllowances.begin(), m_moveAllowances.end(),
+                                  [&](const MoveAllowance& entry) { return entry.peer == peer; });
+    if (allowance == m_moveAllowances.end())
+    {
+        allowance = m_moveAllowances.insert(m_moveAllowances.end(),
+                                            MoveAllowance{peer, NET_MOVE_STATE_BURST, m_pumps});
+    }
+    // One more for every pump since the last look, up to the burst.
+    const uint64_t pumps = m_pumps - allowance->pump;
+    allowance->left = static_cast<int>(
+        std::min<uint64_t>(NET_MOVE_STATE_BURST, static_cast<uint64_t>(allowance->left) + pumps));
+    allowance->pump = m_pumps;
+    return allowance->left > 0;
+}
+
+void NetPlay::TakeMove(DPNID peer)
+{
+    for (MoveAllowance& allowance : m_moveAllowances)
+    {
+        if (allowance.peer == peer && allowance.left > 0)
+        {
+            --allowance.left;
+        }
+    }
+}
+
+void NetPlay::OnPumped()
+{
+    if (m_session.IsHost() == 0)
+    {
+        return;
+    }
+    ++m_pumps;
+    if (m_stateOwed)
+    {
+        m_stateOwed = false;
+        SendGameState();
+    }
+    // A link of a peer that holds no seat any more is forgotten with what was kept for it.
+    std::erase_if(m_clientLinks, [&](const ClientLink& link)
+                  { return m_seats.FindSeatByNetworkId(link.peer) == nullptr; });
+    for (ClientLink& link : m_clientLinks)
+    {
+        if (!link.kept.empty() && !m_session.HasUnsentMessages(link.peer))
+        {
+            SendToClient(link, std::exchange(link.kept, {}));
+        }
+    }
+}
+
+bool NetPlay::SendStateToClients(const BYTE* message, DWORD size)
+{
+    bool sent = true;
+    for (int i = 0; i < SeatTable::SEAT_COUNT; ++i)
+    {
+        const auto peer = static_cast<DPNID>(m_seats[i].seatId);
+        if (m_seats[i].GetSeatType() != SeatRemoteHuman || peer == 0)
+        {
+            continue;
+        }
+        auto link = std::find_if(m_clientLinks.begin(), m_clientLinks.end(),
+                                 [&](const ClientLink& entry) { return entry.peer == peer; });
+        if (link == m_clientLinks.end())
+        {
+            // As if the client had the state before this one.
+            const int32_t number = static_cast<int32_t>(PReadLE32(message + NET_TYPE_BYTES));
+            link = m_clientLinks.insert(m_clientLinks.end(),
+                                        ClientLink{peer, NetSequenceBefore(number), {}});
+        }
+        sent = OfferState(*link, message, size) && sent;
+    }
+    return sent;
+}
+
+bool NetPlay::OfferState(ClientLink& link, const BYTE* message, DWORD size)
+{
+    if (link.kept.empty())
+    {
+        if (!m_session.HasUnsentMessages(link.peer))
+        {
+            return SendToClient(link, std::vector<BYTE>(message, message + size));
+        }
+        link.kept.assign(message, message + size);
+        return true;
+    }
+    const auto number = static_cast<uint32_t>(PReadLE32(message + NET_TYPE_BYTES));
+    const auto step = static_cast<int32_t>(number - static_cast<uint32_t>(link.lastSent));
+    std::vector<BYTE> merged;
+    if (step <= NET_MAX_HELD_STEP)
+    {
+        merged = MergeStates(link.kept, message, size);
+    }
+    if (!merged.empty())
+    {
+        link.kept = std::move(merged);
+        return true;
+    }
+    // The client could not take the two as one state: the kept one goes now, the new one waits.
+    std::vector<BYTE> kept = std::exchange(link.kept, std::vector<BYTE>(message, message + size));
+    return SendToClient(link, std::move(kept));
+}
+
+bool NetPlay::SendToClient(ClientLink& link, std::vector<BYTE> message)
+{
+    link.lastSent = static_cast<int32_t>(PReadLE32(message.data() + NET_TYPE_BYTES));
+    return m_session.Send(message.data(), static_cast<DWORD>(message.size()), link.peer) != 0;
+}
+
+std::vector<BYTE> NetPlay::MergeStates(const std::vector<BYTE>& kept, const BYTE* message,
+                                       DWORD size)
+{
+    const BYTE* const keptPacket = kept.data() + NET_TYPE_BYTES;
+    const BYTE* const packet = message + NET_TYPE_BYTES;
+    const auto newest = static_cast<int32_t>(PReadLE32(packet));
+    Game both;
+    both.syncSequence = NetSequenceBefore(static_cast<int32_t>(PReadLE32(keptPacket)));
+    if (both.ReadSyncPacket(keptPacket, static_cast<DWORD>(kept.size()) - NET_TYPE_BYTES) !=
+        SyncApplied)
+    {
+        return {};
+    }
+    both.syncSequence = NetSequenceBefore(newest);
+    if (both.ReadSyncPacket(packet, size - NET_TYPE_BYTES) != SyncApplied)
+    {
+        return {};
+    }
+    // Every entry and tile event of the two goes out again, the newest last.
+    for (ListIterator<LogEntry> it(both.logHistory); it.HasCurrent(); it.Next())
+    {
+        both.pendingEntries.AddTail(it.Current());
+    }
+    while (both.plantationEvents.GetCount() > NET_MAX_HELD_TILE_EVENTS)
+    {
+        delete both.plantationEvents.RemoveHead();
+    }
+    for (ListIterator<PlantationEvent> it(both.plantationEvents); it.HasCurrent(); it.Next())
+    {
+        it.Current()->synced = 0;
+    }
+    both.syncSequence = NetSequenceBefore(newest);
+    std::vector<BYTE> merged(NET_STATE_BUFFER_BYTES);
+    PWriteLE32(merged.data(), NetMsgGameState);
+    DWORD mergedSize = NET_MAX_STATE_PACKET;
+    if (both.WriteSyncPacket(merged.data() + NET_TYPE_BYTES, &mergedSize) == 0)
+    {
+        return {};
+    }
+    merged.resize(mergedSize + NET_TYPE_BYTES);
+    return merged;
 }

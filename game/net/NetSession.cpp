@@ -245,6 +245,13 @@ int NetSession::Send(const void* data, DWORD size, DPNID target)
                : 0;
 }
 
+bool NetSession::HasUnsentMessages(DPNID player)
+{
+    DWORD messages = 0;
+    return m_peer != nullptr &&
+           SUCCEEDED(m_peer->GetSendQueueInfo(player, &messages, nullptr, 0)) && messages != 0;
+}
+
 int NetSession::RemovePlayer(DPNID player)
 {
     return m_peer != nullptr && m_hosting && SUCCEEDED(m_peer->DestroyPeer(player, nullptr, 0, 0))
@@ -283,6 +290,10 @@ void NetSession::Pump()
         while (RemoveUnseated(false))
         {
         }
+    }
+    if (m_callbacks.pumped != nullptr)
+    {
+        m_callbacks.pumped(this);
     }
 }
 

@@ -22,6 +22,7 @@ using NetAsyncOpCompleteCallback = void (*)(NetSession* session);
 using NetConnectCompleteCallback = void (*)(const DPNMSG_CONNECT_COMPLETE* message,
                                             NetSession* session);
 using NetTerminateSessionCallback = void (*)(NetSession* session);
+using NetPumpedCallback = void (*)(NetSession* session);
 
 struct NetCallbacks
 {
@@ -31,6 +32,8 @@ struct NetCallbacks
     NetAsyncOpCompleteCallback asyncOpComplete = nullptr;
     NetConnectCompleteCallback connectComplete = nullptr;
     NetTerminateSessionCallback terminateSession = nullptr;
+    // Called at the end of every Pump, once the network's work of the frame is done.
+    NetPumpedCallback pumped = nullptr;
 };
 
 class NetSession
@@ -89,6 +92,8 @@ public:
     void SetClock(std::function<uint64_t()> clock) { m_clock = std::move(clock); }
     // The host removes a player it cannot seat or that broke the protocol.
     int RemovePlayer(DPNID player);
+    // Some message to the player is still queued, not yet wholly handed to the network.
+    bool HasUnsentMessages(DPNID player);
 
     void SetHostPort(int port) { m_hostPort = port; }
     // The code page of this computer's texts: the session's name is read in it when hosting and

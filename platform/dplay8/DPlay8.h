@@ -37,6 +37,7 @@ constexpr HRESULT DPNERR_INVALIDAPPLICATION = static_cast<HRESULT>(0x80158290u);
 constexpr HRESULT DPNERR_INVALIDHANDLE = static_cast<HRESULT>(0x80158300u);
 constexpr HRESULT DPNERR_INVALIDHOSTADDRESS = static_cast<HRESULT>(0x80158310u);
 constexpr HRESULT DPNERR_INVALIDINSTANCE = static_cast<HRESULT>(0x80158330u);
+constexpr HRESULT DPNERR_INVALIDFLAGS = static_cast<HRESULT>(0x80158360u);
 constexpr HRESULT DPNERR_INVALIDPLAYER = static_cast<HRESULT>(0x80158380u);
 constexpr HRESULT DPNERR_NOCONNECTION = static_cast<HRESULT>(0x80158440u);
 constexpr HRESULT DPNERR_NOTHOST = static_cast<HRESULT>(0x80158490u);
@@ -242,6 +243,10 @@ struct IDirectPlay8Peer
     virtual HRESULT SendTo(DPNID target, const DPN_BUFFER_DESC* buffers, DWORD bufferCount,
                            DWORD timeOut, void* asyncContext, DPNHANDLE* handle, DWORD flags) = 0;
     virtual HRESULT GetPeerInfo(DPNID player, DPN_PLAYER_INFO* info, DWORD* size, DWORD flags) = 0;
+    // The messages to a player, and their bytes, that are queued and not yet wholly handed to the
+    // network (either pointer may be null); flags must be 0. A client's messages all go through
+    // the host, so every other player's queue is its link to the host.
+    virtual HRESULT GetSendQueueInfo(DPNID player, DWORD* messages, DWORD* bytes, DWORD flags) = 0;
     // The host removes a player from the session; the player's computer sees the session end.
     virtual HRESULT DestroyPeer(DPNID player, const void* data, DWORD size, DWORD flags) = 0;
     // The addresses a host listens on (one per listening socket, numeric host and port).

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -83,6 +84,8 @@ struct Connection
     FrameReader reader;
     std::vector<uint8_t> out;
     size_t outStart = 0;
+    // Where each queued frame ends in out: the frames not wholly written yet.
+    std::deque<size_t> frameEnds;
     uint64_t lastReceive = 0;
     uint64_t lastSend = 0;
     uint64_t deadline = 0;
@@ -402,6 +405,30 @@ public:
         return DPN_OK;
     }
 
+    HRESULT GetSendQueueInfo(DPNID id, DWORD* messages, DWORD* bytes, DWORD flags) override
+    {
+        if (flags != 0)
+        {
+            return DPNERR_INVALIDFLAGS;
+        }
+        const auto found = m_players.find(id);
+        if (found == m_players.end() || id == m_localId)
+        {
+            return DPNERR_INVALIDPLAYER;
+        }
+        const Connection* const link = Find(found->second.connection);
+        const bool queued = link != nullptr && !link->broken;
+        if (messages != nullptr)
+        {
+            *messages = queued ? static_cast<DWORD>(link->frameEnds.size()) : 0;
+        }
+        if (bytes != nullptr)
+        {
+            *bytes = queued ? static_cast<DWORD>(link->out.size() - link->outStart) : 0;
+        }
+        return DPN_OK;
+    }
+
     HRESULT GetPeerInfo(DPNID id, DPN_PLAYER_INFO* info, DWORD* size, DWORD) override
     {
         if (size == nullptr)
@@ -622,6 +649,7 @@ private:
             return;
         }
         link->out.insert(link->out.end(), bytes.begin(), bytes.end());
+        link->frameEnds.push_back(link->out.size());
         link->lastSend = NowMs();
         Flush(*link);
     }
@@ -652,6 +680,10 @@ private:
                 break;
             }
             link.outStart += static_cast<size_t>(sent);
+        }
+        while (!link.frameEnds.empty() && link.frameEnds.front() <= link.outStart)
+        {
+            link.frameEnds.pop_front();
         }
         if (link.outStart == link.out.size())
         {

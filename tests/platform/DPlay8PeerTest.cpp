@@ -2,7 +2,9 @@
 // on loopback where the addresses they come from matter) and a clock of the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <netinet/in.h>
@@ -577,6 +579,83 @@ TEST_F(DPlay8Host, AMemberThatKeepsSendingIsReadOnlyUpToTheBoundInOnePass)
     WorkAt(now);
     EXPECT_LT(endless->read - first, 2 * dplay8::MAX_READ_PER_WORK);
     EXPECT_EQ(messages.back(), DPN_MSGID_CREATE_PLAYER);
+}
+
+// The host's end of a member's connection that takes only as many bytes as the test lets through.
+class GatedStream : public dplay8::Stream
+{
+public:
+    GatedStream(std::unique_ptr<dplay8::Stream> inner, size_t& room)
+        : m_inner(std::move(inner)), m_room(room)
+    {
+    }
+    int GetFd() const override { return -1; }
+    long Read(uint8_t* data, size_t size) override { return m_inner->Read(data, size); }
+    long Write(const uint8_t* data, size_t size) override
+    {
+        const long taken = m_inner->Write(data, std::min(size, m_room));
+        m_room -= taken > 0 ? static_cast<size_t>(taken) : 0;
+        return taken;
+    }
+
+private:
+    std::unique_ptr<dplay8::Stream> m_inner;
+    size_t& m_room;
+};
+
+TEST_F(DPlay8Host, TheSendQueueOfAPlayerCountsTheMessagesAndBytesNotWhollyWritten)
+{
+    size_t room = SIZE_MAX;
+    const GUID instance = Instance();
+    auto [member, theirs] = dplay8::MakeMemoryPair();
+    ASSERT_TRUE(
+        dplay8test::AdoptConnection(std::make_unique<GatedStream>(std::move(theirs), room)));
+    Join(*member, instance);
+    WorkAt(now);
+    const std::vector<dplay8::Frame> welcome = Received(*member);
+    ASSERT_EQ(welcome.front().kind, dplay8::FRAME_WELCOME);
+    const DPNID id = dplay8::BodyReader(welcome.front().body).U32();
+    DWORD messages = 7;
+    DWORD bytes = 7;
+    ASSERT_EQ(peer->GetSendQueueInfo(id, &messages, &bytes, 0), DPN_OK);
+    EXPECT_EQ(messages, 0u);
+    EXPECT_EQ(bytes, 0u);
+
+    room = 0;
+    const std::vector<uint8_t> payload(300, 'x');
+    size_t queued = 0;
+    for (const DWORD size : {10u, 300u})
+    {
+        DPN_BUFFER_DESC buffer{size, const_cast<BYTE*>(payload.data())};
+        ASSERT_EQ(peer->SendTo(id, &buffer, 1, 0, nullptr, nullptr, 0), DPN_OK);
+        queued += dplay8::FrameWriter(dplay8::FRAME_DATA)
+                      .U32(0)
+                      .Bytes(payload.data(), size)
+                      .Take()
+                      .size();
+    }
+    ASSERT_EQ(peer->GetSendQueueInfo(id, &messages, &bytes, 0), DPN_OK);
+    EXPECT_EQ(messages, 2u);
+    EXPECT_EQ(bytes, queued);
+    // A message partly written is still unsent; the first written whole leaves the count.
+    room = 1;
+    WorkAt(now);
+    ASSERT_EQ(peer->GetSendQueueInfo(id, &messages, &bytes, 0), DPN_OK);
+    EXPECT_EQ(messages, 2u);
+    EXPECT_EQ(bytes, queued - 1);
+    room = queued - 2;
+    WorkAt(now);
+    ASSERT_EQ(peer->GetSendQueueInfo(id, &messages, &bytes, 0), DPN_OK);
+    EXPECT_EQ(messages, 1u);
+    EXPECT_EQ(bytes, 1u);
+    room = SIZE_MAX;
+    WorkAt(now);
+    ASSERT_EQ(peer->GetSendQueueInfo(id, &messages, &bytes, 0), DPN_OK);
+    EXPECT_EQ(messages, 0u);
+    EXPECT_EQ(bytes, 0u);
+
+    EXPECT_EQ(peer->GetSendQueueInfo(id, &messages, &bytes, 1), DPNERR_INVALIDFLAGS);
+    EXPECT_EQ(peer->GetSendQueueInfo(id + 1, &messages, &bytes, 0), DPNERR_INVALIDPLAYER);
 }
 
 // Strangers on loopback from the addresses given, one connection at a time, each taken in by the

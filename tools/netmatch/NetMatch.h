@@ -91,6 +91,13 @@ public:
     Lobby lobby;
 };
 
+// Work a test adds to every pass of PumpUntil, such as a stand-in network's (none by default).
+inline std::function<void()>& ExtraWork()
+{
+    static std::function<void()> work;
+    return work;
+}
+
 // Pumps every session until done holds or the time is up; returns done().
 inline bool PumpUntil(const std::vector<Computer*>& computers, const std::function<bool()>& done,
                       int milliseconds = 5000)
@@ -101,6 +108,10 @@ inline bool PumpUntil(const std::vector<Computer*>& computers, const std::functi
         if (std::chrono::steady_clock::now() > end)
         {
             return false;
+        }
+        if (ExtraWork())
+        {
+            ExtraWork()();
         }
         for (Computer* const computer : computers)
         {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -16,7 +17,9 @@
 #include "game/rules/GameMoves.h"
 #include "game/rules/GameReferee.h"
 #include "netmatch/NetMatch.h"
+#include "support/net/SlowLine.h"
 #include "support/net/WirePeer.h"
+#include "tests/support/game/RandomPlay.h"
 
 namespace
 {
@@ -184,6 +187,87 @@ TEST_P(NetForger, NoGameTakesTheForgeryTheForgerIsRemovedAndTheHonestFollowTheHo
 INSTANTIATE_TEST_SUITE_P(Target, NetForger, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info)
                          { return info.param ? "ToEveryone" : "ToTheOtherClient"; });
+
+// How long a flood test floods: a minute, or the seconds QEL_FLOOD_SECONDS names.
+std::chrono::seconds FloodTime()
+{
+    constexpr int DEFAULT_SECONDS = 60;
+    const char* const set = std::getenv("QEL_FLOOD_SECONDS");
+    return std::chrono::seconds(set != nullptr && std::atoi(set) > 0 ? std::atoi(set)
+                                                                     : DEFAULT_SECONDS);
+}
+
+// The flooder's colonist on its first plantation.
+bool ColonistPlaced(Game& game, int32_t seat)
+{
+    return game.GetPlayer(seat)->plantations.GetHead()->occupied != 0;
+}
+
+// In its mayor's turn a seated client moves one colonist onto its plantation and off again, each
+// state under the next number, as fast as the host answers, for a minute; another client sits
+// behind a line that carries 64 KB a second, far less than the host's answers to the flood. The
+// host never sends the honest client more than its line takes: it stays seated, nobody's session
+// is lost, and it ends with the host's game.
+TEST(NetFloodOfMoves, AnHonestClientBehindASlowLineKeepsItsSeatAndTheHostsGame)
+{
+    constexpr double LINE_BYTES_PER_SECOND = 64 * 1024;
+    constexpr int CATCH_UP_MS = 60000;
+    Computer host;
+    Computer honest;
+    Computer flooder;
+    const std::vector<Computer*> all{&host, &honest, &flooder};
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
+    nettest::SlowLines line(LINE_BYTES_PER_SECOND);
+    const std::string address = line.Address();
+    ASSERT_TRUE(netmatch::JoinLobby(host, honest, "Ana", "Bea", all, &address));
+    ASSERT_TRUE(netmatch::JoinLobby(host, flooder, "Ana", "Cid", all));
+    netmatch::StartGame(host, EditionStandard);
+    ASSERT_TRUE(PumpUntil(all, [&] { return honest.game.started && flooder.game.started; }));
+    const int32_t seat = flooder.mainPlayer;
+    Game& game = host.game;
+    game.governor = game.roleChooser = game.actingPlayer = seat;
+    game.currentPlayer = game.GetPlayer(seat);
+    ASSERT_EQ(ApplyLegalMove(game, {MoveKind::ChooseRole, RoleMayor}), 1);
+    ASSERT_EQ(game.actingPlayer, seat);
+    host.play.SendGameState();
+    ASSERT_TRUE(PumpUntil(all, [&] { return flooder.game.syncSequence == game.syncSequence; }));
+
+    int moves = 0;
+    const auto end = std::chrono::steady_clock::now() + FloodTime();
+    while (std::chrono::steady_clock::now() < end && !honest.sessionLost)
+    {
+        // The host has dealt with the last move and the flooder holds the host's game.
+        if (flooder.game.syncSequence == game.syncSequence &&
+            ColonistPlaced(flooder.game, seat) == ColonistPlaced(game, seat))
+        {
+            if (ColonistPlaced(flooder.game, seat))
+            {
+                flooder.game.VacatePlantation(0);
+            }
+            else
+            {
+                flooder.game.OccupyPlantation(0);
+            }
+            flooder.play.SendGameState();
+            ++moves;
+        }
+        line.Work();
+        for (Computer* const computer : all)
+        {
+            computer->session.Pump();
+        }
+    }
+    RecordProperty("flood_moves", moves);
+    EXPECT_FALSE(honest.sessionLost) << "the honest client lost its session";
+    EXPECT_FALSE(host.sessionLost);
+    const Player* const seated = host.seats.FindSeatByNetworkId(honest.session.GetLocalPlayerId());
+    ASSERT_NE(seated, nullptr);
+    EXPECT_EQ(seated->GetSeatType(), SeatRemoteHuman);
+    EXPECT_TRUE(PumpUntil(
+        all, [&] { return honest.game.syncSequence == game.syncSequence; }, CATCH_UP_MS));
+    EXPECT_EQ(netmatch::Fingerprint(honest.game), netmatch::Fingerprint(game));
+    EXPECT_EQ(randomplay::LogTexts(honest.game), randomplay::LogTexts(game));
+}
 
 TEST(NetLobbyUnderAttack, ARealPlayerJoinsAndPlaysWhileAnotherAddressFloodsAndSquats)
 {

@@ -23,6 +23,7 @@
 #include "mfc/MfcMemFile.h"
 #include "netmatch/NetMatch.h"
 #include "support/CaseNames.h"
+#include "support/net/SlowLine.h"
 #include "support/net/StateFlood.h"
 #include "support/net/WirePeer.h"
 #include "tests/support/game/GameFixture.h"
@@ -1403,6 +1404,112 @@ TEST_P(NetGameNumbers, TheHostTakesOnlyTheNextNumberAndEveryGameGoesOnAlike)
 
 INSTANTIATE_TEST_SUITE_P(Numbers, NetGameNumbers, testing::ValuesIn(ClientNumbers()),
                          CaseName<ClientNumber>);
+
+// In its mayor's turn a client's seat moves a colonist onto its plantation and off again, each
+// state under the next number, faster than the host pumps: the host takes a burst of them, passes
+// over the next one, unjudged, and sends its own state after the pump, which the client takes;
+// a pump later it takes moves again. The client is never removed for it.
+TEST_F(NetGame, AClientsMovesPastTheBoundArePassedOverUntilTheHostPumpsAgain)
+{
+    GiveTheRoundTo(2);
+    ASSERT_EQ(ApplyLegalMove(host.game, {MoveKind::ChooseRole, RoleMayor}), 1);
+    ASSERT_NO_FATAL_FAILURE(SendHostsState());
+    const int32_t start = host.game.syncSequence;
+    std::unique_ptr<Game> mover(ClonePlaying(first.game));
+    mover->syncSequence = first.game.syncSequence;
+    const auto placed = [](Game& game)
+    { return game.GetPlayer(2)->plantations.GetHead()->occupied != 0; };
+    const auto move = [&]
+    {
+        if (placed(*mover))
+        {
+            mover->VacatePlantation(0);
+        }
+        else
+        {
+            mover->OccupyPlantation(0);
+        }
+        Deliver(host, IdOf(first), StateMessage(*mover));
+    };
+    for (int i = 0; i < NET_MOVE_STATE_BURST; ++i)
+    {
+        move();
+    }
+    EXPECT_EQ(host.game.syncSequence, start + NET_MOVE_STATE_BURST);
+    const std::vector<BYTE> taken = randomplay::RecordBytes(host.game);
+    move();
+    EXPECT_EQ(host.game.syncSequence, start + NET_MOVE_STATE_BURST) << "a move past the bound";
+    EXPECT_EQ(randomplay::RecordBytes(host.game), taken);
+    ASSERT_TRUE(AllAlike());
+    EXPECT_EQ(host.game.syncSequence, start + NET_MOVE_STATE_BURST + 1);
+
+    mover.reset(ClonePlaying(first.game));
+    mover->syncSequence = first.game.syncSequence;
+    move();
+    EXPECT_EQ(placed(host.game), placed(*mover)) << "the move after a pump was not taken";
+    EXPECT_TRUE(AllAlike());
+    EXPECT_FALSE(first.sessionLost || second.sessionLost || host.sessionLost);
+    EXPECT_EQ(host.session.GetPlayerCount(), 3);
+}
+
+// The host changes its game, each change logged, faster than a client's slow line takes its
+// states: it keeps the newest for the client, read over the ones kept before, and hands one on
+// when the next would no longer fit a state message or would number it too far ahead. The client
+// ends with the host's game and every entry of its log, once and in order.
+struct KeptStates
+{
+    const char* name;
+    int states;
+    // Entries of a builder (two parameters) fill a state in fewer changes than the numbers allow;
+    // entries without parameters take more changes than the numbers allow to fill one.
+    bool builderEntries;
+};
+
+class NetSlowClient : public testing::TestWithParam<KeptStates>
+{
+};
+
+TEST_P(NetSlowClient, TakesTheHostsGameAndEveryLogEntryOnceAndInOrder)
+{
+    constexpr double LINE_BYTES_PER_SECOND = 16 * 1024;
+    constexpr int CATCH_UP_MS = 60000;
+    Computer host;
+    Computer client;
+    const std::vector<Computer*> all{&host, &client};
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatAiProfessional}));
+    nettest::SlowLines line(LINE_BYTES_PER_SECOND);
+    const std::string address = line.Address();
+    ASSERT_TRUE(netmatch::JoinLobby(host, client, "Ana", "Bea", all, &address));
+    netmatch::StartGame(host, EditionStandard);
+    ASSERT_TRUE(PumpUntil(all, [&] { return client.game.started != 0; }));
+
+    for (int i = 0; i < GetParam().states; ++i)
+    {
+        if (GetParam().builderEntries)
+        {
+            host.game.Log(LogBuilder, {LogParam::Seat(0), LogParam::BuildingParam(i % 6)});
+        }
+        else
+        {
+            host.game.Log(LogLastRoundVPChips);
+        }
+        host.game.MarkChanged();
+        host.play.SendGameState();
+        line.Work();
+        host.session.Pump();
+        client.session.Pump();
+    }
+    EXPECT_TRUE(PumpUntil(
+        all, [&] { return client.game.syncSequence == host.game.syncSequence; }, CATCH_UP_MS));
+    EXPECT_FALSE(client.sessionLost);
+    EXPECT_EQ(randomplay::LogTexts(client.game), randomplay::LogTexts(host.game));
+    EXPECT_EQ(netmatch::Fingerprint(client.game), netmatch::Fingerprint(host.game));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, NetSlowClient,
+                         testing::Values(KeptStates{"the entries fill a state first", 600, true},
+                                         KeptStates{"the numbers run out first", 3000, false}),
+                         CaseName<KeptStates>);
 
 // The seat's states sent and made before the host's answers to the earlier ones arrive, as fast
 // clicks or a computer player's turn make them: none is undone, lost or refused.
