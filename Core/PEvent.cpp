@@ -73,9 +73,7 @@ char PKeyEvent::GetKeyChar() const
     {
         return 0;
     }
-    const PLang* const language = PControl::mLangMgr.GetCurrent();
-    const int byte =
-        PlatUnicodeToCodePage(language != nullptr ? language->GetCodePage() : 0, m_typed);
+    const int byte = PlatUnicodeToCodePage(PControl::mLangMgr.GetCurrentCodePage(), m_typed);
     return byte >= 0 ? static_cast<char>(byte) : 0;
 }
 
