@@ -1,8 +1,9 @@
 #include "Core/PEvent.h"
 
+#include "Core/PControl.h"
 #include "Core/PInput.h"
-
-#include "win32/Win32Keyboard.h"
+#include "Core/PLang.h"
+#include "gdi/GdiCodePage.h"
 
 namespace
 {
@@ -29,29 +30,6 @@ const char* MouseEventName(uint32_t id)
     default:
         return "ME_UNKNOWN";
     }
-}
-
-// Sets the modifier keys and the caps-lock toggle of a keyboard state to a key state; the keys held
-// on one side are cleared with the rest, so that only the key state counts.
-void ApplyKeyState(uint32_t keyState, BYTE* state)
-{
-    const struct
-    {
-        uint32_t bit;
-        UINT generic;
-        UINT left;
-        UINT right;
-    } modifiers[] = {{PMOD_SHIFT, VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
-                     {PMOD_CTRL, VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
-                     {PMOD_ALT, VK_MENU, VK_LMENU, VK_RMENU}};
-    for (const auto& modifier : modifiers)
-    {
-        state[modifier.generic] = (keyState & modifier.bit) != 0 ? KEY_DOWN : 0;
-        state[modifier.left] = 0;
-        state[modifier.right] = 0;
-    }
-    const BYTE lock = (keyState & PKS_CAPSLOCK) != 0 ? KEY_TOGGLED : 0;
-    state[VK_CAPITAL] = static_cast<BYTE>((state[VK_CAPITAL] & ~KEY_TOGGLED) | lock);
 }
 } // namespace
 
@@ -91,28 +69,12 @@ PString PKeyEvent::GetString() const
 char PKeyEvent::GetKeyChar() const
 {
     // The system would answer backspace with character 8; the GUI treats it as a key, not text.
-    if (m_key == PInput::KEY_BACKSPACE)
+    if (m_key == PInput::KEY_BACKSPACE || m_typed == 0)
     {
         return 0;
     }
-    const HKL layout = GetKeyboardLayout(0);
-    BYTE state[KEYBOARD_STATE_SIZE] = {};
-    GetKeyboardState(state);
-    if (m_keyState.has_value())
-    {
-        ApplyKeyState(*m_keyState, state);
-    }
-    const UINT virtualKey = MapVirtualKeyExA(m_key, MAPVK_VSC_TO_VK, layout);
-    if (virtualKey == 0)
-    {
-        return 0;
-    }
-    WORD buffer[2] = {};
-    if (ToAsciiEx(virtualKey, m_key, state, buffer, 0, layout) == 0)
-    {
-        return 0;
-    }
-    return static_cast<char>(buffer[0]);
+    const int byte = PlatUnicodeToCodePage(PControl::mLangMgr.GetCurrentCodePage(), m_typed);
+    return byte >= 0 ? static_cast<char>(byte) : 0;
 }
 
 PString PActionEvent::GetString() const

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "Core/PString.h"
 #include "Core/PVector.h"
@@ -31,9 +30,6 @@ constexpr uint32_t AE_SEL_CHANGED = 703;
 constexpr uint32_t PMOD_SHIFT = 0x1;
 constexpr uint32_t PMOD_CTRL = 0x2;
 constexpr uint32_t PMOD_ALT = 0x4;
-// A key state: the keyboard as a key's character depends on it, the PMOD_ bits of the modifier
-// keys held and this bit while caps lock is on.
-constexpr uint32_t PKS_CAPSLOCK = 0x8;
 
 class PEvent
 {
@@ -127,20 +123,19 @@ public:
         : PEvent(id, modifiers, time), m_key(key)
     {
     }
-    // With the key state when the key changed (PMOD_ bits and PKS_CAPSLOCK).
-    PKeyEvent(uint32_t id, uint32_t key, uint32_t modifiers, uint32_t time, uint32_t keyState)
-        : PEvent(id, modifiers, time), m_key(key), m_keyState(keyState)
+    // With the character (Unicode) the window system reported typed with the key; 0 for none.
+    PKeyEvent(uint32_t id, uint32_t key, uint32_t modifiers, uint32_t time, char32_t typed)
+        : PEvent(id, modifiers, time), m_key(key), m_typed(typed)
     {
     }
 
     uint32_t GetKey() const { return m_key; }
-    // The key state when the key changed; none when the event was made without one.
-    std::optional<uint32_t> GetKeyState() const { return m_keyState; }
-    // The character the key gives in the system's keyboard layout; 0 for backspace and for keys
-    // without a character. Shift, control, alt and caps lock are those of the key state when the
-    // event has one: the events of a frame are handled after all its input has been read, when a
-    // shift pressed and released within the frame is up again. Without one they are the
-    // keyboard's now.
+    char32_t GetTypedChar() const { return m_typed; }
+    // The typed character in the code page of the current language (Windows-1252 without one):
+    // what the key gives in the system's keyboard layout, as the window system reported it when
+    // the key went down (the events of a frame are handled after all its input has been read).
+    // 0 for backspace, for keys without a character and for a character the code page lacks,
+    // which is not typed at all rather than as another.
     char GetKeyChar() const;
 
     // "KE_KEY_PRESSED (30) (30)": the key code twice.
@@ -148,7 +143,7 @@ public:
 
 private:
     uint32_t m_key;
-    std::optional<uint32_t> m_keyState;
+    char32_t m_typed = 0;
 };
 
 class PActionEvent : public PEvent

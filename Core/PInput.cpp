@@ -136,18 +136,26 @@ void PInput::GenerateLLKeyEvents()
         return;
     }
     const uint32_t modifiers = GetModifiers();
-    const std::optional<uint32_t> keyState = m_keyb->GetKeyState();
+    const char32_t typed = m_keyb->GetTypedChar();
+    bool pressed = false;
     for (uint32_t key = 0; key < KEY_COUNT; ++key)
     {
         if (m_keyb->KeyPressed(key))
         {
-            CreateKeyEvent(KE_KEY_PRESSED, key, modifiers, keyState);
-            CreateKeyEvent(KE_KEY_CLICKED, key, modifiers, keyState);
+            CreateKeyEvent(KE_KEY_PRESSED, key, modifiers, typed);
+            CreateKeyEvent(KE_KEY_CLICKED, key, modifiers, typed);
+            m_repeatedChar = typed;
+            pressed = true;
         }
         if (m_keyb->KeyReleased(key))
         {
-            CreateKeyEvent(KE_KEY_RELEASED, key, modifiers, keyState);
+            CreateKeyEvent(KE_KEY_RELEASED, key, modifiers, 0);
         }
+    }
+    if (!pressed && typed != 0)
+    {
+        CreateKeyEvent(KE_KEY_PRESSED, KEY_NONE, modifiers, typed);
+        CreateKeyEvent(KE_KEY_CLICKED, KEY_NONE, modifiers, typed);
     }
 }
 
@@ -165,8 +173,8 @@ void PInput::GenerateMultipleKeyEvents()
     }
     if (m_keyb->KeyDown(key) && m_repeatClock > REPEAT_DELAY)
     {
-        CreateKeyEvent(KE_KEY_PRESSED, key, modifiers, std::nullopt);
-        CreateKeyEvent(KE_KEY_CLICKED, key, modifiers, std::nullopt);
+        CreateKeyEvent(KE_KEY_PRESSED, key, modifiers, m_repeatedChar);
+        CreateKeyEvent(KE_KEY_CLICKED, key, modifiers, m_repeatedChar);
         m_repeatClock -= REPEAT_INTERVAL;
     }
 }
@@ -229,12 +237,9 @@ void PInput::CreateMouseEvent(uint32_t id, uint32_t button)
         static_cast<float>(mouse.GetDY()), static_cast<float>(mouse.GetDZ()), button, 0));
 }
 
-void PInput::CreateKeyEvent(uint32_t id, uint32_t key, uint32_t modifiers,
-                            std::optional<uint32_t> keyState)
+void PInput::CreateKeyEvent(uint32_t id, uint32_t key, uint32_t modifiers, char32_t typed)
 {
-    m_eventProcessor->FireLLEvent(keyState.has_value()
-                                      ? new PKeyEvent(id, key, modifiers, 0, *keyState)
-                                      : new PKeyEvent(id, key, modifiers, 0));
+    m_eventProcessor->FireLLEvent(new PKeyEvent(id, key, modifiers, 0, typed));
 }
 
 char PInput::GetKeyChar(uint32_t key, int shift, int /*alt*/)

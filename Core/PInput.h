@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "Core/PFrameListener.h"
 
@@ -48,10 +47,11 @@ public:
     virtual int KeyDown(uint32_t key) = 0;
     // The last key that went down, or NO_KEY.
     virtual uint32_t GetLastKey() = 0;
-    // The key state (PMOD_ bits and PKS_CAPSLOCK) that the system reported with the change last
-    // read, which that key's character follows; none when the device cannot tell (a reading of
-    // the whole state sees no moment of change).
-    virtual std::optional<uint32_t> GetKeyState() = 0;
+    // The character (Unicode) that the window system reported typed with the change last read:
+    // a key press's, in the system's keyboard layout, or text that came without a key change (an
+    // input method's); 0 for none. A reading of the whole state sees no moment of change and no
+    // text.
+    virtual char32_t GetTypedChar() = 0;
 
     static constexpr uint32_t NO_KEY = 0xFFFFFFFFu;
 };
@@ -135,12 +135,12 @@ public:
     // Buttons 1 and 2: press and release. Then any motion: a move (503) and a drag (506) for each
     // held button 0 to 2.
     void GenerateLLMouseEvents();
-    // For every key code in ascending order: pressed gives 601 then 600, released gives 602,
-    // each with the keyboard's key state of the change.
+    // For every key code in ascending order: pressed gives 601 then 600 with the keyboard's typed
+    // character, released gives 602. Text typed without a key change gives 601 then 600 for
+    // KEY_NONE with its character.
     void GenerateLLKeyEvents();
     // Auto-repeat: while the last pressed key is held and the clock is past REPEAT_DELAY, 601 and
-    // 600 for it, and the clock goes back by REPEAT_INTERVAL. A repeat is no change the keyboard
-    // read: its character follows the keyboard when it is handled.
+    // 600 for it with the character its press typed, and the clock goes back by REPEAT_INTERVAL.
     void GenerateMultipleKeyEvents();
 
     // PMOD_ bits of the shift, control and alt keys held on the keyboard; 0 without one.
@@ -157,6 +157,8 @@ public:
     static constexpr float REPEAT_INTERVAL = 50.0f; // milliseconds
     // Device key codes (the keyboard's set-1 scan codes, extended keys with 0x80 added) of the
     // keys the engine, the game and their tests name.
+    // The key code of text typed without a key change: no key has it.
+    static constexpr uint32_t KEY_NONE = 0x00;
     static constexpr uint32_t KEY_ESCAPE = 0x01;
     static constexpr uint32_t KEY_1 = 0x02;
     static constexpr uint32_t KEY_BACKSPACE = 0x0E;
@@ -188,12 +190,13 @@ protected:
 
 private:
     void CreateMouseEvent(uint32_t id, uint32_t button);
-    void CreateKeyEvent(uint32_t id, uint32_t key, uint32_t modifiers,
-                        std::optional<uint32_t> keyState);
+    void CreateKeyEvent(uint32_t id, uint32_t key, uint32_t modifiers, char32_t typed);
 
     PIKeybDevice* m_keyb = nullptr;              // owned
     PIMouseDevice* m_mouse = nullptr;            // owned
     PEventProcessor* m_eventProcessor = nullptr; // not owned
     uint32_t m_pressCount = 0;
     float m_repeatClock = 0.0f; // milliseconds
+    // The character the last pressed key typed, which its repeats type again.
+    char32_t m_repeatedChar = 0;
 };

@@ -73,6 +73,8 @@ public:
     // 0 when none is current.
     uint32_t GetCurrentLang() const;
     PLang* GetCurrent() const { return current; }
+    // The code page of the current language's texts; 0 when none is current.
+    uint32_t GetCurrentCodePage() const { return current != nullptr ? current->GetCodePage() : 0; }
     // The text of the first entry with that key in the current language, else "Text not found".
     PString GetText(const char* key) const;
     void Destroy();

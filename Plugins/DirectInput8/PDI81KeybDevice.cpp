@@ -1,16 +1,9 @@
 #include "Plugins/DirectInput8/PDI81KeybDevice.h"
 
-#include "Core/PEvent.h"
-
 namespace
 {
 const PDI81Device::Kind KEYBOARD = {&GUID_SysKeyboard, &c_dfDIKeyboard,
                                     "Error creating DirectInput keyboard interface\n", true};
-
-// A record's modifier and lock keys are the engine's key state bit for bit.
-static_assert(DIKS_SHIFT == PMOD_SHIFT && DIKS_CONTROL == PMOD_CTRL && DIKS_ALT == PMOD_ALT &&
-              DIKS_CAPSLOCK == PKS_CAPSLOCK);
-constexpr DWORD KEY_STATE_BITS = DIKS_SHIFT | DIKS_CONTROL | DIKS_ALT | DIKS_CAPSLOCK;
 } // namespace
 
 PDI81KeybDevice::PDI81KeybDevice(PInput* parent, IDirectInput8A* input, HWND window, uint32_t flags)
@@ -38,14 +31,19 @@ void PDI81KeybDevice::ReadBuffered()
     for (DWORD i = 0; i < count; ++i)
     {
         const DIDEVICEOBJECTDATA& record = records[i];
-        if (record.dwOfs >= DIKEYBOARD_STATE_SIZE)
+        // Text typed without a key change changes no key.
+        const bool text = record.dwOfs == DIKOFS_TEXT;
+        if (!text && record.dwOfs >= DIKEYBOARD_STATE_SIZE)
         {
             continue;
         }
         m_previous = m_current;
-        m_current[record.dwOfs] = static_cast<BYTE>(record.dwData & 0xFF);
-        m_keyState = record.dwAppData & KEY_STATE_BITS;
-        if (record.dwData != 0)
+        m_typed = static_cast<char32_t>(record.dwAppData);
+        if (!text)
+        {
+            m_current[record.dwOfs] = static_cast<BYTE>(record.dwData & 0xFF);
+        }
+        if (!text && record.dwData != 0)
         {
             m_lastKey = static_cast<int32_t>(record.dwOfs);
             GetParent()->ResetTimer();

@@ -1,10 +1,11 @@
 // The input plug-in's keyboard: the state of the 256 key codes now and at the previous reading.
 // In buffered mode every change record is one call of the engine's key-event generator, so that
-// each call sees exactly one key change, in the order the keys changed.
+// each call sees exactly one key change, in the order the keys changed, with the character the
+// window system reported typed by it; text typed without a key change is a call of its own, in
+// its place among the changes.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "Core/PInput.h"
 #include "Plugins/DirectInput8/PDI81Device.h"
@@ -21,14 +22,14 @@ public:
     int KeyDown(uint32_t key) override { return IsDown(key & 0xFF); }
     // The last key read going down in buffered mode, NO_KEY before any; a flush keeps it.
     uint32_t GetLastKey() override { return static_cast<uint32_t>(m_lastKey); }
-    // Buffered: the system's modifier and lock keys reported with the record last read (nothing
-    // before the first). An immediate reading sees no moment of change and tells none.
-    std::optional<uint32_t> GetKeyState() override { return m_keyState; }
+    // Buffered: the character of the record last read (0 before the first and for a release).
+    // An immediate reading sees no moment of change and tells none.
+    char32_t GetTypedChar() override { return m_typed; }
 
 private:
     void ReadBuffered() override;
     void ReadImmediate() override;
 
     int32_t m_lastKey = -1;
-    std::optional<uint32_t> m_keyState;
+    char32_t m_typed = 0;
 };

@@ -475,10 +475,11 @@ void GameApp::OnLoopApp(float dt)
     PControl* const screen = m_windowMgr->GetFocus();
     WriteRequestedStateDump(
         *m_doc.GetGame(), screen != nullptr ? screen->GetName() : PString(), &m_seats, m_tutorial,
-        [this]
+        [this, screen]
         {
             return PointerDump() + ScreenDump() +
-                   (m_shownLobby != nullptr ? FormatFoundGames(*m_shownLobby) : std::string());
+                   (m_shownLobby != nullptr ? FormatFoundGames(*m_shownLobby) : std::string()) +
+                   FormatTypedTexts(screen, m_doc, PControl::mLangMgr.GetCurrentCodePage());
         });
     if (!m_pacer.Add(dt))
     {

@@ -4,11 +4,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string>
 
+#include "Core/PEdit.h"
 #include "game/app/AppTutorial.h"
+#include "game/app/Doc.h"
 #include "game/net/Lobby.h"
 #include "game/net/SeatTable.h"
 #include "game/rules/Game.h"
+#include "game/rules/NameCodePage.h"
+#include "win32/Win32Text.h"
 
 namespace
 {
@@ -26,6 +31,38 @@ template <class T> void WriteList(std::ostringstream& out, const T* values, int 
     for (int i = 0; i < count; ++i)
     {
         out << (i > 0 ? "," : "") << values[i];
+    }
+}
+
+std::string Utf8(const char* bytes, uint32_t codePage)
+{
+    const std::u32string characters = NameCharacters(StoredName{CString(bytes), codePage});
+    const std::wstring wide(characters.begin(), characters.end());
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
+                        nullptr, nullptr);
+    return text;
+}
+
+// The shown edit boxes among the control's children and below them, each named by path.
+void WriteEdits(std::ostringstream& out, PControl& control, const std::string& path,
+                uint32_t codePage)
+{
+    for (PArraySTLIterator<PControl*> it(control.GetDescendants()); !it.IsEnd(); it.Next())
+    {
+        PControl& child = *it.Get();
+        if (child.IsVisible() == 0)
+        {
+            continue;
+        }
+        const std::string name = path + child.GetName().Str();
+        if (dynamic_cast<PEdit*>(&child) != nullptr)
+        {
+            out << "edit." << name << '=' << Utf8(child.GetText(), codePage) << '\n';
+        }
+        WriteEdits(out, child, name + ".", codePage);
     }
 }
 
@@ -102,6 +139,18 @@ std::string FormatFoundGames(const Lobby& lobby)
     out << "lobby.foundCount=" << lobby.GetHostNameCount() << '\n';
     out << "lobby.foundIndex=" << lobby.GetChosenHost() << '\n';
     out << "lobby.found=" << static_cast<const char*>(lobby.ChosenHostName()) << '\n';
+    return out.str();
+}
+
+std::string FormatTypedTexts(PControl* screen, const Doc& doc, uint32_t codePage)
+{
+    std::ostringstream out;
+    if (screen != nullptr)
+    {
+        WriteEdits(out, *screen, "", codePage);
+    }
+    const CString* const last = doc.ChatLines.IsEmpty() ? nullptr : doc.ChatLines.GetTail();
+    out << "chat.last=" << (last != nullptr ? Utf8(*last, codePage) : "") << '\n';
     return out.str();
 }
 

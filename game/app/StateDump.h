@@ -9,6 +9,8 @@
 class Game;
 class Lobby;
 class AppTutorial;
+class Doc;
+class PControl;
 class SeatTable;
 
 // One "key=value" per line: the screen, the game's flags and counters, then one line per seat;
@@ -22,6 +24,13 @@ std::string FormatStateDump(const Game& game, const char* screen, const SeatTabl
 // taken ("lobby.searching"), how many it found ("lobby.foundCount"), the place of the one chosen
 // to join ("lobby.foundIndex") and its name ("lobby.found", empty while none is known).
 std::string FormatFoundGames(const Lobby& lobby);
+
+// What was typed, in UTF-8 read from the code page of the texts (so that a test reads the letters
+// whatever the language): the text of every edit box shown below the screen, under its name
+// preceded by the names of the controls between it and the screen ("edit.Name1",
+// "edit.PanelConsole.Chat"), and the newest line of the document's chat ("chat.last", empty while
+// there is none).
+std::string FormatTypedTexts(PControl* screen, const Doc& doc, uint32_t codePage);
 
 // Arms the request: from now on SIGUSR1 asks for a dump. Nothing happens unless the environment
 // variable SELVAN_STATE_DUMP names the file to write.

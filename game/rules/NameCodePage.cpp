@@ -7,7 +7,6 @@
 
 namespace
 {
-constexpr uint8_t FIRST_UPPER = 0x80;
 constexpr const char* UNSHOWN = "?";
 
 // The Russian alphabet, capitals U+0410 to U+042F in order, in Latin letters; the small letters
@@ -39,23 +38,6 @@ struct Plain
 };
 constexpr Plain UPPER_ROW_PLAIN[] = {{0x0160, "S"},  {0x0161, "s"},  {0x017D, "Z"}, {0x017E, "z"},
                                      {0x0152, "OE"}, {0x0153, "oe"}, {0x0178, "Y"}};
-
-// The character's byte in the code page; -1 when it has none.
-int ByteOf(uint32_t codePage, char32_t character)
-{
-    if (character < FIRST_UPPER)
-    {
-        return static_cast<int>(character);
-    }
-    for (int byte = FIRST_UPPER; byte <= 0xFF; ++byte)
-    {
-        if (PlatCodePageToUnicode(codePage, static_cast<uint8_t>(byte)) == character)
-        {
-            return byte;
-        }
-    }
-    return -1;
-}
 
 std::string LettersFor(char32_t character)
 {
@@ -98,7 +80,7 @@ std::string LettersFor(char32_t character)
 // lacked the character.
 bool AppendIn(uint32_t codePage, char32_t character, std::string& text)
 {
-    const int target = ByteOf(codePage, character);
+    const int target = PlatUnicodeToCodePage(codePage, character);
     if (target >= 0)
     {
         text += static_cast<char>(target);

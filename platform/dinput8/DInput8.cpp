@@ -6,10 +6,11 @@
 #include <array>
 #include <cstring>
 #include <deque>
-#include <utility>
+#include <iterator>
 #include <vector>
 
 #include "dinput8/DInput8Keys.h"
+#include "win32/Win32Text.h"
 
 const GUID IID_IDirectInput8A = {0x51E10801, 0x0800, 0x4449, {'Q', 'e', 'l', 'I', 'n', 'p', 0, 1}};
 const GUID GUID_SysKeyboard = {0x51E10802, 0x0800, 0x4449, {'Q', 'e', 'l', 'K', 'e', 'y', 0, 1}};
@@ -27,6 +28,17 @@ constexpr size_t FAILURE_KINDS = 5;
 
 class Device;
 
+// Where the window system's next text goes. It reports the text of a key press right after the
+// press, from the same key event of its own; text after anything else (a key that gives no
+// character, an input method's) came by itself.
+enum class TextGoes
+{
+    ToPress,
+    // After one of SDL's repeats of a held key: the engine repeats the press's text itself.
+    Nowhere,
+    OwnRecord
+};
+
 // Everything the layer keeps for the process; the engine runs on one thread.
 struct InputState
 {
@@ -34,6 +46,7 @@ struct InputState
     unsigned liveObjects = 0;
     DWORD sequence = 0;
     std::array<HRESULT, FAILURE_KINDS> failures{};
+    TextGoes text = TextGoes::OwnRecord;
 };
 
 InputState gInput;
@@ -220,21 +233,31 @@ public:
     // A change the system reported; appData and the cursor go into its record.
     void Receive(DWORD offset, DWORD data, DWORD time, DWORD appData, POINT cursor)
     {
+        m_pressTakesText = false;
         if (!m_acquired || !KeepFocus() || !Apply(offset, data))
         {
             return;
         }
-        if (m_bufferSize == 0)
+        m_pressTakesText = Push({offset, data, time, 0, appData, cursor}) &&
+                           m_type == DI8DEVTYPE_KEYBOARD && (data & DI_KEY_DOWN) != 0;
+    }
+
+    // A keyboard's typed character: the character of the press this device just recorded, when
+    // ofPress and that press has none yet, else a DIKOFS_TEXT record of its own.
+    void ReceiveText(char32_t character, DWORD time, bool ofPress)
+    {
+        const bool toPress = ofPress && m_pressTakesText;
+        m_pressTakesText = false;
+        if (!m_acquired || !KeepFocus())
         {
             return;
         }
-        // A full buffer keeps the older records; the reader learns that some were lost.
-        if (m_buffer.size() >= m_bufferSize)
+        if (toPress)
         {
-            m_overflow = true;
+            m_buffer.back().dwAppData = character;
             return;
         }
-        m_buffer.push_back({offset, data, time, ++gInput.sequence, appData, cursor});
+        Push({DIKOFS_TEXT, 0, time, 0, character, {}});
     }
 
     // A foreground device loses its acquisition as soon as its window is no longer active; the
@@ -283,8 +306,27 @@ private:
         {
             m_buffer.erase(m_buffer.begin(), m_buffer.begin() + taken);
             m_overflow = false;
+            m_pressTakesText = false;
         }
         return result;
+    }
+
+    // Appends a record, numbered in the order of all devices' records; false when there is no
+    // buffer or it is full (it keeps the older records; the reader learns that some were lost).
+    bool Push(DIDEVICEOBJECTDATA record)
+    {
+        if (m_bufferSize == 0)
+        {
+            return false;
+        }
+        if (m_buffer.size() >= m_bufferSize)
+        {
+            m_overflow = true;
+            return false;
+        }
+        record.dwSequence = ++gInput.sequence;
+        m_buffer.push_back(record);
+        return true;
     }
 
     bool IsActive() const { return m_window != nullptr && GetActiveWindow() == m_window; }
@@ -353,6 +395,7 @@ private:
         m_mouse = DIMOUSESTATE2{};
         m_buffer.clear();
         m_overflow = false;
+        m_pressTakesText = false;
     }
 
     DWORD m_type;
@@ -362,6 +405,8 @@ private:
     // Until a cooperative level is set the device takes input in the background.
     bool m_foreground = false;
     bool m_overflow = false;
+    // The last record is a keyboard press without a character, and nothing came since.
+    bool m_pressTakesText = false;
     HWND m_window = nullptr; // not owned
     DWORD m_bufferSize = 0;
     std::deque<DIDEVICEOBJECTDATA> m_buffer;
@@ -422,22 +467,29 @@ void DeliverMouse(DWORD offset, DWORD data, DWORD time)
     Deliver(DI8DEVTYPE_MOUSE, offset, data, time, state, cursor);
 }
 
-// SDL's modifier state of a key event, which it takes at the moment of the change.
-DWORD KeyStateOf(Uint16 mod)
+void DeliverCharacter(char32_t character, DWORD time, bool ofPress)
 {
-    const std::pair<Uint16, DWORD> bits[] = {{KMOD_SHIFT, DIKS_SHIFT},
-                                             {KMOD_CTRL, DIKS_CONTROL},
-                                             {KMOD_ALT, DIKS_ALT},
-                                             {KMOD_CAPS, DIKS_CAPSLOCK}};
-    DWORD state = 0;
-    for (const auto& [sdl, bit] : bits)
+    for (Device* const device : gInput.devices)
     {
-        if ((mod & sdl) != 0)
+        if (device->Type() == DI8DEVTYPE_KEYBOARD)
         {
-            state |= bit;
+            device->ReceiveText(character, time, ofPress);
         }
     }
-    return state;
+}
+
+// The characters of the window system's text (UTF-8), for every keyboard; the first belongs to
+// the press just before when ofPress.
+void DeliverText(const char* text, DWORD time, bool ofPress)
+{
+    wchar_t characters[SDL_TEXTINPUTEVENT_TEXT_SIZE] = {};
+    const int count = MultiByteToWideChar(CP_UTF8, 0, text, -1, characters,
+                                          static_cast<int>(std::size(characters)));
+    // The count includes the terminator.
+    for (int i = 0; i + 1 < count; ++i)
+    {
+        DeliverCharacter(static_cast<char32_t>(characters[i]), time, ofPress);
+    }
 }
 
 // SDL's numbering of the mouse buttons to the device's: left, right, middle, then the side ones.
@@ -460,8 +512,20 @@ int MouseButton(Uint8 button)
     }
 }
 
+// A key whose symbol in the layout is a printing character; the others (modifiers, cursor,
+// function and control keys) type nothing of their own.
+bool GivesCharacter(SDL_Keycode symbol)
+{
+    constexpr SDL_Keycode FIRST_PRINTING = 0x20;
+    constexpr SDL_Keycode DELETE_CHARACTER = 0x7F;
+    return (symbol & SDLK_SCANCODE_MASK) == 0 && symbol >= FIRST_PRINTING &&
+           symbol != DELETE_CHARACTER;
+}
+
 void Observe(const SDL_Event& event)
 {
+    const TextGoes text = gInput.text;
+    gInput.text = TextGoes::OwnRecord;
     switch (event.type)
     {
     case SDL_KEYDOWN:
@@ -470,16 +534,28 @@ void Observe(const SDL_Event& event)
         // A held key changes once; SDL's own repeats are no changes.
         if (event.key.repeat != 0)
         {
+            gInput.text = TextGoes::Nowhere;
             return;
         }
         const BYTE code = PlatKeyCodeOfScancode(event.key.keysym.scancode);
-        if (code != 0)
+        if (code == 0)
         {
-            Deliver(DI8DEVTYPE_KEYBOARD, code, event.type == SDL_KEYDOWN ? DI_KEY_DOWN : 0,
-                    event.key.timestamp, KeyStateOf(event.key.keysym.mod));
+            return;
+        }
+        const bool press = event.type == SDL_KEYDOWN;
+        Deliver(DI8DEVTYPE_KEYBOARD, code, press ? DI_KEY_DOWN : 0, event.key.timestamp, 0);
+        if (press && GivesCharacter(event.key.keysym.sym))
+        {
+            gInput.text = TextGoes::ToPress;
         }
         return;
     }
+    case SDL_TEXTINPUT:
+        if (text != TextGoes::Nowhere)
+        {
+            DeliverText(event.text.text, event.text.timestamp, text == TextGoes::ToPress);
+        }
+        return;
     case SDL_MOUSEMOTION:
         if (event.motion.xrel != 0)
         {
@@ -551,9 +627,14 @@ HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, REFIID iid, void**
 
 namespace dinput8test
 {
-void InjectKey(BYTE code, bool down, DWORD time, DWORD keyState)
+void InjectKey(BYTE code, bool down, DWORD time, char32_t typed)
 {
-    Deliver(DI8DEVTYPE_KEYBOARD, code, down ? DI_KEY_DOWN : 0, time, keyState);
+    Deliver(DI8DEVTYPE_KEYBOARD, code, down ? DI_KEY_DOWN : 0, time, typed);
+}
+
+void InjectText(char32_t character, DWORD time)
+{
+    DeliverCharacter(character, time, false);
 }
 
 void InjectMouse(DWORD offset, DWORD data, DWORD time)

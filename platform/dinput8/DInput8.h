@@ -5,8 +5,9 @@
 // at the foreground level, only while their window is the active one.
 //
 // Key codes are the scan codes of the PC keyboard (set 1), extended keys with 0x80 added; mouse
-// records name the member of the mouse state that changed. Result codes and identifiers are our
-// own values.
+// records name the member of the mouse state that changed. The keyboard's records also carry the
+// text the window system reports typed (SDL's text events), each character with the press that
+// typed it. Result codes and identifiers are our own values.
 #pragma once
 
 #include <cstddef>
@@ -109,10 +110,12 @@ constexpr DWORD DIBUFFERSIZE_LIMIT = 4096;
 
 // One change record of a buffered device: the key code or mouse offset, the new value (0x80 or 0
 // for keys and buttons, the relative motion for axes), the time in milliseconds and a sequence
-// number that orders the records of all devices. A keyboard record also carries the modifier and
-// lock keys as the system reported them with the change (DIKS_ bits): a reader that takes the
-// records after several changes can still tell which characters were typed with shift. A mouse
-// record carries the pointer's screen position at the change (GetCursorPos then), so that each of
+// number that orders the records of all devices. A keyboard record also carries the character
+// that the window system reported typed with the change (a press of a key that gives one, in the
+// keyboard layout of the system, dead keys composed): a reader that takes the records after
+// several changes still has each press's own character. Text that comes without a key change of
+// its own (an input method's) is a record of its own, at offset DIKOFS_TEXT. A mouse record
+// carries the pointer's screen position at the change (GetCursorPos then), so that each of
 // several clicks read together lands where it was aimed.
 struct DIDEVICEOBJECTDATA
 {
@@ -120,13 +123,11 @@ struct DIDEVICEOBJECTDATA
     DWORD dwData;
     DWORD dwTimeStamp;
     DWORD dwSequence;
-    DWORD dwAppData; // keyboard: DIKS_ bits; mouse: DIMS_ bits
+    DWORD dwAppData; // keyboard: the Unicode character typed, 0 for none; mouse: DIMS_ bits
     POINT ptCursor;  // mouse, with DIMS_CURSOR: the pointer on the screen; else (0, 0)
 };
-constexpr DWORD DIKS_SHIFT = 0x01;
-constexpr DWORD DIKS_CONTROL = 0x02;
-constexpr DWORD DIKS_ALT = 0x04;
-constexpr DWORD DIKS_CAPSLOCK = 0x08; // the lock is on
+// The keyboard record of text typed without a key change; its dwData is 0.
+constexpr DWORD DIKOFS_TEXT = DIKEYBOARD_STATE_SIZE;
 // The pointer's position could be read at the change.
 constexpr DWORD DIMS_CURSOR = 0x01;
 static_assert(sizeof(DIDEVICEOBJECTDATA) == 28);
@@ -185,9 +186,11 @@ HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, REFIID iid, void**
 namespace dinput8test
 {
 // Input as the system would report it, reaching every acquired device of its kind that may
-// receive it now, exactly as SDL's events do; a key change comes with the system's modifier and
-// lock keys (DIKS_ bits).
-void InjectKey(BYTE code, bool down, DWORD time, DWORD keyState = 0);
+// receive it now, exactly as SDL's events do; a key change comes with the character it typed
+// (Unicode, 0 for none).
+void InjectKey(BYTE code, bool down, DWORD time, char32_t typed = 0);
+// Text typed without a key change: a DIKOFS_TEXT record for each character.
+void InjectText(char32_t character, DWORD time);
 // A mouse record: the offset (DIMOFS_X, DIMOFS_Y, DIMOFS_Z or a button's) and its data, at the
 // cursor position that GetCursorPos reports now.
 void InjectMouse(DWORD offset, DWORD data, DWORD time);

@@ -43,3 +43,20 @@ char32_t PlatCodePageToUnicode(uint32_t codePage, uint8_t byte)
     }
     return byte < FIRST_LATIN1 ? WESTERN_80[byte - FIRST_UPPER] : char32_t{byte};
 }
+
+int PlatUnicodeToCodePage(uint32_t codePage, char32_t character)
+{
+    if (character < FIRST_UPPER)
+    {
+        return static_cast<int>(character);
+    }
+    // The table read backwards: a code page has no two bytes of one character.
+    for (int byte = FIRST_UPPER; byte <= 0xFF; ++byte)
+    {
+        if (PlatCodePageToUnicode(codePage, static_cast<uint8_t>(byte)) == character)
+        {
+            return byte;
+        }
+    }
+    return -1;
+}

@@ -1,7 +1,6 @@
 // Everything of our Windows stand-in.
 #pragma once
 
-#include "win32/Win32Keyboard.h"
 #include "win32/Win32Module.h"
 #include "win32/Win32Sync.h"
 #include "win32/Win32Text.h"

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "Core/PInput.h"
@@ -34,9 +33,10 @@ protected:
         WidgetFixture::TearDown();
     }
 
-    void Type(PEdit& edit, uint32_t key, uint32_t modifiers = 0)
+    // A click of the key, with the character the window system reported it typed.
+    void Type(PEdit& edit, uint32_t key, char32_t typed = 0, uint32_t modifiers = 0)
     {
-        PKeyEvent event(KE_KEY_CLICKED, key, modifiers, 0);
+        PKeyEvent event(KE_KEY_CLICKED, key, modifiers, 0, typed);
         edit.KeyClicked(&event);
     }
 
@@ -61,36 +61,48 @@ protected:
 
 TEST_F(PEditTest, TypingAppendsCharactersAndDropsControlCharacters)
 {
+    struct Key
+    {
+        uint32_t code;
+        char32_t typed;
+        uint32_t modifiers;
+    };
     const struct
     {
-        std::vector<std::pair<uint32_t, uint32_t>> keys; // key code, modifiers
+        std::vector<Key> keys;
         const char* text;
     } cases[] = {
-        {{{PInput::KEY_A, 0}, {PInput::KEY_B, 0}, {PInput::KEY_SPACE, 0}, {PInput::KEY_1, 0}},
+        {{{PInput::KEY_A, U'a', 0},
+          {PInput::KEY_B, U'b', 0},
+          {PInput::KEY_SPACE, U' ', 0},
+          {PInput::KEY_1, U'1', 0}},
          "ab 1"},
-        {{{PInput::KEY_A, 0},
-          {PInput::KEY_BACKSPACE, 0},
-          {PInput::KEY_BACKSPACE, 0},
-          {PInput::KEY_C, 0}},
+        {{{PInput::KEY_A, U'a', 0},
+          {PInput::KEY_BACKSPACE, 0, 0},
+          {PInput::KEY_BACKSPACE, 0, 0},
+          {PInput::KEY_C, U'c', 0}},
          "c"},
-        {{{PInput::KEY_A, 0},
-          {PInput::KEY_RETURN, 0},
-          {PInput::KEY_TAB, 0},
-          {PInput::KEY_ESCAPE, 0},
-          {PInput::KEY_F1, 0}},
+        // Keys that steer type nothing; a control character never joins the text.
+        {{{PInput::KEY_A, U'a', 0},
+          {PInput::KEY_RETURN, 0, 0},
+          {PInput::KEY_TAB, U'\t', 0},
+          {PInput::KEY_ESCAPE, 0x1B, 0},
+          {PInput::KEY_F1, 0, 0}},
          "a"},
-        {{{PInput::KEY_A, PMOD_CTRL},
-          {PInput::KEY_C, PMOD_CTRL | PMOD_SHIFT},
-          {PInput::KEY_B, PMOD_SHIFT}},
-         "b"},
-        {{{PInput::KEY_A, PMOD_CTRL | PMOD_ALT}}, "a"},
+        {{{PInput::KEY_A, U'a', PMOD_CTRL},
+          {PInput::KEY_C, U'C', PMOD_CTRL | PMOD_SHIFT},
+          {PInput::KEY_B, U'B', PMOD_SHIFT}},
+         "B"},
+        {{{PInput::KEY_Y, U'@', PMOD_CTRL | PMOD_ALT}}, "@"},
+        // The layout's letters as the code page (Western, without a language) has them.
+        {{{PInput::KEY_NONE, U'J', 0}, {0x1A, U'ü', 0}, {PInput::KEY_S, U'ß', 0}}, "J\xFC\xDF"},
     };
     for (const auto& c : cases)
     {
         PEdit edit(&panel, "name", PRect(0, 0, 300, 20));
-        for (const auto& [key, modifiers] : c.keys)
+        for (const Key& key : c.keys)
         {
-            Type(edit, key, modifiers);
+            Type(edit, key.code, key.typed, key.modifiers);
         }
         EXPECT_EQ(edit.GetText().Str(), c.text);
         // Every click posts one 701, whether the text changed or not.
@@ -107,8 +119,8 @@ TEST_F(PEditTest, TextStopsAtTheWidthUnlessItScrolls)
     scrolling.TextScroll(1);
     for (int i = 0; i < 20; ++i)
     {
-        Type(fixed, PInput::KEY_A);
-        Type(scrolling, PInput::KEY_A);
+        Type(fixed, PInput::KEY_A, U'a');
+        Type(scrolling, PInput::KEY_A, U'a');
     }
     EXPECT_EQ(fixed.GetText().Str(), std::string(14, 'a'));
     EXPECT_EQ(scrolling.GetText().Str(), std::string(20, 'a'));
@@ -117,16 +129,16 @@ TEST_F(PEditTest, TextStopsAtTheWidthUnlessItScrolls)
 TEST_F(PEditTest, KeySoundPlaysOnEveryClickAndReadOnlyIgnoresKeys)
 {
     PEdit edit(&panel, "e", PRect(0, 0, 300, 20));
-    Type(edit, PInput::KEY_A);
+    Type(edit, PInput::KEY_A, U'a');
     EXPECT_TRUE(played.empty());
     edit.SetKeyPressedSound("tick");
-    Type(edit, PInput::KEY_A);
+    Type(edit, PInput::KEY_A, U'a');
     Type(edit, PInput::KEY_BACKSPACE);
     EXPECT_EQ(played, (std::vector<std::string>{"tick", "tick"}));
     Delivered();
 
     edit.ReadOnly(1);
-    Type(edit, PInput::KEY_B);
+    Type(edit, PInput::KEY_B, U'b');
     Type(edit, PInput::KEY_BACKSPACE);
     EXPECT_EQ(edit.GetText().Str(), "a");
     EXPECT_TRUE(Delivered().empty());
@@ -151,8 +163,8 @@ TEST_F(PEditTest, CaretBlinksEveryPeriod)
 TEST_F(PEditTest, DrawsAtTheAnchorWithTheCaretOnlyWhileFocused)
 {
     PEdit& edit = *new PEdit(&panel, "e", PRect(100, 200, 300, 260));
-    Type(edit, PInput::KEY_A);
-    Type(edit, PInput::KEY_B);
+    Type(edit, PInput::KEY_A, U'a');
+    Type(edit, PInput::KEY_B, U'b');
     const struct
     {
         PFONT_HALIGN horizontal;

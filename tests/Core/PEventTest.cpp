@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "win32/Win32Keyboard.h"
+#include "Core/PControl.h"
+#include "Core/PInput.h"
+#include "Core/PLang.h"
 
 namespace
 {
@@ -22,21 +24,24 @@ private:
     int& m_destroyed;
 };
 
+// The engine's languages, one of them current for a test.
 class PKeyEventCharTest : public testing::Test
 {
 protected:
-    void TearDown() override { win32test::ResetKeyboard(); }
+    void TearDown() override { PControl::mLangMgr.Destroy(); }
 
-    // Holds the listed virtual keys down (and caps lock toggled on when asked).
-    static void Hold(std::initializer_list<UINT> keys, bool capsLock)
+    // A language of the code page becomes current; 0 leaves none current.
+    static void Speak(uint32_t codePage)
     {
-        BYTE state[KEYBOARD_STATE_SIZE] = {};
-        for (const UINT key : keys)
+        PControl::mLangMgr.Destroy();
+        if (codePage == 0)
         {
-            state[key] = KEY_DOWN;
+            return;
         }
-        state[VK_CAPITAL] = capsLock ? KEY_TOGGLED : 0;
-        SetKeyboardState(state);
+        const std::string file = "<CodePage> <" + std::to_string(codePage) + ">\n";
+        const uint32_t id = PControl::mLangMgr.AddLangFileFromBuffer(
+            reinterpret_cast<const uint8_t*>(file.data()), static_cast<uint32_t>(file.size()));
+        PControl::mLangMgr.SetCurrentLang(id);
     }
 };
 } // namespace
@@ -173,88 +178,42 @@ TEST(PEventTest, GetStringNamesTheEvent)
     }
 }
 
-TEST_F(PKeyEventCharTest, KeysGiveTheCharactersOfTheUsLayout)
+// The character is the one the window system reported typed, in the current language's code
+// page; one the code page lacks is not typed (0), never another in its place.
+TEST_F(PKeyEventCharTest, TheTypedCharacterIsItsByteInTheLanguagesCodePageOrNone)
 {
+    constexpr int NOT_TYPED = 0;
     struct Case
     {
-        uint32_t key;
-        std::initializer_list<UINT> held;
-        bool capsLock;
-        char expected;
+        uint32_t codePage; // 0: no language is current
+        char32_t typed;
+        int expected;
     };
     const Case cases[] = {
-        {30, {}, false, 'a'},
-        {30, {VK_SHIFT, VK_LSHIFT}, false, 'A'},
-        {30, {}, true, 'A'},
-        {30, {VK_SHIFT, VK_RSHIFT}, true, 'a'},
-        {44, {}, false, 'z'},
-        {21, {}, false, 'y'},
-        {2, {}, false, '1'},
-        {2, {VK_SHIFT}, false, '!'},
-        {3, {VK_SHIFT}, true, '@'},
-        {11, {}, true, '0'},
-        {12, {VK_SHIFT}, false, '_'},
-        {39, {}, false, ';'},
-        {40, {VK_SHIFT}, false, '"'},
-        {41, {VK_SHIFT}, false, '~'},
-        {43, {}, false, '\\'},
-        {53, {VK_SHIFT}, false, '?'},
-        {57, {}, false, ' '},
-        {55, {}, false, '*'},
-        // Control gives control codes, which the edit box keeps out of its text.
-        {46, {VK_CONTROL, VK_LCONTROL}, false, 3},
-        {28, {}, false, '\r'},
-        {15, {}, false, '\t'},
-        {1, {}, false, 27},
-        // Alt alone changes nothing; control with alt gives nothing.
-        {30, {VK_MENU}, false, 'a'},
-        {30, {VK_CONTROL, VK_MENU}, false, 0},
-        // Backspace is a key, not text; keys without a character give 0.
-        {14, {}, false, 0},
-        {0xC8, {}, false, 0},
-        {0x9C, {}, false, 0},
-        {59, {}, false, 0},
-        {58, {}, false, 0},
-        {42, {VK_SHIFT}, false, 0},
-        {255, {}, false, 0},
+        {1252, U'a', 'a'},       {1252, U'J', 'J'},       {1252, U' ', ' '},
+        {1252, U'ü', 0xFC},      {1252, U'Ü', 0xDC},      {1252, U'ß', 0xDF},
+        {1252, U'é', 0xE9},      {1252, U'€', 0x80},      {1252, U'Ж', NOT_TYPED},
+        {1252, U'ё', NOT_TYPED}, {1252, U'😀', NOT_TYPED}, {1251, U'И', 0xC8},
+        {1251, U'я', 0xFF},      {1251, U'ё', 0xB8},      {1251, U'Ё', 0xA8},
+        {1251, U'№', 0xB9},      {1251, U'€', 0x88},      {1251, U'a', 'a'},
+        {1251, U'ü', NOT_TYPED}, {1251, U'ß', NOT_TYPED}, {1251, U'😀', NOT_TYPED},
+        {0, U'ü', 0xFC},         {0, U'Ж', NOT_TYPED},
     };
     for (const Case& c : cases)
     {
-        Hold(c.held, c.capsLock);
-        EXPECT_EQ(c.expected, PKeyEvent(KE_KEY_CLICKED, c.key, 0, 0).GetKeyChar())
-            << "key " << c.key << " caps " << c.capsLock;
+        Speak(c.codePage);
+        const PKeyEvent event(KE_KEY_CLICKED, PInput::KEY_A, 0, 0, c.typed);
+        EXPECT_EQ(static_cast<char>(c.expected), event.GetKeyChar())
+            << c.codePage << " U+" << std::hex << static_cast<uint32_t>(c.typed);
     }
 }
 
-// An event made with the key state of its key's change follows that state, whatever the keyboard
-// holds when the event is handled.
-TEST_F(PKeyEventCharTest, AKeyStateTakesThePlaceOfTheKeyboardsModifiersAndCapsLock)
+TEST_F(PKeyEventCharTest, KeysThatTypedNothingAndBackspaceGiveNoCharacter)
 {
-    struct Case
-    {
-        uint32_t key;
-        std::initializer_list<UINT> held;
-        bool capsLock;
-        uint32_t keyState;
-        char expected;
-    };
-    const Case cases[] = {
-        {30, {}, false, PMOD_SHIFT, 'A'},
-        {53, {}, false, PMOD_SHIFT, '?'},
-        {30, {VK_SHIFT, VK_LSHIFT}, false, 0, 'a'},
-        {30, {VK_SHIFT, VK_RSHIFT}, true, PKS_CAPSLOCK, 'A'},
-        {30, {}, true, 0, 'a'},
-        {30, {}, false, PMOD_SHIFT | PKS_CAPSLOCK, 'a'},
-        {46, {}, false, PMOD_CTRL, 3},
-        {30, {VK_CONTROL, VK_RCONTROL}, false, PMOD_ALT, 'a'},
-        {30, {}, false, PMOD_CTRL | PMOD_ALT, 0},
-        {14, {}, false, PMOD_SHIFT, 0},
-    };
-    for (const Case& c : cases)
-    {
-        Hold(c.held, c.capsLock);
-        const PKeyEvent event(KE_KEY_CLICKED, c.key, 0, 0, c.keyState);
-        EXPECT_EQ(c.expected, event.GetKeyChar()) << "key " << c.key << " state " << c.keyState;
-        EXPECT_EQ(event.GetKeyState(), std::optional<uint32_t>(c.keyState));
-    }
+    Speak(1252);
+    EXPECT_EQ(0, PKeyEvent(KE_KEY_CLICKED, PInput::KEY_RETURN, 0, 0).GetKeyChar());
+    EXPECT_EQ(0, PKeyEvent(KE_KEY_CLICKED, PInput::KEY_A, PMOD_CTRL, 0, 0).GetKeyChar());
+    EXPECT_EQ(0, PKeyEvent(KE_KEY_CLICKED, PInput::KEY_BACKSPACE, 0, 0, U'\b').GetKeyChar());
+    EXPECT_EQ('x', PKeyEvent(KE_KEY_CLICKED, PInput::KEY_NONE, 0, 0, U'x').GetKeyChar())
+        << "text typed without a key";
 }

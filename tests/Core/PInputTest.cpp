@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -366,50 +367,76 @@ TEST(PInputKeyTables, FixedTablesForTheThreeLayouts)
     }
 }
 
-// The characters are read when the events are handled, after all of a frame's input was read:
-// typed one change a frame or all within one frame, each key gives the character of the shift,
-// caps lock and control it went down with.
-TEST_F(PInputTest, TypingTranslatesAsTypedHoweverFastTheKeysCome)
+// The characters as an edit box reads them when the events are handled; keys that type nothing
+// as their codes in angle brackets.
+struct TypedRecorder : EventRecorder
 {
-    struct Captured : EventRecorder
+    void KeyClicked(PKeyEvent* e) override
     {
-        void KeyClicked(PKeyEvent* e) override
-        {
-            if (const char c = e->GetKeyChar())
-            {
-                typed += c;
-            }
-        }
-        std::string typed;
-    } keys;
+        const char c = e->GetKeyChar();
+        typed += c != 0 ? std::string(1, c) : "<" + std::to_string(e->GetKey()) + ">";
+    }
+    std::string typed;
+};
+
+// Each press carries the character the window system reported it typed. A fast typist's keys all
+// come within one frame, whose events are handled after it was read: the characters still come in
+// the order of the presses, text typed without a key in its place among them, and the keys that
+// steer come as before.
+TEST_F(PInputTest, TypedCharactersComeInTheOrderTyped)
+{
+    TypedRecorder keys;
     keys.Register(*processor);
-    // "Hi!" then caps lock on for "OK", off again for "a", then control+c.
-    const std::vector<std::pair<uint32_t, bool>> script = {
-        {0x2A, true}, {35, true},  {35, false},  {0x2A, false}, {23, true},   {23, false},
-        {0x36, true}, {2, true},   {2, false},   {0x36, false}, {0x3A, true}, {0x3A, false},
-        {24, true},   {24, false}, {37, true},   {37, false},   {0x3A, true}, {0x3A, false},
-        {30, true},   {30, false}, {0x1D, true}, {46, true},    {46, false},  {0x1D, false},
+    const std::vector<std::function<void()>> script = {
+        [&] { Keys().Press(PInput::KEY_LSHIFT); },
+        [&] { Keys().Press(0x24, U'J'); },
+        [&] { Keys().Release(PInput::KEY_LSHIFT); },
+        [&] { Keys().Release(0x24); },
+        [&] { Keys().Press(0x1A, U'ü'); },
+        [&] { Keys().Press(0x13, U'r'); },
+        [&] { Keys().Release(0x1A); },
+        [&] { Keys().Type(U'g'); },
+        [&] { Keys().Press(PInput::KEY_BACKSPACE); },
+        [&] { Keys().Press(0x12, U'e'); },
+        [&] { Keys().Release(0x13); },
+        [&] { Keys().Press(PInput::KEY_RETURN); },
     };
-    for (const bool oneFrame : {false, true})
+    for (const bool oneFrame : {true, false})
     {
         keys.typed.clear();
-        for (const auto& [key, down] : script)
+        for (const auto& step : script)
         {
-            down ? Keys().Press(key) : Keys().Release(key);
+            step();
             if (!oneFrame)
             {
                 Run();
             }
         }
         Run();
-        EXPECT_EQ("Hi!OKa\x03", keys.typed) << (oneFrame ? "in one frame" : "a change a frame");
+        EXPECT_EQ("<42>J\xFCrg<14>e<28>", keys.typed)
+            << (oneFrame ? "in one frame" : "a frame each");
+        for (const uint32_t key : {PInput::KEY_BACKSPACE, 0x12u, PInput::KEY_RETURN})
+        {
+            Keys().Release(key);
+        }
+        Run();
     }
-    // Shift, A down, A up, shift up: the whole stroke within one frame.
-    keys.typed.clear();
-    Keys().Press(PInput::KEY_LSHIFT);
-    Keys().Press(PInput::KEY_A);
-    Keys().Release(PInput::KEY_A);
-    Keys().Release(PInput::KEY_LSHIFT);
+}
+
+TEST_F(PInputTest, AHeldKeyRepeatsTheCharacterItsPressTyped)
+{
+    TypedRecorder keys;
+    keys.Register(*processor);
+    Keys().Press(0x1A, U'ü');
     Run();
-    EXPECT_EQ("A", keys.typed);
+    // Text typed without a key is no press: the held key still repeats its own character.
+    Keys().Type(U'x');
+    Run(PInput::REPEAT_DELAY);
+    Run();
+    EXPECT_EQ("\xFCx\xFC", keys.typed);
+    Keys().Press(PInput::KEY_LEFT);
+    Run(PInput::REPEAT_DELAY);
+    Run();
+    Run();
+    EXPECT_EQ("\xFCx\xFC<203><203>", keys.typed) << "a key that typed nothing repeats nothing";
 }

@@ -32,16 +32,14 @@ constexpr int SEAT_CLICK_LIMIT = 8;
 constexpr int KEY_HOLD_MS = 50;
 constexpr int HUMAN_TURN_ATTEMPTS = 3;
 
-// lua/MenuMain.lua: "New game" heads the column; "Exit" is last.
-constexpr Point MENU_NEW = {512, 290};
+// lua/MenuMain.lua: "Load game" and "Exit", which is last.
 constexpr Point MENU_LOAD = {512, 352};
 constexpr Point MENU_EXIT = {512, 662};
 // lua/MenuLoad.lua: the first row of the list of saves (at 8, 142, rows of 28) and "GameLoad".
 constexpr Point FIRST_SAVE = {150, 156};
 constexpr Point LOAD = {150, 522};
-// lua/MenuNew.lua: the fourth seat's type arrow, and "Start".
+// lua/MenuNew.lua: the fourth seat's type arrow.
 constexpr Point SEAT4_ARROW = {615, 345};
-constexpr Point START = {200, 546};
 // lua/PanelCello.lua, the panel at (512, 0): the role cards in role order, "Pass", the offer.
 constexpr Point ROLE_CARDS[8] = {{767, 508}, {865, 508}, {963, 508}, {767, 609},
                                  {865, 609}, {963, 609}, {816, 710}, {914, 710}};
@@ -263,7 +261,7 @@ TEST(BoardGameTest, OneHumanAgainstThreeComputersPlaysThreeRoundsByClicksSavesLe
               "MenuMain")
         << "no main menu";
 
-    ASSERT_EQ(Value(game.ClickTo(MENU_NEW, "MenuNew"), "screen"), "MenuNew")
+    ASSERT_EQ(Value(game.ClickTo(MAIN_MENU_NEW_GAME, "MenuNew"), "screen"), "MenuNew")
         << "no new-game screen";
     // The fourth seat: free, then a human, then a computer; each click is taken before the dump
     // shows its effect.
@@ -277,7 +275,7 @@ TEST(BoardGameTest, OneHumanAgainstThreeComputersPlaysThreeRoundsByClicksSavesLe
         ASSERT_TRUE(game.Click(SEAT4_ARROW)) << "the seat's arrow was not taken";
     }
     ASSERT_EQ(Value(game.Dump(), "lobby.seat3.type"), "1") << "the fourth seat is no computer";
-    State state = game.ClickTo(START, "SelvanBoard");
+    State state = game.ClickTo(NEW_GAME_START, "SelvanBoard");
     ASSERT_EQ(Value(state, "screen"), "SelvanBoard") << "the game did not start on the board";
     ASSERT_EQ(Number(state, "seats"), 4);
     const int human = HumanSeat(state);

@@ -22,12 +22,9 @@ constexpr int SCREEN_LIMIT_MS = 15000;
 // A search runs for three seconds before its games can be chosen.
 constexpr int JOIN_LIMIT_MS = 40000;
 
-// lua/MenuMain.lua: "New game" heads the column. lua/MenuNew.lua: the game type's arrow, a point
-// of the address box (shown only when joining), and "Start" (which finds games and joins).
-constexpr Point MENU_NEW = {512, 290};
-constexpr Point GAME_TYPE_ARROW = {315, 155};
+// lua/MenuNew.lua: a point of the address box (shown only when joining); "Start" finds games and
+// joins.
 constexpr Point ADDRESS_BOX = {60, 465};
-constexpr Point START = {200, 546};
 // The arrow beside the address box, which chooses the next game found.
 constexpr Point FOUND_GAME_ARROW = {355, 465};
 // A point of the face of "Start" (at 90, 524), left of its text, and the tool tip it has when it
@@ -106,24 +103,20 @@ TEST(NetFindHostTest, AGameOnThisComputerIsFoundWithNoAddressAndJoined)
     ASSERT_TRUE(server.Running()) << "Xvfb did not start";
     TempFolder user;
     Program program(server, QEL_SELVAN, user.Path());
-    ASSERT_EQ(Value(ReachMainMenu(server, program, START_LIMIT_MS), "screen"), "MenuMain")
-        << "the program ended or never showed its menu";
-    ASSERT_EQ(
-        Value(ClickToScreen(server, program, MENU_NEW.x, MENU_NEW.y, "MenuNew", SCREEN_LIMIT_MS),
-              "screen"),
-        "MenuNew");
+    ASSERT_EQ(Value(ReachNewGameScreen(server, program, START_LIMIT_MS), "screen"), "MenuNew")
+        << "the program ended or never showed its new-game screen";
 
     // The hosted game frees every seat but the first; one more step is the joined game, which
     // shows the (empty) address box.
-    const ProgramState hosted =
-        ClickForState(server, program, GAME_TYPE_ARROW.x, GAME_TYPE_ARROW.y, SCREEN_LIMIT_MS,
-                      [](const ProgramState& s) { return Value(s, "lobby.seat1.type") == "-1"; });
+    const ProgramState hosted = ClickForState(
+        server, program, NEW_GAME_TYPE_ARROW.x, NEW_GAME_TYPE_ARROW.y, SCREEN_LIMIT_MS,
+        [](const ProgramState& s) { return Value(s, "lobby.seat1.type") == "-1"; });
     ASSERT_EQ(Value(hosted, "lobby.seat1.type"), "-1");
     const Screenshot::Pixel before = server.Shoot().At(ADDRESS_BOX.x, ADDRESS_BOX.y);
-    const Screenshot joining =
-        ClickForScreen(server, program, GAME_TYPE_ARROW.x, GAME_TYPE_ARROW.y, SCREEN_LIMIT_MS,
-                       [&](const Screenshot& s)
-                       { return Distance(s.At(ADDRESS_BOX.x, ADDRESS_BOX.y), before) > 60; });
+    const Screenshot joining = ClickForScreen(
+        server, program, NEW_GAME_TYPE_ARROW.x, NEW_GAME_TYPE_ARROW.y, SCREEN_LIMIT_MS,
+        [&](const Screenshot& s)
+        { return Distance(s.At(ADDRESS_BOX.x, ADDRESS_BOX.y), before) > 60; });
     ASSERT_GT(Distance(joining.At(ADDRESS_BOX.x, ADDRESS_BOX.y), before), 60) << "no address box";
 
     // The host opens its game only now: its lobby waits a bounded time for the player, and a
@@ -139,7 +132,7 @@ TEST(NetFindHostTest, AGameOnThisComputerIsFoundWithNoAddressAndJoined)
     // (its tool tip, the pointer resting on it) and stands enabled again: the host seats this
     // player beside its two computers, which the lobby shows as the others' seats.
     const ProgramState listed =
-        ClickForState(server, program, START.x, START.y, JOIN_LIMIT_MS,
+        ClickForState(server, program, NEW_GAME_START.x, NEW_GAME_START.y, JOIN_LIMIT_MS,
                       [](const ProgramState& s) { return Value(s, "toolTip") == JOIN_TIP; });
     ASSERT_EQ(Value(listed, "toolTip"), JOIN_TIP) << "no game found";
     ASSERT_TRUE(
@@ -163,7 +156,8 @@ TEST(NetFindHostTest, AGameOnThisComputerIsFoundWithNoAddressAndJoined)
     ASSERT_EQ(Value(chosen, "lobby.found"), own) << "not among the " << found << " games found";
     // Judged from the dump alone: the host starts its game as soon as the player is seated, and
     // the lobby may be gone before a frame of it is drawn.
-    ASSERT_TRUE(ClickTaken(server, program, START.x, START.y, JOIN_LIMIT_MS)) << "no Join";
+    ASSERT_TRUE(ClickTaken(server, program, NEW_GAME_START.x, NEW_GAME_START.y, JOIN_LIMIT_MS))
+        << "no Join";
     const ProgramState seated =
         WaitForProgramState(program, JOIN_LIMIT_MS,
                             [](const ProgramState& s)

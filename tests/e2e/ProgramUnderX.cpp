@@ -231,7 +231,10 @@ XServer::XServer(int width, int height)
         }
         m_display = ":" + std::to_string(number);
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-        m_pid = Spawn({"Xvfb", m_display, "-screen", "0", screen, "-nolisten", "tcp"}, {}, nullptr);
+        // As a desktop's server, it keeps what a client set (a keyboard layout) when the last
+        // client leaves, rather than starting afresh.
+        m_pid = Spawn({"Xvfb", m_display, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
+                      {}, nullptr);
         for (int waited = 0; waited < SERVER_START_MS; waited += POLL_MS)
         {
             if (Exists(socket))
@@ -546,6 +549,17 @@ ProgramState ReachMainMenu(const XServer& server, Program& program, int limitMs)
 {
     SkipIntroMovies(server, program, limitMs);
     return WaitForDrawnScreen(program, "MenuMain", limitMs);
+}
+
+ProgramState ReachNewGameScreen(const XServer& server, Program& program, int limitMs)
+{
+    const ProgramState menu = ReachMainMenu(server, program, limitMs);
+    if (!NamesScreen(menu, "MenuMain"))
+    {
+        return menu;
+    }
+    return ClickToScreen(server, program, MAIN_MENU_NEW_GAME.x, MAIN_MENU_NEW_GAME.y, "MenuNew",
+                         limitMs);
 }
 
 bool ClickTaken(const XServer& server, Program& program, int x, int y, int limitMs)

@@ -27,6 +27,12 @@ struct Point
     int y;
 };
 
+// The way into a game, at 1024 x 768: lua/MenuMain.lua's "New game", which heads the column, and
+// lua/MenuNew.lua's game type arrow and "Start".
+constexpr Point MAIN_MENU_NEW_GAME = {512, 290};
+constexpr Point NEW_GAME_TYPE_ARROW = {315, 155};
+constexpr Point NEW_GAME_START = {200, 546};
+
 // A 24-bit screenshot of the whole screen.
 struct Screenshot
 {
@@ -136,6 +142,9 @@ bool WaitsForThePerson(const ProgramState& state);
 // Skips the intro movies, then waits for the main menu on the screen: the state dump that names
 // it, empty when it was not drawn (each step within limitMs).
 ProgramState ReachMainMenu(const XServer& server, Program& program, int limitMs);
+// Reaches the main menu, then clicks "New game": the state dump once it names the new-game screen,
+// else the last one read (each step within limitMs).
+ProgramState ReachNewGameScreen(const XServer& server, Program& program, int limitMs);
 
 // Input is given once, and only when the program takes it: once its window has the focus (a click
 // before that is lost), and never again while the first may still be on its way (a click sent

@@ -3,8 +3,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "win32/Win32Keyboard.h"
-
 namespace
 {
 TEST(DInput8KeysTest, KeysGetTheScanCodeOfTheirPlace)
@@ -43,27 +41,6 @@ TEST(DInput8KeysTest, KeysGetTheScanCodeOfTheirPlace)
     for (const Case& c : cases)
     {
         EXPECT_EQ(c.code, PlatKeyCodeOfScancode(c.scancode)) << "SDL scan code " << c.scancode;
-    }
-}
-
-// The key codes must be the ones the keyboard layout translates: every letter and digit key,
-// looked up by its SDL name, maps back to its own character.
-TEST(DInput8KeysTest, LettersAndDigitsAgreeWithTheKeyboardLayout)
-{
-    for (char letter = 'A'; letter <= 'Z'; ++letter)
-    {
-        const int scancode = SDL_SCANCODE_A + (letter - 'A');
-        EXPECT_EQ(static_cast<UINT>(letter),
-                  MapVirtualKeyExA(PlatKeyCodeOfScancode(scancode), MAPVK_VSC_TO_VK,
-                                   GetKeyboardLayout(0)))
-            << letter;
-    }
-    for (char digit = '1'; digit <= '9'; ++digit)
-    {
-        const int scancode = SDL_SCANCODE_1 + (digit - '1');
-        EXPECT_EQ(static_cast<UINT>(digit), MapVirtualKeyExA(PlatKeyCodeOfScancode(scancode),
-                                                             MAPVK_VSC_TO_VK, GetKeyboardLayout(0)))
-            << digit;
     }
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <vector>
@@ -518,6 +519,71 @@ TEST_F(DInput8SDLTest, KeysBecomeKeyCodeRecordsWithoutSDLRepeats)
     EXPECT_EQ((std::vector<Record>{
                   {PInput::KEY_A, DI_KEY_DOWN, 0}, {0x9D, DI_KEY_DOWN, 0}, {PInput::KEY_A, 0, 0}}),
               Untimed(Take(keyboard)));
+}
+
+// The window system reports the text a press typed right after the press: the press's record
+// carries its character. Text after anything else (a key that types nothing, a release, an input
+// method's) is a record of its own; the text of SDL's repeats of a held key is no one's.
+TEST_F(DInput8SDLTest, TypedTextGoesWithItsPressOrIntoARecordOfItsOwn)
+{
+    IDirectInputDevice8A* const keyboard = Ready(GUID_SysKeyboard);
+    const auto key = [](Uint32 type, SDL_Scancode code, SDL_Keycode symbol, Uint8 repeat = 0)
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.key.repeat = repeat;
+        event.key.keysym.scancode = code;
+        event.key.keysym.sym = symbol;
+        SDL_PushEvent(&event);
+    };
+    const auto text = [](const char* typed)
+    {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        std::snprintf(event.text.text, sizeof event.text.text, "%s", typed);
+        SDL_PushEvent(&event);
+    };
+    key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a);
+    text("a");
+    key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, 1);
+    text("a");
+    key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT);
+    text("B");
+    key(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a);
+    text("é");
+    key(SDL_KEYDOWN, SDL_SCANCODE_S, SDLK_s);
+    text("sЖ");
+    key(SDL_KEYDOWN, SDL_SCANCODE_D, SDLK_d);
+    text("\xFF");
+    Pump();
+
+    DIDEVICEOBJECTDATA data[16] = {};
+    DWORD count = 16;
+    ASSERT_EQ(DI_OK, keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), data, &count, 0));
+    std::vector<std::vector<DWORD>> records;
+    for (DWORD i = 0; i < count; ++i)
+    {
+        records.push_back({data[i].dwOfs, data[i].dwData, data[i].dwAppData});
+    }
+    const std::vector<std::vector<DWORD>> expected = {
+        {PInput::KEY_A, DI_KEY_DOWN, U'a'},
+        {PInput::KEY_LSHIFT, DI_KEY_DOWN, 0},
+        {DIKOFS_TEXT, 0, U'B'},
+        {PInput::KEY_A, 0, 0},
+        {DIKOFS_TEXT, 0, U'é'},
+        {PInput::KEY_S, DI_KEY_DOWN, U's'},
+        {DIKOFS_TEXT, 0, U'Ж'},
+        {0x20, DI_KEY_DOWN, 0},
+    };
+    EXPECT_EQ(expected, records) << "text that is no UTF-8 types nothing";
+
+    // A press already read takes no text: the text has a record of its own.
+    key(SDL_KEYDOWN, SDL_SCANCODE_Z, SDLK_z);
+    Pump();
+    EXPECT_EQ(1u, Take(keyboard).size());
+    text("z");
+    Pump();
+    EXPECT_EQ((std::vector<Record>{{DIKOFS_TEXT, 0, 0}}), Untimed(Take(keyboard)));
 }
 
 TEST_F(DInput8SDLTest, MouseEventsBecomeAxisAndButtonRecords)

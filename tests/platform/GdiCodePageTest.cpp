@@ -70,3 +70,32 @@ TEST(GdiCodePageTest, KnownLettersAndUndefinedBytes)
             << c.codePage << " " << int{c.byte};
     }
 }
+
+TEST(GdiCodePageTest, EveryCharacterOfACodePageGoesBackToItsByteAndOthersToNone)
+{
+    for (const uint32_t codePage : {CODE_PAGE_WESTERN, CODE_PAGE_CYRILLIC})
+    {
+        SCOPED_TRACE(codePage);
+        for (int byte = 0; byte < 256; ++byte)
+        {
+            const char32_t character = PlatCodePageToUnicode(codePage, static_cast<uint8_t>(byte));
+            if (character != 0 || byte == 0)
+            {
+                EXPECT_EQ(byte, PlatUnicodeToCodePage(codePage, character)) << byte;
+            }
+        }
+    }
+    struct Case
+    {
+        uint32_t codePage;
+        char32_t character;
+    };
+    // Letters of the other code page, a byte value left undefined, and beyond both.
+    const Case lacking[] = {{1252, U'Ж'}, {1252, U'ё'}, {1252, 0x81},      {1252, U'😀'},
+                            {1251, U'ü'}, {1251, U'ß'}, {1251, U'\u0098'}, {1251, U'😀'}};
+    for (const Case& c : lacking)
+    {
+        EXPECT_EQ(-1, PlatUnicodeToCodePage(c.codePage, c.character))
+            << c.codePage << " " << static_cast<uint32_t>(c.character);
+    }
+}

@@ -19,7 +19,6 @@
 #include "support/EventRecorder.h"
 #include "support/MemoryArchive.h"
 #include "support/RecordingFixture.h"
-#include "win32/Win32Keyboard.h"
 
 // Once an event or a frame handed straight to a window is back, what the window manager would
 // do then: the screen switches the window asked for. Only the manager switches screens: settling
@@ -57,7 +56,6 @@ protected:
         // The languages a test made current belong to the engine's controls, which outlive it.
         PControl::mLangMgr.Destroy();
         PWindowMgr::PlaySnd = nullptr;
-        win32test::ResetKeyboard();
         RecordingFixture::TearDown();
     }
 

@@ -3,7 +3,6 @@
 #include "Core/PCore.h"
 #include "Core/PEvent.h"
 #include "Core/PRenderSystem.h"
-#include "win32/Win32Keyboard.h"
 
 namespace
 {
@@ -16,78 +15,37 @@ PVector2 Scale()
 
 void ScriptedKeyboard::Apply(const Record& record)
 {
-    constexpr uint32_t CAPS_LOCK = 0x3A;
+    if (record.key == TEXT)
+    {
+        return;
+    }
     m_now[record.key] = record.down;
     if (record.down)
     {
         m_lastKey = record.key;
         GetParent()->ResetTimer();
-        m_capsLock = m_capsLock != (record.key == CAPS_LOCK);
     }
-    Mirror();
-}
-
-void ScriptedKeyboard::Mirror() const
-{
-    // The right-hand control and alt keys are extended codes, which have no virtual key of their
-    // own in the scan-code map.
-    struct Side
-    {
-        uint32_t key;
-        UINT generic;
-        UINT sided;
-    };
-    constexpr Side SIDES[] = {
-        {PInput::KEY_LSHIFT, VK_SHIFT, VK_LSHIFT},
-        {PInput::KEY_RSHIFT, VK_SHIFT, VK_RSHIFT},
-        {PInput::KEY_LCONTROL, VK_CONTROL, VK_LCONTROL},
-        {PInput::KEY_RCONTROL, VK_CONTROL, VK_RCONTROL},
-        {PInput::KEY_LALT, VK_MENU, VK_LMENU},
-        {PInput::KEY_RALT, VK_MENU, VK_RMENU},
-    };
-    BYTE state[KEYBOARD_STATE_SIZE] = {};
-    for (uint32_t key = 0; key < m_now.size(); ++key)
-    {
-        if (m_now[key])
-        {
-            state[MapVirtualKeyExA(key, MAPVK_VSC_TO_VK, GetKeyboardLayout(0))] = KEY_DOWN;
-        }
-    }
-    for (const Side& side : SIDES)
-    {
-        if (m_now[side.key])
-        {
-            state[side.generic] = KEY_DOWN;
-            state[side.sided] = KEY_DOWN;
-        }
-    }
-    // A key without a virtual key marked slot 0, which stands for no key.
-    state[0] = 0;
-    state[VK_CAPITAL] = static_cast<BYTE>(state[VK_CAPITAL] | (m_capsLock ? KEY_TOGGLED : 0));
-    SetKeyboardState(state);
 }
 
 void ScriptedKeyboard::Update()
 {
     m_before = m_now;
+    const std::vector<Record> records = std::move(m_records);
+    m_records.clear();
     if ((m_flags & PID_BUFFERED) == 0)
     {
-        for (const Record& record : m_records)
+        for (const Record& record : records)
         {
             Apply(record);
         }
-        m_records.clear();
         GetParent()->GenerateLLKeyEvents();
         return;
     }
-    const std::vector<Record> records = std::move(m_records);
-    m_records.clear();
     for (const Record& record : records)
     {
         m_before = m_now;
         Apply(record);
-        // The parent reads its modifiers from this keyboard's held keys.
-        m_keyState = GetParent()->GetModifiers() | (m_capsLock ? PKS_CAPSLOCK : 0);
+        m_typed = record.typed;
         GetParent()->GenerateLLKeyEvents();
     }
 }
@@ -96,7 +54,6 @@ void ScriptedKeyboard::Flush()
 {
     m_now.fill(false);
     m_before.fill(false);
-    Mirror();
 }
 
 void ScriptedMouse::Button(uint32_t button, bool down, uint32_t time)

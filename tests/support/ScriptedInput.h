@@ -1,14 +1,12 @@
 // An input object whose keyboard and mouse report what a test scripted, as change records that
 // the next Update reads: in buffered mode (PID_BUFFERED) one event-generator call per record, as
-// the real devices do; otherwise one call for all of them. The keyboard also keeps the platform's
-// keyboard state in step (held keys, caps lock toggled by its presses), so that key events
-// translate into characters as typed; a test resets it with win32test::ResetKeyboard. The test
-// plug-in registers this object in place of the real input plug-in's.
+// the real devices do; otherwise one call for all of them. A keyboard press carries the character
+// the test says it typed, as the window system reports it. The test plug-in registers this object
+// in place of the real input plug-in's.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "Core/PInput.h"
@@ -18,9 +16,11 @@ class ScriptedKeyboard : public PIKeybDevice
 public:
     ScriptedKeyboard(PInput* parent, uint32_t flags) : PIKeybDevice(parent), m_flags(flags) {}
 
-    // Queue a change of the key (its low byte) for the next Update.
-    void Press(uint32_t key) { m_records.push_back({key & 0xFF, true}); }
-    void Release(uint32_t key) { m_records.push_back({key & 0xFF, false}); }
+    // Queue a change of the key (its low byte) for the next Update; a press may type a character.
+    void Press(uint32_t key, char32_t typed = 0) { m_records.push_back({key & 0xFF, true, typed}); }
+    void Release(uint32_t key) { m_records.push_back({key & 0xFF, false, 0}); }
+    // Queue text typed without a key change (buffered mode only).
+    void Type(char32_t character) { m_records.push_back({TEXT, false, character}); }
     uint32_t GetFlags() const { return m_flags; }
 
     void Update() override;
@@ -30,27 +30,26 @@ public:
     int KeyReleased(uint32_t key) override { return (!m_now[key & 0xFF] && m_before[key & 0xFF]); }
     int KeyDown(uint32_t key) override { return m_now[key & 0xFF] ? 1 : 0; }
     uint32_t GetLastKey() override { return m_lastKey; }
-    // Buffered: the modifier keys held and caps lock after the record last read, as the system
-    // reports them with each change; immediate reading tells none.
-    std::optional<uint32_t> GetKeyState() override { return m_keyState; }
+    // Buffered: the character of the record last read; immediate reading tells none.
+    char32_t GetTypedChar() override { return m_typed; }
 
 private:
+    // The key of a record of text.
+    static constexpr uint32_t TEXT = 0x100;
     struct Record
     {
         uint32_t key;
         bool down;
+        char32_t typed;
     };
     void Apply(const Record& record);
-    // The platform's keyboard state from the held keys.
-    void Mirror() const;
 
     uint32_t m_flags;
     std::vector<Record> m_records;
-    bool m_capsLock = false;
     std::array<bool, 256> m_now{};
     std::array<bool, 256> m_before{};
     uint32_t m_lastKey = NO_KEY;
-    std::optional<uint32_t> m_keyState;
+    char32_t m_typed = 0;
 };
 
 class ScriptedMouse : public PIMouseDevice

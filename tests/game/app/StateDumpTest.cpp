@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Core/PEdit.h"
 #include "game/net/SeatTable.h"
 #include "game/rules/Game.h"
 #include "tests/support/game/AITestGame.h"
@@ -57,6 +58,32 @@ TEST(StateDumpTest, ListsTheLobbySeatKindsWhenGiven)
     EXPECT_NE(dump.find("lobby.seat0.type=0\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("lobby.seat3.type=2\n"), std::string::npos);
     EXPECT_NE(dump.find("lobby.seat4.type=-1\n"), std::string::npos);
+}
+
+// What was typed reads back as the letters typed, whatever the code page of the language: the edit
+// boxes shown at any depth below the screen (none above it, none hidden), and the newest chat
+// line.
+TEST(StateDumpTest, ListsTheTypedTextsInUtf8)
+{
+    AITestGame t(3);
+    PControl root(nullptr, "root", PRect(0, 0, 1024, 768));
+    PControl* const screen = new PControl(&root, "MenuNew", PRect(0, 0, 1024, 768));
+    new PEdit(&root, "Outside", PRect(0, 0, 100, 20));
+    new PEdit(screen, "Name1", PRect(0, 0, 100, 20));
+    PControl* const panel = new PControl(screen, "PanelConsole", PRect(0, 0, 100, 100));
+    new PEdit(panel, "Chat", PRect(0, 0, 100, 20));
+    (new PEdit(screen, "Hidden", PRect(0, 0, 100, 20)))->Show(0);
+    PControl* const hiddenPanel = new PControl(screen, "HiddenPanel", PRect(0, 0, 100, 100));
+    new PEdit(hiddenPanel, "Chat", PRect(0, 0, 100, 20));
+    hiddenPanel->Show(0);
+    screen->GetDescendant("Name1")->SetText("J\xFCrgen");
+    panel->GetDescendant("Chat")->SetText("\xC8\xE3\xF0\xEE\xEA");
+    EXPECT_EQ(FormatTypedTexts(screen, t.doc, 1252),
+              "edit.Name1=Jürgen\nedit.PanelConsole.Chat=Èãðîê\nchat.last=\n");
+    t.doc.AddChatLine("Host: \xC8\xE3\xF0\xEE\xEA");
+    t.doc.AddChatLine("Host: J\xFCrgen \xB9");
+    EXPECT_EQ(FormatTypedTexts(panel, t.doc, 1251), "edit.Chat=Игрок\nchat.last=Host: Jьrgen №\n");
+    EXPECT_EQ(FormatTypedTexts(nullptr, t.doc, 1252), "chat.last=Host: Jürgen ¹\n");
 }
 
 class StateDumpTutorialTest : public TutorialFixture

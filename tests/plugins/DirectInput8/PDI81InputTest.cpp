@@ -3,11 +3,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "Core/PControl.h"
+#include "Core/PEdit.h"
 #include "Core/PInput.h"
+#include "Core/PLang.h"
 #include "support/DInputFixture.h"
 #include "win32/Win32Module.h"
 
@@ -177,14 +181,15 @@ TEST(PDI81PluginTest, EntriesRegisterTheInputObjectAndTakeItBack)
 }
 
 // The engine loads the plug-in as the application does, over a real (offscreen) SDL window that
-// has the focus; input is pushed as SDL events and pumped as the program's loop does.
-class PDI81SDLInputTest : public testing::Test
+// has the focus; input is pushed as SDL events and pumped as the program's loop does. The render
+// system records, so that edit boxes can measure their text.
+class PDI81SDLInputTest : public RecordingFixture
 {
 protected:
     void SetUp() override
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        PCore::Shutdown();
+        RecordingFixture::SetUp();
         win32test::ResetWindows();
         window = MakeProgramWindow();
         ASSERT_NE(nullptr, window);
@@ -207,7 +212,8 @@ protected:
     }
     void TearDown() override
     {
-        PCore::Shutdown();
+        PControl::mLangMgr.Destroy();
+        RecordingFixture::TearDown();
         win32test::ResetWindows();
     }
 
@@ -219,6 +225,36 @@ protected:
         }
     }
     Uint32 WindowId() const { return SDL_GetWindowID(PlatGetSDLWindow(window)); }
+    // A key as SDL reports it: its place and its symbol in the layout.
+    void PushKey(Uint32 type, SDL_Scancode code, SDL_Keycode symbol, Uint8 repeat = 0) const
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.key.windowID = WindowId();
+        event.key.repeat = repeat;
+        event.key.keysym.scancode = code;
+        event.key.keysym.sym = symbol;
+        SDL_PushEvent(&event);
+    }
+    // The text the window system reports typed, in UTF-8.
+    void PushText(const char* text) const
+    {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = WindowId();
+        std::snprintf(event.text.text, sizeof event.text.text, "%s", text);
+        SDL_PushEvent(&event);
+    }
+    // A key pressed and released: the text it types (none when empty) right after the press.
+    void PushStroke(SDL_Scancode code, SDL_Keycode symbol, const char* text) const
+    {
+        PushKey(SDL_KEYDOWN, code, symbol);
+        if (*text != '\0')
+        {
+            PushText(text);
+        }
+        PushKey(SDL_KEYUP, code, symbol);
+    }
     // Pumps the events, then runs the engine's input frame and delivers what it made.
     void Frame()
     {
@@ -314,64 +350,120 @@ TEST_F(PDI81SDLInputTest, ClicksPumpedIntoOneFrameLandWhereEachWasMade)
          MouseLine("MouseReleased", 502, 300, 200, 1)}));
 }
 
-// The characters of the typed keys, read when their events are handled, as an edit box reads them.
-class Typed : public PKeyListener
+// An edit box that has the focus, as the window manager hands it the key clicks.
+class FocusedEdit : public PKeyListener
 {
 public:
-    void KeyClicked(PKeyEvent* e) override
-    {
-        if (const char c = e->GetKeyChar())
-        {
-            text += c;
-        }
-    }
+    explicit FocusedEdit(PEventProcessor& processor) { processor.AddKeyListener(this); }
+
+    void KeyClicked(PKeyEvent* e) override { edit->KeyClicked(e); }
     void KeyPressed(PKeyEvent*) override {}
     void KeyReleased(PKeyEvent*) override {}
+    std::string Text() const { return edit->GetText().Str(); }
 
-    std::string text;
+private:
+    PControl m_panel{nullptr, "panel", PRect(0, 0, 1024, 768)};
+
+public:
+    PEdit* edit = new PEdit(&m_panel, "edit", PRect(0, 0, 1000, 20)); // owned by the panel
 };
 
-// A quick typist presses and lets go of shift within one frame, and the frame's events are handled
-// after all of its input was pumped, when shift is up again: each character still follows the
-// shift its key went down with.
-TEST_F(PDI81SDLInputTest, KeysTypedWithinOneFrameKeepTheShiftTheyWentDownWith)
+// A fast typist's keys and the text the window system reports for them are pumped into one frame,
+// each key still down when the next goes down: the edit box gets the characters of the layout in
+// the order typed, in the language's code page, and the keys that steer act as keys.
+TEST_F(PDI81SDLInputTest, TheEditBoxGetsTheTextTypedInTheOrderTyped)
 {
-    Typed typed;
-    PCore::GetInstance().GetEventProcessor()->AddKeyListener(&typed);
-    const auto key = [&](Uint32 type, SDL_Scancode code, Uint16 mod)
+    FocusedEdit box(*PCore::GetInstance().GetEventProcessor());
+    // "Jü" on a German layout (the ü key is where US keyboards have "["), shift held for the J.
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_J, SDLK_j);
+    PushText("J");
+    PushKey(SDL_KEYUP, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_LEFTBRACKET, 0xFC);
+    PushText("ü");
+    PushKey(SDL_KEYUP, SDL_SCANCODE_J, SDLK_j);
+    // A dead key types nothing; the key after it types what the system composed.
+    PushStroke(SDL_SCANCODE_EQUALS, SDLK_EQUALS, "");
+    PushStroke(SDL_SCANCODE_E, SDLK_e, "é");
+    PushKey(SDL_KEYUP, SDL_SCANCODE_LEFTBRACKET, 0xFC);
+    // A mistyped x taken back; SDL's own repeat of a held key and its text are no new press.
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_X, SDLK_x);
+    PushText("x");
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_X, SDLK_x, 1);
+    PushText("x");
+    PushKey(SDL_KEYUP, SDL_SCANCODE_X, SDLK_x);
+    PushStroke(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, "");
+    // Text an input method sends after the keys, and a character the code page lacks.
+    PushText("ßЖ€");
+    PushStroke(SDL_SCANCODE_RETURN, SDLK_RETURN, "");
+    Frame();
+    EXPECT_EQ("J\xFC\xE9\xDF\x80", box.Text());
+    std::vector<std::string> events;
+    const auto add = [&events](const std::vector<std::string>& lines)
+    { events.insert(events.end(), lines.begin(), lines.end()); };
+    const auto released = [](uint32_t key)
+    { return std::vector<std::string>{KeyLine("KeyReleased", 602, key)}; };
+    add(KeyPressLines(PInput::KEY_LSHIFT, PMOD_SHIFT));
+    add(KeyPressLines(0x24, PMOD_SHIFT));
+    add(released(PInput::KEY_LSHIFT));
+    add(KeyPressLines(0x1A));
+    add(released(0x24));
+    for (const uint32_t key : {0x0Du, 0x12u})
     {
-        SDL_Event event{};
-        event.type = type;
-        event.key.windowID = WindowId();
-        event.key.keysym.scancode = code;
-        event.key.keysym.mod = mod;
-        SDL_PushEvent(&event);
-    };
+        add(KeyPressLines(key));
+        add(released(key));
+    }
+    add(released(0x1A));
+    for (const uint32_t key : {0x2Du, PInput::KEY_BACKSPACE})
+    {
+        add(KeyPressLines(key));
+        add(released(key));
+    }
+    for (int character = 0; character < 3; ++character)
+    {
+        add(KeyPressLines(PInput::KEY_NONE));
+    }
+    add(KeyPressLines(PInput::KEY_RETURN));
+    add(released(PInput::KEY_RETURN));
+    // Each of the 11 clicks tells the screen, once the key events are delivered.
+    events.insert(events.end(), 11, "ActionPerformed 701 src=\"edit\" action=\"\" ext=0");
+    EXPECT_TRUE(recorder.Recorded(events));
+}
+
+// A Russian game takes Cyrillic letters in its code page; a held key repeats its own letter.
+TEST_F(PDI81SDLInputTest, ARussianGameTakesCyrillicAndAHeldKeyRepeatsItsLetter)
+{
+    const std::string language = "<CodePage> <1251>\n";
+    PControl::mLangMgr.SetCurrentLang(PControl::mLangMgr.AddLangFileFromBuffer(
+        reinterpret_cast<const uint8_t*>(language.data()), static_cast<uint32_t>(language.size())));
+    FocusedEdit box(*PCore::GetInstance().GetEventProcessor());
     const struct
     {
         SDL_Scancode code;
-        bool shift;
-    } strokes[] = {{SDL_SCANCODE_A, true},     {SDL_SCANCODE_B, true},     {SDL_SCANCODE_C, false},
-                   {SDL_SCANCODE_SLASH, true}, {SDL_SCANCODE_1, true},     {SDL_SCANCODE_6, true},
-                   {SDL_SCANCODE_7, true},     {SDL_SCANCODE_SLASH, false}};
+        SDL_Keycode symbol;
+        const char* text;
+    } strokes[] = {{SDL_SCANCODE_B, 0x438, "И"},
+                   {SDL_SCANCODE_U, 0x433, "г"},
+                   {SDL_SCANCODE_H, 0x440, "р"},
+                   {SDL_SCANCODE_J, 0x43E, "о"},
+                   {SDL_SCANCODE_R, 0x43A, "к"}};
     for (const auto& stroke : strokes)
     {
-        const Uint16 mod = stroke.shift ? KMOD_LSHIFT : KMOD_NONE;
-        if (stroke.shift)
-        {
-            key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, mod);
-        }
-        key(SDL_KEYDOWN, stroke.code, mod);
-        key(SDL_KEYUP, stroke.code, mod);
-        if (stroke.shift)
-        {
-            key(SDL_KEYUP, SDL_SCANCODE_LSHIFT, KMOD_NONE);
-        }
+        PushStroke(stroke.code, stroke.symbol, stroke.text);
     }
-    // Caps lock as the system reports it with the key, on for one letter.
-    key(SDL_KEYDOWN, SDL_SCANCODE_D, KMOD_CAPS);
-    key(SDL_KEYUP, SDL_SCANCODE_D, KMOD_CAPS);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_SEMICOLON, 0x436);
+    PushText("ж");
     Frame();
-    EXPECT_EQ(typed.text, "ABc?!^&/D");
+    EXPECT_EQ("\xC8\xE3\xF0\xEE\xEA\xE6", box.Text());
+    // Held past the repeat delay (frames of 10 ms: the first repeat comes in the 51st frame after
+    // the press, the second in the 56th); SDL's own repeats of the key type nothing.
+    constexpr int FRAMES_TO_ONE_REPEAT = 53;
+    for (int frame = 0; frame < FRAMES_TO_ONE_REPEAT; ++frame)
+    {
+        PushKey(SDL_KEYDOWN, SDL_SCANCODE_SEMICOLON, 0x436, 1);
+        PushText("ж");
+        Frame();
+    }
+    EXPECT_EQ("\xC8\xE3\xF0\xEE\xEA\xE6\xE6", box.Text());
 }
 } // namespace

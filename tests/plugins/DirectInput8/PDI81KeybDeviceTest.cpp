@@ -59,44 +59,34 @@ TEST_F(PDI81KeybDeviceTest, ModifiersApplyFromTheRecordThatPressedThem)
               Run());
 }
 
-// Each change record carries the modifier and lock keys the system reported with it; every event
-// made from the record carries them as the engine's key state, which its character follows.
-TEST_F(PDI81KeybDeviceTest, EveryKeyEventCarriesTheKeyStateOfItsRecord)
+// A press record carries the character the window system reported it typed, and text typed
+// without a key change is a record of its own: each makes its events in the place of its record,
+// with its character.
+TEST_F(PDI81KeybDeviceTest, EveryKeyEventCarriesTheCharacterOfItsRecord)
 {
-    struct States : PKeyListener
+    struct Characters : PKeyListener
     {
         void KeyClicked(PKeyEvent* e) override { Add("clicked", *e); }
         void KeyPressed(PKeyEvent* e) override { Add("pressed", *e); }
         void KeyReleased(PKeyEvent* e) override { Add("released", *e); }
         void Add(const char* what, const PKeyEvent& e)
         {
-            lines.push_back(std::string(what) + " " + std::to_string(e.GetKey()) + " " +
-                            std::to_string(e.GetKeyState().value_or(0xFF)));
+            lines.push_back(std::string(what) + " " + std::to_string(e.GetKey()) + " U+" +
+                            std::to_string(static_cast<uint32_t>(e.GetTypedChar())));
         }
         Lines lines;
-    } states;
-    processor->AddKeyListener(&states);
-    const struct
-    {
-        DWORD recorded;
-        uint32_t state;
-    } cases[] = {{0, 0},
-                 {DIKS_SHIFT, PMOD_SHIFT},
-                 {DIKS_CONTROL, PMOD_CTRL},
-                 {DIKS_ALT, PMOD_ALT},
-                 {DIKS_CAPSLOCK, PKS_CAPSLOCK},
-                 {DIKS_SHIFT | DIKS_CAPSLOCK, PMOD_SHIFT | PKS_CAPSLOCK}};
-    for (const auto& c : cases)
-    {
-        dinput8test::InjectKey(PInput::KEY_A, true, 1, c.recorded);
-        dinput8test::InjectKey(PInput::KEY_A, false, 2, 0);
-        states.lines.clear();
-        Run();
-        const std::string state = std::to_string(c.state);
-        EXPECT_EQ(states.lines,
-                  (Lines{"pressed 30 " + state, "clicked 30 " + state, "released 30 0"}))
-            << c.recorded;
-    }
+    } characters;
+    processor->AddKeyListener(&characters);
+    dinput8test::InjectKey(PInput::KEY_A, true, 1, U'ф');
+    dinput8test::InjectText(U'ü', 2);
+    dinput8test::InjectKey(PInput::KEY_S, true, 3);
+    dinput8test::InjectKey(PInput::KEY_A, false, 4);
+    Run();
+    EXPECT_EQ(characters.lines,
+              (Lines{"pressed 30 U+1092", "clicked 30 U+1092", "pressed 0 U+252", "clicked 0 U+252",
+                     "pressed 31 U+0", "clicked 31 U+0", "released 30 U+0"}));
+    EXPECT_EQ(PInput::KEY_S, Keyboard().GetLastKey()) << "text is no key press";
+    EXPECT_EQ(1, Keyboard().KeyDown(PInput::KEY_S));
 }
 
 TEST_F(PDI81KeybDeviceTest, APressRestartsTheRepeatClockAndAHeldKeyIsNoNewPress)
@@ -154,12 +144,13 @@ TEST_F(PDI81KeybDeviceTest, FocusLossStopsInputUntilTheWindowIsActiveAgain)
 TEST_F(PDI81KeybDeviceTest, ImmediateReadingMakesOneCallForTheWholeState)
 {
     input.CreateKeybDevice(PID_NOWINKEY);
-    dinput8test::InjectKey(PInput::KEY_S, true, 1);
+    dinput8test::InjectKey(PInput::KEY_S, true, 1, U's');
     dinput8test::InjectKey(PInput::KEY_A, true, 2);
     EXPECT_EQ(Concat({KeyPressLines(PInput::KEY_A), KeyPressLines(PInput::KEY_S)}), Run())
         << "both seen at once, in the order of their codes";
     EXPECT_EQ(PIKeybDevice::NO_KEY, Keyboard().GetLastKey());
-    EXPECT_EQ(std::nullopt, Keyboard().GetKeyState()) << "a whole state has no moment of change";
+    EXPECT_EQ(0u, static_cast<uint32_t>(Keyboard().GetTypedChar()))
+        << "a whole state has no moment of change and no text";
     dinput8test::InjectKey(PInput::KEY_A, false, 3);
     EXPECT_EQ((Lines{KeyLine("KeyReleased", 602, PInput::KEY_A)}), Run());
 }

@@ -116,6 +116,27 @@ TEST_F(MenuSaveListTest, SelectingASaveCopiesItsNameAndEnablesDelete)
     EXPECT_TRUE(Enabled(menu, "Delete"));
 }
 
+// A German player's letters, typed as the window system reports them, name the save, and the list
+// gives the name back as typed.
+TEST_F(MenuSaveListTest, ANameTypedInTheLayoutsLettersIsSavedAndListedAsTyped)
+{
+    MenuGameSave& menu = OpenSave();
+    PControl& name = *menu.GetDescendant("Name");
+    for (const char32_t typed : std::u32string(U"Jürgen ß"))
+    {
+        PKeyEvent click(KE_KEY_CLICKED, PInput::KEY_NONE, 0, 0, typed);
+        name.KeyClicked(&click);
+    }
+    EXPECT_STREQ(name.GetText(), "J\xFCrgen \xDF");
+    EXPECT_EQ(Act("Save"), 1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(SavePathOf("J\xFCrgen \xDF")));
+
+    MenuGameSave& again = OpenSave();
+    again.GetGrid()->SetSelected(0, 1);
+    Frame();
+    EXPECT_STREQ(again.GetDescendant("Name")->GetText(), "J\xFCrgen \xDF");
+}
+
 TEST_F(MenuSaveListTest, DeletingAsksFirstAndTheRowLeavesTheList)
 {
     for (int i = 0; i < 9; ++i)
