@@ -7,6 +7,7 @@
 
 #include "game/net/NetHost.h"
 #include "game/net/NetPlayParts.h"
+#include "game/net/NetSession.h"
 #include "game/rules/Game.h"
 #include "game/rules/GameLog.h"
 
