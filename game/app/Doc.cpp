@@ -184,6 +184,7 @@ void Doc::PlantAt(int slot, bool mayEndTurn)
 void Doc::OnFrame(float dt)
 {
     Game& game = *m_game;
+    m_leftToPersonAt.reset();
     // Only animations that end hold the turn back: the endless cursor trail never would let go.
     PAnimationMgr* const animations = Animations();
     if (!game.plantationEvents.IsEmpty() ||
@@ -194,6 +195,7 @@ void Doc::OnFrame(float dt)
     }
     if (game.awaitingGoAhead)
     {
+        m_leftToPersonAt = game.changeCounter;
         return;
     }
     const int32_t currentSeat = SeatIndex(game, game.currentPlayer);
@@ -229,6 +231,11 @@ void Doc::OnFrame(float dt)
     {
         SendChangedState();
         return;
+    }
+    // Nothing below moves a person's turn on: only his own move does.
+    if (game.currentPlayer != nullptr && game.currentPlayer->GetSeatType() == SeatLocalHuman)
+    {
+        m_leftToPersonAt = game.changeCounter;
     }
     if (game.currentPlayer != nullptr && IsBoardWindow(FocusWindow()))
     {
@@ -357,6 +364,11 @@ bool Doc::PlayComputerTurn(bool waitForGoAhead)
         m_game->skipGoAhead = 0;
     }
     return true;
+}
+
+bool Doc::WaitsForPerson() const
+{
+    return m_leftToPersonAt == m_game->changeCounter;
 }
 
 void Doc::MarkGameSeen()

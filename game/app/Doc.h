@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "game/ai/AIDocument.h"
 #include "game/ai/AIPlayer.h"
@@ -137,6 +138,11 @@ public:
     void ResetViewSeats();
 
     int GetAiDelay() const { return m_aiDelay; }
+    // The last frame step left the game to a person at this computer and nothing has changed it
+    // since: it waits for his go-ahead, or it is his turn and neither a delay, a move without a
+    // choice nor a computer seat moves it on. A person's turn alone does not say that: after his
+    // move the turn is still his until its delay runs out, and it passes on by itself.
+    bool WaitsForPerson() const;
 
     // Takes the turns of every computer seat.
     CAIPlayer ai;
@@ -171,6 +177,9 @@ private:
     Game* m_ownGame; // owned: the game the document made or loaded
     int m_aiDelay = 0;
     uint32_t m_lastSeenCounter = 0;
+    // The game's change counter when the last frame step left the game to a person; none when
+    // that step did not.
+    std::optional<uint32_t> m_leftToPersonAt;
     int m_selectedGood[SEAT_LIMIT];
 };
 

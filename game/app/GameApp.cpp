@@ -506,7 +506,8 @@ std::string GameApp::ScreenDump() const
 {
     const bool focused = GetHwnd() != nullptr && GetActiveWindow() == GetHwnd();
     return "frame=" + std::to_string(m_framesShown) + "\ninput=" + (focused ? "1" : "0") +
-           "\nreleases=" + std::to_string(m_releases.releases) + "\n";
+           "\nreleases=" + std::to_string(m_releases.releases) +
+           "\nwaitsForPerson=" + (m_doc.WaitsForPerson() ? "1" : "0") + "\n";
 }
 
 std::string GameApp::PointerDump() const

@@ -201,8 +201,9 @@ private:
     static CString ShowSeatName(int32_t seat, const CString& name);
     // The state dump's lines of what reached the screen and what the program takes from the
     // person: the frames shown so far ("frame=", a frame is on the screen once the next is
-    // drawn), whether its window has the focus that input needs ("input=1") and the mouse
-    // button releases taken ("releases=").
+    // drawn), whether its window has the focus that input needs ("input=1"), the mouse button
+    // releases taken ("releases=") and whether the game waits for the person's move, with nothing
+    // else to move it on ("waitsForPerson=1", Doc::WaitsForPerson).
     std::string ScreenDump() const;
 
     NetSession m_session;

@@ -508,9 +508,7 @@ ProgramState WaitForProgramScreen(Program& program, const std::string& screen, i
 
 bool WaitsForThePerson(const ProgramState& state)
 {
-    const std::string current = Value(state, "current");
-    return Value(state, "awaitingGoAhead") == "1" ||
-           (!current.empty() && Value(state, "seat" + current + ".type") == "0");
+    return Value(state, "waitsForPerson") == "1";
 }
 
 ProgramState WaitForDrawnState(Program& program, int limitMs, const ProgramStateTest& test)

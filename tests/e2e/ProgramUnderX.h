@@ -136,8 +136,10 @@ ProgramState WaitForDrawnState(Program& program, int limitMs, const ProgramState
 // The same for the screen the dump names.
 ProgramState WaitForDrawnScreen(Program& program, const std::string& screen, int limitMs);
 // The computer players have made their moves and wait for the person: for the go-ahead, or for
-// the person's own turn. Until then a computer player's move can change the screen a click aims at
-// (a new building flies the 3D camera to it).
+// the person's own turn, which nothing but his move ends. Until then a computer player's move can
+// change the screen a click aims at (a new building flies the 3D camera to it), and a click that
+// needs the person's turn may land while it is not his: after his move the turn is still his
+// until its delay runs out, then passes on to the computer seats.
 bool WaitsForThePerson(const ProgramState& state);
 // Skips the intro movies, then waits for the main menu on the screen: the state dump that names
 // it, empty when it was not drawn (each step within limitMs).

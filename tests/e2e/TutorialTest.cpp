@@ -170,8 +170,9 @@ TEST_F(TutorialTest, TheSettlersWalkThroughIsPlayedByClicksToItsEndAndLeadsBackT
     { EXPECT_TRUE(WritePpm(shot, artifacts / (std::string(name) + ".ppm"))) << name; };
     const auto clickFor = [&](const Point& point, int limitMs, const ProgramStateTest& test)
     { return ClickForState(server, program, point.x, point.y, limitMs, test); };
-    // A message's "OK" goes on only while the player may act: clicked once the computer seats
-    // have made their moves.
+    // A message's "OK" goes on only while the player may act: clicked once the game waits for
+    // him. Right after his own move the turn is still his, but only until its delay runs out and
+    // the computer seats move.
     const auto okFor = [&](int limitMs, const ProgramStateTest& test)
     {
         return WaitsForThePerson(WaitForProgramState(program, limitMs, WaitsForThePerson))

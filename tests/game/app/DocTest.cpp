@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -458,6 +459,79 @@ TEST_F(DocFrameTest, TheGoAheadWaitComesOnceAComputersTurnPassesNotWhileItActs)
         EXPECT_EQ(t.game->awaitingGoAhead, c.waits) << (c.skip ? "skipped" : "not skipped");
         EXPECT_EQ(t.game->skipGoAhead, 0);
     }
+}
+
+TEST_F(DocFrameTest, TheGameWaitsForThePersonOnlyWhileNothingButHisMoveEndsHisTurn)
+{
+    t.Seat(0)->SetSeatType(SeatLocalHuman);
+    struct Case
+    {
+        const char* situation;
+        std::function<void()> change;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, true},
+        {"his pick starts the delay that ends his turn", [this] { t.doc.PlantAt(0, true); }, false},
+        {"nothing is left for him to take", [this] { t.game->plantationTaken = 1; }, false},
+        {"his pick still to be shown", [this] { t.game->AddPlantationEvent(0, -1, 0); }, false},
+        {"a computer seat's turn", [this] { t.SetTurn(1, RoleSettler); }, false},
+        {"a computer seat waits for his go-ahead",
+         [this]
+         {
+             t.SetTurn(1, RoleSettler);
+             t.game->awaitingGoAhead = 1;
+         },
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        StopDelay(750);
+        t.game->awaitingGoAhead = 0;
+        t.SetTurn(0, RoleSettler);
+        t.game->plantationTaken = 0;
+        t.game->plantationOffer[0] = PlantationCorn;
+        MarkSeenAndSent();
+        t.doc.OnFrame(16.0f);
+        ASSERT_TRUE(t.doc.WaitsForPerson()) << "his turn to settle, before " << c.situation;
+
+        c.change();
+        t.doc.OnFrame(16.0f);
+        EXPECT_EQ(t.doc.WaitsForPerson(), c.waits) << c.situation;
+    }
+    t.game->MarkChanged();
+    EXPECT_FALSE(t.doc.WaitsForPerson()) << "a change the last step has not seen";
+}
+
+TEST_F(DocFrameTest, AfterThePersonsMoveTheGameWaitsForHimOnlyOnceHisTurnComesBack)
+{
+    BareApp app;
+    new PWindow(app.GetWindowMgr(), "SelvanBoard", PVector2::ZERO, nullptr);
+    // As in the tutorial: no go-ahead between the computer seats' moves.
+    GetOptions()->requireGo = 0;
+    t.Seat(0)->SetSeatType(SeatLocalHuman);
+    StopDelay(750);
+    t.SetTurn(0, RoleSettler);
+    t.game->plantationTaken = 0;
+    t.game->plantationOffer[0] = PlantationCorn;
+    MarkSeenAndSent();
+    t.doc.PlantAt(0, true);
+    bool passed = false;
+    int frames = 0;
+    for (; frames < 200 && !(passed && t.doc.WaitsForPerson()); ++frames)
+    {
+        EXPECT_FALSE(t.doc.WaitsForPerson()) << "frame " << frames;
+        passed = passed || t.game->currentPlayer != t.Seat(0);
+        // As the board's frame: the step, then the new tiles shown.
+        t.doc.OnFrame(100.0f);
+        MarkSeenAndSent();
+    }
+    ASSERT_TRUE(passed && t.doc.WaitsForPerson()) << "his turn never came back";
+    EXPECT_EQ(t.game->currentPlayer, t.Seat(0));
+    const std::vector<int64_t> waiting = Snapshot(*t.game);
+    t.doc.OnFrame(1000.0f);
+    EXPECT_EQ(Snapshot(*t.game), waiting) << "a step moved on a game that waits for the person";
+    EXPECT_TRUE(t.doc.WaitsForPerson());
 }
 
 TEST_F(DocFrameTest, AChangeCounterPastTheSignedRangeStillReadsAsChanged)
