@@ -17,7 +17,9 @@
 namespace
 {
 constexpr int SCREEN_LIMIT_MS = 20000;
-constexpr int EXIT_LIMIT_MS = 15000;
+// Sanitized, the program checks its memory on its way out: a second alone, up to half a minute
+// beside busy cores.
+constexpr int EXIT_LIMIT_MS = 60000;
 // The last message goes on only once the player may act again: the computer seats make their
 // moves first, each after the computer-move delay.
 constexpr int LAST_MESSAGE_LIMIT_MS = 90000;
