@@ -614,7 +614,9 @@ TEST_F(DPlay8Host, TheSendQueueOfAPlayerCountsTheMessagesAndBytesNotWhollyWritte
     WorkAt(now);
     const std::vector<dplay8::Frame> welcome = Received(*member);
     ASSERT_EQ(welcome.front().kind, dplay8::FRAME_WELCOME);
-    const DPNID id = dplay8::BodyReader(welcome.front().body).U32();
+    dplay8::BodyReader reader(welcome.front().body);
+    const DPNID id = reader.U32();
+    const DPNID hostId = reader.U32();
     DWORD messages = 7;
     DWORD bytes = 7;
     ASSERT_EQ(peer->GetSendQueueInfo(id, &messages, &bytes, 0), DPN_OK);
@@ -656,6 +658,17 @@ TEST_F(DPlay8Host, TheSendQueueOfAPlayerCountsTheMessagesAndBytesNotWhollyWritte
 
     EXPECT_EQ(peer->GetSendQueueInfo(id, &messages, &bytes, 1), DPNERR_INVALIDFLAGS);
     EXPECT_EQ(peer->GetSendQueueInfo(id + 1, &messages, &bytes, 0), DPNERR_INVALIDPLAYER);
+    EXPECT_EQ(peer->GetSendQueueInfo(hostId, &messages, &bytes, 0), DPNERR_INVALIDPLAYER)
+        << "nothing is sent to this computer's own player";
+
+    // A link the host drops sends nothing more: what it held counts for nothing.
+    room = 0;
+    DPN_BUFFER_DESC buffer{10, const_cast<BYTE*>(payload.data())};
+    ASSERT_EQ(peer->SendTo(id, &buffer, 1, 0, nullptr, nullptr, 0), DPN_OK);
+    ASSERT_EQ(peer->DestroyPeer(id, nullptr, 0, 0), DPN_OK);
+    ASSERT_EQ(peer->GetSendQueueInfo(id, &messages, &bytes, 0), DPN_OK);
+    EXPECT_EQ(messages, 0u);
+    EXPECT_EQ(bytes, 0u);
 }
 
 // Strangers on loopback from the addresses given, one connection at a time, each taken in by the

@@ -925,6 +925,7 @@ TEST(NetChat, SendingWithoutASessionDoesNothing)
     EXPECT_EQ(alone.play.SendSeats(DPNID_ALL_PLAYERS_GROUP), 0);
     alone.play.SendGameState();
     EXPECT_EQ(alone.play.GetLastSyncCounter(), int64_t{alone.game.changeCounter});
+    EXPECT_FALSE(alone.play.HasSessionEnded()) << "no session, so none ended under it";
 }
 
 // The lobby's game started: the host's human, its computer seat and the two clients.
@@ -1406,11 +1407,15 @@ INSTANTIATE_TEST_SUITE_P(Numbers, NetGameNumbers, testing::ValuesIn(ClientNumber
                          CaseName<ClientNumber>);
 
 // In its mayor's turn a client's seat moves a colonist onto its plantation and off again, each
-// state under the next number, faster than the host pumps: the host takes a burst of them, passes
-// over the next one, unjudged, and sends its own state after the pump, which the client takes;
-// a pump later it takes moves again. The client is never removed for it.
+// state under the next number, faster than the host pumps: the host takes a burst of them and
+// then one per pump of its own, passes over the next one, unjudged, however often it comes, and
+// sends its own state after the pump, which the client takes; a pump later it takes moves again.
+// The client is never removed for it: a state passed over costs nothing of its allowance of
+// states that move nothing.
 TEST_F(NetGame, AClientsMovesPastTheBoundArePassedOverUntilTheHostPumpsAgain)
 {
+    // The burst the README tells the players of.
+    constexpr int BURST = 16;
     GiveTheRoundTo(2);
     ASSERT_EQ(ApplyLegalMove(host.game, {MoveKind::ChooseRole, RoleMayor}), 1);
     ASSERT_NO_FATAL_FAILURE(SendHostsState());
@@ -1419,7 +1424,7 @@ TEST_F(NetGame, AClientsMovesPastTheBoundArePassedOverUntilTheHostPumpsAgain)
     mover->syncSequence = first.game.syncSequence;
     const auto placed = [](Game& game)
     { return game.GetPlayer(2)->plantations.GetHead()->occupied != 0; };
-    const auto move = [&]
+    const auto moved = [&]
     {
         if (placed(*mover))
         {
@@ -1429,19 +1434,29 @@ TEST_F(NetGame, AClientsMovesPastTheBoundArePassedOverUntilTheHostPumpsAgain)
         {
             mover->OccupyPlantation(0);
         }
-        Deliver(host, IdOf(first), StateMessage(*mover));
+        return StateMessage(*mover);
     };
-    for (int i = 0; i < NET_MOVE_STATE_BURST; ++i)
+    const auto move = [&] { Deliver(host, IdOf(first), moved()); };
+    for (int i = 0; i < BURST; ++i)
     {
         move();
     }
-    EXPECT_EQ(host.game.syncSequence, start + NET_MOVE_STATE_BURST);
-    const std::vector<BYTE> taken = randomplay::RecordBytes(host.game);
+    EXPECT_EQ(host.game.syncSequence, start + BURST);
+    // A pump of the host gives back one move.
+    host.session.Pump();
     move();
-    EXPECT_EQ(host.game.syncSequence, start + NET_MOVE_STATE_BURST) << "a move past the bound";
+    const int32_t bound = start + BURST + 1;
+    EXPECT_EQ(host.game.syncSequence, bound);
+    const std::vector<BYTE> taken = randomplay::RecordBytes(host.game);
+    const std::vector<BYTE> past = moved();
+    for (int i = 0; i <= NET_IDLE_STATE_BURST; ++i)
+    {
+        Deliver(host, IdOf(first), past);
+    }
+    EXPECT_EQ(host.game.syncSequence, bound) << "a move past the bound";
     EXPECT_EQ(randomplay::RecordBytes(host.game), taken);
     ASSERT_TRUE(AllAlike());
-    EXPECT_EQ(host.game.syncSequence, start + NET_MOVE_STATE_BURST + 1);
+    EXPECT_EQ(host.game.syncSequence, bound + 1);
 
     mover.reset(ClonePlaying(first.game));
     mover->syncSequence = first.game.syncSequence;
@@ -1451,6 +1466,31 @@ TEST_F(NetGame, AClientsMovesPastTheBoundArePassedOverUntilTheHostPumpsAgain)
     EXPECT_FALSE(first.sessionLost || second.sessionLost || host.sessionLost);
     EXPECT_EQ(host.session.GetPlayerCount(), 3);
 }
+
+// A host and a client behind a slow line in the host's lobby.
+class SlowClientLobby : public testing::Test
+{
+protected:
+    static constexpr double LINE_BYTES_PER_SECOND = 16 * 1024;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatAiProfessional}));
+        const std::string address = line.Address();
+        ASSERT_TRUE(netmatch::JoinLobby(host, client, "Ana", "Bea", all, &address));
+    }
+
+    void StartGame()
+    {
+        netmatch::StartGame(host, EditionStandard);
+        ASSERT_TRUE(PumpUntil(all, [&] { return client.game.started != 0; }));
+    }
+
+    Computer host;
+    Computer client;
+    const std::vector<Computer*> all{&host, &client};
+    nettest::SlowLines line{LINE_BYTES_PER_SECOND};
+};
 
 // The host changes its game, each change logged, faster than a client's slow line takes its
 // states: it keeps the newest for the client, read over the ones kept before, and hands one on
@@ -1465,24 +1505,14 @@ struct KeptStates
     bool builderEntries;
 };
 
-class NetSlowClient : public testing::TestWithParam<KeptStates>
+class NetSlowClient : public SlowClientLobby, public testing::WithParamInterface<KeptStates>
 {
 };
 
 TEST_P(NetSlowClient, TakesTheHostsGameAndEveryLogEntryOnceAndInOrder)
 {
-    constexpr double LINE_BYTES_PER_SECOND = 16 * 1024;
     constexpr int CATCH_UP_MS = 60000;
-    Computer host;
-    Computer client;
-    const std::vector<Computer*> all{&host, &client};
-    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatAiProfessional}));
-    nettest::SlowLines line(LINE_BYTES_PER_SECOND);
-    const std::string address = line.Address();
-    ASSERT_TRUE(netmatch::JoinLobby(host, client, "Ana", "Bea", all, &address));
-    netmatch::StartGame(host, EditionStandard);
-    ASSERT_TRUE(PumpUntil(all, [&] { return client.game.started != 0; }));
-
+    ASSERT_NO_FATAL_FAILURE(StartGame());
     for (int i = 0; i < GetParam().states; ++i)
     {
         if (GetParam().builderEntries)
@@ -1510,6 +1540,71 @@ INSTANTIATE_TEST_SUITE_P(Kept, NetSlowClient,
                          testing::Values(KeptStates{"the entries fill a state first", 600, true},
                                          KeptStates{"the numbers run out first", 3000, false}),
                          CaseName<KeptStates>);
+
+// While the client's line holds the state it was sent, the host's game goes on, each state with a
+// tile of one of the host's seats: first the computer's, then more of its human's than a kept
+// state carries. The client gets the newest hundred, which its views show once the line passes
+// the kept state on.
+class NetHeldClient : public SlowClientLobby
+{
+};
+
+TEST_F(NetHeldClient, TakesTheNewestHundredTilesOfTheStatesItMissed)
+{
+    constexpr int SHOWN_TILES = 100;
+    constexpr int OLDER_TILES = 50;
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    const DPNID id = client.session.GetLocalPlayerId();
+    ASSERT_TRUE(PumpUntil(all, [&] { return !host.session.HasUnsentMessages(id); }));
+    line.Hold(true);
+    host.game.MarkChanged();
+    host.play.SendGameState();
+    for (int i = 0; i < OLDER_TILES + SHOWN_TILES; ++i)
+    {
+        host.game.AddPlantationEvent(i < OLDER_TILES ? 1 : 0, -1, -1);
+        host.game.MarkChanged();
+        host.play.SendGameState();
+    }
+    client.game.ClearPlantationEvents();
+    line.Hold(false);
+    ASSERT_TRUE(PumpUntil(all, [&] { return client.game.syncSequence == host.game.syncSequence; }));
+    std::vector<int32_t> seats;
+    for (ListIterator<PlantationEvent> it(client.game.plantationEvents); it.HasCurrent(); it.Next())
+    {
+        seats.push_back(it.Current()->seat);
+    }
+    EXPECT_EQ(seats, std::vector<int32_t>(SHOWN_TILES, 0));
+}
+
+// The client's line holds the seat message as the game starts, and the host's game goes on: the
+// state kept for the client goes out as the last that numbers no more than NET_MAX_HELD_STEP past
+// the one before the game's first, and the next is kept in its place. The client takes the two,
+// one after the other.
+TEST_F(NetHeldClient, TakesTheStatesItMissedInAsFewAsTheirNumbersAllow)
+{
+    line.Hold(true);
+    netmatch::StartGame(host, EditionStandard);
+    const int32_t first = host.game.syncSequence;
+    for (int32_t number = first + 1; number <= first + NET_MAX_HELD_STEP; ++number)
+    {
+        host.game.MarkChanged();
+        host.play.SendGameState();
+    }
+    line.Hold(false);
+    std::vector<int32_t> taken;
+    ASSERT_TRUE(PumpUntil(all,
+                          [&]
+                          {
+                              if (client.game.started != 0 &&
+                                  (taken.empty() || taken.back() != client.game.syncSequence))
+                              {
+                                  taken.push_back(client.game.syncSequence);
+                              }
+                              return client.game.syncSequence == host.game.syncSequence;
+                          }));
+    EXPECT_EQ(taken,
+              (std::vector<int32_t>{first + NET_MAX_HELD_STEP - 1, first + NET_MAX_HELD_STEP}));
+}
 
 // The seat's states sent and made before the host's answers to the earlier ones arrive, as fast
 // clicks or a computer player's turn make them: none is undone, lost or refused.
@@ -1625,6 +1720,20 @@ TEST_F(NetGame, APlayerLeavingDuringTheGameEndsItOnEveryComputer)
     second.session.Close();
     ASSERT_TRUE(PumpUntil(all, [&] { return host.sessionLost && first.sessionLost; }));
     EXPECT_TRUE(host.left.empty() && first.left.empty());
+}
+
+// The shuffle may give a client's seat the game's first place: its leaving ends the game all the
+// same.
+TEST_F(NetLobby, AClientWhoseSeatPlaysFirstLeavingEndsTheGameOnEveryComputer)
+{
+    host.game.Reset();
+    host.mainPlayer = host.lobby.BeginGame(host.game, {3, 0, 1, 2, 4});
+    host.game.Start(EditionStandard);
+    host.play.SendGameState();
+    ASSERT_TRUE(PumpUntil(all, [&] { return first.game.started && second.game.started; }));
+    ASSERT_EQ(host.seats.FindSeatByNetworkId(IdOf(second))->gameIndex, 0);
+    second.session.Close();
+    ASSERT_TRUE(PumpUntil(all, [&] { return host.sessionLost && first.sessionLost; }));
 }
 
 // A client's own move ended the game there, but the host never answered it: the host's game goes

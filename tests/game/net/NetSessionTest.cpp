@@ -8,6 +8,7 @@
 
 #include "dplay8/DPlay8Stream.h"
 #include "netmatch/NetMatch.h"
+#include "support/net/SlowLine.h"
 
 namespace
 {
@@ -209,6 +210,30 @@ TEST(NetSessionJoining, AfterCloseTheNextSessionAcceptsJoinsAgain)
     ASSERT_GE(index, 0);
     ASSERT_EQ(client.session.ConnectTo(index), 1);
     EXPECT_TRUE(PumpUntil(all, [&] { return client.play.status.connected != 0; }));
+}
+
+// A message to a player is unsent until its link has handed all of it to the network: one held
+// back is enough.
+TEST(NetSessionSending, AMessageIsUnsentUntilThePlayersLinkHasWrittenItWhole)
+{
+    constexpr double LINE_BYTES_PER_SECOND = 1024 * 1024;
+    Computer host;
+    Computer client;
+    const std::vector<Computer*> all{&host, &client};
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
+    nettest::SlowLines line(LINE_BYTES_PER_SECOND);
+    const std::string address = line.Address();
+    ASSERT_TRUE(netmatch::JoinLobby(host, client, "Ana", "Bea", all, &address));
+    const DPNID id = client.session.GetLocalPlayerId();
+    ASSERT_TRUE(PumpUntil(all, [&] { return !host.session.HasUnsentMessages(id); }));
+
+    line.Hold(true);
+    ASSERT_NE(host.play.SendChat("AnaA: hello"), 0);
+    EXPECT_TRUE(host.session.HasUnsentMessages(id));
+    line.Hold(false);
+    EXPECT_TRUE(PumpUntil(all, [&] { return !host.session.HasUnsentMessages(id); }));
+    EXPECT_FALSE(host.session.HasUnsentMessages(host.session.GetLocalPlayerId()));
+    EXPECT_FALSE(host.session.HasUnsentMessages(id + 1));
 }
 
 TEST(NetSessionEnumeration, NamesAndIpv6LiteralsFindTheHostOnce)

@@ -129,6 +129,12 @@ TEST_F(SeatNames, AJoiningSeatGetsTheClosestFreeName)
         russian.FreeName(1, StoredName{"", WESTERN}, "\xC8\xE3\xF0\xEE\xEA 2");
     EXPECT_STREQ(standIn.bytes, "Igrok 2");
     EXPECT_EQ(standIn.codePage, WESTERN);
+    // A name of no known code page, as an earlier version sends it, is in this computer's.
+    const StoredName unknown = russian.FreeName(1, StoredName{""}, "\xC8\xE3\xF0\xEE\xEA 2");
+    EXPECT_STREQ(unknown.bytes, "\xC8\xE3\xF0\xEE\xEA 2");
+    EXPECT_EQ(unknown.codePage, CYRILLIC);
+    // A fallback is cleaned as a wanted name is: it may be a name the player stored.
+    EXPECT_STREQ(seats.FreeName(3, StoredName{"", WESTERN}, "Cid: hi").bytes, "Cid:hi");
     // The numbered name may be taken too; a number after a colon makes no separator.
     seats.SetUpSeat(4, SeatRemoteHuman, "Wendel 2");
     EXPECT_STREQ(seats.FreeName(3, StoredName{"WENDEL"}, "Player 4").bytes, "WENDEL 3");
@@ -186,6 +192,12 @@ TEST(SeatNameLanguages, NamesThatEitherLanguageReadsAlikeAreOneWhoeverIsInPlay)
         seats.SetUpSeat(0, SeatLocalHuman, c.seated);
         EXPECT_EQ(seats.CheckName(1, c.asked, c.askedCodePage), c.fault);
     }
+    // A name of no known code page is in this computer's: on a Russian one, Ирина, which reads
+    // Irina on a western computer.
+    SeatTable russian;
+    russian.SetOwnCodePage(CYRILLIC);
+    EXPECT_TRUE(russian.SameName(StoredName{"\xC8\xF0\xE8\xED\xE0", NAME_CODE_PAGE_UNKNOWN},
+                                 StoredName{"Irina", WESTERN}));
 }
 
 // Letter case aside, at both ends of the block where both code pages keep their capitals 0x20

@@ -2,7 +2,7 @@
 // each connection is handed to the hosting peer (dplay8test::AdoptConnection) behind a stream that
 // takes at most a set number of bytes a second from the host, as a slow network would. The lines
 // do their work in every pass of netmatch::PumpUntil while they live, with those of lines made
-// before them.
+// before them. Held, they pass on nothing: what the host sends waits in its queue.
 #pragma once
 
 #include <algorithm>
@@ -21,8 +21,9 @@ namespace nettest
 class SlowStream final : public dplay8::Stream
 {
 public:
-    SlowStream(std::unique_ptr<dplay8::Stream> inner, double bytesPerSecond, uint64_t& written)
-        : m_inner(std::move(inner)), m_rate(bytesPerSecond), m_written(written)
+    SlowStream(std::unique_ptr<dplay8::Stream> inner, double bytesPerSecond, uint64_t& written,
+               const bool& held)
+        : m_inner(std::move(inner)), m_rate(bytesPerSecond), m_written(written), m_held(held)
     {
     }
 
@@ -31,6 +32,10 @@ public:
     int CheckOpen() override { return m_inner->CheckOpen(); }
     long Write(const uint8_t* data, size_t size) override
     {
+        if (m_held)
+        {
+            return 0;
+        }
         const auto now = std::chrono::steady_clock::now();
         const std::chrono::duration<double> passed = now - m_last;
         m_last = now;
@@ -56,6 +61,7 @@ private:
     std::unique_ptr<dplay8::Stream> m_inner;
     double m_rate;
     uint64_t& m_written;
+    const bool& m_held;
     double m_budget = 0.0;
     std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
 };
@@ -86,6 +92,7 @@ public:
     }
     // What the host wrote to the lines in all.
     uint64_t Written() const { return m_written; }
+    void Hold(bool held) { m_held = held; }
 
     // Every connection that came in goes to the host behind its line.
     void Work()
@@ -99,7 +106,7 @@ public:
             }
             // Without a host the connection is dropped, and the join it began fails.
             dplay8test::AdoptConnection(
-                std::make_unique<SlowStream>(std::move(stream), m_rate, m_written));
+                std::make_unique<SlowStream>(std::move(stream), m_rate, m_written, m_held));
         }
     }
 
@@ -109,5 +116,6 @@ private:
     std::unique_ptr<dplay8::Listener> m_listener;
     double m_rate;
     uint64_t m_written = 0;
+    bool m_held = false;
 };
 } // namespace nettest
