@@ -4,7 +4,8 @@
 // button's rim, and each tool tip fits the screen. Besides the texts the scripts set, the table
 // below names the texts the program puts in the same controls later (the choices of the new-game
 // and options screens, the building names of the catalogue); the names the side panel writes on its
-// role cards are measured as well.
+// role cards are measured as well. Every key a script names for a text or a tool tip is a text of
+// every language.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -458,6 +459,28 @@ protected:
         }
     }
 
+    // Runs each once for every screen in every language, the language current and the screen's
+    // controls made by its script.
+    void ForEachLanguageAndScreen(const std::function<void(const Language&, const Screen&,
+                                                           const std::vector<PControl*>&)>& each)
+    {
+        for (const Language& language : LANGUAGES)
+        {
+            PControl::mLangMgr.Destroy();
+            PControl::mLangMgr.SetCurrentLang(PControl::mLangMgr.AddLangFile(language.file));
+            ASSERT_NE(PControl::mLangMgr.GetCurrent(), nullptr) << language.file;
+            for (const Screen& screen : SCREENS)
+            {
+                auto* const window = new PWindow(root.get(), screen.script, screen.rect, nullptr);
+                window->CreateWnd((std::string("lua/") + screen.script + ".lua").c_str());
+                std::vector<PControl*> all;
+                Collect(*window, all);
+                each(language, screen, all);
+                delete window;
+            }
+        }
+    }
+
     static std::string Lines(const std::vector<std::string>& faults)
     {
         std::string all;
@@ -520,17 +543,9 @@ TEST_F(TextFitTest, EveryScriptedTextFitsItsBoxAndEveryToolTipTheScreen)
 TEST_F(TextFitTest, NoTwoButtonsOfAScreenShareALabel)
 {
     std::vector<std::string> faults;
-    for (const Language& language : LANGUAGES)
-    {
-        PControl::mLangMgr.Destroy();
-        PControl::mLangMgr.SetCurrentLang(PControl::mLangMgr.AddLangFile(language.file));
-        ASSERT_NE(PControl::mLangMgr.GetCurrent(), nullptr) << language.file;
-        for (const Screen& screen : SCREENS)
+    ForEachLanguageAndScreen(
+        [&](const Language& language, const Screen& screen, const std::vector<PControl*>& all)
         {
-            auto* const window = new PWindow(root.get(), screen.script, screen.rect, nullptr);
-            window->CreateWnd((std::string("lua/") + screen.script + ".lua").c_str());
-            std::vector<PControl*> all;
-            Collect(*window, all);
             // Each label seen so far, with the button that shows it.
             std::vector<std::pair<std::string, std::string>> seen;
             for (const PControl* control : all)
@@ -554,9 +569,36 @@ TEST_F(TextFitTest, NoTwoButtonsOfAScreenShareALabel)
                     seen.emplace_back(text.Str(), name);
                 }
             }
-            delete window;
-        }
-    }
+        });
+    EXPECT_TRUE(faults.empty()) << Lines(faults);
+}
+
+// A key that a script names for a text or a tool tip, and that the language lacks, would show as
+// the key itself.
+TEST_F(TextFitTest, EveryKeyAScriptNamesIsATextOfEveryLanguage)
+{
+    std::vector<std::string> faults;
+    ForEachLanguageAndScreen(
+        [&](const Language& language, const Screen& screen, const std::vector<PControl*>& all)
+        {
+            PLang& texts = *PControl::mLangMgr.GetCurrent();
+            for (const PControl* control : all)
+            {
+                std::vector<PString> keys = {control->GetToolTipText(), control->GetToolTipTitle()};
+                if (control->IsTextKey() != 0)
+                {
+                    keys.push_back(control->GetText());
+                }
+                for (const PString& key : keys)
+                {
+                    if (!key.IsEmpty() && texts.FindItem(key) == nullptr)
+                    {
+                        faults.push_back(std::string(language.name) + " " + screen.script + "/" +
+                                         control->GetName().Str() + ": " + key.Str());
+                    }
+                }
+            }
+        });
     EXPECT_TRUE(faults.empty()) << Lines(faults);
 }
 

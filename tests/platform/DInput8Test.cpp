@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "Core/PInput.h"
@@ -427,6 +428,13 @@ TEST_F(DInput8Test, ForegroundDeviceTakesInputOnlyWhileItsWindowIsActive)
     dinput8test::InjectKey(PInput::KEY_S, true, 3);
     EXPECT_EQ((std::vector<Record>{{PInput::KEY_S, DI_KEY_DOWN, 3}}), Take(keyboard));
 
+    // Text that comes while the window is not active costs the acquisition as a key does.
+    SetFocused(window, false);
+    dinput8test::InjectText(U'é', 4);
+    SetFocused(window, true);
+    EXPECT_TRUE(Take(keyboard, DIERR_INPUTLOST).empty());
+    EXPECT_EQ(DI_OK, keyboard->Acquire());
+
     DestroyWindow(window);
     EXPECT_TRUE(Take(keyboard, DIERR_INPUTLOST).empty()) << "its window is gone";
 }
@@ -495,6 +503,38 @@ protected:
         event.key.keysym.scancode = key;
         SDL_PushEvent(&event);
     }
+    // A key as SDL reports it with its symbol in the layout.
+    static void Key(Uint32 type, SDL_Scancode code, SDL_Keycode symbol, Uint8 repeat = 0)
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.key.repeat = repeat;
+        event.key.keysym.scancode = code;
+        event.key.keysym.sym = symbol;
+        SDL_PushEvent(&event);
+    }
+    // The text the window system reports typed, in UTF-8.
+    static void Text(const char* typed)
+    {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        std::snprintf(event.text.text, sizeof event.text.text, "%s", typed);
+        SDL_PushEvent(&event);
+    }
+    // Every record waiting (up to 64) as its offset, data and character, taken out.
+    using Typed = std::vector<std::vector<DWORD>>;
+    static Typed TakeTyped(IDirectInputDevice8A* device, HRESULT expected = DI_OK)
+    {
+        DIDEVICEOBJECTDATA data[64] = {};
+        DWORD count = 64;
+        EXPECT_EQ(expected, device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), data, &count, 0));
+        Typed records;
+        for (DWORD i = 0; i < count; ++i)
+        {
+            records.push_back({data[i].dwOfs, data[i].dwData, data[i].dwAppData});
+        }
+        return records;
+    }
     // SDL stamps pushed events with its own clock; the records carry that time.
     static std::vector<Record> Untimed(std::vector<Record> records)
     {
@@ -527,45 +567,34 @@ TEST_F(DInput8SDLTest, KeysBecomeKeyCodeRecordsWithoutSDLRepeats)
 TEST_F(DInput8SDLTest, TypedTextGoesWithItsPressOrIntoARecordOfItsOwn)
 {
     IDirectInputDevice8A* const keyboard = Ready(GUID_SysKeyboard);
-    const auto key = [](Uint32 type, SDL_Scancode code, SDL_Keycode symbol, Uint8 repeat = 0)
+    // Each key as SDL reports it, then the text the window system reports after it.
+    const struct
     {
-        SDL_Event event{};
-        event.type = type;
-        event.key.repeat = repeat;
-        event.key.keysym.scancode = code;
-        event.key.keysym.sym = symbol;
-        SDL_PushEvent(&event);
+        Uint32 type;
+        SDL_Scancode code;
+        SDL_Keycode symbol;
+        Uint8 repeat;
+        const char* text;
+    } script[] = {
+        {SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, 0, "a"},
+        {SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, 1, "a"},
+        {SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, 0, "B"},
+        {SDL_KEYUP, SDL_SCANCODE_A, SDLK_a, 0, "é"},
+        {SDL_KEYDOWN, SDL_SCANCODE_S, SDLK_s, 0, "sЖ"},
+        {SDL_KEYDOWN, SDL_SCANCODE_D, SDLK_d, 0, "\xFF"},
+        // Down again without SDL's mark of a repeat: no change, so the text is no press's.
+        {SDL_KEYDOWN, SDL_SCANCODE_D, SDLK_d, 0, "d"},
+        // The space types; the delete key types nothing, though its symbol is a character.
+        {SDL_KEYDOWN, SDL_SCANCODE_SPACE, SDLK_SPACE, 0, " "},
+        {SDL_KEYDOWN, SDL_SCANCODE_DELETE, SDLK_DELETE, 0, "ö"},
     };
-    const auto text = [](const char* typed)
+    for (const auto& step : script)
     {
-        SDL_Event event{};
-        event.type = SDL_TEXTINPUT;
-        std::snprintf(event.text.text, sizeof event.text.text, "%s", typed);
-        SDL_PushEvent(&event);
-    };
-    key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a);
-    text("a");
-    key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, 1);
-    text("a");
-    key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT);
-    text("B");
-    key(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a);
-    text("é");
-    key(SDL_KEYDOWN, SDL_SCANCODE_S, SDLK_s);
-    text("sЖ");
-    key(SDL_KEYDOWN, SDL_SCANCODE_D, SDLK_d);
-    text("\xFF");
-    Pump();
-
-    DIDEVICEOBJECTDATA data[16] = {};
-    DWORD count = 16;
-    ASSERT_EQ(DI_OK, keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), data, &count, 0));
-    std::vector<std::vector<DWORD>> records;
-    for (DWORD i = 0; i < count; ++i)
-    {
-        records.push_back({data[i].dwOfs, data[i].dwData, data[i].dwAppData});
+        Key(step.type, step.code, step.symbol, step.repeat);
+        Text(step.text);
     }
-    const std::vector<std::vector<DWORD>> expected = {
+    Pump();
+    const Typed expected = {
         {PInput::KEY_A, DI_KEY_DOWN, U'a'},
         {PInput::KEY_LSHIFT, DI_KEY_DOWN, 0},
         {DIKOFS_TEXT, 0, U'B'},
@@ -574,16 +603,45 @@ TEST_F(DInput8SDLTest, TypedTextGoesWithItsPressOrIntoARecordOfItsOwn)
         {PInput::KEY_S, DI_KEY_DOWN, U's'},
         {DIKOFS_TEXT, 0, U'Ж'},
         {0x20, DI_KEY_DOWN, 0},
+        {DIKOFS_TEXT, 0, U'd'},
+        {PInput::KEY_SPACE, DI_KEY_DOWN, U' '},
+        {0xD3, DI_KEY_DOWN, 0},
+        {DIKOFS_TEXT, 0, U'ö'},
     };
-    EXPECT_EQ(expected, records) << "text that is no UTF-8 types nothing";
+    EXPECT_EQ(expected, TakeTyped(keyboard)) << "text that is no UTF-8 types nothing";
 
-    // A press already read takes no text: the text has a record of its own.
-    key(SDL_KEYDOWN, SDL_SCANCODE_Z, SDLK_z);
+    // A press already read takes no text, nor one from before the device was acquired again: the
+    // text has a record of its own.
+    Key(SDL_KEYDOWN, SDL_SCANCODE_Z, SDLK_z);
     Pump();
     EXPECT_EQ(1u, Take(keyboard).size());
-    text("z");
+    Text("z");
     Pump();
     EXPECT_EQ((std::vector<Record>{{DIKOFS_TEXT, 0, 0}}), Untimed(Take(keyboard)));
+    Key(SDL_KEYDOWN, SDL_SCANCODE_X, SDLK_x);
+    Pump();
+    EXPECT_EQ(DI_OK, keyboard->Unacquire());
+    EXPECT_EQ(DI_OK, keyboard->Acquire());
+    Text("x");
+    Pump();
+    EXPECT_EQ((Typed{{DIKOFS_TEXT, 0, U'x'}}), TakeTyped(keyboard));
+
+    // An input method's longest text (SDL's event holds 31 bytes of it) comes whole.
+    Text(std::string(31, 'q').c_str());
+    Pump();
+    EXPECT_EQ(Typed(31, {DIKOFS_TEXT, 0, U'q'}), TakeTyped(keyboard));
+}
+
+// A press that the full buffer had no room for takes its text along: no older record gets it.
+TEST_F(DInput8SDLTest, TheTextOfAPressLostToAFullBufferIsLostWithIt)
+{
+    IDirectInputDevice8A* const keyboard = Ready(GUID_SysKeyboard, FOREGROUND, 1);
+    Key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a);
+    Text("a");
+    Key(SDL_KEYDOWN, SDL_SCANCODE_S, SDLK_s);
+    Text("s");
+    Pump();
+    EXPECT_EQ((Typed{{PInput::KEY_A, DI_KEY_DOWN, U'a'}}), TakeTyped(keyboard, DI_BUFFEROVERFLOW));
 }
 
 TEST_F(DInput8SDLTest, MouseEventsBecomeAxisAndButtonRecords)

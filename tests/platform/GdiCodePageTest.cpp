@@ -90,9 +90,11 @@ TEST(GdiCodePageTest, EveryCharacterOfACodePageGoesBackToItsByteAndOthersToNone)
         uint32_t codePage;
         char32_t character;
     };
-    // Letters of the other code page, a byte value left undefined, and beyond both.
-    const Case lacking[] = {{1252, U'Ж'}, {1252, U'ё'}, {1252, 0x81},      {1252, U'😀'},
-                            {1251, U'ü'}, {1251, U'ß'}, {1251, U'\u0098'}, {1251, U'😀'}};
+    // Letters of the other code page, a byte value left undefined, the first character past the
+    // shared lower half (its byte holds another), and beyond both.
+    const Case lacking[] = {{1252, U'Ж'},      {1252, U'ё'}, {1252, 0x81}, {1252, U'\u0080'},
+                            {1252, U'😀'},      {1251, U'ü'}, {1251, U'ß'}, {1251, U'\u0098'},
+                            {1251, U'\u0080'}, {1251, U'😀'}};
     for (const Case& c : lacking)
     {
         EXPECT_EQ(-1, PlatUnicodeToCodePage(c.codePage, c.character))

@@ -155,12 +155,15 @@ TEST_F(HighScoresViewTest, TheFieldsShowTheChosenListInTheLanguagesWords)
 
 // The edition's field names the list shown, and so its tip changes with the list; the arrow beside
 // it always switches to the other list, so its tip names neither list and reads alike for both.
-TEST_F(HighScoresViewTest, TheEditionArrowsTipSaysItSwitchesWhicheverListIsShown)
+// The player count's arrow steps the count as its field does, and says so alike.
+TEST_F(HighScoresViewTest, TheArrowsTipsSayWhatTheyDoWhicheverListIsShown)
 {
     UseRealScript();
     auto* const view = new HighScoresView(root.get());
     const PControl* const arrow = view->GetDescendant("ExpansionArrow");
+    const PControl* const playersArrow = view->GetDescendant("PlayerQtyArrow");
     ASSERT_NE(arrow, nullptr);
+    ASSERT_NE(playersArrow, nullptr);
     std::vector<std::string> tips;
     for (const int edition : {0, 1})
     {
@@ -173,6 +176,8 @@ TEST_F(HighScoresViewTest, TheEditionArrowsTipSaysItSwitchesWhicheverListIsShown
             EXPECT_NE(tip, list) << "with edition " << edition << " shown";
         }
         tips.push_back(tip);
+        EXPECT_EQ(playersArrow->GetToolTipText(),
+                  view->GetDescendant("PlayerQty")->GetToolTipText());
     }
     EXPECT_EQ(tips[0], tips[1]);
 }
