@@ -1457,6 +1457,11 @@ TEST_F(NetGame, AClientsMovesPastTheBoundArePassedOverUntilTheHostPumpsAgain)
     EXPECT_EQ(randomplay::RecordBytes(host.game), taken);
     ASSERT_TRUE(AllAlike());
     EXPECT_EQ(host.game.syncSequence, bound + 1);
+    for (int i = 0; i < 3; ++i)
+    {
+        host.session.Pump();
+    }
+    EXPECT_EQ(host.game.syncSequence, bound + 1) << "the state owed went out more than once";
 
     mover.reset(ClonePlaying(first.game));
     mover->syncSequence = first.game.syncSequence;
