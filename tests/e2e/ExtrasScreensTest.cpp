@@ -13,7 +13,9 @@
 namespace
 {
 constexpr int SCREEN_LIMIT_MS = 15000;
-constexpr int EXIT_LIMIT_MS = 15000;
+// Sanitized, the program checks its memory on its way out: a second alone, up to half a minute
+// beside busy cores.
+constexpr int EXIT_LIMIT_MS = 60000;
 
 // Points on the faces of buttons, left of their texts (lua/MenuMain.lua, lua/HighScoresView.lua,
 // lua/Credits.lua), and the points to click them.

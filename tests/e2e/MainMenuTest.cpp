@@ -9,7 +9,9 @@
 
 namespace
 {
-constexpr int EXIT_LIMIT_MS = 15000;
+// Sanitized, the program checks its memory on its way out: a second alone, up to half a minute
+// beside busy cores.
+constexpr int EXIT_LIMIT_MS = 60000;
 
 // The menu's column of buttons (lua/MenuMain.lua): 220 x 44 from x 402, the first at y 268, one
 // every 62 units; "Exit" is the seventh. The screen is the virtual screen, one unit a pixel.
