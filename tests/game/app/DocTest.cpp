@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "Core/PCore.h"
 #include "Core/PInput.h"
@@ -569,15 +570,58 @@ TEST_F(DocFrameTest, ALoadedGameGetsValidViewSeats)
     t.doc.SelectedIsland = 4;
     t.doc.SelectedOpponent = 4;
     t.doc.SetSelectedGood(1, 3);
+    t.doc.SidePanelOpen = true;
     ASSERT_EQ(t.doc.LoadGame("save/good.sav"), 1);
     const Game& game = *t.doc.GetGame();
     EXPECT_EQ(game.playerCount, 3);
     EXPECT_EQ(t.doc.MainPlayer, 0);
+    EXPECT_FALSE(t.doc.SidePanelOpen) << "the 3D screen's side panel stays open";
     EXPECT_EQ(t.doc.SelectedIsland, -1);
     EXPECT_EQ(t.doc.SelectedOpponent, -1);
     EXPECT_EQ(t.doc.GetSelectedGood(1), -1);
     EXPECT_EQ(t.doc.GamePlayer, ListIndexOf(game.players, game.currentPlayer));
     EXPECT_EQ(game.GetPlayer(3), nullptr);
+}
+
+// Several people at one computer: a game opens on the first of their seats, whoever's turn it is,
+// until the frame step follows the person on turn.
+TEST_F(DocFrameTest, AStartedOrLoadedGameOpensOnTheFirstLocalPersonsSeat)
+{
+    const struct
+    {
+        std::vector<int32_t> seats;
+        int main;
+    } cases[] = {
+        {{SeatAiProfessional, SeatLocalHuman, SeatLocalHuman}, 1},
+        {{SeatLocalHuman, SeatAiBeginner, SeatLocalHuman, SeatLocalHuman}, 0},
+        {{SeatAiAmateur, SeatAiAmateur, SeatRemoteHuman, SeatLocalHuman, SeatLocalHuman}, 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.seats.size() << " seats");
+        Game& game = *t.doc.GetGame();
+        game.Reset();
+        for (size_t seat = 0; seat < c.seats.size(); ++seat)
+        {
+            auto* const player = new Player(static_cast<int32_t>(seat), "Seat");
+            player->SetSeatType(c.seats[seat]);
+            game.AddPlayer(player);
+        }
+        t.doc.MainPlayer = 4;
+        t.doc.SidePanelOpen = true;
+        ASSERT_EQ(t.doc.StartGame(EditionStandard), 1);
+        EXPECT_EQ(t.doc.MainPlayer, c.main) << "started";
+        EXPECT_EQ(t.doc.GamePlayer, ListIndexOf(game.players, game.currentPlayer)) << "started";
+        EXPECT_FALSE(t.doc.SidePanelOpen) << "started";
+
+        ASSERT_EQ(t.doc.SaveGame("save/people.sav"), 1);
+        t.doc.MainPlayer = 4;
+        t.doc.GamePlayer = -1;
+        ASSERT_EQ(t.doc.LoadGame("save/people.sav"), 1);
+        const Game& loaded = *t.doc.GetGame();
+        EXPECT_EQ(t.doc.MainPlayer, c.main) << "loaded";
+        EXPECT_EQ(t.doc.GamePlayer, ListIndexOf(loaded.players, loaded.currentPlayer)) << "loaded";
+    }
 }
 
 TEST_F(DocFrameTest, ASaveKeepsWhetherTheResultsWereEnteredAndOlderSavesStillLoad)

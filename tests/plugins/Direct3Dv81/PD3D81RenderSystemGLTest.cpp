@@ -1,4 +1,5 @@
-// Mode changes of the renderer on the OpenGL device, with what the screens leave bound.
+// The renderer on the OpenGL device: mode changes with what the screens leave bound, and the depth
+// test a new device starts with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "Core/PFont.h"
 #include "Core/PIMRenderer.h"
+#include "Core/PRenderSystem.h"
 #include "support/D3D81GLFixture.h"
 
 namespace
@@ -36,15 +38,16 @@ protected:
                                                  { return (pixel & 0xFFFFFF) == kRed; }));
     }
 
-    // A triangle through the immediate-mode renderer, as the cursor trail draws after the windows.
-    void Triangle()
+    // A triangle through the immediate-mode renderer, as the cursor trail draws after the windows,
+    // at the one depth of screen positions.
+    void Triangle(const PRGBA& colour)
     {
         PIMRenderer* const im = system->GetIMRenderer();
         im->SetVertexFormat(PRS_VF_DIFFUSE | PRS_VF_XYZRHW);
         im->Begin(PRS_TRIANGLELIST);
         for (const PVector2& corner : {PVector2(2, 2), PVector2(12, 2), PVector2(2, 12)})
         {
-            im->Color(PRGBA(1, 0, 0, 1));
+            im->Color(colour);
             im->Vertex2D(corner);
         }
         im->End();
@@ -65,7 +68,7 @@ TEST_F(PD3D81RenderSystemGLTest, TheModeChangesAndComesBackWhateverTheLastFrameD
     } cases[] = {
         {"rectangle", [&] { system->FillRect(square, PRGBA(1, 0, 0, 1)); }},
         {"outline", [&] { system->DrawRect(square, PRGBA(1, 0, 0, 1)); }},
-        {"immediate", [&] { Triangle(); }},
+        {"immediate", [&] { Triangle(PRGBA(1, 0, 0, 1)); }},
         {"text", [&] { font->DrawText("Keep?", 2, 2, PRGBA::WHITE, 0, 0, 0, 1.0f, 1.0f); }},
     };
     for (const auto& c : cases)
@@ -80,5 +83,17 @@ TEST_F(PD3D81RenderSystemGLTest, TheModeChangesAndComesBackWhateverTheLastFrameD
         system->FillRect(square, PRGBA(1, 0, 0, 1));
         EXPECT_EQ(RedPixels(kWidth, kHeight), 16u);
     }
+}
+
+// A highlight is drawn over its mesh at the mesh's own depth, with the depth test on as the scene
+// leaves it: a new device must let a drawing through where it ties with the depth already there.
+TEST_F(PD3D81RenderSystemGLTest, ADrawingAtTheDepthAlreadyThereShowsOverIt)
+{
+    system->SetRenderFlag(PRS_DEPTHTEST, 1);
+    system->SetRenderFlag(PRS_DEPTHWRITE, 1);
+    system->Clear(PRGBA(0, 0, 0, 1));
+    Triangle(PRGBA(0, 1, 0, 1));
+    Triangle(PRGBA(1, 0, 0, 1));
+    EXPECT_EQ(backend->ReadPixels(4, 4, 1, 1)[0] & 0xFFFFFF, kRed);
 }
 } // namespace
