@@ -293,10 +293,12 @@ TEST_F(Menu3DTest, ALostSessionLeavesForTheMainMenuAndItsNoteWhateverHasTheFocus
     {
         const char* what;
         const char* over;
+        bool sidePanel;
     } cases[] = {
-        {"the screen alone", nullptr},
-        {"the in-game menu over it", "MenuGame"},
-        {"the quit question over it", "QuitDlg"},
+        {"the screen alone", nullptr, false},
+        {"the side panel open for a trade or a shipment", nullptr, true},
+        {"the in-game menu over it", "MenuGame", false},
+        {"the quit question over it", "QuitDlg", false},
     };
     for (const auto& c : cases)
     {
@@ -307,6 +309,11 @@ TEST_F(Menu3DTest, ALostSessionLeavesForTheMainMenuAndItsNoteWhateverHasTheFocus
         ASSERT_EQ(SetUpMatch(t.doc, MatchSetup()), 1);
         t.game = t.doc.GetGame();
         Open();
+        if (c.sidePanel)
+        {
+            PActionEvent toggle = Action("CelloSwitch");
+            Screen()->ActionPerformed(&toggle);
+        }
         if (c.over != nullptr)
         {
             Root().SetFocus(OpenNamed(&Root(), c.over));
