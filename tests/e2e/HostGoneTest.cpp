@@ -157,6 +157,7 @@ void JoinAndLoseTheHost(const Look& look)
                     "screen"),
               "MenuBuilding");
 
+    EXPECT_TRUE(WritePpm(server.Shoot(), ArtifactFolder() / (std::string("before-") + look.shot)));
     host.Close();
     const auto closed = std::chrono::steady_clock::now();
     const ProgramState told = WaitForDrawnScreen(program, "SessionLost", NOTE_LIMIT_MS);
