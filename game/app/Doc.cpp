@@ -31,6 +31,7 @@ namespace
 {
 Doc* gDocument = nullptr;
 DocHost* gHost = nullptr;
+Doc::LostGameScreen gLostGameScreen = nullptr;
 
 constexpr const char* USER_FOLDER = "selvan";
 constexpr const char* PLANT_SOUND = "sound/plant.wav";
@@ -163,6 +164,11 @@ DocHost* Doc::GetHost()
     return gHost;
 }
 
+void Doc::SetLostGameScreen(LostGameScreen open)
+{
+    gLostGameScreen = open;
+}
+
 void Doc::PlantAt(int slot, bool mayEndTurn)
 {
     if (!m_game->CanTakePlantation(slot) || !m_game->TakePlantation(slot))
@@ -185,6 +191,11 @@ void Doc::OnFrame(float dt)
 {
     Game& game = *m_game;
     m_leftToPersonAt.reset();
+    // The application ends a lost game at its next frame; until then nothing moves or goes out.
+    if (SessionLost)
+    {
+        return;
+    }
     // Only animations that end hold the turn back: the endless cursor trail never would let go.
     PAnimationMgr* const animations = Animations();
     if (!game.plantationEvents.IsEmpty() ||
@@ -211,10 +222,6 @@ void Doc::OnFrame(float dt)
                 views->FollowMainPlayer();
             }
         }
-    }
-    if (SessionLost)
-    {
-        OnSessionLost();
     }
     if (m_aiDelay > 0)
     {
@@ -595,6 +602,21 @@ void Doc::ResetViewSeats()
     {
         good = -1;
     }
+}
+
+void Doc::EndLostGame()
+{
+    if (!SessionLost || (m_game->started == 0 && m_game->draftLayout == 0))
+    {
+        return;
+    }
+    PWindowMgr* const root =
+        QelLibApp::gWin32App != nullptr ? QelLibApp::gWin32App->GetWindowMgr() : nullptr;
+    if (gLostGameScreen != nullptr && root != nullptr)
+    {
+        gLostGameScreen(root);
+    }
+    OnSessionLost();
 }
 
 void Doc::OnSessionLost()

@@ -111,6 +111,16 @@ public:
     int LoadGame(const char* path);
     int SaveGame(const char* path);
     int StartGame(int32_t edition);
+    // What a person returns to when the session of his running game is lost, opened under the
+    // root window (the main menu, which clears away every window of the game); the screens
+    // register it, since they lie above the document.
+    using LostGameScreen = void (*)(PControl* root);
+    static void SetLostGameScreen(LostGameScreen open);
+    // The application's every frame, whatever window is active (a menu, a question or the board
+    // itself): a game under way (drafting or started) whose session is lost leaves all its
+    // windows for the lost-game screen, and the note says why (OnSessionLost).
+    void EndLostGame();
+    // Closes the network, shows the "SessionLost" note and empties the game.
     void OnSessionLost();
     // 1 when the whole file was written; on failure the file keeps what it held, and the tables
     // and options stay in memory for the next save that succeeds.

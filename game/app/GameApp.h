@@ -182,7 +182,8 @@ protected:
     void PauseAudio();
     void ResumeAudio();
 
-    // The network session's frame: pumped while a session runs or hosts are being looked for.
+    // The network session's frame: pumped while a session runs or hosts are being looked for;
+    // then a running game whose session is lost ends (Doc::EndLostGame).
     void PumpNetwork();
     // "CONNECTED (host)" or "CONNECTED (client)".
     PString NetworkRoleText() const;

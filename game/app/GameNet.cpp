@@ -18,6 +18,8 @@ void GameApp::PumpNetwork()
     {
         m_session.Pump();
     }
+    // Whatever window lies over the board, and before any window's frame could send again.
+    m_doc.EndLostGame();
 }
 
 PString GameApp::NetworkRoleText() const

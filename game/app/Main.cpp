@@ -65,6 +65,7 @@ int main()
         SetTutorial(&tutorial);
         app.SetTutorial(&tutorial);
         RegisterSaveAndOptionMenus();
+        RegisterLostGameScreen();
         RegisterBoardScreens();
         RegisterNewGameScreen();
         Register3DScreens();

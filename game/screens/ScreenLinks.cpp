@@ -34,15 +34,6 @@ void ReplaceScreenWithNote(PControl* screen, const std::function<void(PControl* 
                   });
 }
 
-void EndLostSession(PControl* parent)
-{
-    new MenuMain(parent);
-    if (Doc* const doc = GetDoc())
-    {
-        doc->OnSessionLost();
-    }
-}
-
 void ReturnToGameMenu(PWindow* window)
 {
     ReplaceScreen(window,
@@ -67,4 +58,9 @@ void RegisterSaveAndOptionMenus()
                         [](PControl* parent) -> PWindow* { return new MenuOptions(parent); });
     GetScreenLinks().inGameMenu = [](PControl* parent, int releaseFlag) -> PWindow*
     { return new MenuGame(parent, releaseFlag); };
+}
+
+void RegisterLostGameScreen()
+{
+    Doc::SetLostGameScreen([](PControl* root) { new MenuMain(root); });
 }

@@ -37,9 +37,6 @@ void ReplaceScreen(PControl* screen, const std::function<void(PControl* parent)>
 // screen: opened after it, the note is not cleared away by a screen that clears every window.
 void ReplaceScreenWithNote(PControl* screen, const std::function<void(PControl* parent)>& next,
                            const char* noteKey);
-// What follows a board when the network session is lost: the main menu, then the note that says
-// so (after the menu, which clears away every other window).
-void EndLostSession(PControl* parent);
 // Replaces the window by the in-game menu.
 void ReturnToGameMenu(PWindow* window);
 // A factory for a screen with the parent as its only argument.
@@ -53,6 +50,9 @@ PWindow* OpenScreen(ScreenLinks::FlagFactory factory, PControl* parent, int flag
 
 // Gives the main menu's "GameLoad" and "Options" their screens, and the boards their in-game menu.
 void RegisterSaveAndOptionMenus();
+// Makes the main menu what a running game whose network session is lost returns to: it clears
+// away every window of the game, and the document's note then shows over it.
+void RegisterLostGameScreen();
 
 // The names the board screens carry among the root's windows.
 inline constexpr const char* BOARD_2D_NAME = "SelvanBoard";

@@ -139,22 +139,13 @@ void SelvanBoard::OnLoop(float dt)
     }
     Doc& doc = *GetDoc();
     Game& game = BoardGame();
-    const bool lost = doc.SessionLost;
     // An animation holds this computer's moves (the document's step then only sends what changed,
     // tiles and all), not what the board shows: a state taken from the network meanwhile has moved
     // the game on, and its tiles are shown from the next frame on.
     if (AnimationRunning())
     {
-        if (!lost)
-        {
-            doc.OnFrame(dt);
-        }
+        doc.OnFrame(dt);
         ShowPlantationEvents();
-        return;
-    }
-    if (lost && IsActiveWindow())
-    {
-        OnSessionLost();
         return;
     }
     if (game.gameOver != 0)
@@ -163,10 +154,7 @@ void SelvanBoard::OnLoop(float dt)
         return;
     }
     doc.ResultsOpened = false;
-    if (!lost)
-    {
-        doc.OnFrame(dt);
-    }
+    doc.OnFrame(dt);
     ShowPlantationEvents();
     doc.MarkGameSeen();
 }
@@ -198,11 +186,6 @@ void SelvanBoard::OnGameOver()
         OpenScreen(GetScreenLinks().results, GetParent(), 0);
     }
     BoardGame().ClearPlantationEvents();
-}
-
-void SelvanBoard::OnSessionLost()
-{
-    ReplaceScreen(this, EndLostSession);
 }
 
 void SelvanBoard::RefreshViews(const PlantationEvent& event)

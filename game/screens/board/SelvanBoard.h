@@ -67,8 +67,6 @@ private:
     void ShowPlantationEvents();
     // The game over: the state is sent and the results open once; the board stays beneath them.
     void OnGameOver();
-    // The main menu replaces the board and a note tells the player why.
-    void OnSessionLost();
     void ToggleConsole();
     void Quit();
     void ScrollConsole(int delta);

@@ -213,19 +213,11 @@ void Menu3D::OnLoop(float dt)
         return;
     }
     PControl* const parent = GetParent();
-    if (doc->SessionLost && parent != nullptr && parent->GetFocus() == this)
-    {
-        ReplaceScreen(this, EndLostSession);
-        return;
-    }
     Game* const game = doc->GetGame();
     if (game->gameOver == 0)
     {
         doc->ResultsOpened = false;
-        if (!doc->SessionLost)
-        {
-            doc->OnFrame(dt);
-        }
+        doc->OnFrame(dt);
         if (!game->plantationEvents.IsEmpty())
         {
             m_island->Rebuild();

@@ -241,17 +241,53 @@ TEST_F(DocFrameTest, HoldingShiftKeepsComputerSeatsWaiting)
     PCore::Shutdown();
 }
 
-TEST_F(DocFrameTest, ALostSessionClosesTheNetworkAndEmptiesTheGame)
+// Only a game under way ends with its lost session: in the lobby the new-game screen tells of it
+// and stays.
+TEST_F(DocFrameTest, ALostSessionEndsAGameUnderWayAndNothingMovesMeanwhile)
 {
-    t.doc.SessionLost = true;
-    t.doc.SidePanelOpen = true;
-    t.doc.MainPlayer = 2;
-    t.doc.OnFrame(16.0f);
-    EXPECT_EQ(host.calls.front(), "close");
-    EXPECT_FALSE(t.doc.SessionLost);
-    EXPECT_FALSE(t.doc.SidePanelOpen);
-    EXPECT_EQ(t.doc.MainPlayer, 0);
-    EXPECT_EQ(t.game->playerCount, 0);
+    const struct
+    {
+        const char* what;
+        bool lost;
+        int32_t started;
+        int32_t draft;
+        bool ended;
+    } cases[] = {
+        {"lost while the game runs", true, 1, 0, true},
+        {"lost in the building draft", true, 0, 1, true},
+        {"lost in the lobby", true, 0, 0, false},
+        {"a running game whose session holds", false, 1, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        AITestGame game(3);
+        RecordingHost recorder;
+        game.doc.SessionLost = c.lost;
+        game.doc.SidePanelOpen = true;
+        game.doc.MainPlayer = 2;
+        game.game->started = c.started;
+        game.game->draftLayout = c.draft;
+        // A move without a choice: a frame step would make it and send it.
+        game.SetTurn(1, RoleMayor);
+        game.ClearSeat(1);
+        game.Seat(1)->AddPlantation(PlantationCorn);
+        game.Seat(1)->townColonists = 1;
+        const uint32_t counter = game.game->changeCounter;
+        if (c.lost)
+        {
+            game.doc.OnFrame(16.0f);
+            EXPECT_EQ(game.game->changeCounter, counter) << c.what;
+            EXPECT_TRUE(recorder.calls.empty()) << c.what;
+        }
+        game.doc.EndLostGame();
+        EXPECT_EQ(game.doc.SessionLost, c.lost && !c.ended) << c.what;
+        EXPECT_EQ(recorder.calls,
+                  c.ended ? std::vector<std::string>{"close"} : std::vector<std::string>{})
+            << c.what;
+        EXPECT_EQ(game.doc.SidePanelOpen, !c.ended) << c.what;
+        EXPECT_EQ(game.doc.MainPlayer, c.ended ? 0 : 2) << c.what;
+        EXPECT_EQ(game.game->playerCount, c.ended ? 0 : 3) << c.what;
+    }
 }
 
 TEST_F(DocFrameTest, APersonsMoveGoesOutInTheFrameItIsMadeWhileTheDelayRuns)

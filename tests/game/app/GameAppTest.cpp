@@ -32,6 +32,7 @@
 #include "game/app/AppHelpers.h"
 #include "game/rules/Game.h"
 #include "game/rules/GameLog.h"
+#include "game/screens/ScreenLinks.h"
 #include "game/screens/board/MenuFinish.h"
 #include "game/screens/menus/Intro.h"
 #include "openal/AlDevice.h"
@@ -549,6 +550,43 @@ TEST_F(GameAppTest, ATimedQuestionLosesNoTimeToTheFrameThatDrewIt)
     EXPECT_EQ(remaining[0], static_cast<float>(TIME_MS)) << "drawn, not counting yet";
     EXPECT_EQ(remaining[1], static_cast<float>(TIME_MS)) << "the long frame began before drawing";
     EXPECT_LT(remaining[2], static_cast<float>(TIME_MS)) << "the frames after it count";
+}
+
+// The application's frame shows a lost session whatever window of the running game is active,
+// before that window's next frame.
+TEST_F(GameAppTest, ALostSessionOfARunningGameIsShownAtOnceOverTheActiveWindow)
+{
+    WriteBytes(m_program / "preload/lua/MessageBox.lua",
+               "AddStaticText('MessageBox', 'Text', 24, 22, 500, 122)\n"
+               "AddButton('MessageBox', 'OK', 192, 172, 'b.png', '', '', '', '')\n");
+    WriteBytes(m_program / "preload/message_box/tlo_msg_01.png", testimages::Png(524, 230));
+    RegisterLostGameScreen();
+    TestGameApp app;
+    app.SetFirstScreen(
+        [](PControl* parent) -> PWindow*
+        { return new PWindow(parent, "SelvanBoard", PRect(0, 0, 1024, 768), nullptr); });
+    std::vector<std::string> windows;
+    app.frames = {[](TestGameApp& a)
+                  {
+                      a.GetDocument().GetGame()->started = 1;
+                      new PWindow(a.GetWindowMgr(), "MenuBuilding", PRect(0, 0, 1024, 768),
+                                  nullptr);
+                      a.SetSessionLost();
+                  },
+                  [&](TestGameApp& a)
+                  {
+                      for (uint32_t i = 0; i < a.GetWindowMgr()->GetDescendantCount(); ++i)
+                      {
+                          windows.push_back(a.GetWindowMgr()->GetDescendants()[i]->GetName().Str());
+                      }
+                      windows.push_back("focus " + FocusName(a));
+                      a.Shutdown();
+                  }};
+    app.Go();
+    Doc::SetLostGameScreen(nullptr);
+    EXPECT_EQ(windows, (std::vector<std::string>{"MenuMain", "SessionLost", "focus SessionLost"}));
+    EXPECT_FALSE(app.GetDocument().SessionLost);
+    EXPECT_EQ(app.GetDocument().GetGame()->started, 0);
 }
 
 TEST_F(GameAppTest, TheDisplayModeComesFromTheOptions)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/PWindowMgr.h"
 #include "game/rules/Game.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/tutorial/TutorialController.h"
@@ -474,6 +475,32 @@ TEST_F(MenuBuildingDraftTest, PlacedBuildingsAreMarkedAndUnplaceableOnesDisabled
     EXPECT_EQ(marks, 1);
     EXPECT_NE(std::find(sprites.begin(), sprites.end(), "wyb_bud_ozn.png 165 191 1"),
               sprites.end());
+}
+
+// The draft is a game under way: a session lost there ends it at once, as on the board.
+TEST_F(MenuBuildingDraftTest, ALostSessionEndsTheDraftWithItsNoteOverTheMainMenu)
+{
+    Image("message_box/tlo_msg_01.png", 524, 230);
+    archive->Put("lua/MessageBox.lua",
+                 "AddStaticText('MessageBox', 'Text', 24, 22, 500, 122)\n"
+                 "AddButton('MessageBox', 'OK', 192, 172, 'b.png', '', '', '', '')\n");
+    RegisterLostGameScreen();
+    host.network = true;
+    Seat({SeatRemoteHuman, SeatLocalHuman, SeatAiProfessional});
+    // The application's root, under which the document opens the main menu and its note.
+    PWindowMgr& windows = *app.GetWindowMgr();
+    new MenuBuildingDraft(&windows);
+    t.doc.SessionLost = true;
+    constexpr int FRAMES_IN_A_SECOND = 25;
+    for (int frame = 0; frame < FRAMES_IN_A_SECOND && t.doc.SessionLost; ++frame)
+    {
+        windows.OnLoop(40.0f);
+        t.doc.EndLostGame();
+    }
+    Doc::SetLostGameScreen(nullptr);
+    EXPECT_EQ(WindowNames(windows), (std::vector<std::string>{"MenuMain", "SessionLost"}));
+    EXPECT_EQ(t.game->playerCount, 0);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"close"});
 }
 
 TEST_F(MenuBuildingDraftTest, CancelReturnsToTheGameSetUp)

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Core/PAnimation.h"
@@ -15,10 +17,15 @@
 #include "game/rules/GameMoves.h"
 #include "game/rules/GameReferee.h"
 #include "game/screens/ScreenLinks.h"
+#include "game/screens/board/BuildingAndResultScreens.h"
 #include "game/screens/board/ItemGrid.h"
+#include "game/screens/board/MenuBuilding.h"
 #include "game/screens/board/OpponentEstate.h"
 #include "game/screens/board/PanelConsole.h"
 #include "game/screens/board/PlayerView.h"
+#include "game/screens/menus/MenuGame.h"
+#include "game/screens/menus/MenuOptions.h"
+#include "game/screens/menus/MenuSaveList.h"
 #include "game/screens/tutorial/TutorialController.h"
 #include "tests/support/game/ConsoleFixture.h"
 #include "tests/support/game/GameFixture.h"
@@ -85,6 +92,7 @@ protected:
         PCore::GetInstance().GetAnimationMgr()->Destroy();
         SetTutorial(nullptr);
         GetScreenLinks() = ScreenLinks();
+        Doc::SetLostGameScreen(nullptr);
         ConsoleFixture::TearDown();
     }
 
@@ -185,23 +193,100 @@ TEST_F(SelvanBoardTest, TheResultsOpenOnceWhileTheBoardStaysBeneathThem)
     EXPECT_FALSE(t.doc.ResultsOpened) << "the next game's end opens them again";
 }
 
-TEST_F(SelvanBoardTest, ALostSessionWaitsForTheBoardThenShowsItsNoteOverTheMainMenu)
+// The session lost under whatever lies over the board: within a second of the application's
+// frames every window of the game is gone, the note shows over the main menu, the game is emptied
+// and nothing more goes to the other computers.
+TEST_F(SelvanBoardTest, ALostSessionIsShownAtOnceOverWhateverLiesOverTheBoard)
 {
-    SelvanBoard& board = *Open();
-    OpenRecordedGameMenu(&Root(), 0);
-    t.doc.SessionLost = true;
-    const uint32_t counter = t.game->changeCounter;
-    board.OnLoop(40.0f);
-    EXPECT_EQ(Board(), &board) << "the in-game menu is active: the flag waits";
-    EXPECT_EQ(t.game->changeCounter, counter);
-
-    delete Root().GetDescendant("MenuGame");
-    Root().SetFocus(&board);
-    board.OnLoop(40.0f);
-    Settle(&Root());
-    EXPECT_EQ(Windows(), (std::vector<std::string>{"MenuMain", "SessionLost"}));
-    EXPECT_EQ(Root().GetFocus()->GetName().Str(), "SessionLost");
-    EXPECT_FALSE(t.doc.SessionLost);
+    // The menus' own layouts are their tests' business: a button or two each will do here.
+    for (const auto& [screen, extra] :
+         {std::pair{MenuBuilding::NAME, ""},
+          {MenuGame::NAME, ""},
+          {MenuGameLoad::NAME, ""},
+          {MenuGameSave::NAME, "AddEdit('MenuGameSave', 'Name', 96, 310, 396, 340)\n"},
+          {MenuGameOptions::NAME, ""}})
+    {
+        archive->Put(std::string("lua/") + screen + ".lua",
+                     std::string("AddButton('") + screen +
+                         "', 'Back', 10, 600, 'b.png', '', '', '', '')\n" + extra);
+    }
+    Image(MenuBuilding::BACKGROUND, 1024, 768);
+    Image(MenuGame::BACKGROUND, 522, 454);
+    for (const char* folder : {"menu_dod_load/", "menu_dod_save/", "menu_dod_opcje/"})
+    {
+        for (const char* picture : {"p_g00", "p_g01", "suwak"})
+        {
+            Image(std::string(folder) + picture + ".png", 12, 14);
+            Mask(std::string(folder) + picture + "_mask.png", 12, 14);
+        }
+    }
+    RegisterBuildingAndResultScreens();
+    RegisterSaveAndOptionMenus();
+    RegisterLostGameScreen();
+    host.network = true;
+    struct Case
+    {
+        const char* what;
+        std::function<void(SelvanBoard&)> open;
+        const char* active;
+    };
+    const Case cases[] = {
+        {"the board alone", [](SelvanBoard&) {}, "SelvanBoard"},
+        {"the building menu",
+         [this](SelvanBoard&) { OpenScreen(GetScreenLinks().buildingMenu, &Root(), 0); },
+         MenuBuilding::NAME},
+        {"the in-game menu",
+         [this](SelvanBoard&) { OpenScreen(GetScreenLinks().inGameMenu, &Root(), 0); },
+         MenuGame::NAME},
+        {"the save menu", [this](SelvanBoard&) { new MenuGameSave(&Root()); }, MenuGameSave::NAME},
+        {"the load menu", [this](SelvanBoard&) { new MenuGameLoad(&Root()); }, MenuGameLoad::NAME},
+        {"the options", [this](SelvanBoard&) { new MenuGameOptions(&Root()); },
+         MenuGameOptions::NAME},
+        {"the question over the load menu",
+         [this](SelvanBoard&)
+         {
+             new MenuGameLoad(&Root());
+             ShowMessageBox("AbandonDlg", "Abandon", true, true, 0);
+         },
+         "AbandonDlg"},
+        {"the chat in the large console",
+         [](SelvanBoard& board)
+         {
+             Act(board, "ConsoleSwitch");
+             Act(board, "ChatSwitch");
+         },
+         "SelvanBoard"},
+    };
+    for (const Case& c : cases)
+    {
+        while (Root().GetDescendantCount() > 0)
+        {
+            delete Root().GetDescendants()[0];
+        }
+        ASSERT_EQ(SetUpMatch(t.doc, MatchSetup()), 1);
+        t.game = t.doc.GetGame();
+        t.Seat(0)->SetSeatType(SeatLocalHuman);
+        t.doc.ResetViewSeats();
+        SelvanBoard& board = *Open();
+        c.open(board);
+        Settle(&Root());
+        ASSERT_EQ(Root().GetFocus()->GetName().Str(), c.active) << c.what;
+        host.calls.clear();
+        // A computer seat is on turn: a game that went on would move it and send the move.
+        t.SetTurn(1, RoleMayor);
+        t.doc.SessionLost = true;
+        constexpr int FRAMES_IN_A_SECOND = 25;
+        for (int frame = 0; frame < FRAMES_IN_A_SECOND && t.doc.SessionLost; ++frame)
+        {
+            Root().OnLoop(40.0f);
+            t.doc.EndLostGame();
+        }
+        EXPECT_FALSE(t.doc.SessionLost) << c.what;
+        EXPECT_EQ(Windows(), (std::vector<std::string>{"MenuMain", "SessionLost"})) << c.what;
+        EXPECT_EQ(Root().GetFocus()->GetName().Str(), "SessionLost") << c.what;
+        EXPECT_EQ(t.game->playerCount, 0) << c.what;
+        EXPECT_EQ(host.calls, std::vector<std::string>{"close"}) << c.what;
+    }
 }
 
 TEST_F(SelvanBoardTest, NothingOfTheGameMovesWhileAnAnimationPlays)

@@ -114,6 +114,7 @@ protected:
     {
         SetTutorial(nullptr);
         GetScreenLinks() = ScreenLinks();
+        Doc::SetLostGameScreen(nullptr);
         ConsoleFixture::TearDown();
     }
 
@@ -284,21 +285,50 @@ TEST_F(Menu3DTest, TheResultsOpenOnceAfterTheGameEnds)
     EXPECT_FALSE(t.doc.ResultsOpened);
 }
 
-TEST_F(Menu3DTest, ALostSessionLeavesForTheMainMenuAndItsNoteOnlyWhileTheScreenHasTheFocus)
+// Within a second of the application's frames, whatever lies over the screen.
+TEST_F(Menu3DTest, ALostSessionLeavesForTheMainMenuAndItsNoteWhateverHasTheFocus)
 {
-    Open();
-    PWindow* const over = OpenNamed(&Root(), "MenuGame");
-    Root().SetFocus(over);
-    t.doc.SessionLost = true;
-    Screen()->OnLoop(16.0f);
-    ASSERT_NE(Screen(), nullptr) << "waits under the in-game menu";
-    delete over;
-    Root().SetFocus(Screen());
-    Screen()->OnLoop(16.0f);
-    Settle(&Root());
-    EXPECT_EQ(Windows(), (std::vector<std::string>{"MenuMain", "SessionLost"}))
-        << "the note stays over the menu";
-    EXPECT_EQ(Root().GetFocus()->GetName().Str(), "SessionLost");
+    RegisterLostGameScreen();
+    const struct
+    {
+        const char* what;
+        const char* over;
+        bool sidePanel;
+    } cases[] = {
+        {"the screen alone", nullptr, false},
+        {"the side panel open for a trade or a shipment", nullptr, true},
+        {"the in-game menu over it", "MenuGame", false},
+        {"the quit question over it", "QuitDlg", false},
+    };
+    for (const auto& c : cases)
+    {
+        while (Root().GetDescendantCount() > 0)
+        {
+            delete Root().GetDescendants()[0];
+        }
+        ASSERT_EQ(SetUpMatch(t.doc, MatchSetup()), 1);
+        t.game = t.doc.GetGame();
+        Open();
+        if (c.sidePanel)
+        {
+            PActionEvent toggle = Action("CelloSwitch");
+            Screen()->ActionPerformed(&toggle);
+        }
+        if (c.over != nullptr)
+        {
+            Root().SetFocus(OpenNamed(&Root(), c.over));
+        }
+        t.doc.SessionLost = true;
+        constexpr int FRAMES_IN_A_SECOND = 60;
+        for (int frame = 0; frame < FRAMES_IN_A_SECOND && t.doc.SessionLost; ++frame)
+        {
+            Root().OnLoop(16.0f);
+            t.doc.EndLostGame();
+        }
+        EXPECT_EQ(Windows(), (std::vector<std::string>{"MenuMain", "SessionLost"})) << c.what;
+        EXPECT_EQ(Root().GetFocus()->GetName().Str(), "SessionLost") << c.what;
+        EXPECT_EQ(t.game->playerCount, 0) << c.what;
+    }
 }
 
 TEST_F(Menu3DTest, KeysOpenTheGameMenuAndAreIgnoredDuringATutorialStep)
