@@ -136,6 +136,31 @@ TEST(PArchiveDIR, NamesLongerThanTheCacheRecordAreAFailedLoadNotAnOverflow)
     EXPECT_EQ(0u, size);
 }
 
+TEST(PArchiveDIR, ANameThatFillsTheCacheRecordIsNeverCachedUnderItsCutName)
+{
+    // Names of the record's size and longer, 256 and 300 bytes; a file name on the disk holds 255
+    // at most, so the longer one runs through a folder.
+    const std::string folderOf200 = "d/" + std::string(200, 'n') + "/";
+    for (const std::string& longName :
+         {"d/" + std::string(DirEntry::NAME_SIZE - 2, 'n'), folderOf200 + std::string(97, 'n')})
+    {
+        const TempFolder folder;
+        // The name as a record one byte short of it would hold it: another file of its own.
+        const std::string cutName = longName.substr(0, DirEntry::NAME_SIZE - 1);
+        WriteBytes(folder / longName, "long");
+        WriteBytes(folder / cutName, "cut");
+        PArchiveDIR archive(folder.Path().c_str());
+        uint8_t* buffer = nullptr;
+        uint32_t size = 0;
+        archive.GetBuffer(longName.c_str(), &buffer, &size);
+        EXPECT_EQ(nullptr, buffer) << longName.size();
+        EXPECT_EQ(0u, size) << longName.size();
+        archive.GetBuffer(cutName.c_str(), &buffer, &size);
+        ASSERT_NE(nullptr, buffer) << longName.size();
+        EXPECT_EQ("cut", Text(buffer, size)) << longName.size();
+    }
+}
+
 TEST(PArchiveDIR, FilesThatCannotBeReadAsFilesAreAFailedLoad)
 {
     const TempFolder folder;

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 #include <zip.h>
 
@@ -220,5 +225,75 @@ TEST(PArchiveZIP, DamagedMembersAreFailedLoads)
         const Loaded loaded = LoadMember(archive, c.member);
         EXPECT_EQ(0, loaded.result) << c.what;
         EXPECT_FALSE(loaded.hasBlock) << c.what;
+    }
+}
+
+namespace
+{
+// Lets the address space grow by at most that many bytes more, so that an allocation sized by a
+// claim larger than that fails, ending the process, instead of passing unseen.
+bool CapAddressSpaceGrowth(uint64_t bytes)
+{
+    std::ifstream statm("/proc/self/statm");
+    uint64_t pages = 0;
+    rlimit cap{};
+    if (!(statm >> pages) || getrlimit(RLIMIT_AS, &cap) != 0)
+    {
+        return false;
+    }
+    const uint64_t limit = pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) + bytes;
+    cap.rlim_cur = std::min<rlim_t>(limit, cap.rlim_max);
+    return setrlimit(RLIMIT_AS, &cap) == 0;
+}
+} // namespace
+
+TEST(PArchiveZIP, ACompressedSizeBeyondTheFileIsRefusedBeforeAnyBlockIsMade)
+{
+    const TempFolder folder;
+    const std::string stored = "stored member bytes";
+    // The member after it gives a whole read block behind the stored bytes, so that a claim not
+    // held against the file would be read and served.
+    WriteZip(folder / "good.zip", {{"stored", stored, false}, {"after", Noise(20000, 7), false}});
+    const std::string good = ReadBytes(folder / "good.zip");
+    const uint32_t fileSize = static_cast<uint32_t>(good.size());
+    // The stored member's local header opens the file; its directory record opens the directory.
+    const size_t central = PReadLE32(&good[good.rfind("PK\x05\x06") + 16]);
+    ASSERT_EQ(0, good.compare(central, 4, "PK\x01\x02"));
+    const auto storedSize = static_cast<uint32_t>(stored.size());
+
+    const struct
+    {
+        const char* what;
+        uint32_t compressed;
+        uint32_t uncompressed;
+    } cases[] = {
+        {"one byte more than the file", fileSize + 1, storedSize},
+        {"the most the field holds", UINT32_MAX, storedSize},
+        {"the most the field holds, 4 GiB uncompressed", UINT32_MAX, UINT32_MAX},
+    };
+    for (const auto& c : cases)
+    {
+        // Both sizes, in the local header and again in the directory record.
+        std::string bytes = good;
+        PutU32(bytes, 18, c.compressed);
+        PutU32(bytes, 22, c.uncompressed);
+        PutU32(bytes, central + 20, c.compressed);
+        PutU32(bytes, central + 24, c.uncompressed);
+        WriteBytes(folder / "bad.zip", bytes);
+        PArchiveZIP archive((folder / "bad.zip").c_str());
+        ASSERT_EQ(1, archive.IsArchiveOpened()) << c.what;
+        // The load runs in a child that may grow by a gibibyte at most: a block made for a claim
+        // of 4 GiB ends it.
+        EXPECT_EXIT(
+            {
+                if (!CapAddressSpaceGrowth(uint64_t{1} << 30))
+                {
+                    _exit(2);
+                }
+                const Loaded loaded = LoadMember(archive, "stored");
+                _exit(loaded.result == 0 && !loaded.hasBlock ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "")
+            << c.what;
     }
 }

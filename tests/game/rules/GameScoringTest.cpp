@@ -102,6 +102,37 @@ TEST(Scoring, PlacesShareTiesAndSkipNoNumber)
                  "Bob took the first place with 40 Victory Points, 5 doubloons and 0 goods");
 }
 
+TEST(Scoring, TheEndOfTheGameLogsThePlaceOfTheLastSeatToo)
+{
+    const struct
+    {
+        int32_t seats;
+        const char* lastLine;
+    } cases[] = {
+        {3, "Cid took the third place with 10 Victory Points, 0 doubloons and 0 goods"},
+        {4, "Dee took the fourth place with 10 Victory Points, 0 doubloons and 0 goods"},
+        {5, "Eve took the fifth place with 10 Victory Points, 0 doubloons and 0 goods"},
+    };
+    for (const auto& c : cases)
+    {
+        StartedGame started(c.seats);
+        Game& game = started.game;
+        // Every seat a place of its own, the last seat the last place.
+        for (int32_t seat = 0; seat < c.seats; ++seat)
+        {
+            Player* const player = started.Seat(seat);
+            Strip(player);
+            player->vpChips = (c.seats - seat) * 10;
+            player->doubloons = 0;
+        }
+        game.lastRound = 1;
+        game.EndRound();
+        ASSERT_EQ(game.gameOver, 1) << c.seats;
+        EXPECT_EQ(started.Seat(c.seats - 1)->place, c.seats);
+        EXPECT_STREQ(game.logLines.GetTail()->text, c.lastLine);
+    }
+}
+
 TEST(Scoring, BuildingPointsCountEvenUnoccupied)
 {
     StartedGame started(3);

@@ -205,7 +205,7 @@ TEST(Mayor, RefillsTheShipForTheEmptySlotsAtLeastOnePerSeat)
     {
         int32_t emptySlots, supply;
         int32_t ship, lastRound;
-    } cases[] = {{0, 55, 3, 0}, {5, 55, 5, 0}, {5, 4, 4, 1}};
+    } cases[] = {{0, 55, 3, 0}, {5, 55, 5, 0}, {5, 5, 5, 0}, {5, 4, 4, 1}};
     for (const auto& c : cases)
     {
         StartedGame started(3);
@@ -217,10 +217,15 @@ TEST(Mayor, RefillsTheShipForTheEmptySlotsAtLeastOnePerSeat)
             Give(started.Seat(2), LargeIndigoPlant, 1); // 2 empty slots
             Give(started.Seat(1), TobaccoStorage, 0);   // 3 empty slots
         }
+        const int32_t entries = game.logHistory.GetCount();
         game.RefillColonistShip();
         EXPECT_EQ(game.colonistShip, c.ship);
         EXPECT_EQ(game.colonistSupply, c.supply - c.ship);
-        EXPECT_EQ(game.lastRound, c.lastRound);
+        EXPECT_EQ(game.lastRound, c.lastRound) << c.supply;
+        // Only a last round that begins here is announced.
+        EXPECT_EQ(game.logHistory.GetCount() - entries, c.lastRound) << c.supply;
+        EXPECT_EQ(game.logHistory.GetTail()->command == LogLastRoundColonists, c.lastRound == 1)
+            << c.supply;
     }
 }
 
