@@ -123,7 +123,7 @@ void NetPlay::SendGameState()
     // The host's goes to each client as its link takes it.
     const DWORD messageSize = size + NET_TYPE_BYTES;
     const bool sent =
-        hosting ? SendStateToClients(m_stateBuffer, messageSize)
+        hosting ? SendStateToClients(m_stateBuffer, messageSize, game->gameOver != 0)
                 : m_session.Send(m_stateBuffer, messageSize, m_session.GetHostPlayerId()) != 0;
     if (!sent)
     {

@@ -73,7 +73,10 @@ constexpr int NET_MOVE_STATE_BURST = 16;
 // that it carries the log entries and tile events of every state the client missed, and sends it
 // once the link has sent what it held. A kept state goes out all the same before the next would
 // number it more than NET_MAX_HELD_STEP past the last the client got (a client refuses a state
-// far ahead of its own), or would no longer fit a state message.
+// far ahead of its own), or would no longer fit a state message. The state of a finished game is
+// never kept: it goes to the link at once, after what was kept before it, so that no later word
+// (a player leaving, the host's close) reaches the client ahead of the game's end. No peer makes
+// the host send a state once its game is over, so nothing outruns a slow line there.
 constexpr int32_t NET_MAX_HELD_STEP = 500;
 // The tile events a kept state carries, the newest: a view shows the latest few.
 constexpr int NET_MAX_HELD_TILE_EVENTS = 100;
@@ -222,11 +225,13 @@ private:
     bool IsGameFinished();
     // The host hands the state message to each seated client's link (OfferState); false when a
     // send failed.
-    bool SendStateToClients(const BYTE* message, DWORD size);
+    bool SendStateToClients(const BYTE* message, DWORD size, bool finished);
     // A client whose link holds nothing unsent gets the state now; otherwise it is kept as that
-    // client's newest, over the one kept before.
+    // client's newest, over the one kept before (KeepOrSend). A finished game's state is not
+    // kept.
     struct ClientLink;
-    bool OfferState(ClientLink& link, const BYTE* message, DWORD size);
+    bool OfferState(ClientLink& link, const BYTE* message, DWORD size, bool finished);
+    bool KeepOrSend(ClientLink& link, const BYTE* message, DWORD size);
     bool SendToClient(ClientLink& link, std::vector<BYTE> message);
     // The kept state with the later one read over it, carrying the entries and tile events of
     // both; empty when the two do not fit one state message.

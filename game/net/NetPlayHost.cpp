@@ -261,7 +261,7 @@ void NetPlay::OnPumped()
     }
 }
 
-bool NetPlay::SendStateToClients(const BYTE* message, DWORD size)
+bool NetPlay::SendStateToClients(const BYTE* message, DWORD size, bool finished)
 {
     bool sent = true;
     for (int i = 0; i < SeatTable::SEAT_COUNT; ++i)
@@ -280,12 +280,22 @@ bool NetPlay::SendStateToClients(const BYTE* message, DWORD size)
             link = m_clientLinks.insert(m_clientLinks.end(),
                                         ClientLink{peer, NetSequenceBefore(number), {}});
         }
-        sent = OfferState(*link, message, size) && sent;
+        sent = OfferState(*link, message, size, finished) && sent;
     }
     return sent;
 }
 
-bool NetPlay::OfferState(ClientLink& link, const BYTE* message, DWORD size)
+bool NetPlay::OfferState(ClientLink& link, const BYTE* message, DWORD size, bool finished)
+{
+    bool sent = KeepOrSend(link, message, size);
+    if (finished && !link.kept.empty())
+    {
+        sent = SendToClient(link, std::exchange(link.kept, {})) && sent;
+    }
+    return sent;
+}
+
+bool NetPlay::KeepOrSend(ClientLink& link, const BYTE* message, DWORD size)
 {
     if (link.kept.empty())
     {

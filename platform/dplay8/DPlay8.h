@@ -253,7 +253,8 @@ struct IDirectPlay8Peer
     virtual HRESULT GetLocalHostAddresses(IDirectPlay8Address** addresses, DWORD* count,
                                           DWORD flags) = 0;
     virtual HRESULT CancelAsyncOperation(DPNHANDLE handle, DWORD flags) = 0;
-    // Ends everything at once; no message is delivered from here on.
+    // Ends the session: what is queued on its connections still goes out, for a bounded time, and
+    // then everything ends; no message is delivered from here on.
     virtual HRESULT Close(DWORD flags) = 0;
 
 protected:

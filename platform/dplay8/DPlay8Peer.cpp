@@ -28,8 +28,10 @@ constexpr uint64_t LINK_TIMEOUT_MS = 5000;
 constexpr uint64_t HANDSHAKE_TIMEOUT_MS = 5000;
 constexpr uint64_t SHORT_HANDSHAKE_MS = 1000;
 constexpr uint64_t CONNECT_TIMEOUT_MS = 5000;
-// An answered connection is closed once its answer left, or after this.
+// An answered connection is closed once its answer left, or after this; a closing peer gives what
+// it queued as long to go out, looking again after each pause.
 constexpr uint64_t LINGER_MS = 2000;
+constexpr auto CLOSE_PAUSE = std::chrono::milliseconds(2);
 // Enumeration defaults: tries, the pause between them and the wait after the last one.
 constexpr DWORD ENUM_DEFAULT_COUNT = 4;
 constexpr DWORD ENUM_DEFAULT_RETRY_MS = 500;
@@ -510,6 +512,7 @@ public:
 
     HRESULT Close(DWORD) override
     {
+        Linger();
         m_state = State::Closed;
         m_connections.clear();
         m_enums.clear();
@@ -652,6 +655,28 @@ private:
         link->frameEnds.push_back(link->out.size());
         link->lastSend = NowMs();
         Flush(*link);
+    }
+
+    // What is queued still goes out before the connections close, for a bounded time: the last
+    // words of a session (a game's final state, a chat line) reach the others rather than die in
+    // the queue. A broken link sends nothing more. The time is the system's, not the tests' clock.
+    void Linger()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(LINGER_MS);
+        for (;;)
+        {
+            bool queued = false;
+            for (auto& [key, link] : m_connections)
+            {
+                Flush(*link);
+                queued = queued || (!link->broken && !link->out.empty());
+            }
+            if (!queued || std::chrono::steady_clock::now() >= end)
+            {
+                return;
+            }
+            std::this_thread::sleep_for(CLOSE_PAUSE);
+        }
     }
 
     void Flush(Connection& link)

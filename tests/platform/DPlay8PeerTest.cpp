@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <netinet/in.h>
 #include <string>
@@ -16,6 +18,7 @@
 #include "dplay8/DPlay8.h"
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
+#include "support/CaseNames.h"
 
 namespace
 {
@@ -128,6 +131,22 @@ protected:
             *id = dplay8::BodyReader(frames.front().body).U32();
         }
         return member;
+    }
+
+    // A member whose connection reaches the host through the stream that wrap makes of the host's
+    // end; the host's welcome goes into welcome.
+    std::unique_ptr<dplay8::Stream> MemberBehind(
+        const std::function<std::unique_ptr<dplay8::Stream>(std::unique_ptr<dplay8::Stream>)>& wrap,
+        dplay8::Frame& welcome)
+    {
+        const GUID instance = Instance();
+        auto [member, theirs] = dplay8::MakeMemoryPair();
+        EXPECT_TRUE(dplay8test::AdoptConnection(wrap(std::move(theirs))));
+        Join(*member, instance);
+        WorkAt(now);
+        const std::vector<dplay8::Frame> frames = Received(*member);
+        welcome = frames.empty() ? dplay8::Frame{} : frames.front();
+        return std::move(member);
     }
 
     // Frames the host sent so far.
@@ -606,15 +625,13 @@ private:
 TEST_F(DPlay8Host, TheSendQueueOfAPlayerCountsTheMessagesAndBytesNotWhollyWritten)
 {
     size_t room = SIZE_MAX;
-    const GUID instance = Instance();
-    auto [member, theirs] = dplay8::MakeMemoryPair();
-    ASSERT_TRUE(
-        dplay8test::AdoptConnection(std::make_unique<GatedStream>(std::move(theirs), room)));
-    Join(*member, instance);
-    WorkAt(now);
-    const std::vector<dplay8::Frame> welcome = Received(*member);
-    ASSERT_EQ(welcome.front().kind, dplay8::FRAME_WELCOME);
-    dplay8::BodyReader reader(welcome.front().body);
+    dplay8::Frame welcome;
+    const auto member =
+        MemberBehind([&](std::unique_ptr<dplay8::Stream> theirs)
+                     { return std::make_unique<GatedStream>(std::move(theirs), room); },
+                     welcome);
+    ASSERT_EQ(welcome.kind, dplay8::FRAME_WELCOME);
+    dplay8::BodyReader reader(welcome.body);
     const DPNID id = reader.U32();
     const DPNID hostId = reader.U32();
     DWORD messages = 7;
@@ -670,6 +687,118 @@ TEST_F(DPlay8Host, TheSendQueueOfAPlayerCountsTheMessagesAndBytesNotWhollyWritte
     EXPECT_EQ(messages, 0u);
     EXPECT_EQ(bytes, 0u);
 }
+
+// How fast the host's end of a member's connection takes bytes once the test meters it: so many
+// for every millisecond since then. At 0 it takes nothing for a time far past any sound bound and
+// then everything, so that a host that waited on it without a bound fails the test rather than
+// hanging it.
+struct Meter
+{
+    size_t bytesPerMs = SIZE_MAX;
+    std::chrono::steady_clock::time_point since;
+    size_t taken = 0;
+    static constexpr auto GIVE_UP = std::chrono::seconds(60);
+};
+
+class MeteredStream : public dplay8::Stream
+{
+public:
+    MeteredStream(std::unique_ptr<dplay8::Stream> inner, std::shared_ptr<Meter> meter)
+        : m_inner(std::move(inner)), m_meter(std::move(meter))
+    {
+    }
+    int GetFd() const override { return -1; }
+    long Read(uint8_t* data, size_t size) override { return m_inner->Read(data, size); }
+    long Write(const uint8_t* data, size_t size) override
+    {
+        Meter& meter = *m_meter;
+        const auto passed = std::chrono::steady_clock::now() - meter.since;
+        const auto ms = static_cast<size_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(passed).count());
+        size_t room = size;
+        if (meter.bytesPerMs == 0)
+        {
+            room = passed >= Meter::GIVE_UP ? size : 0;
+        }
+        else if (meter.bytesPerMs != SIZE_MAX)
+        {
+            room = meter.bytesPerMs * ms - std::min(meter.bytesPerMs * ms, meter.taken);
+        }
+        const long taken = m_inner->Write(data, std::min(size, room));
+        meter.taken += taken > 0 ? static_cast<size_t>(taken) : 0;
+        return taken;
+    }
+
+private:
+    std::unique_ptr<dplay8::Stream> m_inner;
+    std::shared_ptr<Meter> m_meter;
+};
+
+// A host that closes while its messages to a member still wait for a slow line lets them go out
+// first, whole and in order; a member that takes nothing keeps the close waiting only for a
+// bounded time.
+struct ClosingCase
+{
+    const char* name;
+    size_t bytesPerMs;
+    // The messages the member gets of the four sent.
+    size_t delivered;
+};
+
+class DPlay8HostClosing : public DPlay8Host, public testing::WithParamInterface<ClosingCase>
+{
+};
+
+TEST_P(DPlay8HostClosing, LetsWhatIsQueuedToAMemberGoOutWithinABound)
+{
+    const auto meter = std::make_shared<Meter>();
+    dplay8::Frame welcome;
+    const auto member =
+        MemberBehind([&](std::unique_ptr<dplay8::Stream> theirs)
+                     { return std::make_unique<MeteredStream>(std::move(theirs), meter); },
+                     welcome);
+    ASSERT_EQ(welcome.kind, dplay8::FRAME_WELCOME);
+    const DPNID id = dplay8::BodyReader(welcome.body).U32();
+
+    meter->bytesPerMs = GetParam().bytesPerMs;
+    meter->since = std::chrono::steady_clock::now();
+    const std::vector<std::string> sent{"a8000", "b8000", "c8000", "d8000"};
+    for (const std::string& message : sent)
+    {
+        std::vector<BYTE> payload(8000, static_cast<BYTE>(message[0]));
+        DPN_BUFFER_DESC buffer{static_cast<DWORD>(payload.size()), payload.data()};
+        ASSERT_EQ(peer->SendTo(id, &buffer, 1, 0, nullptr, nullptr, 0), DPN_OK);
+    }
+    DWORD queued = 0;
+    ASSERT_EQ(peer->GetSendQueueInfo(id, &queued, nullptr, 0), DPN_OK);
+    ASSERT_GT(queued, 0u) << "the line holds the messages";
+    messages.clear();
+    ASSERT_EQ(peer->Close(0), DPN_OK);
+    EXPECT_TRUE(messages.empty()) << "a closing peer tells its handler nothing";
+
+    // Each data message by its first byte and its size.
+    std::vector<std::string> got;
+    for (const dplay8::Frame& frame : Received(*member))
+    {
+        dplay8::BodyReader body(frame.body);
+        body.U32();
+        size_t size = 0;
+        const uint8_t* const bytes = body.Rest(&size);
+        if (frame.kind == dplay8::FRAME_DATA && size != 0)
+        {
+            got.push_back(static_cast<char>(bytes[0]) + std::to_string(size));
+        }
+    }
+    const auto delivered = static_cast<ptrdiff_t>(GetParam().delivered);
+    EXPECT_EQ(got, std::vector<std::string>(sent.begin(), sent.begin() + delivered));
+    uint8_t byte = 0;
+    EXPECT_EQ(member->Read(&byte, 1), -1) << "the connection ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, DPlay8HostClosing,
+                         testing::Values(ClosingCase{"a slow line", 64, 4},
+                                         ClosingCase{"a line that takes nothing", 0, 0}),
+                         CaseName<ClosingCase>);
 
 // Strangers on loopback from the addresses given, one connection at a time, each taken in by the
 // host before the next; the ones the host holds read nothing yet, the others read their end.

@@ -2,7 +2,9 @@
 // each connection is handed to the hosting peer (dplay8test::AdoptConnection) behind a stream that
 // takes at most a set number of bytes a second from the host, as a slow network would. The lines
 // do their work in every pass of netmatch::PumpUntil while they live, with those of lines made
-// before them. Held, they pass on nothing: what the host sends waits in its queue.
+// before them. Held, they pass on nothing: what the host sends waits in its queue. A stream keeps
+// what it shares with its lines while the host holds it, which may be after the lines are gone
+// (a closing host still writes what it queued).
 #pragma once
 
 #include <algorithm>
@@ -18,12 +20,19 @@
 
 namespace nettest
 {
+// What the lines and their streams share: the bytes written in all, and whether they are held.
+struct LineState
+{
+    uint64_t written = 0;
+    bool held = false;
+};
+
 class SlowStream final : public dplay8::Stream
 {
 public:
-    SlowStream(std::unique_ptr<dplay8::Stream> inner, double bytesPerSecond, uint64_t& written,
-               const bool& held)
-        : m_inner(std::move(inner)), m_rate(bytesPerSecond), m_written(written), m_held(held)
+    SlowStream(std::unique_ptr<dplay8::Stream> inner, double bytesPerSecond,
+               std::shared_ptr<LineState> state)
+        : m_inner(std::move(inner)), m_rate(bytesPerSecond), m_state(std::move(state))
     {
     }
 
@@ -32,7 +41,7 @@ public:
     int CheckOpen() override { return m_inner->CheckOpen(); }
     long Write(const uint8_t* data, size_t size) override
     {
-        if (m_held)
+        if (m_state->held)
         {
             return 0;
         }
@@ -49,7 +58,7 @@ public:
         if (taken > 0)
         {
             m_budget -= static_cast<double>(taken);
-            m_written += static_cast<uint64_t>(taken);
+            m_state->written += static_cast<uint64_t>(taken);
         }
         return taken;
     }
@@ -60,8 +69,7 @@ private:
 
     std::unique_ptr<dplay8::Stream> m_inner;
     double m_rate;
-    uint64_t& m_written;
-    const bool& m_held;
+    std::shared_ptr<LineState> m_state;
     double m_budget = 0.0;
     std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
 };
@@ -91,8 +99,8 @@ public:
         return "127.0.0.1:" + std::to_string(m_listener != nullptr ? m_listener->GetPort() : 0);
     }
     // What the host wrote to the lines in all.
-    uint64_t Written() const { return m_written; }
-    void Hold(bool held) { m_held = held; }
+    uint64_t Written() const { return m_state->written; }
+    void Hold(bool held) { m_state->held = held; }
 
     // Every connection that came in goes to the host behind its line.
     void Work()
@@ -106,7 +114,7 @@ public:
             }
             // Without a host the connection is dropped, and the join it began fails.
             dplay8test::AdoptConnection(
-                std::make_unique<SlowStream>(std::move(stream), m_rate, m_written, m_held));
+                std::make_unique<SlowStream>(std::move(stream), m_rate, m_state));
         }
     }
 
@@ -115,7 +123,6 @@ private:
     std::function<void()> m_before = netmatch::ExtraWork();
     std::unique_ptr<dplay8::Listener> m_listener;
     double m_rate;
-    uint64_t m_written = 0;
-    bool m_held = false;
+    std::shared_ptr<LineState> m_state = std::make_shared<LineState>();
 };
 } // namespace nettest
