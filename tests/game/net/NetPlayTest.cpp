@@ -1631,7 +1631,8 @@ TEST_F(NetHeldClient, TakesTheStatesItMissedInAsFewAsTheirNumbersAllow)
 }
 
 // The seat's states sent and made before the host's answers to the earlier ones arrive, as fast
-// clicks or a computer player's turn make them: none is undone, lost or refused.
+// clicks or a computer player's turn make them: none is undone, lost or refused, and the answers
+// leave nothing awaiting one while the move made since is still unsent.
 TEST_F(NetGame, AClientsStatesInARowAreAllTakenAndNoneIsUndoneByAnEarlierAnswer)
 {
     GiveTheRoundTo(2);
@@ -1655,6 +1656,7 @@ TEST_F(NetGame, AClientsStatesInARowAreAllTakenAndNoneIsUndoneByAnEarlierAnswer)
                                          host.game.logLines.GetCount() + ownLines;
                           }));
     EXPECT_EQ(randomplay::RecordBytes(first.game), third) << "an answer undid a later move";
+    EXPECT_FALSE(first.play.AwaitsAnswer()) << "an answered state still awaits its answer";
     first.play.SendGameState();
     EXPECT_TRUE(AllAlike());
     EXPECT_EQ(randomplay::RecordBytes(first.game), third) << "the third move was lost";
