@@ -1699,28 +1699,41 @@ TEST_F(NetGame, AnUnsentMoveTheHostsStateUndoesLeavesNoLineInTheClientsLog)
 }
 
 // A client takes states from the host alone; one it cannot take ends the session there at once,
-// rather than leaving it to wait for a game that never moves.
-TEST_F(NetGame, AClientFedAHostStateItCannotTakeEndsTheSessionVisibly)
+// rather than leaving it to wait for a game that never moves. One it passes over as one it had
+// (the last again, an older one, as a host that sends again would) ends nothing.
+TEST_F(NetGame, AClientEndsTheSessionVisiblyOnlyOverAHostStateItCannotTake)
 {
-    std::unique_ptr<Game> ahead(host.game.Clone());
-    ahead->syncSequence = second.game.syncSequence + 1000;
+    // The host's game under the client's last number and by more.
+    const auto ahead = [&](int32_t by)
+    {
+        std::unique_ptr<Game> state(host.game.Clone());
+        state->syncSequence = NetSequenceBefore(second.game.syncSequence + by);
+        return StateMessage(*state);
+    };
     std::vector<BYTE> damaged(64, 0xEE);
     damaged[0] = NetMsgGameState;
     damaged[1] = damaged[2] = damaged[3] = 0;
     const int32_t next = second.game.syncSequence + 1;
     std::memcpy(damaged.data() + NET_TYPE_BYTES, &next, sizeof next);
-    const std::vector<std::pair<const char*, std::vector<BYTE>>> states = {
-        {"more than a thousand ahead", StateMessage(*ahead)},
-        {"damaged", damaged},
-        {"cut short", std::vector<BYTE>{1, 0, 0, 0, 1}},
+    const struct
+    {
+        const char* name;
+        std::vector<BYTE> state;
+        bool ends;
+    } states[] = {
+        {"more than a thousand ahead", ahead(1001), true},
+        {"damaged", damaged, true},
+        {"cut short", std::vector<BYTE>{1, 0, 0, 0, 1}, true},
+        {"the last again", ahead(0), false},
+        {"an older one", ahead(-1), false},
     };
-    for (const auto& [name, state] : states)
+    for (const auto& [name, state, ends] : states)
     {
         Computer& client = second;
         client.sessionLost = false;
         const std::string before = Held(client);
         Deliver(client, host.session.GetLocalPlayerId(), state);
-        EXPECT_TRUE(client.sessionLost) << name;
+        EXPECT_EQ(client.sessionLost, ends) << name;
         EXPECT_EQ(Held(client), before) << name;
     }
 }
