@@ -14,8 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "Core/PByteOrder.h"
 #include "crt/PRand.h"
 #include "dplay8/DPlay8Stream.h"
+#include "game/net/NetPlayParts.h"
 #include "game/rules/Game.h"
 #include "game/rules/GameMoves.h"
 #include "game/rules/GameReferee.h"
@@ -1581,43 +1583,56 @@ TEST_F(NetHeldClient, TakesTheNewestHundredTilesOfTheStatesItMissed)
     EXPECT_EQ(seats, std::vector<int32_t>(SHOWN_TILES, 0));
 }
 
-// The client's line holds the seat message as the game starts, and the host's game goes on: the
-// state kept for the client goes out as the last that numbers no more than NET_MAX_HELD_STEP past
-// the one before the game's first, and the next is kept in its place. The client takes the two,
-// one after the other.
+// The numbers of the host's states in the order they reached a client, however many of them a
+// pump of its session took.
+std::vector<int32_t>& StatesArrived()
+{
+    static std::vector<int32_t> numbers;
+    return numbers;
+}
+
+void RecordArrivingState(const DPNMSG_RECEIVE* message, NetSession* session)
+{
+    if (message->dwReceiveDataSize >= NET_TYPE_BYTES + NET_SEQUENCE_BYTES &&
+        PReadLE32(message->pReceiveData) == NetMsgGameState)
+    {
+        StatesArrived().push_back(
+            static_cast<int32_t>(PReadLE32(message->pReceiveData + NET_TYPE_BYTES)));
+    }
+    OnNetReceive(message, session);
+}
+
+// The client's line holds a chat line as the game starts, so that even the game's first state is
+// kept for it, and the host's game goes on for two bounds' worth of states: each state kept for
+// the client goes out as the last that numbers no more than NET_MAX_HELD_STEP past the one it got
+// before, and the newest once the line is free.
 TEST_F(NetHeldClient, TakesTheStatesItMissedInAsFewAsTheirNumbersAllow)
 {
+    StatesArrived().clear();
+    client.session.SetCallbacks({RecordArrivingState, OnNetCreatePlayer, OnNetDestroyPlayer,
+                                 OnNetAsyncOpComplete, OnNetConnectComplete, OnNetTerminateSession,
+                                 OnNetPumped});
     line.Hold(true);
+    host.play.SendChat("Ana: the game begins");
     netmatch::StartGame(host, EditionStandard);
     const int32_t first = host.game.syncSequence;
-    for (int32_t number = first + 1; number <= first + NET_MAX_HELD_STEP; ++number)
+    const int32_t last = first + 2 * NET_MAX_HELD_STEP;
+    for (int32_t number = first + 1; number <= last; ++number)
     {
         host.game.MarkChanged();
         host.play.SendGameState();
     }
     line.Hold(false);
-    std::vector<int32_t> taken;
-    ASSERT_TRUE(PumpUntil(all,
-                          [&]
-                          {
-                              if (client.game.started != 0 &&
-                                  (taken.empty() || taken.back() != client.game.syncSequence))
-                              {
-                                  taken.push_back(client.game.syncSequence);
-                              }
-                              return client.game.syncSequence == host.game.syncSequence;
-                          }));
-    // Both may arrive within one pump, where only the second is seen taken.
-    ASSERT_FALSE(taken.empty());
-    EXPECT_EQ(taken.back(), first + NET_MAX_HELD_STEP);
-    for (const int32_t number : taken)
-    {
-        EXPECT_GE(number, first + NET_MAX_HELD_STEP - 1) << "a state sent before the bound";
-    }
+    ASSERT_TRUE(PumpUntil(all, [&] { return client.game.syncSequence == last; }));
+    // A new link counts as having had the number before the game's first.
+    EXPECT_EQ(StatesArrived(), (std::vector<int32_t>{first + NET_MAX_HELD_STEP - 1,
+                                                     first + 2 * NET_MAX_HELD_STEP - 1, last}));
+    EXPECT_FALSE(client.sessionLost);
 }
 
 // The seat's states sent and made before the host's answers to the earlier ones arrive, as fast
-// clicks or a computer player's turn make them: none is undone, lost or refused.
+// clicks or a computer player's turn make them: none is undone, lost or refused, and the answers
+// leave nothing awaiting one while the move made since is still unsent.
 TEST_F(NetGame, AClientsStatesInARowAreAllTakenAndNoneIsUndoneByAnEarlierAnswer)
 {
     GiveTheRoundTo(2);
@@ -1641,6 +1656,7 @@ TEST_F(NetGame, AClientsStatesInARowAreAllTakenAndNoneIsUndoneByAnEarlierAnswer)
                                          host.game.logLines.GetCount() + ownLines;
                           }));
     EXPECT_EQ(randomplay::RecordBytes(first.game), third) << "an answer undid a later move";
+    EXPECT_FALSE(first.play.AwaitsAnswer()) << "an answered state still awaits its answer";
     first.play.SendGameState();
     EXPECT_TRUE(AllAlike());
     EXPECT_EQ(randomplay::RecordBytes(first.game), third) << "the third move was lost";
@@ -1683,28 +1699,41 @@ TEST_F(NetGame, AnUnsentMoveTheHostsStateUndoesLeavesNoLineInTheClientsLog)
 }
 
 // A client takes states from the host alone; one it cannot take ends the session there at once,
-// rather than leaving it to wait for a game that never moves.
-TEST_F(NetGame, AClientFedAHostStateItCannotTakeEndsTheSessionVisibly)
+// rather than leaving it to wait for a game that never moves. One it passes over as one it had
+// (the last again, an older one, as a host that sends again would) ends nothing.
+TEST_F(NetGame, AClientEndsTheSessionVisiblyOnlyOverAHostStateItCannotTake)
 {
-    std::unique_ptr<Game> ahead(host.game.Clone());
-    ahead->syncSequence = second.game.syncSequence + 1000;
+    // The host's game under the client's last number and by more.
+    const auto ahead = [&](int32_t by)
+    {
+        std::unique_ptr<Game> state(host.game.Clone());
+        state->syncSequence = NetSequenceBefore(second.game.syncSequence + by);
+        return StateMessage(*state);
+    };
     std::vector<BYTE> damaged(64, 0xEE);
     damaged[0] = NetMsgGameState;
     damaged[1] = damaged[2] = damaged[3] = 0;
     const int32_t next = second.game.syncSequence + 1;
     std::memcpy(damaged.data() + NET_TYPE_BYTES, &next, sizeof next);
-    const std::vector<std::pair<const char*, std::vector<BYTE>>> states = {
-        {"more than a thousand ahead", StateMessage(*ahead)},
-        {"damaged", damaged},
-        {"cut short", std::vector<BYTE>{1, 0, 0, 0, 1}},
+    const struct
+    {
+        const char* name;
+        std::vector<BYTE> state;
+        bool ends;
+    } states[] = {
+        {"more than a thousand ahead", ahead(1001), true},
+        {"damaged", damaged, true},
+        {"cut short", std::vector<BYTE>{1, 0, 0, 0, 1}, true},
+        {"the last again", ahead(0), false},
+        {"an older one", ahead(-1), false},
     };
-    for (const auto& [name, state] : states)
+    for (const auto& [name, state, ends] : states)
     {
         Computer& client = second;
         client.sessionLost = false;
         const std::string before = Held(client);
         Deliver(client, host.session.GetLocalPlayerId(), state);
-        EXPECT_TRUE(client.sessionLost) << name;
+        EXPECT_EQ(client.sessionLost, ends) << name;
         EXPECT_EQ(Held(client), before) << name;
     }
 }

@@ -333,6 +333,29 @@ TEST_F(SelvanBoardTest, ATileTakenDuringASwirlIsSentWithItsStateBeforeItIsShown)
     EXPECT_TRUE(t.game->plantationEvents.IsEmpty());
 }
 
+// Once the session is lost nothing more goes out, also while a swirl still plays: first under the
+// in-game menu, where the lost session waits, then with the board active again.
+TEST_F(SelvanBoardTest, ALostSessionSendsNothingWhileASwirlStillPlays)
+{
+    SelvanBoard& board = *Open();
+    host.network = true;
+    t.doc.SessionLost = true;
+    PCore::GetInstance().GetAnimationMgr()->Add(new Ending);
+    // A frame in which this computer's seat took a tile; what it sent in all.
+    const auto frame = [&]
+    {
+        t.game->AddPlantationEvent(0, -1, 0);
+        t.game->MarkChanged();
+        board.OnLoop(40.0f);
+        return std::count(host.calls.begin(), host.calls.end(), "send");
+    };
+    OpenRecordedGameMenu(&Root(), 0);
+    EXPECT_EQ(frame(), 0) << "under the in-game menu";
+    delete Root().GetDescendant("MenuGame");
+    Root().SetFocus(&board);
+    EXPECT_EQ(frame(), 0) << "with the board active";
+}
+
 // On a joined computer the host's states arrive while a swirl plays: this seat's Hacienda filled
 // its last place, and the host's state has the other seats settle and the round go on. The board
 // shows that state from the next frame on: the hint no longer offers a tile, and the opponent's
