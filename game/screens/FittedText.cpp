@@ -1,14 +1,153 @@
 #include "game/screens/FittedText.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
+#include "Core/PColor.h"
+#include "Core/PControl.h"
 #include "Core/PCore.h"
 #include "Core/PFont.h"
 #include "Core/PRenderSystem.h"
 
 namespace
 {
-constexpr const char* ELLIPSIS = "...";
+// The share of a cut text's room that its kept end may take: enough for a number or the last
+// letters of a name, while its start keeps the most.
+constexpr float KEPT_END_SHARE = 0.35f;
+
+PVector2 DisplayScale()
+{
+    const PRenderSystem* const renderSystem = PCore::GetInstance().GetRenderSystem();
+    const PVector2 scale = renderSystem != nullptr ? renderSystem->GetScale() : PVector2(1, 1);
+    return PVector2(scale.x > 0.0f ? scale.x : 1.0f, scale.y > 0.0f ? scale.y : 1.0f);
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ';
+}
+
+// The text cut to the room, the ellipsis after its start and, when keepEnd is set, its end after
+// the ellipsis. Blanks next to the ellipsis are dropped.
+CString Cut(const PFontObjMgr& fonts, const std::string& text, float room, bool keepEnd)
+{
+    using screens::ELLIPSIS;
+    using screens::TextWidth;
+    if (TextWidth(fonts, text.c_str()) <= room)
+    {
+        return CString(text.c_str());
+    }
+    std::string end;
+    if (keepEnd)
+    {
+        const float endRoom = room * KEPT_END_SHARE;
+        for (size_t length = 1; length < text.size(); ++length)
+        {
+            const std::string longer = text.substr(text.size() - length);
+            if (TextWidth(fonts, longer.c_str()) > endRoom)
+            {
+                break;
+            }
+            end = longer;
+        }
+        while (!end.empty() && IsBlank(end.front()))
+        {
+            end.erase(0, 1);
+        }
+    }
+    std::string start = text.substr(0, text.size() - end.size());
+    const auto whole = [&] { return start + ELLIPSIS + end; };
+    while (!start.empty() && (TextWidth(fonts, whole().c_str()) > room || IsBlank(start.back())))
+    {
+        start.pop_back();
+    }
+    while (!end.empty() && TextWidth(fonts, whole().c_str()) > room)
+    {
+        end.erase(0, 1);
+    }
+    return CString(whole().c_str());
+}
+
+// Two lines of the fonts' current font fit the place's height.
+bool TwoLinesFit(const PFontObjMgr& fonts, const screens::TextPlace& place)
+{
+    return place.twoLines && screens::TextHeight(fonts, "\n") <= place.height;
+}
+
+// Where the text may break between two lines: after a blank (which is dropped) or after a hyphen
+// (which stays on the first line). Each as the first line's length and the second's start.
+struct Break
+{
+    size_t firstLength;
+    size_t secondStart;
+};
+
+std::vector<Break> Breaks(const std::string& text)
+{
+    std::vector<Break> breaks;
+    for (size_t i = 1; i + 1 < text.size(); ++i)
+    {
+        if (IsBlank(text[i]))
+        {
+            breaks.push_back({i, i + 1});
+        }
+        else if (text[i] == '-')
+        {
+            breaks.push_back({i + 1, i + 1});
+        }
+    }
+    return breaks;
+}
+
+// The two lines of the text that both fit the width, the longer of them as short as it can be;
+// false when no break gives two such lines.
+bool TwoLines(const PFontObjMgr& fonts, const std::string& text, float width,
+              screens::FittedLines& lines)
+{
+    float best = width;
+    bool found = false;
+    for (const Break& at : Breaks(text))
+    {
+        const std::string first = text.substr(0, at.firstLength);
+        const std::string second = text.substr(at.secondStart);
+        const float longer = std::max(screens::TextWidth(fonts, first.c_str()),
+                                      screens::TextWidth(fonts, second.c_str()));
+        if (longer <= best)
+        {
+            best = longer;
+            lines.first = first.c_str();
+            lines.second = second.c_str();
+            found = true;
+        }
+    }
+    return found;
+}
+
+// The text on two lines that cannot hold it whole: the first as full as the width allows (broken
+// after a blank or a hyphen when that keeps it at least half full), the rest cut on the second.
+void FilledLines(const PFontObjMgr& fonts, const std::string& text, float width,
+                 screens::FittedLines& lines)
+{
+    size_t length = 0;
+    while (length < text.size() &&
+           screens::TextWidth(fonts, text.substr(0, length + 1).c_str()) <= width)
+    {
+        ++length;
+    }
+    size_t secondStart = length;
+    for (const Break& at : Breaks(text))
+    {
+        if (at.firstLength <= length && 2 * at.firstLength >= length)
+        {
+            secondStart = at.secondStart;
+            length = at.firstLength;
+        }
+    }
+    lines.first = text.substr(0, length).c_str();
+    lines.second = Cut(fonts, text.substr(secondStart), width, true);
+}
 } // namespace
 
 namespace screens
@@ -17,22 +156,100 @@ float TextWidth(const PFontObjMgr& fonts, const char* text)
 {
     // The font measures in the display's pixels; the screens are laid out in virtual units.
     const RECT box = fonts.GetBoundingRect(text);
-    const PRenderSystem* const renderSystem = PCore::GetInstance().GetRenderSystem();
-    const float scale = renderSystem != nullptr ? renderSystem->GetScale().x : 1.0f;
-    return static_cast<float>(box.right - box.left) / (scale > 0.0f ? scale : 1.0f);
+    return static_cast<float>(box.right - box.left) / DisplayScale().x;
+}
+
+float TextHeight(const PFontObjMgr& fonts, const char* text)
+{
+    const RECT box = fonts.GetBoundingRect(text);
+    return static_cast<float>(box.bottom - box.top) / DisplayScale().y;
 }
 
 CString FittedText(const PFontObjMgr& fonts, const char* text, float room)
 {
-    if (TextWidth(fonts, text) <= room)
+    return Cut(fonts, text, room, false);
+}
+
+CString FittedTextKeepingEnd(const PFontObjMgr& fonts, const char* text, float room)
+{
+    return Cut(fonts, text, room, true);
+}
+
+CString FittedLines::Joined() const
+{
+    return second.IsEmpty() ? first : first + "\n" + second;
+}
+
+FittedLines FitText(PFontObjMgr& fonts, const char* text, const TextPlace& place)
+{
+    const std::string whole(text != nullptr ? text : "");
+    FittedLines lines;
+    const uint32_t smallest = std::min(place.minSize, place.size);
+    for (uint32_t size = place.size; size >= smallest; --size)
     {
-        return CString(text);
+        fonts.SetFont(place.face, size, place.flags);
+        lines.size = size;
+        if (TextWidth(fonts, whole.c_str()) <= place.width)
+        {
+            lines.first = whole.c_str();
+            lines.second = CString();
+            return lines;
+        }
+        if (TwoLinesFit(fonts, place) && TwoLines(fonts, whole, place.width, lines))
+        {
+            return lines;
+        }
+        if (size == 0)
+        {
+            break;
+        }
     }
-    std::string cut(text);
-    while (!cut.empty() && TextWidth(fonts, (cut + ELLIPSIS).c_str()) > room)
+    fonts.SetFont(place.face, smallest, place.flags);
+    lines.size = smallest;
+    if (TwoLinesFit(fonts, place))
     {
-        cut.pop_back();
+        FilledLines(fonts, whole, place.width, lines);
+        return lines;
     }
-    return CString((cut + ELLIPSIS).c_str());
+    lines.first = Cut(fonts, whole, place.width, true);
+    lines.second = CString();
+    return lines;
+}
+
+void DrawFitted(PFontObjMgr& fonts, const FittedLines& lines, const TextPlace& place, float x,
+                float middle, const PRGBA& colour, uint32_t horizontal)
+{
+    fonts.SetFont(place.face, lines.size, place.flags);
+    const float lineHeight = TextHeight(fonts, "");
+    const bool two = !lines.second.IsEmpty();
+    const float top = middle - (two ? lineHeight : lineHeight / 2.0f);
+    fonts.DrawTextA(lines.first, static_cast<int32_t>(x), static_cast<int32_t>(top), colour, 0,
+                    horizontal, PFONT_VALIGN_TOP, 1.0f, 1.0f);
+    if (two)
+    {
+        fonts.DrawTextA(lines.second, static_cast<int32_t>(x),
+                        static_cast<int32_t>(top + lineHeight), colour, 0, horizontal,
+                        PFONT_VALIGN_TOP, 1.0f, 1.0f);
+    }
+}
+
+void FitControlText(PControl& control, const char* text, uint32_t largest, uint32_t minSize,
+                    float reserve)
+{
+    PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr();
+    PFontDesc font = control.GetFontDesc();
+    if (fonts == nullptr)
+    {
+        control.SetText(text);
+        return;
+    }
+    const PRect box = control.GetRect();
+    const float width = box.GetWidth() - std::fabs(control.GetTextOffset().x) - reserve;
+    const TextPlace place{font.face.Str().c_str(), font.flags, largest, minSize, width,
+                          box.GetHeight()};
+    const FittedLines lines = FitText(*fonts, text, place);
+    font.size = lines.size;
+    control.SetFontDesc(font);
+    control.SetText(lines.Joined());
 }
 } // namespace screens

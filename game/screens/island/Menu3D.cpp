@@ -44,8 +44,11 @@ const PVector2 PlayerGoodsCorner(425, 703);
 constexpr const char* TAB_PICTURE = "menu3d/but_gracz00.png";
 constexpr const char* TAB_PICTURE_SHOWN = "menu3d/but_gracz00a.png";
 constexpr uint32_t TAB_FONT_SIZE = 20;
-constexpr float TAB_NAME_X = 67.0f;
-constexpr float TAB_NAME_Y = 8.0f;
+// A long name shrinks to this size before it is cut; the name keeps the margin from the plate's
+// rounded ends and the band of its rim.
+constexpr uint32_t TAB_NAME_MIN_FONT_SIZE = 14;
+constexpr float TAB_NAME_MARGIN = 5.0f;
+constexpr float TAB_NAME_HEIGHT = 36.0f;
 const PRGBA TabNameColour(216 / 255.0f, 180 / 255.0f, 84 / 255.0f, 1.0f);
 const PRGBA TabNameColourShown(230 / 255.0f, 220 / 255.0f, 132 / 255.0f, 1.0f);
 
@@ -385,10 +388,7 @@ Player3DView::Player3DView(PControl* parent)
     CreateWnd("lua/Player3DView.lua");
     GetTownGrid()->MoveTo(PlayerTownCorner);
     GetGoodsGrid()->MoveTo(PlayerGoodsCorner);
-    if (PControl* const name = GetDescendant("Name"))
-    {
-        name->TextWrapped(0);
-    }
+    SetUpName();
 }
 
 void Player3DView::UpdateState()
@@ -407,7 +407,7 @@ PlayerTab::PlayerTab(PControl* parent, int seat)
     char name[8];
     std::snprintf(name, sizeof(name), "Tab%d", seat);
     SetName(name);
-    GetRect() = PRect(0, 0, static_cast<float>(Menu3D::TAB_WIDTH), 40);
+    GetRect() = PRect(0, 0, static_cast<float>(Menu3D::TAB_WIDTH), HEIGHT);
 }
 
 void PlayerTab::Render()
@@ -427,11 +427,21 @@ void PlayerTab::Render()
     {
         return;
     }
-    fonts->SetFont(CaptionFontFace, TAB_FONT_SIZE, 0);
-    fonts->DrawTextA(ShownPlayerName(*doc->GetGame(), m_seat),
-                     static_cast<int32_t>(corner.x + TAB_NAME_X),
-                     static_cast<int32_t>(corner.y + TAB_NAME_Y),
-                     shown ? TabNameColourShown : TabNameColour, 0, 2, 0, 1.0f, 1.0f);
+    const screens::TextPlace place = NamePlace();
+    screens::DrawFitted(*fonts,
+                        screens::FitText(*fonts, ShownPlayerName(*doc->GetGame(), m_seat), place),
+                        place, corner.x + Menu3D::TAB_WIDTH / 2.0f, corner.y + NAME_MIDDLE,
+                        shown ? TabNameColourShown : TabNameColour, PFONT_HALIGN_CENTER);
+}
+
+screens::TextPlace PlayerTab::NamePlace()
+{
+    return {CaptionFontFace,
+            0,
+            TAB_FONT_SIZE,
+            TAB_NAME_MIN_FONT_SIZE,
+            Menu3D::TAB_WIDTH - 2.0f * TAB_NAME_MARGIN,
+            TAB_NAME_HEIGHT};
 }
 
 void Register3DScreens()

@@ -1,6 +1,7 @@
 #include "game/screens/newgame/MenuNew.h"
 
 #include "Core/PCore.h"
+#include "Core/PEdit.h"
 #include "Core/PEvent.h"
 #include "Core/PFont.h"
 #include "Core/PInput.h"
@@ -15,6 +16,7 @@
 #include "game/net/SeatTable.h"
 #include "game/rules/Game.h"
 #include "game/screens/ChatInput.h"
+#include "game/screens/FittedText.h"
 #include "game/screens/ScreenLinks.h"
 #include "game/screens/menus/MenuMain.h"
 #include "win32/Win32Time.h"
@@ -125,6 +127,10 @@ MenuNew::MenuNew(PControl* parent, NetPlay& net, Doc& doc)
     : PWindow(parent, NAME, PVector2::ZERO, BACKGROUND), m_net(net), m_doc(doc), m_lobby(net, *this)
 {
     CreateWnd(SCRIPT);
+    if (const PControl* const name = GetDescendant(ControlName("Name", 0)))
+    {
+        m_nameSize = name->GetFontDesc().size;
+    }
     TheGame().Reset();
     m_doc.SidePanelOpen = false;
     crt::srand(GetTickCount());
@@ -178,6 +184,8 @@ void MenuNew::LockNames(bool locked)
         if (PControl* const name = GetDescendant(ControlName("Name", seat)))
         {
             name->ReadOnly(locked ? 1 : 0);
+            // An unlocked box holds the whole name before any key reaches it.
+            ShowName(*name, Seats().ShowSeatName(seat));
         }
     }
 }
@@ -223,7 +231,7 @@ void MenuNew::UpdateState()
         if (PControl* const name = GetDescendant(ControlName("Name", seat)))
         {
             // A name from a computer of another language shows in this one's letters.
-            name->SetText(blank ? "" : static_cast<const char*>(seats.ShowSeatName(seat)));
+            ShowName(*name, blank ? "" : static_cast<const char*>(seats.ShowSeatName(seat)));
         }
         if (PControl* const arrow = GetDescendant(ControlName("PlayerArrow", seat)))
         {
@@ -278,6 +286,19 @@ void MenuNew::UpdateState()
         SetKeyWithTip(start, m_lobby.StartKey());
         start->Enable(m_lobby.StartEnabled() ? 1 : 0);
     }
+}
+
+void MenuNew::ShowName(PControl& box, const char* name) const
+{
+    if ((box.GetState() & PCS_READONLY) != 0 && m_nameSize != 0)
+    {
+        screens::FitControlText(box, name, m_nameSize, NAME_MIN_FONT_SIZE, PEdit::FIT_MARGIN);
+        return;
+    }
+    PFontDesc font = box.GetFontDesc();
+    font.size = m_nameSize != 0 ? m_nameSize : font.size;
+    box.SetFontDesc(font);
+    box.SetText(name);
 }
 
 int MenuNew::ActionPerformed(PActionEvent* event)
