@@ -8,6 +8,7 @@
 #include "Core/PColor.h"
 #include "Core/PControl.h"
 #include "Core/PCore.h"
+#include "Core/PEdit.h"
 #include "Core/PFont.h"
 #include "Core/PRenderSystem.h"
 
@@ -245,8 +246,10 @@ void FitControlText(PControl& control, const char* text, uint32_t largest, uint3
     }
     const PRect box = control.GetRect();
     const float width = box.GetWidth() - std::fabs(control.GetTextOffset().x) - reserve;
+    // An edit box shows one line.
+    const bool twoLines = dynamic_cast<const PEdit*>(&control) == nullptr;
     const TextPlace place{font.face.Str().c_str(), font.flags, largest, minSize, width,
-                          box.GetHeight()};
+                          box.GetHeight(),         twoLines};
     const FittedLines lines = FitText(*fonts, text, place);
     font.size = lines.size;
     control.SetFontDesc(font);

@@ -69,7 +69,7 @@ void DrawFitted(PFontObjMgr& fonts, const FittedLines& lines, const TextPlace& p
 
 // Gives the control the text as it fits the control's box, right of its text offset and keeping
 // reserve free at the right, in the control's face and style, from largest down to minSize: the
-// control's font takes the chosen size and its text the lines.
+// control's font takes the chosen size and its text the lines (one in an edit box).
 void FitControlText(PControl& control, const char* text, uint32_t largest, uint32_t minSize,
                     float reserve = 0.0f);
 } // namespace screens
