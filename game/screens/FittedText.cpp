@@ -255,4 +255,52 @@ void FitControlText(PControl& control, const char* text, uint32_t largest, uint3
     control.SetFontDesc(font);
     control.SetText(lines.Joined());
 }
+
+CString WrappableText(const PControl& control, const char* text)
+{
+    PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr();
+    if (fonts == nullptr || text == nullptr)
+    {
+        return CString(text);
+    }
+    fonts->SetFont(control.GetFontDesc());
+    // Device pixels, as the wrapping measures: a line must stay narrower than this.
+    const auto line = static_cast<LONG>(PControl::WrapWidth(control.GetRect().GetWidth()));
+    const auto fits = [&](const std::string& part)
+    {
+        const RECT box = fonts->GetBoundingRect(part.c_str());
+        return box.right - box.left < line;
+    };
+    std::string out;
+    std::string word;
+    const auto flush = [&]
+    {
+        while (!word.empty() && !fits(word))
+        {
+            size_t length = 1;
+            while (length < word.size() && fits(word.substr(0, length + 1)))
+            {
+                ++length;
+            }
+            out += word.substr(0, length) + "\n";
+            word.erase(0, length);
+        }
+        out += word;
+        word.clear();
+    };
+    for (const char* at = text; *at != '\0'; ++at)
+    {
+        if (*at == ' ' || *at == '\t' || *at == '\n')
+        {
+            flush();
+            out += *at;
+        }
+        else
+        {
+            word += *at;
+        }
+    }
+    flush();
+    return CString(out.c_str());
+}
 } // namespace screens

@@ -72,4 +72,8 @@ void DrawFitted(PFontObjMgr& fonts, const FittedLines& lines, const TextPlace& p
 // control's font takes the chosen size and its text the lines (one in an edit box).
 void FitControlText(PControl& control, const char* text, uint32_t largest, uint32_t minSize,
                     float reserve = 0.0f);
+
+// The text as the control wraps it without a line wider than the control: a word wider than a
+// whole line (a long name in the log or the chat) is broken where a line is full.
+CString WrappableText(const PControl& control, const char* text);
 } // namespace screens

@@ -783,8 +783,8 @@ PRect DrawnLines(PFontObjMgr& fonts, const screens::TextPlace& place,
 
 // Wherever a seat's name is written (the results, the high scores, the board's seat panels and the
 // main seat's strip, the 3D screen's tabs and seat strip, the lobby's name boxes, the log and the
-// chat), the longest names in every seat stay inside their places, in a size still read with ease,
-// and two seats whose names differ never read alike.
+// chat of every screen), the longest names in every seat stay inside their places, in a size still
+// read with ease, and two seats whose names differ never read alike.
 TEST_F(TextFitTest, EveryPlayersNameStaysInItsPlaceAndApartFromTheOthers)
 {
     std::vector<std::string> faults;
@@ -952,6 +952,47 @@ TEST_F(TextFitTest, EveryPlayersNameStaysInItsPlaceAndApartFromTheOthers)
                           PRect(0, 0, 0, 0));
                 }
                 delete lobby;
+
+                // The log and the chat wrap their lines at their width; a name in a line, one
+                // word however long, is broken where a line is full, so no line is wider than
+                // its box.
+                const struct
+                {
+                    const char* script;
+                    const char* control;
+                } logs[] = {{"SelvanBoard", "Log"},  {"SelvanBoard", "Dump"},
+                            {"PanelConsole", "Log"}, {"PanelConsole", "Dump"},
+                            {"Menu3D", "Log"},       {"Menu3D", "Dump"},
+                            {"MenuNew", "Dump"},     {"MenuBuildingEx", "Dump"}};
+                for (const auto& log : logs)
+                {
+                    auto* const window =
+                        new PWindow(root.get(), log.script, PRect(0, 0, 1024, 768), nullptr);
+                    window->CreateWnd((std::string("lua/") + log.script + ".lua").c_str());
+                    const PControl* const box = window->GetDescendant(log.control);
+                    ASSERT_NE(box, nullptr) << log.script << "/" << log.control;
+                    const uint32_t line = PControl::WrapWidth(box->GetRect().GetWidth());
+                    for (const std::string& name : lineUp)
+                    {
+                        const std::string said = name + ": a last round, then home?";
+                        PArraySTL<PString*> lines;
+                        PTools::DivideString(box->GetFontDesc(),
+                                             screens::WrappableText(*box, said.c_str()), line,
+                                             lines);
+                        fonts.SetFont(box->GetFontDesc());
+                        for (uint32_t i = 0; i < lines.GetSize(); ++i)
+                        {
+                            const RECT extent = fonts.GetBoundingRect(*lines[i]);
+                            if (extent.right - extent.left >= static_cast<LONG>(line))
+                            {
+                                faults.push_back(at + " " + log.script + "/" + log.control + " \"" +
+                                                 lines[i]->Str() + "\" is wider than a line");
+                            }
+                        }
+                        lines.DeleteAll();
+                    }
+                    delete window;
+                }
             }
         }
     }

@@ -11,6 +11,7 @@
 #include "game/rules/Game.h"
 #include "game/rules/GameLog.h"
 #include "game/screens/ChatInput.h"
+#include "game/screens/FittedText.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/ScreenLinks.h"
 #include "game/screens/board/BoardSounds.h"
@@ -316,9 +317,10 @@ void MenuBuildingDraft::UpdateState()
         }
     }
     Doc* const doc = GetDoc();
-    if (network && doc != nullptr)
+    PControl* const chat = GetDescendant(CHAT_TEXT);
+    if (network && doc != nullptr && chat != nullptr)
     {
-        SetChildText(*this, CHAT_TEXT, doc->GetChatText(CHAT_LINES, -1));
+        chat->SetText(screens::WrappableText(*chat, doc->GetChatText(CHAT_LINES, -1)));
     }
 }
 

@@ -104,7 +104,8 @@ CString FitToBox(const CString& text, const PControl& box)
     const uint32_t fit =
         lineHeight > 0 ? static_cast<uint32_t>(rect.GetHeight() * system->GetScale().y) / lineHeight
                        : UINT32_MAX;
-    const PString shown = PControl::LastWrappedLines(box.GetFontDesc(), text, rect.GetWidth(), fit);
+    const PString shown = PControl::LastWrappedLines(
+        box.GetFontDesc(), screens::WrappableText(box, text), rect.GetWidth(), fit);
     return static_cast<const char*>(shown);
 }
 
