@@ -11,6 +11,7 @@
 #include "Core/PEdit.h"
 #include "Core/PFont.h"
 #include "Core/PRenderSystem.h"
+#include "Core/PTools.h"
 
 namespace
 {
@@ -254,6 +255,46 @@ void FitControlText(PControl& control, const char* text, uint32_t largest, uint3
     font.size = lines.size;
     control.SetFontDesc(font);
     control.SetText(lines.Joined());
+}
+
+CString NameBeforeText(const PControl& control, const char* name, const char* text)
+{
+    const CString whole = CString(name) + text;
+    PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr();
+    if (fonts == nullptr)
+    {
+        return whole;
+    }
+    const PFontDesc& font = control.GetFontDesc();
+    const PRect box = control.GetRect();
+    const auto fitsBox = [&](const CString& shown)
+    {
+        PArraySTL<PString*> lines;
+        const uint32_t height =
+            PTools::DivideString(font, shown, PControl::WrapWidth(box.GetWidth()), lines);
+        lines.DeleteAll();
+        return static_cast<float>(height) <= box.GetHeight();
+    };
+    if (fitsBox(whole))
+    {
+        return whole;
+    }
+    // Each try leaves the name a twentieth of the box less room; the hint keeps to its box
+    // before the name keeps its letters (the seat's panel shows it whole).
+    const float step = box.GetWidth() / 20.0f;
+    fonts->SetFont(font);
+    float room = std::min(TextWidth(*fonts, name), box.GetWidth()) - step;
+    for (; room > step; room -= step)
+    {
+        fonts->SetFont(font);
+        const CString shown = FittedTextKeepingEnd(*fonts, name, room) + text;
+        if (fitsBox(shown))
+        {
+            return shown;
+        }
+    }
+    fonts->SetFont(font);
+    return FittedTextKeepingEnd(*fonts, name, step) + text;
 }
 
 CString WrappableText(const PControl& control, const char* text)

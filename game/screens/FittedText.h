@@ -73,6 +73,11 @@ void DrawFitted(PFontObjMgr& fonts, const FittedLines& lines, const TextPlace& p
 void FitControlText(PControl& control, const char* text, uint32_t largest, uint32_t minSize,
                     float reserve = 0.0f);
 
+// The name and the text after it ("Ann, build now.") as the control shows them: the name is cut,
+// keeping its end, as far as it must for the whole to take no more lines than the control holds
+// (a text too long for the control with any name keeps its lines).
+CString NameBeforeText(const PControl& control, const char* name, const char* text);
+
 // The text as the control wraps it without a line wider than the control: a word wider than a
 // whole line (a long name in the log or the chat) is broken where a line is full.
 CString WrappableText(const PControl& control, const char* text);

@@ -783,8 +783,8 @@ PRect DrawnLines(PFontObjMgr& fonts, const screens::TextPlace& place,
 
 // Wherever a seat's name is written (the results, the high scores, the board's seat panels and the
 // main seat's strip, the 3D screen's tabs and seat strip, the lobby's name boxes, the log and the
-// chat of every screen), the longest names in every seat stay inside their places, in a size still
-// read with ease, and two seats whose names differ never read alike.
+// chat of every screen, the hint lines), the longest names in every seat stay inside their places,
+// in a size still read with ease, and two seats whose names differ never read alike.
 TEST_F(TextFitTest, EveryPlayersNameStaysInItsPlaceAndApartFromTheOthers)
 {
     std::vector<std::string> faults;
@@ -952,6 +952,50 @@ TEST_F(TextFitTest, EveryPlayersNameStaysInItsPlaceAndApartFromTheOthers)
                           PRect(0, 0, 0, 0));
                 }
                 delete lobby;
+
+                // The hint lines name the acting seat before the hint: a long name gives way, so
+                // every hint that keeps to its box after a short name keeps to it after a long one.
+                const struct
+                {
+                    const char* script;
+                    const char* separator;
+                } hints[] = {{"SelvanBoard", ", "}, {"Menu3D", ", "}, {"MenuBuildingEx", ", "}};
+                for (const auto& hint : hints)
+                {
+                    auto* const window =
+                        new PWindow(root.get(), hint.script, PRect(0, 0, 1024, 768), nullptr);
+                    window->CreateWnd((std::string("lua/") + hint.script + ".lua").c_str());
+                    const PControl* const box = window->GetDescendant("Hint");
+                    ASSERT_NE(box, nullptr) << hint.script;
+                    const auto height = [&](const CString& text)
+                    {
+                        PArraySTL<PString*> lines;
+                        const uint32_t h = PTools::DivideString(
+                            box->GetFontDesc(), text,
+                            PControl::WrapWidth(box->GetRect().GetWidth()), lines);
+                        lines.DeleteAll();
+                        return static_cast<float>(h);
+                    };
+                    for (const std::string& key : KeysOf({"Hint.*"}))
+                    {
+                        const CString text = CString(hint.separator) +
+                                             PControl::GetString(key.c_str()).Str().c_str();
+                        if (height(CString("Ann") + text) > box->GetRect().GetHeight())
+                        {
+                            continue;
+                        }
+                        for (const std::string& name : lineUp)
+                        {
+                            const CString shown = screens::NameBeforeText(*box, name.c_str(), text);
+                            if (height(shown) > box->GetRect().GetHeight())
+                            {
+                                faults.push_back(at + " " + hint.script + "/Hint \"" +
+                                                 std::string(shown) + "\" leaves its box");
+                            }
+                        }
+                    }
+                    delete window;
+                }
 
                 // The log and the chat wrap their lines at their width; a name in a line, one
                 // word however long, is broken where a line is full, so no line is wider than

@@ -299,14 +299,16 @@ void MenuBuildingDraft::UpdateState()
                                                                                                : 0);
     }
     m_grid->SetSelectionMode(canPick ? MS_SINGLE : MS_NONE);
-    PString hint;
-    if (game != nullptr && !game->IsLayoutComplete() && game->currentPlayer != nullptr)
+    PControl* const hint = GetDescendant(HINT_TEXT);
+    if (hint != nullptr)
     {
-        hint = static_cast<const char*>(ShownPlayerName(*game, *game->currentPlayer));
-        hint += ", ";
-        hint += static_cast<const char*>(GetLocalizedText(HINT_KEY));
+        // A long name gives way so that the hint keeps to its box.
+        hint->SetText(game != nullptr && !game->IsLayoutComplete() && game->currentPlayer != nullptr
+                          ? screens::NameBeforeText(*hint,
+                                                    ShownPlayerName(*game, *game->currentPlayer),
+                                                    CString(", ") + GetLocalizedText(HINT_KEY))
+                          : CString());
     }
-    SetChildText(*this, HINT_TEXT, hint);
     const bool network = screens::NetworkActive();
     for (const char* name : {CHAT_BUTTON, CHAT_EDIT, CHAT_TEXT})
     {

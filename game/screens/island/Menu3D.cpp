@@ -13,6 +13,7 @@
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
 #include "game/rules/GameLog.h"
+#include "game/screens/FittedText.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/ScreenLinks.h"
 #include "game/screens/board/ItemGrid.h"
@@ -157,12 +158,12 @@ void Menu3D::RefreshHint()
     const Game* const game = doc->GetGame();
     const Player* const player =
         game->actingPlayer >= 0 ? game->GetPlayer(game->actingPlayer) : nullptr;
-    CString text = player != nullptr ? doc->GetHint(player) : CString();
-    if (!text.IsEmpty() && game->awaitingGoAhead == 0)
-    {
-        text = ShownPlayerName(*game, game->actingPlayer) + ", " + text;
-    }
-    hint->SetText(text);
+    const CString text = player != nullptr ? doc->GetHint(player) : CString();
+    // A long name gives way so that the hint keeps to its lines.
+    hint->SetText(!text.IsEmpty() && game->awaitingGoAhead == 0
+                      ? screens::NameBeforeText(*hint, ShownPlayerName(*game, game->actingPlayer),
+                                                CString(", ") + text)
+                      : text);
 }
 
 void Menu3D::UpdateState()

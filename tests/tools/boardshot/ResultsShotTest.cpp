@@ -1,7 +1,8 @@
-// The results window over the board at the end of a five-seat game whose players have names as
-// long as the name box takes, in each language at 800 x 600 and 1024 x 768, written as PNG files
-// for a person to look at: every name stays in its own column.
-// The pictures are "results-<language>-<width>x<height>.png" in the folder named by QEL_SHOT_DIR
+// A five-seat game whose players have names as long as the name box takes, in each language at
+// 800 x 600 and 1024 x 768, written as PNG files for a person to look at: the results window over
+// the board at the end (every name stays in its own column), the board, the high scores and the 3D
+// screen mid-way.
+// The pictures are "<screen>-<language>-<width>x<height>.png" in the folder named by QEL_SHOT_DIR
 // (else the build's).
 
 #include <gtest/gtest.h>
@@ -12,12 +13,19 @@
 
 #include "Core/PCore.h"
 #include "Core/PFont.h"
+#include "Core/PMaterial.h"
+#include "Core/PMeshMgr.h"
+#include "Core/PRenderHelper.h"
 #include "Core/PRenderSystem.h"
+#include "Core/PScene.h"
+#include "Core/PView.h"
 #include "Core/PWindowMgr.h"
 #include "ShotFixture.h"
 #include "game/app/StoredNames.h"
 #include "game/screens/board/MenuFinish.h"
 #include "game/screens/board/SelvanBoard.h"
+#include "game/screens/island/Menu3D.h"
+#include "game/screens/menus/HighScoresView.h"
 #include "tests/support/game/AITestGame.h"
 #include "tests/support/game/AppTestSupport.h"
 
@@ -85,6 +93,7 @@ protected:
     {
         root.reset();
         game.reset();
+        PCore::GetInstance().GetSceneMgr()->SetRenderSystem(nullptr);
         PFontObjMgr::DefaultCharset = 0;
         CaptionFontFace = CAPTION_FACE;
         Stop();
@@ -105,6 +114,63 @@ protected:
         return light;
     }
 
+    // Starts the display and the language anew, with a five-seat game of the language's names
+    // mid-way and an empty screen; false when the archives are not built.
+    bool StartIn(const ResultsLanguage& language, const ResultsDisplay& display,
+                 std::initializer_list<const char*> packs)
+    {
+        root.reset();
+        game.reset();
+        if (renderer != nullptr)
+        {
+            PCore::GetInstance().GetSceneMgr()->SetRenderSystem(nullptr);
+            Stop();
+        }
+        if (!Start(packs, display.width, display.height))
+        {
+            return false;
+        }
+        PControl::mLangMgr.Destroy();
+        PControl::mLangMgr.SetCurrentLang(PControl::mLangMgr.AddLangFile(language.file));
+        PFontObjMgr::DefaultCharset = language.charset;
+        CaptionFontFace =
+            language.charset == CHARSET_CYRILLIC ? CAPTION_FACE_CYRILLIC : CAPTION_FACE;
+        game = std::make_unique<AITestGame>(5);
+        for (int seat = 0; seat < 5; ++seat)
+        {
+            game->Seat(seat)->name = language.names[seat];
+            game->Seat(seat)->vpChips = 3 * seat;
+        }
+        game->Seat(0)->SetSeatType(SeatLocalHuman);
+        game->SetTurn(0, RoleMayor);
+        game->doc.MainPlayer = 0;
+        root = std::make_unique<PWindowMgr>();
+        return true;
+    }
+
+    static std::string ShotName(const char* screen, const ResultsLanguage& language,
+                                const ResultsDisplay& display)
+    {
+        return std::string(screen) + "-" + language.code + "-" + std::to_string(display.width) +
+               "x" + std::to_string(display.height) + ".png";
+    }
+
+    // Draws a few frames (the board fades in from black once it has been drawn) and writes the
+    // picture.
+    rendershot::Picture Shoot(const std::string& name)
+    {
+        PRenderSystem& system = renderer->System();
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            system.Clear(PRGBA::BLACK);
+            system.BeginScene();
+            root->Render();
+            system.EndScene();
+            root->OnLoop(1000.0f);
+        }
+        return Write(name);
+    }
+
     std::unique_ptr<AITestGame> game;
     std::unique_ptr<PWindowMgr> root;
     UserFolder user;
@@ -117,46 +183,16 @@ TEST_F(ResultsShotTest, FiveLongNamesStayInTheirColumnsInEveryLanguageAtBothSize
     {
         for (const ResultsDisplay& display : RESULTS_DISPLAYS)
         {
-            root.reset();
-            game.reset();
-            if (renderer != nullptr)
-            {
-                Stop();
-            }
-            if (!Start({"Preload.paq", "Selvan.paq"}, display.width, display.height))
+            if (!StartIn(language, display, {"Preload.paq", "Selvan.paq"}))
             {
                 GTEST_SKIP() << "the game's archives are not built";
             }
-            PControl::mLangMgr.Destroy();
-            PControl::mLangMgr.SetCurrentLang(PControl::mLangMgr.AddLangFile(language.file));
-            PFontObjMgr::DefaultCharset = language.charset;
-            CaptionFontFace =
-                language.charset == CHARSET_CYRILLIC ? CAPTION_FACE_CYRILLIC : CAPTION_FACE;
-            game = std::make_unique<AITestGame>(5);
-            for (int seat = 0; seat < 5; ++seat)
-            {
-                game->Seat(seat)->name = language.names[seat];
-                game->Seat(seat)->vpChips = 3 * seat;
-            }
             game->game->gameOver = 1;
             game->game->ComputeFinalScores();
-            root = std::make_unique<PWindowMgr>();
             new SelvanBoard(root.get());
             new MenuFinish(root.get(), 0);
-            PRenderSystem& system = renderer->System();
-            // The board fades in from black once it has been drawn.
-            for (int frame = 0; frame < 3; ++frame)
-            {
-                system.Clear(PRGBA::BLACK);
-                system.BeginScene();
-                root->Render();
-                system.EndScene();
-                root->OnLoop(1000.0f);
-            }
-            const std::string name = std::string("results-") + language.code + "-" +
-                                     std::to_string(display.width) + "x" +
-                                     std::to_string(display.height) + ".png";
-            const rendershot::Picture picture = Write(name);
+            const std::string name = ShotName("results", language, display);
+            const rendershot::Picture picture = Shoot(name);
             const float scale = static_cast<float>(display.width) / 1024.0f;
             // Where two columns meet, level with the names, nothing of either name is drawn.
             for (int column = 1; column < 5; ++column)
@@ -169,6 +205,49 @@ TEST_F(ResultsShotTest, FiveLongNamesStayInTheirColumnsInEveryLanguageAtBothSize
                         << name << ": a name crosses the edge at " << x;
                 }
             }
+        }
+    }
+}
+
+// The same names on the board (the seats' panels, the main seat's strip, the log), in the
+// high-score list and on the 3D screen's tabs and seat strip, for a person to look at.
+TEST_F(ResultsShotTest, TheBoardTheHighScoresAndThe3DScreenShowTheSameLongNames)
+{
+    for (const ResultsLanguage& language : RESULTS_LANGUAGES)
+    {
+        for (const ResultsDisplay& display : RESULTS_DISPLAYS)
+        {
+            if (!StartIn(language, display,
+                         {"Preload.paq", "Selvan.paq", "Selvan3D.paq", "Selvan3D-hi.paq"}))
+            {
+                GTEST_SKIP() << "the game's archives are not built";
+            }
+            for (int seat = 0; seat < 5; ++seat)
+            {
+                game->game->AddLogLine(CString(language.names[seat]) + ": " +
+                                       CString(language.names[(seat + 1) % 5]));
+                game->doc.HighScores.Insert(language.names[seat], 60 - seat, seat + 1, 5, 0);
+            }
+            game->doc.HighScorePlayers = 5;
+            game->doc.SelectedOpponent = 1;
+            game->doc.GamePlayer = 2;
+            new SelvanBoard(root.get());
+            Shoot(ShotName("board", language, display));
+
+            root = std::make_unique<PWindowMgr>();
+            new HighScoresView(root.get());
+            Shoot(ShotName("highscores", language, display));
+
+            root = std::make_unique<PWindowMgr>();
+            PCore& core = PCore::GetInstance();
+            core.GetRenderHelper()->SetDefaultView(new PView(0, 0, 1024, 768));
+            core.GetSceneMgr()->SetRenderSystem(&renderer->System());
+            core.GetMeshMgr()->LoadMeshes("mesh.defs");
+            core.GetMaterialMgr()->Load("materials.dat");
+            new Menu3D(root.get());
+            Shoot(ShotName("menu3d", language, display));
+            root.reset();
+            core.GetSceneMgr()->SetRenderSystem(nullptr);
         }
     }
 }
