@@ -127,8 +127,8 @@ bool TwoLines(const PFontObjMgr& fonts, const std::string& text, float width,
     return found;
 }
 
-// The text on two lines that cannot hold it whole: the first as full as the width allows (broken
-// after a blank or a hyphen when that keeps it at least half full), the rest cut on the second.
+// The text on two lines that cannot hold it whole: the first as full as the width allows, broken
+// after its last blank or hyphen when it has one, the rest cut on the second.
 void FilledLines(const PFontObjMgr& fonts, const std::string& text, float width,
                  screens::FittedLines& lines)
 {
@@ -141,7 +141,7 @@ void FilledLines(const PFontObjMgr& fonts, const std::string& text, float width,
     size_t secondStart = length;
     for (const Break& at : Breaks(text))
     {
-        if (at.firstLength <= length && 2 * at.firstLength >= length)
+        if (at.firstLength <= length)
         {
             secondStart = at.secondStart;
             length = at.firstLength;
@@ -187,7 +187,7 @@ FittedLines FitText(PFontObjMgr& fonts, const char* text, const TextPlace& place
     const std::string whole(text != nullptr ? text : "");
     FittedLines lines;
     const uint32_t smallest = std::min(place.minSize, place.size);
-    for (uint32_t size = place.size; size >= smallest; --size)
+    for (uint32_t size = place.size;; --size)
     {
         fonts.SetFont(place.face, size, place.flags);
         lines.size = size;
@@ -201,7 +201,7 @@ FittedLines FitText(PFontObjMgr& fonts, const char* text, const TextPlace& place
         {
             return lines;
         }
-        if (size == 0)
+        if (size <= smallest)
         {
             break;
         }
@@ -343,5 +343,25 @@ CString WrappableText(const PControl& control, const char* text)
     }
     flush();
     return CString(out.c_str());
+}
+
+CString LastLinesThatFit(const PControl& control, const char* text)
+{
+    PCore& core = PCore::GetInstance();
+    PFontObjMgr* const fonts = core.GetFontObjMgr();
+    PRenderSystem* const system = core.GetRenderSystem();
+    if (fonts == nullptr || system == nullptr || text == nullptr || text[0] == '\0')
+    {
+        return CString(text);
+    }
+    fonts->SetFont(control.GetFontDesc());
+    const uint32_t lineHeight = fonts->GetHeight();
+    const PRect rect = control.GetRect();
+    const uint32_t fit =
+        lineHeight > 0 ? static_cast<uint32_t>(rect.GetHeight() * system->GetScale().y) / lineHeight
+                       : UINT32_MAX;
+    const PString shown = PControl::LastWrappedLines(
+        control.GetFontDesc(), WrappableText(control, text), rect.GetWidth(), fit);
+    return static_cast<const char*>(shown);
 }
 } // namespace screens

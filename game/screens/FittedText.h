@@ -78,6 +78,11 @@ void FitControlText(PControl& control, const char* text, uint32_t largest, uint3
 // (a text too long for the control with any name keeps its lines).
 CString NameBeforeText(const PControl& control, const char* name, const char* text);
 
+// The text as the control can show it: wrapped to its width (WrappableText), the first lines
+// dropped while more than fit its height, so that a long log or chat never runs over what lies
+// beside it.
+CString LastLinesThatFit(const PControl& control, const char* text);
+
 // The text as the control wraps it without a line wider than the control: a word wider than a
 // whole line (a long name in the log or the chat) is broken where a line is full.
 CString WrappableText(const PControl& control, const char* text);

@@ -180,7 +180,7 @@ void Menu3D::UpdateState()
     if (log != nullptr)
     {
         const int lines = static_cast<int>(game->logLines.GetCount());
-        log->SetText(screens::WrappableText(
+        log->SetText(screens::LastLinesThatFit(
             *log, doc->GetLogWindowText(lines - LOG_LINES, LOG_LINES, nullptr)));
     }
     doc->SidePanelOpen = m_panelFader.IsActive() == 0 && m_panelFader.GetType() == PFader::FADE_IN;

@@ -1,11 +1,9 @@
 #include "game/screens/newgame/MenuNew.h"
 
-#include "Core/PCore.h"
 #include "Core/PEdit.h"
 #include "Core/PEvent.h"
 #include "Core/PFont.h"
 #include "Core/PInput.h"
-#include "Core/PRenderSystem.h"
 #include "Core/PTools.h"
 #include "crt/PRand.h"
 #include "game/app/AppHelpers.h"
@@ -85,28 +83,6 @@ void SetKeyWithTip(PControl* control, const char* key)
     }
     control->SetTextKey(key);
     control->SetToolTipText((CString(key) + ".Tip"));
-}
-
-// The chat as its box can show it: wrapped to the box's width, the oldest lines dropped while more
-// than fit its height, so that a long chat never runs over the controls above it.
-CString FitToBox(const CString& text, const PControl& box)
-{
-    PCore& core = PCore::GetInstance();
-    PFontObjMgr* const fonts = core.GetFontObjMgr();
-    PRenderSystem* const system = core.GetRenderSystem();
-    if (fonts == nullptr || system == nullptr || text.IsEmpty())
-    {
-        return text;
-    }
-    fonts->SetFont(box.GetFontDesc());
-    const uint32_t lineHeight = fonts->GetHeight();
-    const PRect rect = box.GetRect();
-    const uint32_t fit =
-        lineHeight > 0 ? static_cast<uint32_t>(rect.GetHeight() * system->GetScale().y) / lineHeight
-                       : UINT32_MAX;
-    const PString shown = PControl::LastWrappedLines(
-        box.GetFontDesc(), screens::WrappableText(box, text), rect.GetWidth(), fit);
-    return static_cast<const char*>(shown);
 }
 
 void ShowIf(PControl* control, bool shown)
@@ -279,7 +255,7 @@ void MenuNew::UpdateState()
     if (PControl* const dump = GetDescendant("Dump"))
     {
         dump->Show(active ? 1 : 0);
-        dump->SetText(FitToBox(m_doc.GetChatText(CHAT_LINES, -1), *dump));
+        dump->SetText(screens::LastLinesThatFit(*dump, m_doc.GetChatText(CHAT_LINES, -1)));
     }
 
     if (PControl* const start = GetDescendant("Start"))
