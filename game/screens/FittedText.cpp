@@ -1,14 +1,155 @@
 #include "game/screens/FittedText.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
+#include "Core/PColor.h"
+#include "Core/PControl.h"
 #include "Core/PCore.h"
+#include "Core/PEdit.h"
 #include "Core/PFont.h"
 #include "Core/PRenderSystem.h"
+#include "Core/PTools.h"
 
 namespace
 {
-constexpr const char* ELLIPSIS = "...";
+// The share of a cut text's room that its kept end may take: enough for a number or the last
+// letters of a name, while its start keeps the most.
+constexpr float KEPT_END_SHARE = 0.35f;
+
+PVector2 DisplayScale()
+{
+    const PRenderSystem* const renderSystem = PCore::GetInstance().GetRenderSystem();
+    const PVector2 scale = renderSystem != nullptr ? renderSystem->GetScale() : PVector2(1, 1);
+    return PVector2(scale.x > 0.0f ? scale.x : 1.0f, scale.y > 0.0f ? scale.y : 1.0f);
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ';
+}
+
+// The text cut to the room, the ellipsis after its start and, when keepEnd is set, its end after
+// the ellipsis. Blanks next to the ellipsis are dropped.
+CString Cut(const PFontObjMgr& fonts, const std::string& text, float room, bool keepEnd)
+{
+    using screens::ELLIPSIS;
+    using screens::TextWidth;
+    if (TextWidth(fonts, text.c_str()) <= room)
+    {
+        return CString(text.c_str());
+    }
+    std::string end;
+    if (keepEnd)
+    {
+        const float endRoom = room * KEPT_END_SHARE;
+        for (size_t length = 1; length < text.size(); ++length)
+        {
+            const std::string longer = text.substr(text.size() - length);
+            if (TextWidth(fonts, longer.c_str()) > endRoom)
+            {
+                break;
+            }
+            end = longer;
+        }
+        while (!end.empty() && IsBlank(end.front()))
+        {
+            end.erase(0, 1);
+        }
+    }
+    std::string start = text.substr(0, text.size() - end.size());
+    const auto whole = [&] { return start + ELLIPSIS + end; };
+    while (!start.empty() && (TextWidth(fonts, whole().c_str()) > room || IsBlank(start.back())))
+    {
+        start.pop_back();
+    }
+    while (!end.empty() && TextWidth(fonts, whole().c_str()) > room)
+    {
+        end.erase(0, 1);
+    }
+    return CString(whole().c_str());
+}
+
+// Two lines of the fonts' current font fit the place's height.
+bool TwoLinesFit(const PFontObjMgr& fonts, const screens::TextPlace& place)
+{
+    return place.twoLines && screens::TextHeight(fonts, "\n") <= place.height;
+}
+
+// Where the text may break between two lines: after a blank (which is dropped) or after a hyphen
+// (which stays on the first line). Each as the first line's length and the second's start.
+struct Break
+{
+    size_t firstLength;
+    size_t secondStart;
+};
+
+std::vector<Break> Breaks(const std::string& text)
+{
+    std::vector<Break> breaks;
+    for (size_t i = 1; i + 1 < text.size(); ++i)
+    {
+        if (IsBlank(text[i]))
+        {
+            breaks.push_back({i, i + 1});
+        }
+        else if (text[i] == '-')
+        {
+            breaks.push_back({i + 1, i + 1});
+        }
+    }
+    return breaks;
+}
+
+// The two lines of the text that both fit the width, the longer of them as short as it can be;
+// false when no break gives two such lines.
+bool TwoLines(const PFontObjMgr& fonts, const std::string& text, float width,
+              screens::FittedLines& lines)
+{
+    float best = width;
+    bool found = false;
+    for (const Break& at : Breaks(text))
+    {
+        const std::string first = text.substr(0, at.firstLength);
+        const std::string second = text.substr(at.secondStart);
+        const float longer = std::max(screens::TextWidth(fonts, first.c_str()),
+                                      screens::TextWidth(fonts, second.c_str()));
+        if (longer <= best)
+        {
+            best = longer;
+            lines.first = first.c_str();
+            lines.second = second.c_str();
+            found = true;
+        }
+    }
+    return found;
+}
+
+// The text on two lines that cannot hold it whole: the first as full as the width allows, broken
+// after its last blank or hyphen when it has one, the rest cut on the second.
+void FilledLines(const PFontObjMgr& fonts, const std::string& text, float width,
+                 screens::FittedLines& lines)
+{
+    size_t length = 0;
+    while (length < text.size() &&
+           screens::TextWidth(fonts, text.substr(0, length + 1).c_str()) <= width)
+    {
+        ++length;
+    }
+    size_t secondStart = length;
+    for (const Break& at : Breaks(text))
+    {
+        if (at.firstLength <= length)
+        {
+            secondStart = at.secondStart;
+            length = at.firstLength;
+        }
+    }
+    lines.first = text.substr(0, length).c_str();
+    lines.second = Cut(fonts, text.substr(secondStart), width, true);
+}
 } // namespace
 
 namespace screens
@@ -17,22 +158,210 @@ float TextWidth(const PFontObjMgr& fonts, const char* text)
 {
     // The font measures in the display's pixels; the screens are laid out in virtual units.
     const RECT box = fonts.GetBoundingRect(text);
-    const PRenderSystem* const renderSystem = PCore::GetInstance().GetRenderSystem();
-    const float scale = renderSystem != nullptr ? renderSystem->GetScale().x : 1.0f;
-    return static_cast<float>(box.right - box.left) / (scale > 0.0f ? scale : 1.0f);
+    return static_cast<float>(box.right - box.left) / DisplayScale().x;
+}
+
+float TextHeight(const PFontObjMgr& fonts, const char* text)
+{
+    const RECT box = fonts.GetBoundingRect(text);
+    return static_cast<float>(box.bottom - box.top) / DisplayScale().y;
 }
 
 CString FittedText(const PFontObjMgr& fonts, const char* text, float room)
 {
-    if (TextWidth(fonts, text) <= room)
+    return Cut(fonts, text, room, false);
+}
+
+CString FittedTextKeepingEnd(const PFontObjMgr& fonts, const char* text, float room)
+{
+    return Cut(fonts, text, room, true);
+}
+
+CString FittedLines::Joined() const
+{
+    return second.IsEmpty() ? first : first + "\n" + second;
+}
+
+FittedLines FitText(PFontObjMgr& fonts, const char* text, const TextPlace& place)
+{
+    const std::string whole(text != nullptr ? text : "");
+    FittedLines lines;
+    const uint32_t smallest = std::min(place.minSize, place.size);
+    for (uint32_t size = place.size;; --size)
+    {
+        fonts.SetFont(place.face, size, place.flags);
+        lines.size = size;
+        if (TextWidth(fonts, whole.c_str()) <= place.width)
+        {
+            lines.first = whole.c_str();
+            lines.second = CString();
+            return lines;
+        }
+        if (TwoLinesFit(fonts, place) && TwoLines(fonts, whole, place.width, lines))
+        {
+            return lines;
+        }
+        if (size <= smallest)
+        {
+            break;
+        }
+    }
+    fonts.SetFont(place.face, smallest, place.flags);
+    lines.size = smallest;
+    if (TwoLinesFit(fonts, place))
+    {
+        FilledLines(fonts, whole, place.width, lines);
+        return lines;
+    }
+    lines.first = Cut(fonts, whole, place.width, true);
+    lines.second = CString();
+    return lines;
+}
+
+void DrawFitted(PFontObjMgr& fonts, const FittedLines& lines, const TextPlace& place, float x,
+                float middle, const PRGBA& colour, uint32_t horizontal)
+{
+    fonts.SetFont(place.face, lines.size, place.flags);
+    const float lineHeight = TextHeight(fonts, "");
+    const bool two = !lines.second.IsEmpty();
+    const float top = middle - (two ? lineHeight : lineHeight / 2.0f);
+    fonts.DrawTextA(lines.first, static_cast<int32_t>(x), static_cast<int32_t>(top), colour, 0,
+                    horizontal, PFONT_VALIGN_TOP, 1.0f, 1.0f);
+    if (two)
+    {
+        fonts.DrawTextA(lines.second, static_cast<int32_t>(x),
+                        static_cast<int32_t>(top + lineHeight), colour, 0, horizontal,
+                        PFONT_VALIGN_TOP, 1.0f, 1.0f);
+    }
+}
+
+void FitControlText(PControl& control, const char* text, uint32_t largest, uint32_t minSize,
+                    float reserve)
+{
+    PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr();
+    PFontDesc font = control.GetFontDesc();
+    if (fonts == nullptr)
+    {
+        control.SetText(text);
+        return;
+    }
+    const PRect box = control.GetRect();
+    const float width = box.GetWidth() - std::fabs(control.GetTextOffset().x) - reserve;
+    // An edit box shows one line.
+    const bool twoLines = dynamic_cast<const PEdit*>(&control) == nullptr;
+    const TextPlace place{font.face.Str().c_str(), font.flags, largest, minSize, width,
+                          box.GetHeight(),         twoLines};
+    const FittedLines lines = FitText(*fonts, text, place);
+    font.size = lines.size;
+    control.SetFontDesc(font);
+    control.SetText(lines.Joined());
+}
+
+CString NameBeforeText(const PControl& control, const char* name, const char* text)
+{
+    const CString whole = CString(name) + text;
+    PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr();
+    if (fonts == nullptr)
+    {
+        return whole;
+    }
+    const PFontDesc& font = control.GetFontDesc();
+    const PRect box = control.GetRect();
+    const auto fitsBox = [&](const CString& shown)
+    {
+        PArraySTL<PString*> lines;
+        const uint32_t height =
+            PTools::DivideString(font, shown, PControl::WrapWidth(box.GetWidth()), lines);
+        lines.DeleteAll();
+        return static_cast<float>(height) <= box.GetHeight();
+    };
+    if (fitsBox(whole))
+    {
+        return whole;
+    }
+    // Each try leaves the name a twentieth of the box less room; the hint keeps to its box
+    // before the name keeps its letters (the seat's panel shows it whole).
+    const float step = box.GetWidth() / 20.0f;
+    fonts->SetFont(font);
+    float room = std::min(TextWidth(*fonts, name), box.GetWidth()) - step;
+    for (; room > step; room -= step)
+    {
+        fonts->SetFont(font);
+        const CString shown = FittedTextKeepingEnd(*fonts, name, room) + text;
+        if (fitsBox(shown))
+        {
+            return shown;
+        }
+    }
+    fonts->SetFont(font);
+    return FittedTextKeepingEnd(*fonts, name, step) + text;
+}
+
+CString WrappableText(const PControl& control, const char* text)
+{
+    PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr();
+    if (fonts == nullptr || text == nullptr)
     {
         return CString(text);
     }
-    std::string cut(text);
-    while (!cut.empty() && TextWidth(fonts, (cut + ELLIPSIS).c_str()) > room)
+    fonts->SetFont(control.GetFontDesc());
+    // Device pixels, as the wrapping measures: a line must stay narrower than this.
+    const auto line = static_cast<LONG>(PControl::WrapWidth(control.GetRect().GetWidth()));
+    const auto fits = [&](const std::string& part)
     {
-        cut.pop_back();
+        const RECT box = fonts->GetBoundingRect(part.c_str());
+        return box.right - box.left < line;
+    };
+    std::string out;
+    std::string word;
+    const auto flush = [&]
+    {
+        while (!word.empty() && !fits(word))
+        {
+            size_t length = 1;
+            while (length < word.size() && fits(word.substr(0, length + 1)))
+            {
+                ++length;
+            }
+            out += word.substr(0, length) + "\n";
+            word.erase(0, length);
+        }
+        out += word;
+        word.clear();
+    };
+    for (const char* at = text; *at != '\0'; ++at)
+    {
+        if (*at == ' ' || *at == '\t' || *at == '\n')
+        {
+            flush();
+            out += *at;
+        }
+        else
+        {
+            word += *at;
+        }
     }
-    return CString((cut + ELLIPSIS).c_str());
+    flush();
+    return CString(out.c_str());
+}
+
+CString LastLinesThatFit(const PControl& control, const char* text)
+{
+    PCore& core = PCore::GetInstance();
+    PFontObjMgr* const fonts = core.GetFontObjMgr();
+    PRenderSystem* const system = core.GetRenderSystem();
+    if (fonts == nullptr || system == nullptr || text == nullptr || text[0] == '\0')
+    {
+        return CString(text);
+    }
+    fonts->SetFont(control.GetFontDesc());
+    const uint32_t lineHeight = fonts->GetHeight();
+    const PRect rect = control.GetRect();
+    const uint32_t fit =
+        lineHeight > 0 ? static_cast<uint32_t>(rect.GetHeight() * system->GetScale().y) / lineHeight
+                       : UINT32_MAX;
+    const PString shown = PControl::LastWrappedLines(
+        control.GetFontDesc(), WrappableText(control, text), rect.GetWidth(), fit);
+    return static_cast<const char*>(shown);
 }
 } // namespace screens

@@ -16,6 +16,7 @@
 
 #include "Core/PButton.h"
 #include "Core/PConfig.h"
+#include "Core/PEdit.h"
 #include "Core/PFont.h"
 #include "Core/PLang.h"
 #include "Core/PRenderHelper.h"
@@ -25,8 +26,14 @@
 #include "data/ArtPacks.h"
 #include "data/ScriptLayout.h"
 #include "game/app/AppHelpers.h"
+#include "game/app/StoredNames.h"
 #include "game/rules/GameModel.h"
+#include "game/screens/FittedText.h"
+#include "game/screens/board/ItemCell.h"
 #include "game/screens/board/PanelCello.h"
+#include "game/screens/board/PlayerView.h"
+#include "game/screens/island/Menu3D.h"
+#include "game/screens/newgame/MenuNew.h"
 #include "gdi/Gdi.h"
 
 namespace
@@ -265,6 +272,7 @@ protected:
     {
         PControl::mLangMgr.Destroy();
         PFontObjMgr::DefaultCharset = 0;
+        CaptionFontFace = CAPTION_FACE;
         scriptlayout::PackedScripts::TearDown();
     }
 
@@ -694,4 +702,343 @@ TEST_F(TextFitTest, EveryRoleNameFitsItsCard)
             delete panel;
         });
     EXPECT_TRUE(faults.empty()) << Lines(faults);
+}
+
+namespace
+{
+// Five seats' names as long as the name box takes, in the language's code page: the widest
+// letters, each seat's name told from the others' only by its last letter; and long names as
+// people have them, two of them differing only at their end.
+struct NameLineUps
+{
+    const char* language;
+    std::vector<std::vector<std::string>> lineUps;
+};
+
+std::vector<std::string> Numbered(const std::string& stem)
+{
+    std::vector<std::string> names;
+    for (char seat = '1'; seat <= '5'; ++seat)
+    {
+        names.push_back(stem + seat);
+    }
+    return names;
+}
+
+const NameLineUps LONG_NAMES[] = {
+    {"en",
+     {Numbered(std::string(27, 'W')),
+      {"Bj\xF6rn Wei\xDF-M\xFCller-L\xFC"
+       "denscheid",
+       "Bj\xF6rn Wei\xDF-M\xFCller-L\xFC"
+       "densch 1",
+       "Bj\xF6rn Wei\xDF-M\xFCller-L\xFC"
+       "densch 2",
+       "Noel Berenice 2", "No\xEBl B\xE9r\xE9nice"}}},
+    {"de",
+     {Numbered(std::string(27, 'W')),
+      {"Bj\xF6rn Wei\xDF-M\xFCller-L\xFC"
+       "denscheid",
+       "Rosalind J\xFCrgen Gr\xF6\xDF"
+       "e",
+       "Bj\xF6rn Wei\xDF-M\xFCller-L\xFC"
+       "densch 2",
+       "Noel Berenice 2", "No\xEBl B\xE9r\xE9nice"}}},
+    // Ж is the widest letter of the Cyrillic code page.
+    {"ru",
+     {Numbered(std::string(27, '\xC6')),
+      {"\xC5\xE2\xE4\xEE\xEA\xE8\xFF \xCA\xEE\xED\xF1\xF2\xE0\xED\xF2\xE8\xED\xEE\xEF\xEE\xEB\xFC"
+       "\xF1\xEA\xE0\xFF",
+       "\xC5\xE2\xE4\xEE\xEA\xE8\xFF \xCA\xEE\xED\xF1\xF2\xE0\xED\xF2\xE8\xED\xEE\xEF\xEE\xEB\xFC"
+       "\xF1\xEA 1",
+       "\xC5\xE2\xE4\xEE\xEA\xE8\xFF \xCA\xEE\xED\xF1\xF2\xE0\xED\xF2\xE8\xED\xEE\xEF\xEE\xEB\xFC"
+       "\xF1\xEA 2",
+       "\xC8\xE3\xEE\xF0\xFC \xA8\xE6\xE8\xEA\xEE\xE2", "Noel Berenice 2"}}},
+};
+
+// Smaller than this a name is no longer read with ease at 800 x 600.
+constexpr uint32_t LEGIBLE_NAME_SIZE = 11;
+
+// The fitted lines as drawn: each line aligned at x, the block centred on middle.
+PRect DrawnLines(PFontObjMgr& fonts, const screens::TextPlace& place,
+                 const screens::FittedLines& lines, float x, float middle, PFONT_HALIGN align,
+                 const PVector2& scale)
+{
+    fonts.SetFont(place.face, lines.size, place.flags);
+    const RECT extent = fonts.GetBoundingRect(lines.Joined());
+    const float width = static_cast<float>(extent.right - extent.left) / scale.x;
+    const float height = static_cast<float>(extent.bottom - extent.top) / scale.y;
+    float left = x - width / 2.0f;
+    if (align == PFONT_HALIGN_LEFT)
+    {
+        left = x;
+    }
+    else if (align == PFONT_HALIGN_RIGHT)
+    {
+        left = x - width;
+    }
+    return PRect(left, middle - height / 2.0f, left + width, middle + height / 2.0f);
+}
+} // namespace
+
+// Wherever a seat's name is written (the results, the high scores, the board's seat panels and the
+// main seat's strip, the 3D screen's tabs and seat strip, the lobby's name boxes, the log and the
+// chat of every screen, the hint lines), the longest names in every seat stay inside their places,
+// in a size still read with ease, and two seats whose names differ never read alike.
+TEST_F(TextFitTest, EveryPlayersNameStaysInItsPlaceAndApartFromTheOthers)
+{
+    std::vector<std::string> faults;
+    for (const NameLineUps& names : LONG_NAMES)
+    {
+        const Language& language = *std::find_if(
+            std::begin(LANGUAGES), std::end(LANGUAGES),
+            [&](const Language& l) { return std::strcmp(l.name, names.language) == 0; });
+        PControl::mLangMgr.Destroy();
+        PControl::mLangMgr.SetCurrentLang(PControl::mLangMgr.AddLangFile(language.file));
+        PFontObjMgr::DefaultCharset = language.charset;
+        CaptionFontFace =
+            language.charset == CHARSET_CYRILLIC ? CAPTION_FACE_CYRILLIC : CAPTION_FACE;
+        for (const Display& display : DISPLAYS)
+        {
+            PCore::GetInstance().GetFontObjMgr()->Destroy();
+            rs->UseDisplay(display.width, display.height);
+            PFontObjMgr& fonts = *PCore::GetInstance().GetFontObjMgr();
+            const PVector2 scale = rs->GetScale();
+            const std::string at = std::string(language.name) + " " +
+                                   std::to_string(display.width) + "x" +
+                                   std::to_string(display.height);
+            for (const std::vector<std::string>& lineUp : names.lineUps)
+            {
+                std::vector<std::pair<std::string, std::string>> shown;
+                const auto check = [&](const std::string& where, const std::string& name,
+                                       const screens::FittedLines& lines, const PRect& drawn,
+                                       const PRect& place)
+                {
+                    const std::string said = at + " " + where + " \"" + name + "\" as \"" +
+                                             std::string(lines.Joined()) + "\" at " +
+                                             RectText(drawn);
+                    if (!Within(drawn, place, 0.0f))
+                    {
+                        faults.push_back(said + " leaves its place " + RectText(place));
+                    }
+                    if (lines.size < LEGIBLE_NAME_SIZE)
+                    {
+                        faults.push_back(said + " is written in size " +
+                                         std::to_string(lines.size));
+                    }
+                    for (const auto& [other, otherShown] : shown)
+                    {
+                        if (other != name && otherShown == std::string(lines.Joined()))
+                        {
+                            faults.push_back(said + " reads as \"" + other + "\" does");
+                        }
+                    }
+                    shown.emplace_back(name, std::string(lines.Joined()));
+                };
+
+                // The results: five columns from (156, 38) of the window at (122, 123); a name
+                // stays on its column's leader picture (2 in from each side) and above the
+                // leader's crown, which stands from 40 below the top.
+                shown.clear();
+                constexpr float crownTop = 40.0f;
+                for (size_t seat = 0; seat < lineUp.size(); ++seat)
+                {
+                    const float left = 122.0f + 156.0f + 113.0f * static_cast<float>(seat);
+                    const float top = 123.0f + 38.0f;
+                    const screens::TextPlace place = ItemCell::ResultsNamePlace(113.0f);
+                    const screens::FittedLines lines =
+                        screens::FitText(fonts, lineUp[seat].c_str(), place);
+                    const PRect drawn =
+                        DrawnLines(fonts, place, lines, left + 113.0f / 2.0f,
+                                   top + ItemCell::RESULTS_NAME_MIDDLE, PFONT_HALIGN_CENTER, scale);
+                    check("results", lineUp[seat], lines, drawn,
+                          PRect(left + 2.0f, top + 2.0f, left + 111.0f, top + crownTop));
+                }
+
+                // The high scores: rows of 275 x 29 from (0, 139); a name ends before the widest
+                // score, right-aligned at 225.
+                shown.clear();
+                fonts.SetFont(CaptionFontFace, 24, 0);
+                const float scoreWidth = screens::TextWidth(fonts, "188");
+                for (size_t row = 0; row < lineUp.size(); ++row)
+                {
+                    const float top = 139.0f + 29.0f * static_cast<float>(row);
+                    const screens::TextPlace place = ItemCell::HighScoreNamePlace(scoreWidth);
+                    const screens::FittedLines lines =
+                        screens::FitText(fonts, lineUp[row].c_str(), place);
+                    const PRect drawn = DrawnLines(fonts, place, lines, 10.0f, top + 14.5f,
+                                                   PFONT_HALIGN_LEFT, scale);
+                    check("high scores", lineUp[row], lines, drawn,
+                          PRect(10.0f, top, 225.0f - scoreWidth - 2.0f, top + 29.0f));
+                }
+
+                // The 3D screen's tabs: five plates of 135 x 40 at 630, spread over 748.
+                shown.clear();
+                for (size_t seat = 0; seat < lineUp.size(); ++seat)
+                {
+                    const float left = 28.0f + 139.0f * static_cast<float>(seat);
+                    const screens::TextPlace place = PlayerTab::NamePlace();
+                    const screens::FittedLines lines =
+                        screens::FitText(fonts, lineUp[seat].c_str(), place);
+                    const PRect drawn =
+                        DrawnLines(fonts, place, lines, left + 135.0f / 2.0f,
+                                   630.0f + PlayerTab::NAME_MIDDLE, PFONT_HALIGN_CENTER, scale);
+                    check("3D tab", lineUp[seat], lines, drawn,
+                          PRect(left + 2.0f, 630.0f, left + 133.0f, 670.0f));
+                }
+
+                // The seat panels of both boards, as their scripts lay out the name among the
+                // role icon, the flag, the doubloons and the chip.
+                const struct
+                {
+                    const char* script;
+                    PRect rect;
+                } panels[] = {{"OpponentView", PRect(9, 550, 188, 691)},
+                              {"MainPlayerView", PRect(28, 242, 672, 302)},
+                              {"Player3DView", PRect(0, 686, 600, 750)}};
+                for (const auto& panel : panels)
+                {
+                    shown.clear();
+                    for (const std::string& name : lineUp)
+                    {
+                        auto* const window =
+                            new PWindow(root.get(), panel.script, panel.rect, nullptr);
+                        window->CreateWnd((std::string("lua/") + panel.script + ".lua").c_str());
+                        std::vector<PControl*> all;
+                        Collect(*window, all);
+                        PControl* const box = window->GetDescendant("Name");
+                        ASSERT_NE(box, nullptr) << panel.script;
+                        box->TextWrapped(0);
+                        const uint32_t largest = box->GetFontDesc().size;
+                        screens::FitControlText(*box, name.c_str(), largest,
+                                                PlayerView::NAME_MIN_FONT_SIZE);
+                        std::vector<std::string> panelFaults;
+                        CheckText(at + " " + panel.script + "/Name", *box, box->GetText(),
+                                  panel.rect, all, panelFaults);
+                        faults.insert(faults.end(), panelFaults.begin(), panelFaults.end());
+                        screens::FittedLines lines;
+                        lines.size = box->GetFontDesc().size;
+                        lines.first = static_cast<const char*>(box->GetText());
+                        check(std::string(panel.script) + "/Name", name, lines, PRect(0, 0, 0, 0),
+                              PRect(0, 0, 0, 0));
+                        delete window;
+                    }
+                }
+
+                // The lobby's name boxes, locked while a session runs: joined players' names come
+                // from other computers.
+                shown.clear();
+                auto* const lobby =
+                    new PWindow(root.get(), MenuNew::NAME, PRect(0, 0, 1024, 768), nullptr);
+                lobby->CreateWnd(MenuNew::SCRIPT);
+                std::vector<PControl*> all;
+                Collect(*lobby, all);
+                for (size_t seat = 0; seat < lineUp.size(); ++seat)
+                {
+                    const std::string boxName = "Name" + std::to_string(seat + 1);
+                    PControl* const box = lobby->GetDescendant(boxName.c_str());
+                    ASSERT_NE(box, nullptr) << boxName;
+                    box->ReadOnly(1);
+                    screens::FitControlText(*box, lineUp[seat].c_str(), box->GetFontDesc().size,
+                                            MenuNew::NAME_MIN_FONT_SIZE, PEdit::FIT_MARGIN);
+                    std::vector<std::string> boxFaults;
+                    CheckText(at + " MenuNew/" + boxName, *box, box->GetText(),
+                              PRect(0, 0, 1024, 768), all, boxFaults);
+                    faults.insert(faults.end(), boxFaults.begin(), boxFaults.end());
+                    screens::FittedLines lines;
+                    lines.size = box->GetFontDesc().size;
+                    lines.first = static_cast<const char*>(box->GetText());
+                    check("MenuNew/" + boxName, lineUp[seat], lines, PRect(0, 0, 0, 0),
+                          PRect(0, 0, 0, 0));
+                }
+                delete lobby;
+
+                // The hint lines name the acting seat before the hint: a long name gives way, so
+                // every hint that keeps to its box after a short name keeps to it after a long one.
+                const struct
+                {
+                    const char* script;
+                    const char* separator;
+                } hints[] = {{"SelvanBoard", ", "}, {"Menu3D", ", "}, {"MenuBuildingEx", ", "}};
+                for (const auto& hint : hints)
+                {
+                    auto* const window =
+                        new PWindow(root.get(), hint.script, PRect(0, 0, 1024, 768), nullptr);
+                    window->CreateWnd((std::string("lua/") + hint.script + ".lua").c_str());
+                    const PControl* const box = window->GetDescendant("Hint");
+                    ASSERT_NE(box, nullptr) << hint.script;
+                    const auto height = [&](const CString& text)
+                    {
+                        PArraySTL<PString*> lines;
+                        const uint32_t h = PTools::DivideString(
+                            box->GetFontDesc(), text,
+                            PControl::WrapWidth(box->GetRect().GetWidth()), lines);
+                        lines.DeleteAll();
+                        return static_cast<float>(h);
+                    };
+                    for (const std::string& key : KeysOf({"Hint.*"}))
+                    {
+                        const CString text = CString(hint.separator) +
+                                             PControl::GetString(key.c_str()).Str().c_str();
+                        if (height(CString("Ann") + text) > box->GetRect().GetHeight())
+                        {
+                            continue;
+                        }
+                        for (const std::string& name : lineUp)
+                        {
+                            const CString shown = screens::NameBeforeText(*box, name.c_str(), text);
+                            if (height(shown) > box->GetRect().GetHeight())
+                            {
+                                faults.push_back(at + " " + hint.script + "/Hint \"" +
+                                                 std::string(shown) + "\" leaves its box");
+                            }
+                        }
+                    }
+                    delete window;
+                }
+
+                // The log and the chat wrap their lines at their width; a name in a line, one
+                // word however long, is broken where a line is full, so no line is wider than
+                // its box.
+                const struct
+                {
+                    const char* script;
+                    const char* control;
+                } logs[] = {{"SelvanBoard", "Log"},  {"SelvanBoard", "Dump"},
+                            {"PanelConsole", "Log"}, {"PanelConsole", "Dump"},
+                            {"Menu3D", "Log"},       {"Menu3D", "Dump"},
+                            {"MenuNew", "Dump"},     {"MenuBuildingEx", "Dump"}};
+                for (const auto& log : logs)
+                {
+                    auto* const window =
+                        new PWindow(root.get(), log.script, PRect(0, 0, 1024, 768), nullptr);
+                    window->CreateWnd((std::string("lua/") + log.script + ".lua").c_str());
+                    const PControl* const box = window->GetDescendant(log.control);
+                    ASSERT_NE(box, nullptr) << log.script << "/" << log.control;
+                    const uint32_t line = PControl::WrapWidth(box->GetRect().GetWidth());
+                    for (const std::string& name : lineUp)
+                    {
+                        const std::string said = name + ": a last round, then home?";
+                        PArraySTL<PString*> lines;
+                        PTools::DivideString(box->GetFontDesc(),
+                                             screens::WrappableText(*box, said.c_str()), line,
+                                             lines);
+                        fonts.SetFont(box->GetFontDesc());
+                        for (uint32_t i = 0; i < lines.GetSize(); ++i)
+                        {
+                            const RECT extent = fonts.GetBoundingRect(*lines[i]);
+                            if (extent.right - extent.left >= static_cast<LONG>(line))
+                            {
+                                faults.push_back(at + " " + log.script + "/" + log.control + " \"" +
+                                                 lines[i]->Str() + "\" is wider than a line");
+                            }
+                        }
+                        lines.DeleteAll();
+                    }
+                    delete window;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(faults.empty()) << faults.size() << " names do not fit:\n" << Lines(faults);
 }

@@ -13,6 +13,7 @@
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
 #include "game/screens/ChatInput.h"
+#include "game/screens/FittedText.h"
 
 // The tab button leads to the other tab: its pictures name the tab it opens.
 struct ConsoleController::TabPictures
@@ -142,7 +143,12 @@ void LogView::Refresh()
         const int lastPage = LogLineCount(*doc) - m_visibleLines;
         m_view.Follow(lastPage, lastPage);
     }
-    m_text->SetText(doc->GetLogWindowText(m_view.firstLine, m_visibleLines, m_text));
+    // A name wider than a line is broken there; the view keeps its number of lines.
+    const CString text = screens::WrappableText(
+        *m_text, doc->GetLogWindowText(m_view.firstLine, m_visibleLines, m_text));
+    m_text->SetText(static_cast<const char*>(
+        PControl::LastWrappedLines(m_text->GetFontDesc(), text, m_text->GetRect().GetWidth(),
+                                   static_cast<uint32_t>(std::max(m_visibleLines, 0)))));
 }
 
 void LogView::Scroll(int delta)
@@ -221,7 +227,8 @@ void ConsoleController::ShowChat(Doc& doc)
     m_view.Follow(lastPage, std::max(lastPage, 0));
     // The document's window runs from first to first + count inclusive; the text shows exactly
     // the lines the console has room for.
-    m_chatText->SetText(doc.GetChatText(m_visibleLines - 1, m_view.firstLine));
+    m_chatText->SetText(
+        screens::WrappableText(*m_chatText, doc.GetChatText(m_visibleLines - 1, m_view.firstLine)));
 }
 
 void ConsoleController::SetTabPictures(const TabPictures& pictures)

@@ -61,6 +61,15 @@ constexpr float HIGH_SCORE_SCORE_X = 225.0f;
 constexpr float HIGH_SCORE_PLACE_X = 270.0f;
 // Space kept between a name and its score.
 constexpr float HIGH_SCORE_NAME_GAP = 8.0f;
+constexpr float HIGH_SCORE_ROW_HEIGHT = 29.0f;
+// A long name shrinks to this size before it is cut; smaller, the caption face grows hard to read
+// at 800 x 600.
+constexpr uint32_t TABLE_NAME_MIN_FONT_SIZE = 16;
+// A results column's name keeps this much from the column's sides (the leader's picture starts 2
+// in), and has the band above the leader's crown (from 40 down) for one or two lines.
+constexpr float RESULTS_NAME_MARGIN = 4.0f;
+constexpr float RESULTS_NAME_HEIGHT = 38.0f;
+constexpr uint32_t RESULTS_NAME_MIN_FONT_SIZE = 14;
 void SetFont(const char* face, uint32_t size, uint32_t style)
 {
     if (PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr())
@@ -552,8 +561,13 @@ void ItemCell::RenderResults()
     }
     const float x = cell.GetCenter().x;
     const float top = cell.y1;
-    Text(ShownPlayerName(game, seat), PVector2(x, top + 17), colour, PFONT_HALIGN_CENTER,
-         PFONT_VALIGN_MIDDLE);
+    if (PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr())
+    {
+        const screens::TextPlace place = ResultsNamePlace(cell.GetWidth());
+        screens::DrawFitted(*fonts, screens::FitText(*fonts, ShownPlayerName(game, seat), place),
+                            place, x, top + RESULTS_NAME_MIDDLE, colour, PFONT_HALIGN_CENTER);
+        SetFont(CaptionFontFace, TABLE_FONT_SIZE, 0);
+    }
 
     const bool tieRows = ShowsTieBreak(game, seat);
     const PVector2 right(x + 10, top);
@@ -578,6 +592,27 @@ void ItemCell::RenderResults()
     Text(total, PVector2(x, top + 324), colour, PFONT_HALIGN_CENTER, PFONT_VALIGN_MIDDLE);
 }
 
+screens::TextPlace ItemCell::ResultsNamePlace(float columnWidth)
+{
+    return {CaptionFontFace,
+            0,
+            TABLE_FONT_SIZE,
+            RESULTS_NAME_MIN_FONT_SIZE,
+            columnWidth - 2.0f * RESULTS_NAME_MARGIN,
+            RESULTS_NAME_HEIGHT};
+}
+
+screens::TextPlace ItemCell::HighScoreNamePlace(float scoreWidth)
+{
+    return {CaptionFontFace,
+            0,
+            TABLE_FONT_SIZE,
+            TABLE_NAME_MIN_FONT_SIZE,
+            HIGH_SCORE_SCORE_X - HIGH_SCORE_NAME_X - scoreWidth - HIGH_SCORE_NAME_GAP,
+            HIGH_SCORE_ROW_HEIGHT,
+            false};
+}
+
 // The stored place is 1-based (the winner 1); any other value shows no place.
 void ItemCell::RenderHighScore(const PVector2& p)
 {
@@ -599,14 +634,20 @@ void ItemCell::RenderHighScore(const PVector2& p)
     }
     SetFont(CaptionFontFace, TABLE_FONT_SIZE, 0);
     PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr();
-    const CString shown =
-        entry == nullptr || fonts == nullptr
-            ? CString(entry != nullptr ? entry : "")
-            : screens::FittedText(*fonts, entry,
-                                  HIGH_SCORE_SCORE_X - HIGH_SCORE_NAME_X -
-                                      screens::TextWidth(*fonts, score) - HIGH_SCORE_NAME_GAP);
-    Text(shown, p + PVector2(HIGH_SCORE_NAME_X, 0), HighScoreColour, PFONT_HALIGN_LEFT,
-         PFONT_VALIGN_TOP);
+    if (fonts == nullptr || entry == nullptr || entry[0] == '\0')
+    {
+        Text(entry != nullptr ? entry : "", p + PVector2(HIGH_SCORE_NAME_X, 0), HighScoreColour,
+             PFONT_HALIGN_LEFT, PFONT_VALIGN_TOP);
+    }
+    else
+    {
+        // A name in a smaller size stands level with the middle of the row's full-size texts.
+        const float middle = p.y + screens::TextHeight(*fonts, "") / 2.0f;
+        const screens::TextPlace place = HighScoreNamePlace(screens::TextWidth(*fonts, score));
+        screens::DrawFitted(*fonts, screens::FitText(*fonts, entry, place), place,
+                            p.x + HIGH_SCORE_NAME_X, middle, HighScoreColour, PFONT_HALIGN_LEFT);
+        SetFont(CaptionFontFace, TABLE_FONT_SIZE, 0);
+    }
     Text(score, p + PVector2(HIGH_SCORE_SCORE_X, 0), HighScoreColour, PFONT_HALIGN_RIGHT,
          PFONT_VALIGN_TOP);
     Text(place, p + PVector2(HIGH_SCORE_PLACE_X, 0), HighScoreColour, PFONT_HALIGN_RIGHT,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Core/PControl.h"
+#include "game/screens/FittedText.h"
 
 class Game;
 class ItemGrid;
@@ -44,6 +45,14 @@ public:
     // sum after the total): the seat's total equals the leader's and another seat has it too, or
     // debug mode is on.
     static bool ShowsTieBreak(const Game& game, int seat);
+
+    // Where a results column writes its seat's name: across the column's width, less a margin on
+    // each side, on one or two lines centred RESULTS_NAME_MIDDLE below the column's top, above the
+    // leader's crown and the figures under it.
+    static screens::TextPlace ResultsNamePlace(float columnWidth);
+    static constexpr float RESULTS_NAME_MIDDLE = 21.0f;
+    // Where a high-score row writes its name: from its left to its score, which takes scoreWidth.
+    static screens::TextPlace HighScoreNamePlace(float scoreWidth);
 
     // Cells in the two purchase menus.
     static constexpr int STANDARD_MENU_CELLS = 23;

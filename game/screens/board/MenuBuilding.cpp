@@ -11,6 +11,7 @@
 #include "game/rules/Game.h"
 #include "game/rules/GameLog.h"
 #include "game/screens/ChatInput.h"
+#include "game/screens/FittedText.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/ScreenLinks.h"
 #include "game/screens/board/BoardSounds.h"
@@ -298,14 +299,16 @@ void MenuBuildingDraft::UpdateState()
                                                                                                : 0);
     }
     m_grid->SetSelectionMode(canPick ? MS_SINGLE : MS_NONE);
-    PString hint;
-    if (game != nullptr && !game->IsLayoutComplete() && game->currentPlayer != nullptr)
+    PControl* const hint = GetDescendant(HINT_TEXT);
+    if (hint != nullptr)
     {
-        hint = static_cast<const char*>(ShownPlayerName(*game, *game->currentPlayer));
-        hint += ", ";
-        hint += static_cast<const char*>(GetLocalizedText(HINT_KEY));
+        // A long name gives way so that the hint keeps to its box.
+        hint->SetText(game != nullptr && !game->IsLayoutComplete() && game->currentPlayer != nullptr
+                          ? screens::NameBeforeText(*hint,
+                                                    ShownPlayerName(*game, *game->currentPlayer),
+                                                    CString(", ") + GetLocalizedText(HINT_KEY))
+                          : CString());
     }
-    SetChildText(*this, HINT_TEXT, hint);
     const bool network = screens::NetworkActive();
     for (const char* name : {CHAT_BUTTON, CHAT_EDIT, CHAT_TEXT})
     {
@@ -316,9 +319,10 @@ void MenuBuildingDraft::UpdateState()
         }
     }
     Doc* const doc = GetDoc();
-    if (network && doc != nullptr)
+    PControl* const chat = GetDescendant(CHAT_TEXT);
+    if (network && doc != nullptr && chat != nullptr)
     {
-        SetChildText(*this, CHAT_TEXT, doc->GetChatText(CHAT_LINES, -1));
+        chat->SetText(screens::WrappableText(*chat, doc->GetChatText(CHAT_LINES, -1)));
     }
 }
 

@@ -117,14 +117,14 @@ PanelCello::~PanelCello() = default;
 
 uint32_t SetRoleNameFont(PFontObjMgr& fonts, const char* name, float cardWidth)
 {
-    const float room = cardWidth - 2.0f * ROLE_NAME_MARGIN;
-    uint32_t size = ROLE_NAME_FONT_SIZE;
-    fonts.SetFont(ROLE_NAME_FACE, size, 0);
-    while (size > ROLE_NAME_MIN_FONT_SIZE && screens::TextWidth(fonts, name) > room)
-    {
-        fonts.SetFont(ROLE_NAME_FACE, --size, 0);
-    }
-    return size;
+    const screens::TextPlace place{ROLE_NAME_FACE,
+                                   0,
+                                   ROLE_NAME_FONT_SIZE,
+                                   ROLE_NAME_MIN_FONT_SIZE,
+                                   cardWidth - 2.0f * ROLE_NAME_MARGIN,
+                                   0.0f,
+                                   false};
+    return screens::FitText(fonts, name, place).size;
 }
 
 // The role's name on the card's lower band, in the size that fits the card at the display's size.

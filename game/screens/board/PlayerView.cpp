@@ -14,6 +14,7 @@
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
 #include "game/rules/GameLog.h"
+#include "game/screens/FittedText.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/board/PanelText.h"
@@ -157,8 +158,24 @@ void PlayerView::UpdateName(const Player& player)
     {
         text += SeatTypeTag(player.GetSeatType());
     }
-    name->SetText(text);
+    if (m_nameSize == 0)
+    {
+        name->SetText(text);
+    }
+    else
+    {
+        screens::FitControlText(*name, text, m_nameSize, NAME_MIN_FONT_SIZE);
+    }
     name->SetFontColor(m_seat == GetDoc()->GamePlayer ? PlayerNameHi : PlayerName);
+}
+
+void PlayerView::SetUpName()
+{
+    if (PControl* const name = GetDescendant("Name"))
+    {
+        name->TextWrapped(0);
+        m_nameSize = name->GetFontDesc().size;
+    }
 }
 
 void PlayerView::UpdateCounts(const Player& player)
@@ -391,10 +408,7 @@ MainPlayerView::MainPlayerView(PControl* parent)
     CreateWnd("lua/MainPlayerView.lua");
     GetTownGrid()->MoveTo(MainTownCorner);
     GetGoodsGrid()->MoveTo(MainGoodsCorner);
-    if (PControl* const name = GetDescendant("Name"))
-    {
-        name->TextWrapped(0);
-    }
+    SetUpName();
 }
 
 MainPlayerView::~MainPlayerView() = default;
@@ -420,10 +434,7 @@ OpponentView::OpponentView(PControl* parent, const char* name, const PRect& rect
     PControl* const mask =
         new PStatic(this, GOODS_MASK, GoodsMaskPosition, nullptr, "goods_mask.png");
     mask->SetToolTipText("PlayerGoods");
-    if (PControl* const title = GetDescendant("Name"))
-    {
-        title->TextWrapped(0);
-    }
+    SetUpName();
 }
 
 OpponentView::~OpponentView() = default;

@@ -33,6 +33,8 @@ public:
     static constexpr const char* GOODS_GRID = "Goods";
     static constexpr const char* TOWN_GRID = "Meridel";
     static constexpr const char* VP_CHIP = "VPChip";
+    // A name too long for its box shrinks to this size before it is cut.
+    static constexpr uint32_t NAME_MIN_FONT_SIZE = 11;
 
 protected:
     // The seat's player of the current game, or null.
@@ -41,6 +43,9 @@ protected:
     bool IsActingSeat() const;
     // Replaces the image of a static child only when it changes; null removes it.
     void SetChildImage(const char* child, const char* image);
+    // After the panel's script: the name stays off the wrapping, and the size its script gave it
+    // is the largest a name is written in.
+    void SetUpName();
 
 private:
     void UpdateName(const Player& player);
@@ -58,6 +63,7 @@ private:
     ItemGrid* m_town;  // a child
     // Set while the owner holds the mouse button on the panel's own chip.
     int m_chipReveal = 0;
+    uint32_t m_nameSize = 0;
 };
 
 // The strip of the main seat on the 2D board, named "Main".

@@ -13,6 +13,7 @@
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
 #include "game/rules/GameLog.h"
+#include "game/screens/FittedText.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/ScreenLinks.h"
 #include "game/screens/board/ItemGrid.h"
@@ -284,14 +285,15 @@ void SelvanBoard::UpdateState()
     if (game.currentPlayer != nullptr)
     {
         hint = doc.GetHint(game.currentPlayer);
-        if (!hint.IsEmpty() && game.awaitingGoAhead == 0)
-        {
-            hint = ShownPlayerName(game, *game.currentPlayer) + HINT_SEPARATOR + hint;
-        }
     }
     if (PControl* const line = GetDescendant(HINT); line != nullptr)
     {
-        line->SetText(hint);
+        // A long name gives way so that the hint stays on its line.
+        line->SetText(!hint.IsEmpty() && game.awaitingGoAhead == 0
+                          ? screens::NameBeforeText(*line,
+                                                    ShownPlayerName(game, *game.currentPlayer),
+                                                    CString(HINT_SEPARATOR) + hint)
+                          : hint);
     }
     m_log.Refresh();
     m_console.UpdateState();

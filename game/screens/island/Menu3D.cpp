@@ -13,6 +13,7 @@
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
 #include "game/rules/GameLog.h"
+#include "game/screens/FittedText.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/ScreenLinks.h"
 #include "game/screens/board/ItemGrid.h"
@@ -44,8 +45,11 @@ const PVector2 PlayerGoodsCorner(425, 703);
 constexpr const char* TAB_PICTURE = "menu3d/but_gracz00.png";
 constexpr const char* TAB_PICTURE_SHOWN = "menu3d/but_gracz00a.png";
 constexpr uint32_t TAB_FONT_SIZE = 20;
-constexpr float TAB_NAME_X = 67.0f;
-constexpr float TAB_NAME_Y = 8.0f;
+// A long name shrinks to this size before it is cut; the name keeps the margin from the plate's
+// rounded ends and the band of its rim.
+constexpr uint32_t TAB_NAME_MIN_FONT_SIZE = 14;
+constexpr float TAB_NAME_MARGIN = 5.0f;
+constexpr float TAB_NAME_HEIGHT = 36.0f;
 const PRGBA TabNameColour(216 / 255.0f, 180 / 255.0f, 84 / 255.0f, 1.0f);
 const PRGBA TabNameColourShown(230 / 255.0f, 220 / 255.0f, 132 / 255.0f, 1.0f);
 
@@ -154,12 +158,12 @@ void Menu3D::RefreshHint()
     const Game* const game = doc->GetGame();
     const Player* const player =
         game->actingPlayer >= 0 ? game->GetPlayer(game->actingPlayer) : nullptr;
-    CString text = player != nullptr ? doc->GetHint(player) : CString();
-    if (!text.IsEmpty() && game->awaitingGoAhead == 0)
-    {
-        text = ShownPlayerName(*game, game->actingPlayer) + ", " + text;
-    }
-    hint->SetText(text);
+    const CString text = player != nullptr ? doc->GetHint(player) : CString();
+    // A long name gives way so that the hint keeps to its lines.
+    hint->SetText(!text.IsEmpty() && game->awaitingGoAhead == 0
+                      ? screens::NameBeforeText(*hint, ShownPlayerName(*game, game->actingPlayer),
+                                                CString(", ") + text)
+                      : text);
 }
 
 void Menu3D::UpdateState()
@@ -176,7 +180,8 @@ void Menu3D::UpdateState()
     if (log != nullptr)
     {
         const int lines = static_cast<int>(game->logLines.GetCount());
-        log->SetText(doc->GetLogWindowText(lines - LOG_LINES, LOG_LINES, nullptr));
+        log->SetText(screens::LastLinesThatFit(
+            *log, doc->GetLogWindowText(lines - LOG_LINES, LOG_LINES, nullptr)));
     }
     doc->SidePanelOpen = m_panelFader.IsActive() == 0 && m_panelFader.GetType() == PFader::FADE_IN;
 
@@ -377,10 +382,7 @@ Player3DView::Player3DView(PControl* parent)
     CreateWnd("lua/Player3DView.lua");
     GetTownGrid()->MoveTo(PlayerTownCorner);
     GetGoodsGrid()->MoveTo(PlayerGoodsCorner);
-    if (PControl* const name = GetDescendant("Name"))
-    {
-        name->TextWrapped(0);
-    }
+    SetUpName();
 }
 
 void Player3DView::UpdateState()
@@ -399,7 +401,7 @@ PlayerTab::PlayerTab(PControl* parent, int seat)
     char name[8];
     std::snprintf(name, sizeof(name), "Tab%d", seat);
     SetName(name);
-    GetRect() = PRect(0, 0, static_cast<float>(Menu3D::TAB_WIDTH), 40);
+    GetRect() = PRect(0, 0, static_cast<float>(Menu3D::TAB_WIDTH), HEIGHT);
 }
 
 void PlayerTab::Render()
@@ -419,11 +421,21 @@ void PlayerTab::Render()
     {
         return;
     }
-    fonts->SetFont(CaptionFontFace, TAB_FONT_SIZE, 0);
-    fonts->DrawTextA(ShownPlayerName(*doc->GetGame(), m_seat),
-                     static_cast<int32_t>(corner.x + TAB_NAME_X),
-                     static_cast<int32_t>(corner.y + TAB_NAME_Y),
-                     shown ? TabNameColourShown : TabNameColour, 0, 2, 0, 1.0f, 1.0f);
+    const screens::TextPlace place = NamePlace();
+    screens::DrawFitted(*fonts,
+                        screens::FitText(*fonts, ShownPlayerName(*doc->GetGame(), m_seat), place),
+                        place, corner.x + Menu3D::TAB_WIDTH / 2.0f, corner.y + NAME_MIDDLE,
+                        shown ? TabNameColourShown : TabNameColour, PFONT_HALIGN_CENTER);
+}
+
+screens::TextPlace PlayerTab::NamePlace()
+{
+    return {CaptionFontFace,
+            0,
+            TAB_FONT_SIZE,
+            TAB_NAME_MIN_FONT_SIZE,
+            Menu3D::TAB_WIDTH - 2.0f * TAB_NAME_MARGIN,
+            TAB_NAME_HEIGHT};
 }
 
 void Register3DScreens()

@@ -11,6 +11,7 @@
 #include "Core/PUtils.h"
 #include "Core/PWindow.h"
 #include "game/app/Doc.h"
+#include "game/screens/FittedText.h"
 #include "game/screens/board/ConsoleController.h"
 #include "game/screens/board/PlayerView.h"
 
@@ -105,6 +106,12 @@ public:
     void Render() override;
 
     int GetSeat() const { return m_seat; }
+
+    // Where the tab writes its seat's name: across the plate less a margin on each side, on one or
+    // two lines centred NAME_MIDDLE below the plate's top.
+    static screens::TextPlace NamePlace();
+    static constexpr float NAME_MIDDLE = 20.0f;
+    static constexpr float HEIGHT = 40.0f;
 
 private:
     int m_seat;

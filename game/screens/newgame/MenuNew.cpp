@@ -1,10 +1,9 @@
 #include "game/screens/newgame/MenuNew.h"
 
-#include "Core/PCore.h"
+#include "Core/PEdit.h"
 #include "Core/PEvent.h"
 #include "Core/PFont.h"
 #include "Core/PInput.h"
-#include "Core/PRenderSystem.h"
 #include "Core/PTools.h"
 #include "crt/PRand.h"
 #include "game/app/AppHelpers.h"
@@ -15,6 +14,7 @@
 #include "game/net/SeatTable.h"
 #include "game/rules/Game.h"
 #include "game/screens/ChatInput.h"
+#include "game/screens/FittedText.h"
 #include "game/screens/ScreenLinks.h"
 #include "game/screens/menus/MenuMain.h"
 #include "win32/Win32Time.h"
@@ -85,27 +85,6 @@ void SetKeyWithTip(PControl* control, const char* key)
     control->SetToolTipText((CString(key) + ".Tip"));
 }
 
-// The chat as its box can show it: wrapped to the box's width, the oldest lines dropped while more
-// than fit its height, so that a long chat never runs over the controls above it.
-CString FitToBox(const CString& text, const PControl& box)
-{
-    PCore& core = PCore::GetInstance();
-    PFontObjMgr* const fonts = core.GetFontObjMgr();
-    PRenderSystem* const system = core.GetRenderSystem();
-    if (fonts == nullptr || system == nullptr || text.IsEmpty())
-    {
-        return text;
-    }
-    fonts->SetFont(box.GetFontDesc());
-    const uint32_t lineHeight = fonts->GetHeight();
-    const PRect rect = box.GetRect();
-    const uint32_t fit =
-        lineHeight > 0 ? static_cast<uint32_t>(rect.GetHeight() * system->GetScale().y) / lineHeight
-                       : UINT32_MAX;
-    const PString shown = PControl::LastWrappedLines(box.GetFontDesc(), text, rect.GetWidth(), fit);
-    return static_cast<const char*>(shown);
-}
-
 void ShowIf(PControl* control, bool shown)
 {
     if (control != nullptr)
@@ -125,6 +104,10 @@ MenuNew::MenuNew(PControl* parent, NetPlay& net, Doc& doc)
     : PWindow(parent, NAME, PVector2::ZERO, BACKGROUND), m_net(net), m_doc(doc), m_lobby(net, *this)
 {
     CreateWnd(SCRIPT);
+    if (const PControl* const name = GetDescendant(ControlName("Name", 0)))
+    {
+        m_nameSize = name->GetFontDesc().size;
+    }
     TheGame().Reset();
     m_doc.SidePanelOpen = false;
     crt::srand(GetTickCount());
@@ -178,6 +161,8 @@ void MenuNew::LockNames(bool locked)
         if (PControl* const name = GetDescendant(ControlName("Name", seat)))
         {
             name->ReadOnly(locked ? 1 : 0);
+            // An unlocked box holds the whole name before any key reaches it.
+            ShowName(*name, Seats().ShowSeatName(seat));
         }
     }
 }
@@ -223,7 +208,7 @@ void MenuNew::UpdateState()
         if (PControl* const name = GetDescendant(ControlName("Name", seat)))
         {
             // A name from a computer of another language shows in this one's letters.
-            name->SetText(blank ? "" : static_cast<const char*>(seats.ShowSeatName(seat)));
+            ShowName(*name, blank ? "" : static_cast<const char*>(seats.ShowSeatName(seat)));
         }
         if (PControl* const arrow = GetDescendant(ControlName("PlayerArrow", seat)))
         {
@@ -270,7 +255,7 @@ void MenuNew::UpdateState()
     if (PControl* const dump = GetDescendant("Dump"))
     {
         dump->Show(active ? 1 : 0);
-        dump->SetText(FitToBox(m_doc.GetChatText(CHAT_LINES, -1), *dump));
+        dump->SetText(screens::LastLinesThatFit(*dump, m_doc.GetChatText(CHAT_LINES, -1)));
     }
 
     if (PControl* const start = GetDescendant("Start"))
@@ -278,6 +263,19 @@ void MenuNew::UpdateState()
         SetKeyWithTip(start, m_lobby.StartKey());
         start->Enable(m_lobby.StartEnabled() ? 1 : 0);
     }
+}
+
+void MenuNew::ShowName(PControl& box, const char* name) const
+{
+    if ((box.GetState() & PCS_READONLY) != 0 && m_nameSize != 0)
+    {
+        screens::FitControlText(box, name, m_nameSize, NAME_MIN_FONT_SIZE, PEdit::FIT_MARGIN);
+        return;
+    }
+    PFontDesc font = box.GetFontDesc();
+    font.size = m_nameSize != 0 ? m_nameSize : font.size;
+    box.SetFontDesc(font);
+    box.SetText(name);
 }
 
 int MenuNew::ActionPerformed(PActionEvent* event)

@@ -64,6 +64,8 @@ public:
     static constexpr int CHAT_LINES = 35;
     // The note when the player names could not be written.
     static constexpr const char* SAVE_FAILED_KEY = "NamesSaveError";
+    // A locked name box shrinks a long name to this size before it cuts it.
+    static constexpr uint32_t NAME_MIN_FONT_SIZE = 12;
 
 private:
     CString LocalHumanName(int seat) override;
@@ -84,10 +86,15 @@ private:
     // Replaces the screen by the registered one, with the note of a failed save of the names over
     // it when saved is false; without one the lobby stays.
     void SwitchTo(PWindow* (*factory)(PControl* parent), bool saved = true);
+    // Shows the seat's name in its box: whole while the box takes typing, fitted to the box once
+    // it is locked (a joined player's name was typed in another box, another language).
+    void ShowName(PControl& box, const char* name) const;
 
     NetPlay& m_net;
     Doc& m_doc;
     Lobby m_lobby;
+    // The size the script writes the names in.
+    uint32_t m_nameSize = 0;
 };
 
 // Registers the new-game screen with the screen links and the main menu's "GameNew" button.

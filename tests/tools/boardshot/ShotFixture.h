@@ -1,10 +1,11 @@
-// What the screen pictures share: the renderer plug-in on the OpenGL device at 1024 x 768, the
-// game's archives from the build, its configuration, English texts and named colours, and the PNG
-// written into the folder named by QEL_SHOT_DIR (else the build's).
+// What the screen pictures share: the renderer plug-in on the OpenGL device (1024 x 768 unless
+// said otherwise), the game's archives from the build, its configuration, English texts and named
+// colours, and the PNG written into the folder named by QEL_SHOT_DIR (else the build's).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
@@ -22,8 +23,10 @@
 class ShotFixture : public testing::Test
 {
 protected:
-    // False, with the test skipped, when the archives are not built.
-    bool Start(std::initializer_list<const char*> packs)
+    // False, with the test skipped, when the archives are not built. The display is width x
+    // height; the screens keep their virtual 1024 x 768.
+    bool Start(std::initializer_list<const char*> packs, uint32_t width = 1024,
+               uint32_t height = 768)
     {
         const std::string bin = QEL_DATA_BIN;
         for (const char* pack : packs)
@@ -34,7 +37,7 @@ protected:
             }
         }
         PCore::Shutdown();
-        renderer = std::make_unique<rendershot::HeadlessRenderer>(1024, 768);
+        renderer = std::make_unique<rendershot::HeadlessRenderer>(width, height);
         PCore& core = PCore::GetInstance();
         core.SetRenderSystem(&renderer->System());
         for (const char* pack : packs)

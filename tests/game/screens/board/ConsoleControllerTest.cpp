@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "Core/PButton.h"
+#include "Core/PCore.h"
 #include "Core/PEdit.h"
+#include "Core/PFont.h"
 #include "Core/PInput.h"
 #include "Core/PScrollBar.h"
 #include "Core/PSprite.h"
+#include "game/screens/FittedText.h"
 #include "tests/support/game/AppTestSupport.h"
 #include "tests/support/game/ConsoleFixture.h"
 
@@ -73,6 +79,42 @@ TEST_F(ConsoleControllerTest, ALogShorterThanTheViewShowsWholeWhereverItIsScroll
     EXPECT_EQ(log.GetFirstLine(), -2) << "the end of the log wins over its start";
     log.Refresh();
     EXPECT_EQ(Span(logText->GetText()), "L0..L1 (2)");
+}
+
+// A name is one word however long; wider than the console, it is broken where a line is full, in
+// the log (which keeps its number of lines) and in the chat alike.
+TEST_F(ConsoleControllerTest, ALongNameInTheLogOrTheChatIsBrokenWhereItsLineIsFull)
+{
+    const std::string name(400, 'W');
+    // The widest line of the text, in device pixels as the wrapping measures.
+    const auto widest = [](const PControl& text)
+    {
+        PFontObjMgr& fonts = *PCore::GetInstance().GetFontObjMgr();
+        fonts.SetFont(text.GetFontDesc());
+        std::stringstream lines(text.GetText().Str());
+        LONG widest = 0;
+        for (std::string line; std::getline(lines, line);)
+        {
+            const RECT box = fonts.GetBoundingRect(line.c_str());
+            widest = std::max(widest, box.right - box.left);
+        }
+        return widest;
+    };
+    AddLog(0, 3);
+    t.game->AddLogLine(CString((name + " takes the Mayor.").c_str()));
+    log.Refresh();
+    const std::string shown = Span(logText->GetText());
+    EXPECT_EQ(shown.substr(0, 4), "WWWW") << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 20), "takes the Mayor. (4)") << shown;
+    EXPECT_LT(widest(*logText),
+              static_cast<LONG>(PControl::WrapWidth(logText->GetRect().GetWidth())));
+
+    host.network = true;
+    t.doc.ConsoleShowsChat = 1;
+    t.doc.AddChatLine((name + ": hello").c_str());
+    console.UpdateState();
+    EXPECT_NE(dump->GetText().Str().find(": hello"), std::string::npos);
+    EXPECT_LT(widest(*dump), static_cast<LONG>(PControl::WrapWidth(dump->GetRect().GetWidth())));
 }
 
 TEST_F(ConsoleControllerTest, TheScrollBarFollowsTheLogAndMovesIt)

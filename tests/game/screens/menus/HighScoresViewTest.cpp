@@ -102,17 +102,26 @@ TEST_F(HighScoresViewTest, APlaceNoGameCanGiveShowsNoPlaceText)
     }
 }
 
-TEST_F(HighScoresViewTest, ANameTooLongForItsRowIsCutBeforeItsScore)
+// Half the size a character: 225 - 10 - 24 (the score at 24) - 8 leaves 183, 15 characters at
+// 24, 17 at 21 and 22 at the smallest size, 16. A longer name shrinks until it fits, level with
+// the middle of its row; one too long at 16 is cut keeping its end, which tells it from another.
+TEST_F(HighScoresViewTest, ANameTooLongForItsRowShrinksAndIsCutBeforeItsScore)
 {
-    // 12 units a character at size 24: 225 - 10 - 24 (the score) - 8 leaves 15 characters.
     doc->HighScores.Insert("Friedrich-Wilhelm", 51, 2, 3, 0);
     doc->HighScores.Insert("Fifteen letters", 50, 3, 3, 0);
+    doc->HighScores.Insert("Wilhelmina Weiss-Mueller 1", 49, 1, 3, 0);
+    doc->HighScores.Insert("Wilhelmina Weiss-Mueller 2", 48, 4, 3, 0);
     auto* const view = new HighScoresView(root.get());
     const std::vector<std::string> texts = RowTexts(*view);
-    ASSERT_GE(texts.size(), 6u);
-    EXPECT_EQ(texts[0], "Friedrich-Wi...@10,139 0");
+    ASSERT_GE(texts.size(), 12u);
+    EXPECT_EQ(texts[0], "Friedrich-Wilhelm@10,140 0");
+    EXPECT_EQ(rs->texts[0].height, 21u);
     EXPECT_EQ(texts[1], "51@225,139 1");
     EXPECT_EQ(texts[3], "Fifteen letters@10,168 0");
+    EXPECT_EQ(rs->texts[3].height, 24u);
+    EXPECT_EQ(texts[6], "Wilhelmina We\x85ueller 1@10,201 0");
+    EXPECT_EQ(rs->texts[6].height, 16u);
+    EXPECT_EQ(texts[9], "Wilhelmina We\x85ueller 2@10,230 0");
 }
 
 TEST_F(HighScoresViewTest, TheArrowsAndFieldsStepEditionAndPlayerCountRoundTheirRanges)

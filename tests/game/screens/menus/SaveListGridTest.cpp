@@ -76,9 +76,9 @@ TEST_F(SaveListGridTest, ANameIsCutOnlyWhenWiderThanItsRoom)
         const char* shown;
     } cases[] = {
         {"exactly the name's width", "QQQQQQQQ", false, "QQQQQQQQ"},
-        {"just short of the name's width", "QQQQQQQQ", true, "QQQQ..."},
-        {"exactly a cut and its ellipsis", "QQQQQQQ", false, "QQQQ..."},
-        {"narrower than a cut and its ellipsis", "QQQQ", true, "..."},
+        {"just short of the name's width", "QQQQQQQQ", true, "QQQQQQ\x85"},
+        {"exactly a cut and its ellipsis", "QQQQQQQ", false, "QQQQQQ\x85"},
+        {"narrower than a cut and its ellipsis", "Q", true, "\x85"},
     };
     for (const auto& c : cases)
     {
@@ -95,11 +95,11 @@ TEST_F(SaveListGridTest, ALongNameEndsInAnEllipsisInsideItsRowInEveryList)
     Save(longName);
     Save("short");
     const ListCase cases[] = {
-        {"MenuLoad", [](PControl* p) { return new MenuLoad(p); }, GridOf<MenuLoad>(), 18},
+        {"MenuLoad", [](PControl* p) { return new MenuLoad(p); }, GridOf<MenuLoad>(), 20},
         {"MenuGameLoad", [](PControl* p) { return new MenuGameLoad(p); }, GridOf<MenuGameLoad>(),
-         23},
+         25},
         {"MenuGameSave", [](PControl* p) { return new MenuGameSave(p); }, GridOf<MenuGameSave>(),
-         23},
+         25},
     };
     for (const ListCase& list : cases)
     {
@@ -107,7 +107,8 @@ TEST_F(SaveListGridTest, ALongNameEndsInAnEllipsisInsideItsRowInEveryList)
         PMatrixCtrl& grid = *list.grid(screen);
         const std::vector<RecordedText> rows = DrawnRows(*screen, grid);
         ASSERT_EQ(rows.size(), 2u) << list.screen;
-        EXPECT_EQ(rows[0].text, std::string(list.shownOfLongName, 'Q') + "...") << list.screen;
+        EXPECT_EQ(rows[0].text, std::string(list.shownOfLongName, 'Q') + screens::ELLIPSIS)
+            << list.screen;
         EXPECT_EQ(rows[1].text, "short") << list.screen;
         const float scrollLeft = grid.GetScroll()->GetAbsoluteRect(grid.GetScroll()->GetRect()).x1;
         const PRect cell = grid.GetAbsoluteCellRect(0);
@@ -135,6 +136,6 @@ TEST_F(SaveListGridTest, ADamagedLongNameKeepsItsNote)
     ASSERT_EQ(rows.size(), 1u);
     const std::string note =
         std::string(" ") + static_cast<const char*>(GetLocalizedText(SAVE_DAMAGED_KEY));
-    EXPECT_EQ(rows[0].text, std::string(3, 'Q') + "..." + note);
+    EXPECT_EQ(rows[0].text, std::string(5, 'Q') + screens::ELLIPSIS + note);
 }
 } // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Core/PCore.h"
+#include "Core/PEdit.h"
 #include "Core/PEvent.h"
 #include "Core/PFont.h"
 #include "Core/PInput.h"
@@ -26,6 +27,7 @@
 #include "game/net/NetSession.h"
 #include "game/net/SeatTable.h"
 #include "game/rules/Game.h"
+#include "game/screens/FittedText.h"
 #include "game/screens/ScreenLinks.h"
 #include "game/screens/menus/MenuMain.h"
 #include "tests/support/game/AppTestSupport.h"
@@ -377,6 +379,34 @@ TEST_F(MenuNewTest, ATypedNameBecomesTheSeatsName)
     EXPECT_STREQ(host.seats[0].name, "Bruno");
     EXPECT_EQ(Press(screen, "Chat", AE_TEXT_CHANGED), 0);
     EXPECT_EQ(Press(screen, "Nothing"), 0);
+}
+
+// A box that takes typing holds the whole name (a key adds to it); once the boxes are locked a
+// name too long for its box is shown fitted to it, cut keeping its end, and the seat keeps the
+// whole name.
+TEST_F(MenuNewTest, ALockedNameBoxShowsALongNameFittedAndTheSeatKeepsItWhole)
+{
+    const std::string name = std::string(80, 'N') + " 7";
+    MenuNew* const local = OpenLobby(root.get(), host);
+    host.seats[0].name = name.c_str();
+    local->UpdateState();
+    EXPECT_EQ(Text(local, "Name1"), name);
+    delete local;
+
+    MenuNew* const hosted = HostLobby();
+    PControl* const box = Control(hosted, "Name1");
+    ASSERT_TRUE(box->GetState() & PCS_READONLY);
+    host.seats[0].name = name.c_str();
+    hosted->UpdateState();
+    const std::string shown = Text(hosted, "Name1");
+    EXPECT_NE(shown.find(screens::ELLIPSIS), std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 2), " 7") << shown;
+    PFontObjMgr& fonts = *PCore::GetInstance().GetFontObjMgr();
+    fonts.SetFont(box->GetFontDesc());
+    EXPECT_LE(screens::TextWidth(fonts, shown.c_str()),
+              box->GetRect().GetWidth() - box->GetTextOffset().x - PEdit::FIT_MARGIN)
+        << shown;
+    EXPECT_STREQ(host.seats[0].name, name.c_str());
 }
 
 TEST_F(MenuNewTest, StartingALocalGameSeatsEveryTakenSeatOnceInAShuffledOrder)
