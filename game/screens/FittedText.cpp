@@ -355,11 +355,11 @@ CString LastLinesThatFit(const PControl& control, const char* text)
         return CString(text);
     }
     fonts->SetFont(control.GetFontDesc());
+    // Both in screen units: the font manager gives its line height unscaled.
     const uint32_t lineHeight = fonts->GetHeight();
     const PRect rect = control.GetRect();
     const uint32_t fit =
-        lineHeight > 0 ? static_cast<uint32_t>(rect.GetHeight() * system->GetScale().y) / lineHeight
-                       : UINT32_MAX;
+        lineHeight > 0 ? static_cast<uint32_t>(rect.GetHeight()) / lineHeight : UINT32_MAX;
     const PString shown = PControl::LastWrappedLines(
         control.GetFontDesc(), WrappableText(control, text), rect.GetWidth(), fit);
     return static_cast<const char*>(shown);

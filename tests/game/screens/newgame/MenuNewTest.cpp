@@ -542,6 +542,7 @@ TEST_F(MenuNewTest, BackReturnsToTheMainMenuAndRegistrationGivesTheMenuItsButton
     EXPECT_EQ(GetScreenLinks().newGame(root.get()), nullptr);
 }
 
+// The box's height and the font's line height are both in screen units, at every display size.
 TEST_F(MenuNewTest, TheChatShowsItsNewestLinesAsManyAsItsBoxHolds)
 {
     MenuNew* const screen = OpenLobby(root.get(), host);
@@ -549,20 +550,25 @@ TEST_F(MenuNewTest, TheChatShowsItsNewestLinesAsManyAsItsBoxHolds)
     {
         host.doc.AddChatLine(("line " + std::to_string(i)).c_str());
     }
-    screen->UpdateState();
-    PControl* const dump = Control(screen, "Dump");
-    PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr();
-    fonts->SetFont(dump->GetFontDesc());
-    const int room =
-        static_cast<int>(dump->GetRect().GetHeight()) / static_cast<int>(fonts->GetHeight());
-    ASSERT_GT(room, 1);
-    ASSERT_LT(room, MenuNew::CHAT_LINES) << "the box must hold fewer lines than the chat keeps";
-    std::string expected;
-    for (int i = 40 - room; i < 40; ++i)
+    for (const uint32_t width : {1024u, 800u})
     {
-        expected += "line " + std::to_string(i) + "\n";
+        SCOPED_TRACE(width);
+        rs->UseDisplay(width, width * 3 / 4);
+        screen->UpdateState();
+        PControl* const dump = Control(screen, "Dump");
+        PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr();
+        fonts->SetFont(dump->GetFontDesc());
+        const int room =
+            static_cast<int>(dump->GetRect().GetHeight()) / static_cast<int>(fonts->GetHeight());
+        ASSERT_GT(room, 1);
+        ASSERT_LT(room, MenuNew::CHAT_LINES) << "the box must hold fewer lines than the chat keeps";
+        std::string expected;
+        for (int i = 40 - room; i < 40; ++i)
+        {
+            expected += "line " + std::to_string(i) + "\n";
+        }
+        EXPECT_EQ(Text(screen, "Dump"), expected);
     }
-    EXPECT_EQ(Text(screen, "Dump"), expected);
 }
 
 TEST_F(MenuNewTest, TheLobbyExchangesSeatsAndChatAndTheGuestFollowsTheHostIntoTheGame)
