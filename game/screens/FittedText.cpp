@@ -257,6 +257,20 @@ void FitControlText(PControl& control, const char* text, uint32_t largest, uint3
     control.SetText(lines.Joined());
 }
 
+namespace
+{
+// The text's wrapped lines take no more than the control's height.
+bool FitsBox(const PControl& control, const CString& text)
+{
+    const PRect box = control.GetRect();
+    PArraySTL<PString*> lines;
+    const uint32_t height = PTools::DivideString(control.GetFontDesc(), text,
+                                                 PControl::WrapWidth(box.GetWidth()), lines);
+    lines.DeleteAll();
+    return static_cast<float>(height) <= box.GetHeight();
+}
+} // namespace
+
 CString NameBeforeText(const PControl& control, const char* name, const char* text)
 {
     const CString whole = CString(name) + text;
@@ -267,14 +281,7 @@ CString NameBeforeText(const PControl& control, const char* name, const char* te
     }
     const PFontDesc& font = control.GetFontDesc();
     const PRect box = control.GetRect();
-    const auto fitsBox = [&](const CString& shown)
-    {
-        PArraySTL<PString*> lines;
-        const uint32_t height =
-            PTools::DivideString(font, shown, PControl::WrapWidth(box.GetWidth()), lines);
-        lines.DeleteAll();
-        return static_cast<float>(height) <= box.GetHeight();
-    };
+    const auto fitsBox = [&](const CString& shown) { return FitsBox(control, shown); };
     if (fitsBox(whole))
     {
         return whole;
@@ -295,6 +302,24 @@ CString NameBeforeText(const PControl& control, const char* name, const char* te
     }
     fonts->SetFont(font);
     return FittedTextKeepingEnd(*fonts, name, step) + text;
+}
+
+void FitNameBeforeText(PControl& control, const char* name, const char* text, uint32_t largest,
+                       uint32_t minSize)
+{
+    PFontDesc font = control.GetFontDesc();
+    CString shown;
+    for (uint32_t size = largest;; --size)
+    {
+        font.size = size;
+        control.SetFontDesc(font);
+        shown = NameBeforeText(control, name, text);
+        if (size <= minSize || FitsBox(control, shown))
+        {
+            break;
+        }
+    }
+    control.SetText(shown);
 }
 
 CString WrappableText(const PControl& control, const char* text)

@@ -16,6 +16,8 @@ namespace screens
 {
 // The ellipsis that marks where a text was cut: one character in both code pages.
 inline constexpr const char* ELLIPSIS = "\x85";
+// The smallest size a hint line shrinks to: two lines of it fill the board's hint box.
+inline constexpr uint32_t HINT_MIN_SIZE = 10;
 
 // The width of the text in the fonts' current font, in virtual units.
 float TextWidth(const PFontObjMgr& fonts, const char* text);
@@ -77,6 +79,11 @@ void FitControlText(PControl& control, const char* text, uint32_t largest, uint3
 // keeping its end, as far as it must for the whole to take no more lines than the control holds
 // (a text too long for the control with any name keeps its lines).
 CString NameBeforeText(const PControl& control, const char* name, const char* text);
+// Gives the control the name and the text after it as they keep to its box: the name gives way
+// first (NameBeforeText), then the face shrinks from largest (the size its layout gave) down to
+// minSize, for a text that takes more lines than the box holds whatever the name.
+void FitNameBeforeText(PControl& control, const char* name, const char* text, uint32_t largest,
+                       uint32_t minSize = HINT_MIN_SIZE);
 
 // The text as the control can show it: wrapped to its width (WrappableText), the first lines
 // dropped while more than fit its height, so that a long log or chat never runs over what lies

@@ -953,8 +953,8 @@ TEST_F(TextFitTest, EveryPlayersNameStaysInItsPlaceAndApartFromTheOthers)
                 }
                 delete lobby;
 
-                // The hint lines name the acting seat before the hint: a long name gives way, so
-                // every hint that keeps to its box after a short name keeps to it after a long one.
+                // The hint lines name the acting seat before the hint: a long name gives way, then
+                // the face, so that every hint keeps to its box after any name.
                 const struct
                 {
                     const char* script;
@@ -965,8 +965,9 @@ TEST_F(TextFitTest, EveryPlayersNameStaysInItsPlaceAndApartFromTheOthers)
                     auto* const window =
                         new PWindow(root.get(), hint.script, PRect(0, 0, 1024, 768), nullptr);
                     window->CreateWnd((std::string("lua/") + hint.script + ".lua").c_str());
-                    const PControl* const box = window->GetDescendant("Hint");
+                    PControl* const box = window->GetDescendant("Hint");
                     ASSERT_NE(box, nullptr) << hint.script;
+                    const uint32_t layoutSize = box->GetFontDesc().size;
                     const auto height = [&](const CString& text)
                     {
                         PArraySTL<PString*> lines;
@@ -980,19 +981,36 @@ TEST_F(TextFitTest, EveryPlayersNameStaysInItsPlaceAndApartFromTheOthers)
                     {
                         const CString text = CString(hint.separator) +
                                              PControl::GetString(key.c_str()).Str().c_str();
-                        if (height(CString("Ann") + text) > box->GetRect().GetHeight())
+                        std::vector<std::string> named = {"Ann"};
+                        named.insert(named.end(), lineUp.begin(), lineUp.end());
+                        for (const std::string& name : named)
                         {
-                            continue;
-                        }
-                        for (const std::string& name : lineUp)
-                        {
-                            const CString shown = screens::NameBeforeText(*box, name.c_str(), text);
+                            screens::FitNameBeforeText(*box, name.c_str(), text, layoutSize);
+                            const CString shown(box->GetText().Str().c_str());
                             if (height(shown) > box->GetRect().GetHeight())
                             {
                                 faults.push_back(at + " " + hint.script + "/Hint \"" +
                                                  std::string(shown) + "\" leaves its box");
                             }
+                            if (box->GetFontDesc().size < screens::HINT_MIN_SIZE)
+                            {
+                                faults.push_back(at + " " + hint.script + "/Hint \"" +
+                                                 std::string(shown) + "\" below the smallest size");
+                            }
                         }
+                    }
+                    // A text that no size fits keeps the smallest size, no smaller.
+                    std::string endless;
+                    for (int word = 0; word < 400; ++word)
+                    {
+                        endless += " Ware";
+                    }
+                    screens::FitNameBeforeText(*box, "Ann", endless.c_str(), layoutSize);
+                    if (box->GetFontDesc().size != screens::HINT_MIN_SIZE)
+                    {
+                        faults.push_back(at + " " + hint.script +
+                                         "/Hint: an endless hint in size " +
+                                         std::to_string(box->GetFontDesc().size));
                     }
                     delete window;
                 }

@@ -270,6 +270,10 @@ int MenuBuilding::BuySelected()
 
 MenuBuildingDraft::MenuBuildingDraft(PControl* parent) : MenuBuilding(parent, 1)
 {
+    if (const PControl* const hint = GetDescendant(HINT_TEXT); hint != nullptr)
+    {
+        m_hintSize = hint->GetFontDesc().size;
+    }
     m_grid->SetUpdater(this);
 }
 
@@ -302,12 +306,12 @@ void MenuBuildingDraft::UpdateState()
     PControl* const hint = GetDescendant(HINT_TEXT);
     if (hint != nullptr)
     {
-        // A long name gives way so that the hint keeps to its box.
-        hint->SetText(game != nullptr && !game->IsLayoutComplete() && game->currentPlayer != nullptr
-                          ? screens::NameBeforeText(*hint,
-                                                    ShownPlayerName(*game, *game->currentPlayer),
-                                                    CString(", ") + GetLocalizedText(HINT_KEY))
-                          : CString());
+        // A long name gives way so that the hint keeps to its box, then the face.
+        const bool named =
+            game != nullptr && !game->IsLayoutComplete() && game->currentPlayer != nullptr;
+        screens::FitNameBeforeText(
+            *hint, named ? ShownPlayerName(*game, *game->currentPlayer) : CString(),
+            named ? CString(", ") + GetLocalizedText(HINT_KEY) : CString(), m_hintSize);
     }
     const bool network = screens::NetworkActive();
     for (const char* name : {CHAT_BUTTON, CHAT_EDIT, CHAT_TEXT})

@@ -103,4 +103,6 @@ private:
 
     int m_countdown = 0;
     int m_placed[BUILDING_COUNT] = {};
+    // The size the layout gives the hint; a hint too long for its box is drawn smaller.
+    uint32_t m_hintSize = 0;
 };

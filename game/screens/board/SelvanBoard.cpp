@@ -77,7 +77,7 @@ SelvanBoard::SelvanBoard(PControl* parent) : PWindow(parent, NAME, PVector2::ZER
 {
     new PanelCello(this, 0);
     CreateWnd(SCRIPT);
-    RequiredChild(*this, HINT);
+    m_hintSize = RequiredChild(*this, HINT).GetFontDesc().size;
     m_log.Init(&RequiredChild(*this, LOG), LOG_LINES, nullptr);
     m_console.Init(this, "Chat", "Dump", ConsoleController::TAB_BUTTON, CHAT_LINES, nullptr);
     new OpponentEstate(this, MAIN_ESTATE, MAIN_ESTATE_RECT);
@@ -288,12 +288,11 @@ void SelvanBoard::UpdateState()
     }
     if (PControl* const line = GetDescendant(HINT); line != nullptr)
     {
-        // A long name gives way so that the hint stays on its line.
-        line->SetText(!hint.IsEmpty() && game.awaitingGoAhead == 0
-                          ? screens::NameBeforeText(*line,
-                                                    ShownPlayerName(game, *game.currentPlayer),
-                                                    CString(HINT_SEPARATOR) + hint)
-                          : hint);
+        // A long name gives way so that the hint keeps to its box, then the face.
+        const bool named = !hint.IsEmpty() && game.awaitingGoAhead == 0;
+        screens::FitNameBeforeText(*line,
+                                   named ? ShownPlayerName(game, *game.currentPlayer) : CString(),
+                                   named ? CString(HINT_SEPARATOR) + hint : hint, m_hintSize);
     }
     m_log.Refresh();
     m_console.UpdateState();

@@ -5,6 +5,8 @@
 // It is the one screen window under the root while a game is shown on the board.
 #pragma once
 
+#include <cstdint>
+
 #include "Core/PUtils.h"
 #include "Core/PWindow.h"
 #include "game/app/Doc.h"
@@ -73,6 +75,8 @@ private:
 
     LogView m_log;
     ConsoleController m_console;
+    // The size the layout gives the hint line; a hint too long for its box is drawn smaller.
+    uint32_t m_hintSize = 0;
     PFader m_fader{FIRST_FADE_MS, PFader::FADE_IN};
     // Until the first drawing the board is veiled in black.
     int m_firstFrame = 1;

@@ -89,6 +89,10 @@ Menu3D::Menu3D(PControl* parent)
     }
     m_island = new IslandView(this);
     CreateWnd(SCRIPT);
+    if (const PControl* const hint = GetDescendant("Hint"); hint != nullptr)
+    {
+        m_hintSize = hint->GetFontDesc().size;
+    }
     new Player3DView(this);
     m_sidePanel = new PanelCello(this, 1);
     m_sidePanel->Show(1);
@@ -159,11 +163,11 @@ void Menu3D::RefreshHint()
     const Player* const player =
         game->actingPlayer >= 0 ? game->GetPlayer(game->actingPlayer) : nullptr;
     const CString text = player != nullptr ? doc->GetHint(player) : CString();
-    // A long name gives way so that the hint keeps to its lines.
-    hint->SetText(!text.IsEmpty() && game->awaitingGoAhead == 0
-                      ? screens::NameBeforeText(*hint, ShownPlayerName(*game, game->actingPlayer),
-                                                CString(", ") + text)
-                      : text);
+    // A long name gives way so that the hint keeps to its lines, then the face.
+    const bool named = !text.IsEmpty() && game->awaitingGoAhead == 0;
+    screens::FitNameBeforeText(*hint,
+                               named ? ShownPlayerName(*game, game->actingPlayer) : CString(),
+                               named ? CString(", ") + text : text, m_hintSize);
 }
 
 void Menu3D::UpdateState()

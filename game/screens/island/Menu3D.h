@@ -83,6 +83,8 @@ private:
     PBezier m_panelCurve;
     PBezier m_tabCurves[SEAT_LIMIT];
     ConsoleController m_console;
+    // The size the layout gives the hint; a hint too long for its box is drawn smaller.
+    uint32_t m_hintSize = 0;
 };
 
 // The shown island's seat in a compact strip under the island.
