@@ -221,6 +221,8 @@ int GameApp::OnCreateApp(PRenderSystemMode* /*mode*/)
     SetUserConfigFile(UserFilePath(CONFIG_FILE, false));
     LoadConfiguration();
     SelectLanguageFromConfig();
+    // Save names typed in the language's letters are UTF-8 on disk.
+    crt::SetNameCodePage(RunningNameCodePage());
     m_seats.SetOwnCodePage(RunningNameCodePage());
     m_doc.ShowStoredNames();
     LoadLogTexts();

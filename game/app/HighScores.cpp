@@ -53,13 +53,20 @@ CString SeatName(const StoredName& stored)
     return ConvertName(stored, RunningNameCodePage(), shown) ? shown : CString();
 }
 
-// Places the entry after every entry that scored more (and, with afterEqual, as much) and keeps
-// the best LIST_LENGTH.
+// Whether a result ranks above another: more points, or as many and a better final place (the
+// game's tie-break already told the seats apart).
+bool RanksAbove(const HighScoreEntry& a, const HighScoreEntry& b)
+{
+    return a.score > b.score || (a.score == b.score && a.extra < b.extra);
+}
+
+// Places the entry after every entry that ranks above it (and, with afterEqual, after those that
+// rank alike) and keeps the best LIST_LENGTH.
 void PlaceAmongBest(HighScoreList& list, HighScoreEntry* entry, bool afterEqual)
 {
     POSITION pos = list.GetHeadPosition();
-    while (pos != nullptr && (list.GetAt(pos)->score > entry->score ||
-                              (afterEqual && list.GetAt(pos)->score == entry->score)))
+    while (pos != nullptr && (RanksAbove(*list.GetAt(pos), *entry) ||
+                              (afterEqual && !RanksAbove(*entry, *list.GetAt(pos)))))
     {
         list.GetNext(pos);
     }
@@ -171,7 +178,7 @@ void HighScoreTable::Insert(const char* name, int score, int extra, int players,
     const uint32_t running = RunningNameCodePage();
     const uint32_t known = KnownNameCodePage(codePage);
     const StoredName stored{CString(name), known != NAME_CODE_PAGE_UNKNOWN ? known : running};
-    // A new result goes before the older ones of the same score.
+    // A new result goes before the older ones of the same score and place.
     PlaceAmongBest(
         *list,
         new HighScoreEntry{stored.bytes, score, extra, stored.codePage, ShowName(stored, running)},

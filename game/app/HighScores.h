@@ -91,8 +91,10 @@ public:
 
     // Null unless 3 <= players <= 5 and 0 <= edition <= 1.
     HighScoreList* GetList(int players, int edition);
-    // Inserts before the first entry whose score is not higher and keeps the best ten. The name is
-    // in codePage (unknown: the running language's), as a network game's seat may have it.
+    // Inserts before the first entry with a lower score, or the same score and a place (extra)
+    // not better, so ties list by place whatever order they arrive in; keeps the best ten. The
+    // name is in codePage (unknown: the running language's), as a network game's seat may have
+    // it.
     void Insert(const char* name, int score, int extra, int players, int edition,
                 uint32_t codePage = NAME_CODE_PAGE_UNKNOWN);
     // Null, or 0, when the list or the entry does not exist; index 0 is the best result.

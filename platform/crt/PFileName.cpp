@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "gdi/GdiCodePage.h"
+
 namespace crt
 {
 namespace
@@ -20,6 +22,34 @@ namespace
 constexpr mode_t NEW_FILE_MODE = 0644;
 // As many links as the system itself follows before it gives up (ELOOP).
 constexpr int MAX_LINK_HOPS = 40;
+
+// The code page of the program's names; 0 takes them as they stand.
+uint32_t gNameCodePage = 0;
+
+bool IsAscii(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The UTF-8 form of a part of the program's path; false when it has none other than its bytes.
+bool DiskForm(const std::string& part, std::string& disk)
+{
+    return gNameCodePage != 0 && !IsAscii(part) && PlatCodePageToUtf8(gNameCodePage, part, disk);
+}
+
+bool IsUtf8(const std::string& text)
+{
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t at = 0; at < text.size();)
+    {
+        if (PlatDecodeUtf8(bytes, text.size(), at) < 0)
+        {
+            return false;
+        }
+    }
+    return true;
+}
 
 bool Exists(const std::string& path)
 {
@@ -136,6 +166,22 @@ std::string StagingTemplate(const std::string& target)
 }
 } // namespace
 
+void SetNameCodePage(uint32_t codePage)
+{
+    gNameCodePage = codePage;
+}
+
+std::string ProgramName(const std::string& diskName)
+{
+    std::string name;
+    if (gNameCodePage == 0 || IsAscii(diskName) ||
+        !PlatUtf8ToCodePage(gNameCodePage, diskName, name))
+    {
+        return diskName;
+    }
+    return name;
+}
+
 bool IsStagingName(const std::string& name)
 {
     const size_t prefix = std::strlen(STAGING_PREFIX);
@@ -223,12 +269,43 @@ std::string FolderListings::Find(const std::string& folder, const std::string& p
 
 namespace
 {
-// The name as it stands when it exists, else matched part by part, through listings when the
-// caller keeps them.
+// The entry of folder (ending in "/", or "" for the current one) that the program's part names:
+// its UTF-8 form, then its bytes, each exactly before regardless of case; empty when none is.
+std::string MatchPart(const std::string& folder, const std::string& part, FolderListings* listings)
+{
+    std::string disk;
+    const bool converted = DiskForm(part, disk);
+    if (converted && Exists(folder + disk))
+    {
+        return disk;
+    }
+    if (Exists(folder + part))
+    {
+        return part;
+    }
+    const std::string* const candidates[] = {converted ? &disk : nullptr, &part};
+    for (const std::string* candidate : candidates)
+    {
+        if (candidate == nullptr)
+        {
+            continue;
+        }
+        std::string match = listings != nullptr ? listings->Find(folder, *candidate)
+                                                : FindInFolder(folder, *candidate);
+        if (!match.empty())
+        {
+            return match;
+        }
+    }
+    return {};
+}
+
+// The name as it stands when it exists (and no part of it has another form on disk), else
+// matched part by part, through listings when the caller keeps them.
 std::string Resolve(const char* path, FolderListings* listings)
 {
     const std::string original(path);
-    if (original.empty() || Exists(original))
+    if (original.empty() || ((gNameCodePage == 0 || IsAscii(original)) && Exists(original)))
     {
         return original;
     }
@@ -251,10 +328,9 @@ std::string Resolve(const char* path, FolderListings* listings)
         const std::string part = original.substr(start, end - start);
         const bool last = end == original.size();
         std::string next = resolved + part;
-        if (!part.empty() && part != "." && part != ".." && !Exists(next))
+        if (!part.empty() && part != "." && part != "..")
         {
-            const std::string match =
-                listings != nullptr ? listings->Find(resolved, part) : FindInFolder(resolved, part);
+            const std::string match = MatchPart(resolved, part, listings);
             if (match.empty())
             {
                 return original;
@@ -288,6 +364,46 @@ std::string ResolveFileName(const char* path, FolderListings& listings)
     return Resolve(path, &listings);
 }
 
+std::string NewFileName(const char* path, std::string* superseded)
+{
+    if (superseded != nullptr)
+    {
+        superseded->clear();
+    }
+    const std::string resolved = ResolveFileName(path);
+    const size_t slash = resolved.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : resolved.substr(0, slash + 1);
+    std::string disk;
+    if (::access(resolved.c_str(), F_OK) == 0)
+    {
+        // Only a name that is not UTF-8 was written in code-page bytes; only a plain file moves,
+        // so a link keeps pointing where it did.
+        struct stat info;
+        const std::string name = resolved.substr(folder.size());
+        if (IsUtf8(name) || !DiskForm(name, disk) || ::lstat(resolved.c_str(), &info) != 0 ||
+            !S_ISREG(info.st_mode))
+        {
+            return resolved;
+        }
+        if (superseded != nullptr)
+        {
+            *superseded = resolved;
+        }
+        return folder + disk;
+    }
+    const std::string original(path);
+    const size_t cut = original.rfind('/');
+    const std::string name = cut == std::string::npos ? original : original.substr(cut + 1);
+    const std::string target = DiskForm(name, disk) ? disk : name;
+    if (cut == std::string::npos)
+    {
+        return target;
+    }
+    const std::string parent = cut == 0 ? "/" : ResolveFileName(original.substr(0, cut).c_str());
+    return (parent == "/" ? parent : parent + "/") + target;
+}
+
 FILE* OpenFile(const char* path, const char* mode)
 {
     return Open(ResolveFileName(path), mode);
@@ -300,8 +416,9 @@ FILE* OpenFile(const char* path, const char* mode, FolderListings& listings)
 
 bool ReplaceFileWith(const char* path, const std::function<bool(const FileSink&)>& produce)
 {
+    std::string superseded;
     std::string target;
-    if (!FollowLinks(ResolveFileName(path), target))
+    if (!FollowLinks(NewFileName(path, &superseded), target))
     {
         return false;
     }
@@ -329,6 +446,10 @@ bool ReplaceFileWith(const char* path, const std::function<bool(const FileSink&)
         ::unlink(temporary.c_str());
         errno = reason;
         return false;
+    }
+    if (!superseded.empty())
+    {
+        ::unlink(superseded.c_str());
     }
     return true;
 }

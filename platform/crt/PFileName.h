@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -48,10 +49,20 @@ private:
     std::unordered_map<std::string, Listing> m_folders;
 };
 
+// Names the program gives files are bytes in its language's code page; on disk they are UTF-8, so
+// that the desktop's other programs show them. Set the code page once the language is known; 0
+// (the start) takes names as they stand.
+void SetNameCodePage(uint32_t codePage);
+// The name an entry on disk has inside the program: a UTF-8 name whose characters the code page
+// has, in the code page; any other name as its bytes, which find the same entry again: one an
+// earlier version wrote in code-page bytes, or one with characters the code page lacks.
+std::string ProgramName(const std::string& diskName);
+
 // The path of an existing file or folder that matches path, exactly or ignoring the case of ASCII
-// letters part by part; path unchanged when nothing matches. Where several names in a folder
-// match, the one that sorts first byte by byte is taken, so the choice never depends on the order
-// the folder lists them in.
+// letters part by part; path unchanged when nothing matches. A part outside ASCII is looked for
+// under its UTF-8 form first and then under its bytes as they stand (a file an earlier version
+// named, or a folder the system named). Where several names in a folder match, the one that sorts
+// first byte by byte is taken, so the choice never depends on the order the folder lists them in.
 std::string ResolveFileName(const char* path);
 // The same, reading folders through listings kept by the caller.
 std::string ResolveFileName(const char* path, FolderListings& listings);
@@ -60,6 +71,12 @@ std::string ResolveFileName(const char* path, FolderListings& listings);
 // did on the original platform, and opening a pipe could wait forever for the other end. Readers
 // that open a stream themselves test the resolved name with this first.
 bool IsSpecialFile(const std::string& path);
+
+// The path a file written at path gets: the one there (ResolveFileName), else the name in its
+// folder (found regardless of case) in its UTF-8 form. A plain file that an earlier version named
+// in code-page bytes moves to its UTF-8 name: superseded, when given, receives the old path, to be
+// removed once the new content stands (empty when nothing moves).
+std::string NewFileName(const char* path, std::string* superseded = nullptr);
 
 // Opens the file that ResolveFileName finds, with the mode of fopen. Only regular files open: a
 // folder, a pipe or a device gives null, as does every other failure.
@@ -73,13 +90,13 @@ inline constexpr size_t STAGED_TAIL = 6;
 // Whether name has the shape of a staged file's name; only such names are ever swept.
 bool IsStagingName(const std::string& name);
 
-// Writes length bytes as the whole new content of the file at path (its resolved name when one
-// exists): the bytes go to a staged file in the same folder, created new (never through a link,
-// never over an entry that is already there), which then replaces the old file, so a failure never
-// leaves a half-written file and never costs the previous one. The new file
-// keeps the old one's permissions (a new file gets 0644), and a symbolic link stays a link: the
-// file it points at gets the new content. Returns false when any step fails; the old file is then
-// unchanged.
+// Writes length bytes as the whole new content of the file at path (at its NewFileName; a file
+// that moves leaves its old name once the new one stands): the bytes go to a staged file in the
+// same folder, created new (never through a link, never over an entry that is already there), which
+// then replaces the old file, so a failure never leaves a half-written file and never costs the
+// previous one. The new file keeps the old one's permissions (a new file gets 0644), and a symbolic
+// link stays a link: the file it points at gets the new content. Returns false when any step fails;
+// the old file is then unchanged.
 bool ReplaceFile(const char* path, const char* bytes, size_t length);
 
 // Appends bytes to the file being written; false when the write fails (errno says why).

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "gdi/GdiCodePage.h"
+
 namespace dplay8
 {
 FrameWriter::FrameWriter(FrameKind kind) : m_bytes(FRAME_HEADER, 0)
@@ -217,29 +219,7 @@ std::string EncodeName(const wchar_t* name)
     std::string bytes;
     for (const wchar_t* c = name; c != nullptr && *c != 0; ++c)
     {
-        const auto code = static_cast<uint32_t>(*c);
-        if (code < 0x80)
-        {
-            bytes += static_cast<char>(code);
-        }
-        else if (code < 0x800)
-        {
-            bytes += static_cast<char>(0xC0 | code >> 6);
-            bytes += static_cast<char>(0x80 | (code & 0x3F));
-        }
-        else if (code < 0x10000)
-        {
-            bytes += static_cast<char>(0xE0 | code >> 12);
-            bytes += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-            bytes += static_cast<char>(0x80 | (code & 0x3F));
-        }
-        else if (code < 0x110000)
-        {
-            bytes += static_cast<char>(0xF0 | code >> 18);
-            bytes += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-            bytes += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-            bytes += static_cast<char>(0x80 | (code & 0x3F));
-        }
+        PlatEncodeUtf8(static_cast<char32_t>(*c), bytes);
     }
     return bytes;
 }
@@ -248,64 +228,17 @@ bool DecodeName(const std::string& bytes, std::wstring& name)
 {
     // Only UTF-8 proper is a name: a longer form than a code point needs would give one name
     // several byte forms, and code points past the last one or the surrogate halves of UTF-16 are
-    // no characters.
-    constexpr uint32_t LAST_CODE_POINT = 0x10FFFF;
-    constexpr uint32_t FIRST_SURROGATE = 0xD800;
-    constexpr uint32_t LAST_SURROGATE = 0xDFFF;
+    // no characters (the decoder refuses them all); a NUL would cut the name short.
     name.clear();
-    size_t i = 0;
-    while (i < bytes.size())
+    const auto* const text = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (size_t at = 0; at < bytes.size();)
     {
-        const auto lead = static_cast<uint8_t>(bytes[i]);
-        int extra = 0;
-        uint32_t code = 0;
-        uint32_t shortest = 0;
-        if (lead < 0x80)
-        {
-            code = lead;
-        }
-        else if ((lead & 0xE0) == 0xC0)
-        {
-            extra = 1;
-            code = lead & 0x1F;
-            shortest = 0x80;
-        }
-        else if ((lead & 0xF0) == 0xE0)
-        {
-            extra = 2;
-            code = lead & 0x0F;
-            shortest = 0x800;
-        }
-        else if ((lead & 0xF8) == 0xF0)
-        {
-            extra = 3;
-            code = lead & 0x07;
-            shortest = 0x10000;
-        }
-        else
-        {
-            return false;
-        }
-        if (bytes.size() - i <= static_cast<size_t>(extra))
-        {
-            return false;
-        }
-        for (int k = 1; k <= extra; ++k)
-        {
-            const auto next = static_cast<uint8_t>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80)
-            {
-                return false;
-            }
-            code = code << 6 | (next & 0x3F);
-        }
-        if (code == 0 || code < shortest || code > LAST_CODE_POINT ||
-            (code >= FIRST_SURROGATE && code <= LAST_SURROGATE))
+        const long code = PlatDecodeUtf8(text, bytes.size(), at);
+        if (code <= 0)
         {
             return false;
         }
         name += static_cast<wchar_t>(code);
-        i += 1 + extra;
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "gdi/GdiCodePage.h"
 
+#include <utility>
+
 namespace
 {
 // Bytes 0x00 to 0x7F are ASCII in both code pages; Windows-1252 takes 0xA0 to 0xFF from Latin-1
@@ -59,4 +61,109 @@ int PlatUnicodeToCodePage(uint32_t codePage, char32_t character)
         }
     }
     return -1;
+}
+
+long PlatDecodeUtf8(const unsigned char* text, size_t bytes, size_t& at)
+{
+    const unsigned char lead = text[at++];
+    if (lead < 0x80)
+    {
+        return lead;
+    }
+    int extra = 0;
+    long code = 0;
+    long minimum = 0;
+    if ((lead & 0xE0) == 0xC0)
+    {
+        extra = 1;
+        code = lead & 0x1F;
+        minimum = 0x80;
+    }
+    else if ((lead & 0xF0) == 0xE0)
+    {
+        extra = 2;
+        code = lead & 0x0F;
+        minimum = 0x800;
+    }
+    else if ((lead & 0xF8) == 0xF0)
+    {
+        extra = 3;
+        code = lead & 0x07;
+        minimum = 0x10000;
+    }
+    else
+    {
+        return -1;
+    }
+    for (int i = 0; i < extra; ++i)
+    {
+        if (at >= bytes || (text[at] & 0xC0) != 0x80)
+        {
+            return -1;
+        }
+        code = (code << 6) | (text[at++] & 0x3F);
+    }
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    return (code < minimum || code > 0x10FFFF || surrogate) ? -1 : code;
+}
+
+void PlatEncodeUtf8(char32_t character, std::string& out)
+{
+    const unsigned long code = character;
+    if (code < 0x80)
+    {
+        out += static_cast<char>(code);
+    }
+    else if (code < 0x800)
+    {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    else if (code < 0x10000)
+    {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    else if (code <= 0x10FFFF)
+    {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+bool PlatCodePageToUtf8(uint32_t codePage, const std::string& text, std::string& utf8)
+{
+    std::string out;
+    for (const char byte : text)
+    {
+        const char32_t character = PlatCodePageToUnicode(codePage, static_cast<uint8_t>(byte));
+        if (character == 0 && byte != '\0')
+        {
+            return false;
+        }
+        PlatEncodeUtf8(character, out);
+    }
+    utf8 = std::move(out);
+    return true;
+}
+
+bool PlatUtf8ToCodePage(uint32_t codePage, const std::string& utf8, std::string& text)
+{
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    std::string out;
+    for (size_t at = 0; at < utf8.size();)
+    {
+        const long character = PlatDecodeUtf8(bytes, utf8.size(), at);
+        const int byte = character < 0 ? -1 : PlatUnicodeToCodePage(codePage, char32_t(character));
+        if (byte < 0)
+        {
+            return false;
+        }
+        out += static_cast<char>(byte);
+    }
+    text = std::move(out);
+    return true;
 }

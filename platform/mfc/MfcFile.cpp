@@ -14,26 +14,6 @@ namespace
 // Growth step of the memory that holds a file being created.
 constexpr UINT STAGING_GROW_BYTES = 4096;
 
-// The name a new file gets: an existing file of that name in any letter case, else the name in
-// its folder found regardless of case.
-std::string CreationName(const char* fileName)
-{
-    const std::string resolved = crt::ResolveFileName(fileName);
-    if (::access(resolved.c_str(), F_OK) == 0)
-    {
-        return resolved;
-    }
-    const std::string name(fileName);
-    const size_t slash = name.rfind('/');
-    if (slash == std::string::npos)
-    {
-        return name;
-    }
-    const std::string folder =
-        slash == 0 ? "/" : crt::ResolveFileName(name.substr(0, slash).c_str());
-    return (folder == "/" ? folder : folder + "/") + name.substr(slash + 1);
-}
-
 std::string FolderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -94,12 +74,14 @@ BOOL CFile::Open(const char* fileName, UINT openFlags, CFileException* error)
     }
     else if (openFlags == (modeCreate | modeWrite))
     {
-        m_fileName = CreationName(fileName);
-        if (crt::IsSpecialFile(m_fileName))
+        // Close writes through the name as given, which finds this same file again.
+        m_fileName = fileName;
+        const std::string target = crt::NewFileName(fileName);
+        if (crt::IsSpecialFile(target))
         {
             cause = CFileException::accessDenied;
         }
-        else if (const int folderError = FolderError(FolderOf(m_fileName)); folderError != 0)
+        else if (const int folderError = FolderError(FolderOf(target)); folderError != 0)
         {
             cause = CFileException::OsErrorToException(folderError);
         }

@@ -74,18 +74,27 @@ BOOL CFileFind::FindFile(const char* pattern)
     }
     while (const dirent* entry = ::readdir(dir))
     {
-        if (MatchesPattern(entry->d_name, namePattern.c_str()))
+        std::string name = crt::ProgramName(entry->d_name);
+        if (MatchesPattern(name.c_str(), namePattern.c_str()))
         {
-            m_entries.push_back({entry->d_name, false});
+            m_entries.push_back({std::move(name), entry->d_name, false});
         }
     }
     ::closedir(dir);
+    // Of two entries with one name in the program, the one named in UTF-8 (which that name
+    // opens) sorts first and stays.
     std::sort(m_entries.begin(), m_entries.end(),
-              [](const Entry& a, const Entry& b) { return a.name < b.name; });
+              [](const Entry& a, const Entry& b) {
+                  return a.name != b.name ? a.name < b.name
+                                          : (a.disk != a.name) > (b.disk != b.name);
+              });
+    m_entries.erase(std::unique(m_entries.begin(), m_entries.end(),
+                                [](const Entry& a, const Entry& b) { return a.name == b.name; }),
+                    m_entries.end());
     for (Entry& entry : m_entries)
     {
         struct stat info;
-        const std::string path = m_folder.empty() ? entry.name : m_folder + "/" + entry.name;
+        const std::string path = m_folder.empty() ? entry.disk : m_folder + "/" + entry.disk;
         entry.directory = ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     }
     return m_entries.empty() ? 0 : 1;

@@ -2,7 +2,9 @@
 // with the wildcards "*" (any run of characters) and "?" (one character), letter case ignored,
 // as the original platform matched them; a pattern ending in ".*" also takes names without a
 // dot, so "*.*" takes every entry, "." and ".." included. The folder part of the pattern (before
-// the last "/") is found regardless of letter case. Entries come in byte order of their names.
+// the last "/") is found regardless of letter case. Entries come in byte order of their names as
+// the program has them (crt::ProgramName: UTF-8 names in the language's code page); where two
+// entries have one such name, only the one that name opens is listed.
 //
 //     CFileFind finder;
 //     for (BOOL more = finder.FindFile("save/*.*"); more;)
@@ -45,7 +47,8 @@ public:
 private:
     struct Entry
     {
-        std::string name;
+        std::string name; // as the program has it (crt::ProgramName)
+        std::string disk; // as the folder has it
         bool directory;
     };
     const Entry* Current() const;

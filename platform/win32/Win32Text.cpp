@@ -2,79 +2,10 @@
 
 #include <string>
 
+#include "gdi/GdiCodePage.h"
+
 namespace
 {
-// The code point at text[at], advancing at; -1 for a malformed or overlong sequence.
-long DecodeUtf8(const unsigned char* text, int bytes, int& at)
-{
-    const unsigned char lead = text[at++];
-    if (lead < 0x80)
-    {
-        return lead;
-    }
-    int extra = 0;
-    long code = 0;
-    long minimum = 0;
-    if ((lead & 0xE0) == 0xC0)
-    {
-        extra = 1;
-        code = lead & 0x1F;
-        minimum = 0x80;
-    }
-    else if ((lead & 0xF0) == 0xE0)
-    {
-        extra = 2;
-        code = lead & 0x0F;
-        minimum = 0x800;
-    }
-    else if ((lead & 0xF8) == 0xF0)
-    {
-        extra = 3;
-        code = lead & 0x07;
-        minimum = 0x10000;
-    }
-    else
-    {
-        return -1;
-    }
-    for (int i = 0; i < extra; ++i)
-    {
-        if (at >= bytes || (text[at] & 0xC0) != 0x80)
-        {
-            return -1;
-        }
-        code = (code << 6) | (text[at++] & 0x3F);
-    }
-    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    return (code < minimum || code > 0x10FFFF || surrogate) ? -1 : code;
-}
-
-void EncodeUtf8(unsigned long code, std::string& out)
-{
-    if (code < 0x80)
-    {
-        out += static_cast<char>(code);
-    }
-    else if (code < 0x800)
-    {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    else if (code < 0x10000)
-    {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-    else if (code <= 0x10FFFF)
-    {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 bool KnownCodePage(UINT codePage)
 {
     return codePage == CP_ACP || codePage == CP_UTF8;
@@ -94,9 +25,9 @@ int MultiByteToWideChar(UINT codePage, DWORD, const char* text, int bytes, WCHAR
     }
     const auto* const in = reinterpret_cast<const unsigned char*>(text);
     int written = 0;
-    for (int at = 0; at < bytes;)
+    for (size_t at = 0; at < static_cast<size_t>(bytes);)
     {
-        const long code = DecodeUtf8(in, bytes, at);
+        const long code = PlatDecodeUtf8(in, static_cast<size_t>(bytes), at);
         if (code < 0)
         {
             return 0;
@@ -132,7 +63,7 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR wide, int wideCount, char*
     std::string out;
     for (int i = 0; i < wideCount; ++i)
     {
-        EncodeUtf8(static_cast<unsigned long>(wide[i]), out);
+        PlatEncodeUtf8(static_cast<char32_t>(wide[i]), out);
     }
     const int needed = static_cast<int>(out.size());
     if (bytes == 0)

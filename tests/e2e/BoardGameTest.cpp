@@ -32,12 +32,8 @@ constexpr int SEAT_CLICK_LIMIT = 8;
 constexpr int KEY_HOLD_MS = 50;
 constexpr int HUMAN_TURN_ATTEMPTS = 3;
 
-// lua/MenuMain.lua: "Load game" and "Exit", which is last.
-constexpr Point MENU_LOAD = {512, 352};
+// lua/MenuMain.lua: "Exit", which is last.
 constexpr Point MENU_EXIT = {512, 662};
-// lua/MenuLoad.lua: the first row of the list of saves (at 8, 142, rows of 28) and "GameLoad".
-constexpr Point FIRST_SAVE = {150, 156};
-constexpr Point LOAD = {150, 522};
 // lua/MenuNew.lua: the fourth seat's type arrow.
 constexpr Point SEAT4_ARROW = {615, 345};
 // lua/PanelCello.lua, the panel at (512, 0): the role cards in role order, "Pass", the offer.
@@ -56,14 +52,7 @@ constexpr int PLANTATION_STEP = 70;
 constexpr Point BUILDING_FIRST = {388, 66};
 constexpr int BUILDING_STEP_X = 82;
 constexpr int BUILDING_STEP_Y = 70;
-// The board's "Back", the quit question's "Yes" (the message box at 250, 250).
-constexpr Point BOARD_BACK = {641, 748};
-constexpr Point QUIT_YES = {412, 439};
 constexpr const char* QUIT_DIALOG = "QuitDlg";
-// The in-game menu at (251, 157): "Save game"; the save window: the name field and "Save".
-constexpr Point GAME_SAVE = {512, 312};
-constexpr Point SAVE_NAME = {497, 482};
-constexpr Point SAVE = {352, 564};
 
 // The order in which the human takes the cards: those that ask least of the mouse first.
 constexpr int ROLE_PREFERENCE[] = {6, 7, 4, 2, 3, 0, 1, 5};

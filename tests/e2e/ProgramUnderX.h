@@ -32,6 +32,19 @@ struct Point
 constexpr Point MAIN_MENU_NEW_GAME = {512, 290};
 constexpr Point NEW_GAME_TYPE_ARROW = {315, 155};
 constexpr Point NEW_GAME_START = {200, 546};
+// Saving and loading, at 1024 x 768: the board's "Back" and the quit question's "Yes" (the message
+// box at 250, 250); the in-game menu at (251, 157): "Save game", and the save window's name field
+// and "Save"; lua/MenuMain.lua's "Load game"; lua/MenuLoad.lua's first row of the list of saves
+// (at 8, 142, rows of 28) and "GameLoad".
+constexpr Point BOARD_BACK = {641, 748};
+constexpr Point QUIT_YES = {412, 439};
+constexpr Point GAME_SAVE = {512, 312};
+constexpr Point SAVE_NAME = {497, 482};
+constexpr Point SAVE = {352, 564};
+constexpr Point MENU_LOAD = {512, 352};
+constexpr Point FIRST_SAVE = {150, 156};
+constexpr int SAVE_ROW_HEIGHT = 28;
+constexpr Point LOAD = {150, 522};
 
 // A 24-bit screenshot of the whole screen.
 struct Screenshot

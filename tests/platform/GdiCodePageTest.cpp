@@ -101,3 +101,57 @@ TEST(GdiCodePageTest, EveryCharacterOfACodePageGoesBackToItsByteAndOthersToNone)
             << c.codePage << " " << static_cast<uint32_t>(c.character);
     }
 }
+
+TEST(GdiCodePageTest, TextsGoToUtf8AndBackAndWhatACodePageCannotHoldIsRefused)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t codePage;
+        std::string text;
+        std::string utf8;
+    };
+    const Case both[] = {
+        {"ASCII", 1252, "Runde 3", "Runde 3"},
+        {"German", 1252,
+         "Gr\xF6\xDF"
+         "e \xDC"
+         "berfahrt \x80",
+         "Größe Überfahrt €"},
+        {"Russian with Yo and the numero sign", 1251,
+         "\xA8\xEB\xEA\xE0 \xB9"
+         "5 \xC1",
+         "Ёлка №5 Б"},
+        {"empty", 1251, "", ""},
+    };
+    for (const Case& c : both)
+    {
+        SCOPED_TRACE(c.what);
+        std::string converted = "stale";
+        EXPECT_TRUE(PlatCodePageToUtf8(c.codePage, c.text, converted));
+        EXPECT_EQ(converted, c.utf8);
+        EXPECT_TRUE(PlatUtf8ToCodePage(c.codePage, c.utf8, converted));
+        EXPECT_EQ(converted, c.text);
+    }
+    // One way or the other: what the code page leaves undefined, and what it cannot hold or is no
+    // UTF-8. The output stays as it was.
+    const Case refused[] = {
+        {"a byte Western leaves undefined", 1252, "a\x81", ""},
+        {"a byte Cyrillic leaves undefined", 1251, "\x98", ""},
+        {"Cyrillic in Western", 1252, "", "Ж"},
+        {"German in Cyrillic", 1251, "", "Größe"},
+        {"a cut sequence", 1251, "", "\xD0"},
+        {"a lone continuation byte", 1252, "", "a\xA9"},
+        {"an overlong form of a slash", 1252, "", "\xC0\xAF"},
+        {"an encoded surrogate", 1252, "", "\xED\xA0\x80"},
+        {"code-page bytes read as UTF-8", 1251, "", "\xD1\xEE\xF5"},
+    };
+    for (const Case& c : refused)
+    {
+        std::string converted = "kept";
+        const bool done = c.utf8.empty() ? PlatCodePageToUtf8(c.codePage, c.text, converted)
+                                         : PlatUtf8ToCodePage(c.codePage, c.utf8, converted);
+        EXPECT_FALSE(done) << c.what;
+        EXPECT_EQ(converted, "kept") << c.what;
+    }
+}

@@ -4,7 +4,11 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "crt/PFileName.h"
+#include "support/NameCodePage.h"
 #include "support/TestFiles.h"
 
 TEST(MfcFileFind, PatternsMatchLikeTheOriginalPlatform)
@@ -73,4 +77,35 @@ TEST(MfcFileFind, ListsTheFolderInNameOrderWithItsFolders)
     EXPECT_FALSE(finder.FindFile((folder / "save/*.txt").c_str()));
     EXPECT_FALSE(finder.FindFile((folder / "missing/*.*").c_str()));
     EXPECT_FALSE(finder.FindNextFile());
+}
+
+TEST(MfcFileFind, NamesComeInTheCodePageAndTwoEntriesOfOneNameListOnce)
+{
+    const TempFolder folder;
+    const NameCodePage codePage(1251);
+    std::filesystem::create_directory(folder / "Ёлка");
+    WriteBytes(folder / "\xA8\xEB\xEA\xE0", "older, of the same name");
+    WriteBytes(folder / "\xC1\xEE\xE9", "older only");
+    WriteBytes(folder / "Größe", "letters Cyrillic lacks");
+
+    CFileFind finder;
+    // Each name with what its path opens: a folder, or a file's content. Of the two entries of
+    // one name the folder, named in UTF-8, is the one the name opens.
+    std::vector<std::pair<std::string, std::string>> listed;
+    for (BOOL more = finder.FindFile((folder / "*.*").c_str()); more;)
+    {
+        more = finder.FindNextFile();
+        if (!finder.IsDots())
+        {
+            const std::string path = crt::ResolveFileName(finder.GetFilePath());
+            listed.emplace_back(std::string(finder.GetFileName()),
+                                finder.IsDirectory() ? "folder " + path : ReadBytes(path));
+        }
+    }
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Größe", "letters Cyrillic lacks"},
+        {"\xA8\xEB\xEA\xE0", "folder " + folder / "Ёлка"},
+        {"\xC1\xEE\xE9", "older only"},
+    };
+    EXPECT_EQ(listed, expected);
 }

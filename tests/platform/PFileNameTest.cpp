@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/NameCodePage.h"
 #include "support/SettledFolder.h"
 #include "support/TestFiles.h"
 
@@ -101,6 +102,94 @@ TEST(PFileName, AnExactMatchWinsAndOtherwiseTheFirstNameInByteOrder)
     ASSERT_TRUE(SettleFolder(folder.Path()));
     EXPECT_EQ(folder / "README.txt",
               crt::ResolveFileName((folder / "readme.TXT").c_str(), listings));
+}
+
+TEST(PFileName, AnEntrysNameComesBackInTheCodePageWhenItIsUtf8ThatTheCodePageHolds)
+{
+    const struct
+    {
+        uint32_t codePage;
+        std::string disk;
+        std::string program;
+    } cases[] = {
+        {1251, "Сохранение Б", "\xD1\xEE\xF5\xF0\xE0\xED\xE5\xED\xE8\xE5 \xC1"},
+        {1251, "Ёлка №5",
+         "\xA8\xEB\xEA\xE0 \xB9"
+         "5"},
+        // Named in code-page bytes by an earlier version: not UTF-8, so as it stands.
+        {1251, "\xD1\xEE\xF5 \xC1", "\xD1\xEE\xF5 \xC1"},
+        {1252, "Größe",
+         "Gr\xF6\xDF"
+         "e"},
+        // Letters Western lacks: the bytes, which open the same file again.
+        {1252, "Сохранение", "Сохранение"},
+        {1251, "Größe", "Größe"},
+        {1252, "plain", "plain"},
+        {0, "Größe", "Größe"},
+    };
+    for (const auto& c : cases)
+    {
+        const NameCodePage codePage(c.codePage);
+        EXPECT_EQ(crt::ProgramName(c.disk), c.program) << c.codePage << " " << c.disk;
+    }
+}
+
+TEST(PFileName, ANameIsFoundUnderItsUtf8FormFirstThenUnderItsOwnBytes)
+{
+    const TempFolder folder;
+    const NameCodePage codePage(1252);
+    // The system names the player's folder in UTF-8; the program's names are Western bytes.
+    const std::string saves = folder / "Jürgen/save/";
+    WriteBytes(saves + "Größe", "utf-8");
+    WriteBytes(saves + "Gr\xF6\xDF"
+                       "e",
+               "older");
+    WriteBytes(saves + "Alt\xE9", "older only");
+    EXPECT_EQ(crt::ResolveFileName((saves + "Gr\xF6\xDF"
+                                            "e")
+                                       .c_str()),
+              saves + "Größe");
+    EXPECT_EQ(crt::ResolveFileName((saves + "gR\xF6\xDF"
+                                            "E")
+                                       .c_str()),
+              saves + "Größe");
+    EXPECT_EQ(crt::ResolveFileName((saves + "Alt\xE9").c_str()), saves + "Alt\xE9");
+    crt::FolderListings listings;
+    ASSERT_TRUE(SettleFolder(folder / "Jürgen/save"));
+    EXPECT_EQ(crt::ResolveFileName((saves + "ALT\xE9").c_str(), listings), saves + "Alt\xE9");
+
+    std::string superseded = "stale";
+    EXPECT_EQ(crt::NewFileName((saves + "Neu \xC4").c_str(), &superseded), saves + "Neu Ä");
+    EXPECT_EQ(superseded, "");
+    EXPECT_EQ(crt::NewFileName((saves + "Gr\xF6\xDF"
+                                        "e")
+                                   .c_str(),
+                               &superseded),
+              saves + "Größe");
+    EXPECT_EQ(superseded, "");
+    EXPECT_EQ(crt::NewFileName((saves + "Alt\xE9").c_str(), &superseded), saves + "Alté");
+    EXPECT_EQ(superseded, saves + "Alt\xE9");
+    // A byte Western leaves undefined has no UTF-8 form: the name stays as it is, and so does a
+    // file an earlier version named so.
+    EXPECT_EQ(crt::NewFileName((saves + "a\x81").c_str()), saves + "a\x81");
+    WriteBytes(saves + "b\x81", "older");
+    EXPECT_EQ(crt::NewFileName((saves + "b\x81").c_str(), &superseded), saves + "b\x81");
+    EXPECT_EQ(superseded, "");
+    // A link keeps its name, so that it still points where it did.
+    std::filesystem::create_symlink(saves + "Alt\xE9", saves + "Link\xE9");
+    EXPECT_EQ(crt::NewFileName((saves + "Link\xE9").c_str(), &superseded), saves + "Link\xE9");
+    EXPECT_EQ(superseded, "");
+
+    // Rewriting the file an earlier version named moves it to its UTF-8 name.
+    ASSERT_TRUE(crt::ReplaceFile((saves + "Alt\xE9").c_str(), "new", 3));
+    EXPECT_EQ(ReadBytes(saves + "Alté"), "new");
+    EXPECT_FALSE(std::filesystem::exists(saves + "Alt\xE9"));
+    ASSERT_TRUE(crt::ReplaceFile((saves + "Neu \xC4").c_str(), "made", 4));
+    EXPECT_EQ(ReadBytes(saves + "Neu Ä"), "made");
+
+    crt::SetNameCodePage(0);
+    EXPECT_EQ(crt::NewFileName((saves + "Neu \xC5").c_str()), saves + "Neu \xC5")
+        << "without a code page names stay as they are";
 }
 
 TEST(PFileName, OpenFileFindsOtherCaseAndRefusesFoldersAndPipes)

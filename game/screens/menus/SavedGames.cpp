@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "crt/PFileName.h"
 #include "game/app/AppHelpers.h"
+#include "mfc/MfcFile.h"
 #include "mfc/MfcFileFind.h"
 #include "win32/Win32Shell.h"
 
@@ -156,5 +156,17 @@ bool ReadSave(Doc& doc, const char* name)
 
 bool DeleteSave(const char* name)
 {
-    return IsValidSaveName(name) && std::remove(UserFilePath(SavePath(name), false)) == 0;
+    if (!IsValidSaveName(name))
+    {
+        return false;
+    }
+    try
+    {
+        CFile::Remove(UserFilePath(SavePath(name), false));
+        return true;
+    }
+    catch (const CFileException&)
+    {
+        return false;
+    }
 }

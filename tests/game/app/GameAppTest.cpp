@@ -29,6 +29,7 @@
 #include "Core/PVFS.h"
 #include "Core/PWindow.h"
 #include "Core/PWindowMgr.h"
+#include "crt/PFileName.h"
 #include "game/app/AppHelpers.h"
 #include "game/rules/Game.h"
 #include "game/rules/GameLog.h"
@@ -254,6 +255,7 @@ protected:
         PCore::Shutdown();
         PControl::mLangMgr.Destroy();
         PFontObjMgr::DefaultCharset = 0;
+        crt::SetNameCodePage(0);
         CaptionFontFace = CAPTION_FACE;
         PWindowMgr::PlaySnd = nullptr;
         win32test::ResetWindows();
@@ -298,6 +300,7 @@ TEST_F(GameAppTest, StartsUpThroughTheLoadingScreenToTheMainMenuAndExits)
     EXPECT_EQ(seen, (std::vector<std::string>{"Intro", "MenuMain"}));
     EXPECT_EQ(app.framesRun, 4u) << "the frame after Exit ends the program";
     EXPECT_EQ(PWindowMgr::PlaySnd, &PlayClickSound);
+    EXPECT_EQ(crt::NewFileName("save/\xDC"), "save/Ü") << "the names of files";
 }
 
 TEST_F(GameAppTest, TheCyrillicLanguageSwitchesTheCharsetAndTheCaptionFace)
@@ -316,6 +319,7 @@ TEST_F(GameAppTest, TheCyrillicLanguageSwitchesTheCharsetAndTheCaptionFace)
     EXPECT_EQ(PFontObjMgr::DefaultCharset, 204u);
     EXPECT_STREQ(CaptionFontFace, "Book Antiqua");
     EXPECT_EQ(app.GetSeats().GetOwnCodePage(), NAME_CODE_PAGE_CYRILLIC) << "the seats' names";
+    EXPECT_EQ(crt::NewFileName("save/\xD1\xEE\xF5"), "save/Сох") << "the names of files";
 }
 
 // On a German computer a Russian peer's seat shows in Latin letters wherever the game shows a

@@ -284,15 +284,21 @@ std::string List(const std::vector<std::pair<std::string, int>>& entries)
     return bytes;
 }
 
-// A file whose only entries are the list of four seats in the standard edition.
-std::string FileWithFourSeatList(const std::vector<std::pair<std::string, int>>& entries)
+// A file whose only entries are the list of four seats in the standard edition, given as its
+// bytes or as names and scores of winners.
+std::string FileWithFourSeatList(const std::string& list)
 {
-    std::string bytes = Int32(0) + List(entries);
+    std::string bytes = Int32(0) + list;
     for (int i = 2; i < HighScoreTable::LIST_COUNT; ++i)
     {
         bytes += Int32(0);
     }
     return bytes + Options(-1000, 200, 750, 1, 1, 1);
+}
+
+std::string FileWithFourSeatList(const std::vector<std::pair<std::string, int>>& entries)
+{
+    return FileWithFourSeatList(List(entries));
 }
 
 std::vector<std::string> Names(HighScoreTable& table, int players, int edition)
@@ -303,6 +309,60 @@ std::vector<std::string> Names(HighScoreTable& table, int players, int edition)
         names.push_back(table.GetEntryName(i, players, edition));
     }
     return names;
+}
+
+TEST_F(HighScoresTest, EqualScoresListByPlaceWhateverOrderTheyArriveIn)
+{
+    struct Result
+    {
+        const char* name;
+        int score;
+        int place;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<Result> inserted;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"two seats tied, the better place arriving first",
+         {{"Ann", 25, 1}, {"Nigel", 18, 2}, {"Igrok", 18, 3}, {"Bo", 9, 4}},
+         {"Ann", "Nigel", "Igrok", "Bo"}},
+        {"two seats tied, the worse place arriving first",
+         {{"Bo", 9, 4}, {"Igrok", 18, 3}, {"Ann", 25, 1}, {"Nigel", 18, 2}},
+         {"Ann", "Nigel", "Igrok", "Bo"}},
+        {"three seats tied, worst place first",
+         {{"Cy", 30, 4}, {"Bea", 30, 3}, {"Al", 30, 2}},
+         {"Al", "Bea", "Cy"}},
+        {"three seats tied, arriving out of order",
+         {{"Bea", 30, 3}, {"Cy", 30, 4}, {"Al", 30, 2}},
+         {"Al", "Bea", "Cy"}},
+        {"a game's tie among an older game's tie of the same score",
+         {{"old1", 30, 1}, {"old3", 30, 3}, {"new3", 30, 3}, {"new2", 30, 2}},
+         {"old1", "new2", "new3", "old3"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        table.Clear();
+        for (const Result& result : c.inserted)
+        {
+            table.Insert(result.name, result.score, result.place, 4, 0);
+        }
+        EXPECT_EQ(Names(table, 4, 0), c.listed);
+    }
+}
+
+TEST_F(HighScoresTest, AnOlderFileWithTiesOutOfPlaceOrderListsThemByPlace)
+{
+    const std::string list = Int32(3) + ShortString("Igrok") + Int32(18) + Int32(3) +
+                             ShortString("Nigel") + Int32(18) + Int32(2) + ShortString("Ann") +
+                             Int32(25) + Int32(1);
+    const std::string path = folder / "hiscores.sff";
+    WriteBytes(path, FileWithFourSeatList(list));
+    ASSERT_EQ(table.Load(path.c_str()), HighScoresRead);
+    EXPECT_EQ(Names(table, 4, 0), (std::vector<std::string>{"Ann", "Nigel", "Igrok"}));
+    EXPECT_EQ(table.GetEntryExtra(1, 4, 0), 2);
 }
 
 TEST_F(HighScoresTest, AListLongerThanTenOrOutOfOrderKeepsItsTenBestInTheTablesOrder)

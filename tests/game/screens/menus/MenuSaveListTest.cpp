@@ -10,6 +10,7 @@
 #include "Core/PScrollBar.h"
 #include "game/rules/Game.h"
 #include "support/FileSizeLimit.h"
+#include "support/NameCodePage.h"
 #include "tests/support/game/SaveMenuFixture.h"
 
 namespace
@@ -120,6 +121,7 @@ TEST_F(MenuSaveListTest, SelectingASaveCopiesItsNameAndEnablesDelete)
 // gives the name back as typed.
 TEST_F(MenuSaveListTest, ANameTypedInTheLayoutsLettersIsSavedAndListedAsTyped)
 {
+    const NameCodePage western(1252);
     MenuGameSave& menu = OpenSave();
     PControl& name = *menu.GetDescendant("Name");
     for (const char32_t typed : std::u32string(U"Jürgen ß"))
@@ -129,7 +131,7 @@ TEST_F(MenuSaveListTest, ANameTypedInTheLayoutsLettersIsSavedAndListedAsTyped)
     }
     EXPECT_STREQ(name.GetText(), "J\xFCrgen \xDF");
     EXPECT_EQ(Act("Save"), 1);
-    EXPECT_TRUE(std::filesystem::is_regular_file(SavePathOf("J\xFCrgen \xDF")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(SavePathOf("Jürgen ß"))) << "UTF-8 on disk";
 
     MenuGameSave& again = OpenSave();
     again.GetGrid()->SetSelected(0, 1);

@@ -13,6 +13,7 @@
 
 #include "game/rules/Game.h"
 #include "support/FileSizeLimit.h"
+#include "support/NameCodePage.h"
 #include "tests/support/game/AITestGame.h"
 #include "tests/support/game/AppTestSupport.h"
 
@@ -325,6 +326,144 @@ TEST_F(SavedGamesTest, DeletingRemovesTheFileOnceAndThenFails)
     EXPECT_TRUE(DeleteSave("old"));
     EXPECT_FALSE(SaveExists("old"));
     EXPECT_FALSE(DeleteSave("old"));
+}
+
+// The entries of the saves folder as they stand on disk.
+std::vector<std::string> OnDisk(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(SavedGamesTest, NamesInEachLanguageAreUtf8OnDiskAndListAndLoadBackEqual)
+{
+    const std::string longestCyrillic = std::string(62, '\xC6') + "\xA8\xB9";
+    std::string longestCyrillicUtf8;
+    for (int i = 0; i < 62; ++i)
+    {
+        longestCyrillicUtf8 += "Ж";
+    }
+    longestCyrillicUtf8 += "Ё№";
+    const std::string longestWestern(MAX_SAVE_NAME_LENGTH, '\xDC');
+    std::string longestWesternUtf8;
+    for (size_t i = 0; i < MAX_SAVE_NAME_LENGTH; ++i)
+    {
+        longestWesternUtf8 += "Ü";
+    }
+    const struct
+    {
+        const char* language;
+        uint32_t codePage;
+        std::string name;
+        std::string onDisk;
+    } cases[] = {
+        {"English", 1252, "Round 3", "Round 3"},
+        {"German", 1252,
+         "Gr\xF6\xDF"
+         "e \xDC"
+         "berfahrt",
+         "Größe Überfahrt"},
+        {"German", 1252, longestWestern, longestWesternUtf8},
+        {"Russian", 1251, "Round 3", "Round 3"},
+        {"Russian", 1251, "\xD1\xEE\xF5\xF0\xE0\xED\xE5\xED\xE8\xE5 \xC1", "Сохранение Б"},
+        {"Russian", 1251,
+         "\xA8\xEB\xEA\xE0 \xB9"
+         "5",
+         "Ёлка №5"},
+        {"Russian", 1251, longestCyrillic, longestCyrillicUtf8},
+    };
+    ASSERT_EQ(longestCyrillic.size(), MAX_SAVE_NAME_LENGTH);
+    AITestGame t(5);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.language) + " " + c.onDisk);
+        std::filesystem::remove_all(user / "save");
+        const NameCodePage codePage(c.codePage);
+        ASSERT_TRUE(WriteSave(t.doc, c.name.c_str()));
+        EXPECT_EQ(OnDisk(user / "save"), (std::vector<std::string>{c.onDisk}));
+        EXPECT_EQ(Listed(), (std::vector<std::string>{c.name}));
+        EXPECT_TRUE(SaveExists(c.name.c_str()));
+
+        AITestGame loaded(3);
+        ASSERT_TRUE(ReadSave(loaded.doc, c.name.c_str()));
+        EXPECT_EQ(loaded.doc.GetGame()->playerCount, 5);
+        // Saved again, the loaded game gives the same file.
+        ASSERT_TRUE(WriteSave(loaded.doc, "again"));
+        EXPECT_EQ(ReadBytes(user / "save/again"), ReadBytes(user / ("save/" + c.onDisk)));
+        EXPECT_TRUE(DeleteSave(c.name.c_str()));
+        EXPECT_EQ(OnDisk(user / "save"), (std::vector<std::string>{"again"}));
+    }
+}
+
+TEST_F(SavedGamesTest, ASaveNamedInCodePageBytesListsLoadsAndTakesItsUtf8NameWhenSavedOver)
+{
+    const NameCodePage codePage(1251);
+    const std::string name = "\xD1\xEE\xF5\xF0\xE0\xED\xE5\xED\xE8\xE5 \xC1";
+    AITestGame four(4);
+    ASSERT_TRUE(WriteSave(four.doc, "made"));
+    std::filesystem::rename(user / "save/made", user / ("save/" + name));
+
+    EXPECT_EQ(Listed(), (std::vector<std::string>{name}));
+    EXPECT_TRUE(SaveExists(name.c_str()));
+    AITestGame t(5);
+    ASSERT_TRUE(ReadSave(t.doc, name.c_str()));
+    EXPECT_EQ(t.doc.GetGame()->playerCount, 4);
+
+    ASSERT_TRUE(WriteSave(t.doc, name.c_str()));
+    EXPECT_EQ(OnDisk(user / "save"), (std::vector<std::string>{"Сохранение Б"}));
+    EXPECT_EQ(Listed(), (std::vector<std::string>{name}));
+
+    std::filesystem::rename(user / "save/Сохранение Б", user / ("save/" + name));
+    EXPECT_TRUE(DeleteSave(name.c_str()));
+    EXPECT_TRUE(OnDisk(user / "save").empty());
+}
+
+TEST_F(SavedGamesTest, ASaveInLettersTheLanguageLacksListsUnderItsBytesAndStaysThatFile)
+{
+    AITestGame four(4);
+    const std::string russian = "Сохранение Б";
+    {
+        const NameCodePage cyrillic(1251);
+        ASSERT_TRUE(WriteSave(four.doc, "\xD1\xEE\xF5\xF0\xE0\xED\xE5\xED\xE8\xE5 \xC1"));
+    }
+    const NameCodePage western(1252);
+    ASSERT_EQ(OnDisk(user / "save"), (std::vector<std::string>{russian}));
+    EXPECT_EQ(Listed(), (std::vector<std::string>{russian}));
+    AITestGame t(5);
+    ASSERT_TRUE(ReadSave(t.doc, russian.c_str()));
+    EXPECT_EQ(t.doc.GetGame()->playerCount, 4);
+    ASSERT_TRUE(WriteSave(t.doc, russian.c_str()));
+    EXPECT_EQ(OnDisk(user / "save"), (std::vector<std::string>{russian}));
+    EXPECT_TRUE(DeleteSave(russian.c_str()));
+    EXPECT_TRUE(OnDisk(user / "save").empty());
+}
+
+TEST_F(SavedGamesTest, OfTwoFilesOfOneNameTheUtf8OneListsLoadsAndGoesFirst)
+{
+    const NameCodePage codePage(1252);
+    const std::string name = "Gr\xF6\xDF"
+                             "e";
+    AITestGame four(4);
+    AITestGame five(5);
+    ASSERT_TRUE(WriteSave(five.doc, name.c_str()));
+    ASSERT_TRUE(WriteSave(four.doc, "older"));
+    std::filesystem::rename(user / "save/older", user / ("save/" + name));
+    ASSERT_EQ(OnDisk(user / "save"), (std::vector<std::string>{"Größe", name}));
+
+    EXPECT_EQ(Listed(), (std::vector<std::string>{name}));
+    AITestGame t(3);
+    ASSERT_TRUE(ReadSave(t.doc, name.c_str()));
+    EXPECT_EQ(t.doc.GetGame()->playerCount, 5);
+    EXPECT_TRUE(DeleteSave(name.c_str()));
+    EXPECT_EQ(OnDisk(user / "save"), (std::vector<std::string>{name}));
+    EXPECT_EQ(Listed(), (std::vector<std::string>{name}));
+    ASSERT_TRUE(ReadSave(t.doc, name.c_str()));
+    EXPECT_EQ(t.doc.GetGame()->playerCount, 4);
 }
 
 TEST_F(SavedGamesTest, OnlyNamesTheLoaderAcceptsAreListedAndEachListedOneCanBeDeleted)
