@@ -24,8 +24,8 @@ namespace
 {
 using State = std::map<std::string, std::string>;
 
-// Three rounds take about a minute alone, and some times that with every core busy: the limit
-// tells a game that stopped moving.
+// The whole test, three rounds and all, took up to two and a half minutes sanitized with every core
+// busy three times over: the limit tells a game that stopped moving.
 constexpr int PLAY_LIMIT_MS = 900000;
 constexpr int ROUNDS = 3;
 constexpr int STEP_PAUSE_MS = 250;
