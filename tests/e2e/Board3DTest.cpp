@@ -11,8 +11,6 @@
 
 namespace
 {
-constexpr int SWITCH_LIMIT_MS = 30000;
-constexpr int EXIT_LIMIT_MS = 15000;
 
 // Where the buttons stand (lua/MenuMain.lua, lua/MenuNew.lua, lua/SelvanBoard.lua and
 // lua/Menu3D.lua with its side panel closed), one unit a pixel: a point on each face.
@@ -37,13 +35,13 @@ TEST(Board3DTest, ARunningGameSwitchesToTheIslandsIn3DAndBack)
         << "the program ended or never showed its menu";
 
     const auto clickTo = [&](int x, int y, const char* screen)
-    { return Value(ClickToScreen(server, program, x, y, screen, SWITCH_LIMIT_MS), "screen"); };
+    { return Value(ClickToScreen(server, program, x, y, screen, STEP_LIMIT_MS), "screen"); };
     ASSERT_EQ(clickTo(NEW_GAME_X, NEW_GAME_Y, "MenuNew"), "MenuNew");
     ASSERT_EQ(clickTo(START_X, START_Y, "SelvanBoard"), "SelvanBoard");
     ASSERT_TRUE(WaitsForThePerson(WaitForProgramState(program, START_LIMIT_MS, WaitsForThePerson)))
         << "the computer players never handed the game to the person";
     ASSERT_EQ(clickTo(BOARD_3D_X, BOARD_3D_Y, "Menu3D"), "Menu3D");
-    EXPECT_EQ(Value(program.DumpState(EXIT_LIMIT_MS), "started"), "1");
+    EXPECT_EQ(Value(program.DumpState(STEP_LIMIT_MS), "started"), "1");
     // Under the sky of the island view the screen is not the empty dark grey of no drawing, once
     // the view has faded in.
     const auto showsSky = [](const Screenshot& s)
@@ -51,7 +49,7 @@ TEST(Board3DTest, ARunningGameSwitchesToTheIslandsIn3DAndBack)
         const Screenshot::Pixel sky = s.At(SKY_X, SKY_Y);
         return sky.b > sky.r;
     };
-    const Screenshot shot = WaitForScreen(server, SWITCH_LIMIT_MS, showsSky);
+    const Screenshot shot = WaitForScreen(server, STEP_LIMIT_MS, showsSky);
     const std::filesystem::path artifacts = ArtifactFolder();
     EXPECT_TRUE(WritePpm(shot, artifacts / "island3d.ppm"));
     const Screenshot::Pixel sky = shot.At(SKY_X, SKY_Y);
@@ -63,13 +61,13 @@ TEST(Board3DTest, ARunningGameSwitchesToTheIslandsIn3DAndBack)
         const Screenshot::Pixel p = s.At(CLOSE_UP_X, CLOSE_UP_Y);
         return p.r > p.b + 30;
     };
-    const Screenshot closeUp = ClickForScreen(server, program, FIRST_FIELD_X, FIRST_FIELD_Y,
-                                              SWITCH_LIMIT_MS, showsCloseUp);
+    const Screenshot closeUp =
+        ClickForScreen(server, program, FIRST_FIELD_X, FIRST_FIELD_Y, STEP_LIMIT_MS, showsCloseUp);
     EXPECT_TRUE(WritePpm(closeUp, artifacts / "island3d_closeup.ppm"));
     EXPECT_TRUE(showsCloseUp(closeUp));
 
     ASSERT_EQ(clickTo(SCREEN_2D_X, SCREEN_2D_Y, "SelvanBoard"), "SelvanBoard");
-    EXPECT_EQ(Value(program.DumpState(EXIT_LIMIT_MS), "started"), "1") << "the game goes on";
+    EXPECT_EQ(Value(program.DumpState(STEP_LIMIT_MS), "started"), "1") << "the game goes on";
     EXPECT_TRUE(program.IsRunning());
 }
 } // namespace

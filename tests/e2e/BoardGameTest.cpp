@@ -24,8 +24,9 @@ namespace
 {
 using State = std::map<std::string, std::string>;
 
-constexpr int SCREEN_LIMIT_MS = 15000;
-constexpr int PLAY_LIMIT_MS = 240000;
+// The whole test, three rounds and all, took up to two and a half minutes sanitized with every core
+// busy three times over: the limit tells a game that stopped moving.
+constexpr int PLAY_LIMIT_MS = 900000;
 constexpr int ROUNDS = 3;
 constexpr int STEP_PAUSE_MS = 250;
 constexpr int SEAT_CLICK_LIMIT = 8;
@@ -102,31 +103,28 @@ class BoardGame
 public:
     BoardGame(const XServer& server, Program& program) : m_server(server), m_program(program) {}
 
-    State Dump() { return m_program.DumpState(SCREEN_LIMIT_MS); }
+    State Dump() { return m_program.DumpState(STEP_LIMIT_MS); }
 
     // Once the program takes input; returns when it has taken the click, or has not in time.
-    bool Click(const Point& p)
-    {
-        return ClickTaken(m_server, m_program, p.x, p.y, SCREEN_LIMIT_MS);
-    }
+    bool Click(const Point& p) { return ClickTaken(m_server, m_program, p.x, p.y, STEP_LIMIT_MS); }
 
     // Clicks once, then waits for the screen to be drawn; the dump then.
     State ClickTo(const Point& p, const std::string& screen)
     {
-        return ClickToScreen(m_server, m_program, p.x, p.y, screen, SCREEN_LIMIT_MS);
+        return ClickToScreen(m_server, m_program, p.x, p.y, screen, STEP_LIMIT_MS);
     }
 
     // "Back" on the board and "Yes" to the quit question; the dump once the main menu is drawn.
     State Quit()
     {
         if (Value(ClickToScreen(m_server, m_program, BOARD_BACK.x, BOARD_BACK.y, QUIT_DIALOG,
-                                SCREEN_LIMIT_MS),
+                                STEP_LIMIT_MS),
                   "screen") != QUIT_DIALOG)
         {
             return {};
         }
         return ClickToScreen(m_server, m_program, QUIT_YES.x, QUIT_YES.y, "MenuMain",
-                             SCREEN_LIMIT_MS);
+                             STEP_LIMIT_MS);
     }
 
     void Pause(int ms = STEP_PAUSE_MS)
@@ -246,8 +244,7 @@ TEST(BoardGameTest, OneHumanAgainstThreeComputersPlaysThreeRoundsByClicksSavesLe
     ASSERT_TRUE(WaitForScreen(server, START_LIMIT_MS,
                               [](const Screenshot& s) { return s.width == SCREEN_WIDTH; })
                     .width == SCREEN_WIDTH);
-    ASSERT_EQ(Value(WaitForProgramScreen(program, "MenuMain", SCREEN_LIMIT_MS), "screen"),
-              "MenuMain")
+    ASSERT_EQ(Value(WaitForProgramScreen(program, "MenuMain", STEP_LIMIT_MS), "screen"), "MenuMain")
         << "no main menu";
 
     ASSERT_EQ(Value(game.ClickTo(MAIN_MENU_NEW_GAME, "MenuNew"), "screen"), "MenuNew")
@@ -308,7 +305,7 @@ TEST(BoardGameTest, OneHumanAgainstThreeComputersPlaysThreeRoundsByClicksSavesLe
         if (Number(state, "round") > shotRound)
         {
             shotRound = Number(state, "round");
-            WaitForDrawnState(program, SCREEN_LIMIT_MS,
+            WaitForDrawnState(program, STEP_LIMIT_MS,
                               [shotRound](const State& drawn)
                               { return Number(drawn, "round") >= shotRound; });
             EXPECT_TRUE(WritePpm(
@@ -324,16 +321,15 @@ TEST(BoardGameTest, OneHumanAgainstThreeComputersPlaysThreeRoundsByClicksSavesLe
         << "the human's estate is in the dump";
 
     // Saved from the in-game menu under a typed name.
-    ASSERT_TRUE(PressKeyTaken(server, program, "Escape", KEY_HOLD_MS, SCREEN_LIMIT_MS));
-    ASSERT_EQ(Value(WaitForProgramScreen(program, "MenuGame", SCREEN_LIMIT_MS), "screen"),
-              "MenuGame")
+    ASSERT_TRUE(PressKeyTaken(server, program, "Escape", KEY_HOLD_MS, STEP_LIMIT_MS));
+    ASSERT_EQ(Value(WaitForProgramScreen(program, "MenuGame", STEP_LIMIT_MS), "screen"), "MenuGame")
         << "no in-game menu";
     ASSERT_EQ(Value(game.ClickTo(GAME_SAVE, "MenuGameSave"), "screen"), "MenuGameSave");
     ASSERT_TRUE(game.Click(SAVE_NAME));
     ASSERT_EQ(server.Run({"xdotool", "type", "rounds"}), 0);
     // The name is read before "Save" is clicked: read in one frame with the click, it could come
     // after it.
-    ASSERT_TRUE(WaitForInputRead(program, SCREEN_LIMIT_MS));
+    ASSERT_TRUE(WaitForInputRead(program, STEP_LIMIT_MS));
     ASSERT_EQ(Value(game.ClickTo(SAVE, "SelvanBoard"), "screen"), "SelvanBoard");
     EXPECT_TRUE(std::filesystem::is_regular_file(user / "selvan/save/rounds"))
         << "the save was not written";
@@ -343,7 +339,7 @@ TEST(BoardGameTest, OneHumanAgainstThreeComputersPlaysThreeRoundsByClicksSavesLe
 
     // The save loads from the main menu onto the board, with the same players on it.
     ASSERT_EQ(
-        Value(ClickToScreen(server, program, MENU_LOAD.x, MENU_LOAD.y, "MenuLoad", SCREEN_LIMIT_MS),
+        Value(ClickToScreen(server, program, MENU_LOAD.x, MENU_LOAD.y, "MenuLoad", STEP_LIMIT_MS),
               "screen"),
         "MenuLoad")
         << "no load menu";
@@ -359,6 +355,6 @@ TEST(BoardGameTest, OneHumanAgainstThreeComputersPlaysThreeRoundsByClicksSavesLe
         EXPECT_EQ(Value(loaded, key + ".type"), Value(state, key + ".type"));
     }
     ASSERT_EQ(Value(game.Quit(), "screen"), "MenuMain") << "no main menu";
-    EXPECT_EQ(ClickToExit(server, program, MENU_EXIT.x, MENU_EXIT.y, SCREEN_LIMIT_MS), 0);
+    EXPECT_EQ(ClickToExit(server, program, MENU_EXIT.x, MENU_EXIT.y, EXIT_LIMIT_MS), 0);
 }
 } // namespace

@@ -13,26 +13,8 @@
 #include "game/app/HighScores.h"
 #include "support/TestFiles.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DESKTOP_TEST_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define DESKTOP_TEST_SANITIZED 1
-#endif
-
 namespace
 {
-constexpr int SCREEN_LIMIT_MS = 30000;
-// A person who asks the program to quit sees it gone within two seconds; a sanitized program
-// checks its memory on the way out, which takes longer.
-#if defined(DESKTOP_TEST_SANITIZED)
-constexpr int QUIT_LIMIT_MS = 15000;
-#else
-constexpr int QUIT_LIMIT_MS = 2000;
-#endif
-
 // lua/MenuMain.lua and lua/MenuNew.lua, one unit a pixel: "New game", "Options" and "Start".
 constexpr int NEW_GAME_X = 512, NEW_GAME_Y = 290;
 constexpr int OPTIONS_X = 512, OPTIONS_Y = 414;
@@ -62,14 +44,15 @@ protected:
     Program program{server, QEL_SELVAN, user.Path()};
 };
 
-// Sends SIGTERM and waits: the exit status, -1 when the program did not end in time.
+// Sends SIGTERM and waits: the exit status, -1 when the program did not end. How soon it ends is
+// bench/bench_quit's to measure.
 int QuitBySigterm(Program& program)
 {
     if (!program.Signal(SIGTERM))
     {
         return -1;
     }
-    return program.WaitForExit(QUIT_LIMIT_MS);
+    return program.WaitForExit(EXIT_LIMIT_MS);
 }
 
 TEST_F(DesktopTest, SigtermAtTheMainMenuEndsTheProgramAsExitDoes)
@@ -80,10 +63,10 @@ TEST_F(DesktopTest, SigtermAtTheMainMenuEndsTheProgramAsExitDoes)
 TEST_F(DesktopTest, SigtermInTheMiddleOfAGameEndsTheProgramAsExitDoes)
 {
     const auto clickTo = [&](int x, int y, const char* screen)
-    { return Value(ClickToScreen(server, program, x, y, screen, SCREEN_LIMIT_MS), "screen"); };
+    { return Value(ClickToScreen(server, program, x, y, screen, STEP_LIMIT_MS), "screen"); };
     ASSERT_EQ(clickTo(NEW_GAME_X, NEW_GAME_Y, "MenuNew"), "MenuNew");
     ASSERT_EQ(clickTo(START_X, START_Y, "SelvanBoard"), "SelvanBoard");
-    ASSERT_EQ(Value(WaitForProgramState(program, SCREEN_LIMIT_MS,
+    ASSERT_EQ(Value(WaitForProgramState(program, STEP_LIMIT_MS,
                                         [](const ProgramState& state)
                                         { return Value(state, "started") == "1"; }),
                     "started"),
@@ -97,17 +80,17 @@ TEST_F(DesktopTest, ANameTypedInOneBurstKeepsItsCapitalsAndSigns)
 {
     const std::string typed = "ABcd?!^&";
     const auto clickTo = [&](int x, int y, const char* screen)
-    { return Value(ClickToScreen(server, program, x, y, screen, SCREEN_LIMIT_MS), "screen"); };
+    { return Value(ClickToScreen(server, program, x, y, screen, STEP_LIMIT_MS), "screen"); };
     ASSERT_EQ(clickTo(NEW_GAME_X, NEW_GAME_Y, "MenuNew"), "MenuNew");
-    ASSERT_TRUE(ClickTaken(server, program, NAME1_X, NAME1_Y, SCREEN_LIMIT_MS));
+    ASSERT_TRUE(ClickTaken(server, program, NAME1_X, NAME1_Y, STEP_LIMIT_MS));
     ASSERT_EQ(server.Run({"xdotool", "key", "--delay", "20", "--repeat", "40", "BackSpace"}), 0);
     // Two milliseconds apart: keys of one millisecond are taken by the system's own layer (SDL's)
     // for repeats of a held key, which no person types.
     ASSERT_EQ(server.Run({"xdotool", "type", "--delay", "2", typed}), 0);
     // Read before "Start" is clicked: read in one frame with the click, it could come after it.
-    ASSERT_TRUE(WaitForInputRead(program, SCREEN_LIMIT_MS));
+    ASSERT_TRUE(WaitForInputRead(program, STEP_LIMIT_MS));
     ASSERT_EQ(clickTo(START_X, START_Y, "SelvanBoard"), "SelvanBoard");
-    const ProgramState board = WaitForProgramState(program, SCREEN_LIMIT_MS,
+    const ProgramState board = WaitForProgramState(program, STEP_LIMIT_MS,
                                                    [](const ProgramState& state)
                                                    { return Value(state, "started") == "1"; });
     std::string names = "|";
@@ -125,7 +108,7 @@ TEST_F(DesktopTest, ThePointerPutOverAButtonShowsItsToolTipWithoutAClick)
     {
         const std::string place = std::to_string(x) + "," + std::to_string(y);
         EXPECT_EQ(server.Run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}), 0);
-        return WaitForDrawnState(program, SCREEN_LIMIT_MS,
+        return WaitForDrawnState(program, STEP_LIMIT_MS,
                                  [&place](const ProgramState& state)
                                  { return Value(state, "pointer") == place; });
     };
@@ -146,19 +129,25 @@ bool ThumbLeft(const Screenshot& shot)
     return p.r > 200 && p.g > 190 && p.b > 160;
 }
 
-// Presses the left button at (fromX, y), moves to (toX, y) by way of the middle, a few frames a
-// step, and lets the button go there, as a hand drags.
-bool Drag(const XServer& server, int fromX, int toX, int y)
+// Presses the left button at (fromX, y), moves to (toX, y) by way of the middle and lets the
+// button go there, as a hand drags: each step once the program has read the one before.
+bool Drag(const XServer& server, Program& program, int fromX, int toX, int y)
 {
     const std::string row = std::to_string(y);
-    std::vector<std::string> command = {"xdotool", "mousemove", std::to_string(fromX), row,
-                                        "sleep",   "0.3",       "mousedown",           "1"};
-    for (const int x : {(fromX + toX) / 2, toX})
+    const std::vector<std::vector<std::string>> steps = {
+        {"xdotool", "mousemove", std::to_string(fromX), row},
+        {"xdotool", "mousedown", "1"},
+        {"xdotool", "mousemove", std::to_string((fromX + toX) / 2), row},
+        {"xdotool", "mousemove", std::to_string(toX), row},
+        {"xdotool", "mouseup", "1"}};
+    for (const std::vector<std::string>& step : steps)
     {
-        command.insert(command.end(), {"sleep", "0.3", "mousemove", std::to_string(x), row});
+        if (server.Run(step) != 0 || !WaitForInputRead(program, STEP_LIMIT_MS))
+        {
+            return false;
+        }
     }
-    command.insert(command.end(), {"sleep", "0.3", "mouseup", "1"});
-    return server.Run(command) == 0;
+    return true;
 }
 
 // A volume takes effect as the slider moves; a quit request before the options screen is left
@@ -168,14 +157,14 @@ TEST_F(DesktopTest, SigtermKeepsTheVolumeSetOnTheOptionsScreen)
     const auto openOptions = [&](Program& running)
     {
         return Value(
-            ClickToScreen(server, running, OPTIONS_X, OPTIONS_Y, "MenuOptions", SCREEN_LIMIT_MS),
+            ClickToScreen(server, running, OPTIONS_X, OPTIONS_Y, "MenuOptions", STEP_LIMIT_MS),
             "screen");
     };
     // The options screen is on the screen once it opened: the thumb is judged where it stands.
     ASSERT_EQ(openOptions(program), "MenuOptions");
     ASSERT_FALSE(ThumbLeft(server.Shoot())) << "no thumb at the default volume";
-    ASSERT_TRUE(Drag(server, MUSIC_THUMB_X, MUSIC_DRAGGED_TO_X, MUSIC_TRACK_Y));
-    const Screenshot moved = WaitForScreen(server, SCREEN_LIMIT_MS, ThumbLeft);
+    ASSERT_TRUE(Drag(server, program, MUSIC_THUMB_X, MUSIC_DRAGGED_TO_X, MUSIC_TRACK_Y));
+    const Screenshot moved = WaitForScreen(server, STEP_LIMIT_MS, ThumbLeft);
     ASSERT_TRUE(ThumbLeft(moved)) << "the music slider did not move";
     EXPECT_EQ(QuitBySigterm(program), 0);
 
@@ -187,7 +176,7 @@ TEST_F(DesktopTest, SigtermKeepsTheVolumeSetOnTheOptionsScreen)
     Program again(server, QEL_SELVAN, user.Path());
     ASSERT_EQ(Value(ReachMainMenu(server, again, START_LIMIT_MS), "screen"), "MenuMain");
     ASSERT_EQ(openOptions(again), "MenuOptions");
-    const Screenshot restarted = WaitForScreen(server, SCREEN_LIMIT_MS, ThumbLeft);
+    const Screenshot restarted = WaitForScreen(server, STEP_LIMIT_MS, ThumbLeft);
     EXPECT_TRUE(ThumbLeft(restarted)) << "the slider is back at the default volume";
     EXPECT_TRUE(WritePpm(restarted, ArtifactFolder() / "options_volume_kept.ppm"));
     EXPECT_EQ(QuitBySigterm(again), 0);

@@ -12,10 +12,6 @@
 
 namespace
 {
-constexpr int SCREEN_LIMIT_MS = 15000;
-// Sanitized, the program checks its memory on its way out: a second alone, up to half a minute
-// beside busy cores.
-constexpr int EXIT_LIMIT_MS = 60000;
 
 // Points on the faces of buttons, left of their texts (lua/MenuMain.lua, lua/HighScoresView.lua,
 // lua/Credits.lua), and the points to click them.
@@ -88,7 +84,7 @@ TEST(ExtrasScreensTest, HighScoresAndCreditsOpenFromTheMenuShowTheirContentAndLe
     ASSERT_TRUE(menu(WaitForScreen(server, START_LIMIT_MS, menu))) << "no main menu";
 
     const Screenshot scores =
-        ClickForScreen(server, program, MENU_HISCORES.clickX, MENU_HISCORES.clickY, SCREEN_LIMIT_MS,
+        ClickForScreen(server, program, MENU_HISCORES.clickX, MENU_HISCORES.clickY, STEP_LIMIT_MS,
                        [](const Screenshot& s)
                        { return ShowsButton(s, SCORES_BACK) && !ShowsButton(s, MENU_NEW); });
     ASSERT_TRUE(ShowsButton(scores, SCORES_BACK)) << "no high scores";
@@ -96,11 +92,11 @@ TEST(ExtrasScreensTest, HighScoresAndCreditsOpenFromTheMenuShowTheirContentAndLe
     EXPECT_GT(CountPixels(scores, 0, 139, 275, 168, IsRowText), 50);
     EXPECT_EQ(CountPixels(scores, 0, 197, 275, 226, IsRowText), 0);
     ASSERT_TRUE(menu(ClickForScreen(server, program, SCORES_BACK.clickX, SCORES_BACK.clickY,
-                                    SCREEN_LIMIT_MS, menu)))
+                                    STEP_LIMIT_MS, menu)))
         << "Back left no menu";
 
     ASSERT_TRUE(ShowsButton(
-        ClickForScreen(server, program, MENU_CREDITS.clickX, MENU_CREDITS.clickY, SCREEN_LIMIT_MS,
+        ClickForScreen(server, program, MENU_CREDITS.clickX, MENU_CREDITS.clickY, STEP_LIMIT_MS,
                        [](const Screenshot& s) { return ShowsButton(s, CREDITS_CANCEL); }),
         CREDITS_CANCEL))
         << "no credits";
@@ -108,7 +104,7 @@ TEST(ExtrasScreensTest, HighScoresAndCreditsOpenFromTheMenuShowTheirContentAndLe
     ASSERT_EQ(server.Run({"xdotool", "mousemove", "1010", "10"}), 0);
     // The page comes in from the bottom of its frame and its first heading scrolls into view.
     const Screenshot credits =
-        WaitForScreen(server, SCREEN_LIMIT_MS,
+        WaitForScreen(server, STEP_LIMIT_MS,
                       [](const Screenshot& s) {
                           return ShowsButton(s, CREDITS_CANCEL) &&
                                  CountPixels(s, 212, 50, 812, 716, IsGold) > 200;
@@ -118,7 +114,7 @@ TEST(ExtrasScreensTest, HighScoresAndCreditsOpenFromTheMenuShowTheirContentAndLe
     // Nothing of the page shows outside its frame.
     EXPECT_EQ(CountPixels(credits, 212, 717, 812, 768, IsGold), 0);
     ASSERT_TRUE(menu(ClickForScreen(server, program, CREDITS_CANCEL.clickX, CREDITS_CANCEL.clickY,
-                                    SCREEN_LIMIT_MS, menu)))
+                                    STEP_LIMIT_MS, menu)))
         << "Cancel left no menu";
 
     EXPECT_EQ(ClickToExit(server, program, MENU_EXIT.clickX, MENU_EXIT.clickY, EXIT_LIMIT_MS), 0);

@@ -11,9 +11,6 @@
 
 namespace
 {
-constexpr int SCREEN_LIMIT_MS = 15000;
-// A host opens its session before the lobby shows its chat.
-constexpr int HOST_LIMIT_MS = 30000;
 constexpr int KEY_DELAY_MS = 30;
 
 // lua/MenuNew.lua: a point of the first seat's name box (300 x 30 at 30, 192) and of the chat's
@@ -57,16 +54,16 @@ ProgramState TypeInto(const XServer& server, Program& program, const Point& box,
     const auto holds = [&edit](const std::string& wanted)
     { return [&edit, wanted](const ProgramState& s) { return Value(s, edit) == wanted; }; };
     const ProgramState before = WaitForProgramState(
-        program, SCREEN_LIMIT_MS, [&edit](const ProgramState& s) { return s.count(edit) != 0; });
-    EXPECT_TRUE(ClickTaken(server, program, box.x, box.y, SCREEN_LIMIT_MS)) << edit;
+        program, STEP_LIMIT_MS, [&edit](const ProgramState& s) { return s.count(edit) != 0; });
+    EXPECT_TRUE(ClickTaken(server, program, box.x, box.y, STEP_LIMIT_MS)) << edit;
     const std::vector<std::string> backspaces(Characters(Value(before, edit)), "BackSpace");
     if (!backspaces.empty())
     {
         EXPECT_TRUE(Keys(server, backspaces));
-        EXPECT_EQ(Value(WaitForProgramState(program, SCREEN_LIMIT_MS, holds("")), edit), "");
+        EXPECT_EQ(Value(WaitForProgramState(program, STEP_LIMIT_MS, holds("")), edit), "");
     }
     EXPECT_EQ(server.Run({"xdotool", "type", "--delay", std::to_string(KEY_DELAY_MS), text}), 0);
-    return WaitForDrawnState(program, SCREEN_LIMIT_MS, holds(text));
+    return WaitForDrawnState(program, STEP_LIMIT_MS, holds(text));
 }
 
 void TypeNameAndChat(const Layout& layout)
@@ -90,20 +87,20 @@ void TypeNameAndChat(const Layout& layout)
 
     // The hosted game, once open, shows its chat; Return sends the line, which joins the chat in
     // the name of the player's seat.
-    const ProgramState hosting = ClickForState(
-        server, program, NEW_GAME_TYPE_ARROW.x, NEW_GAME_TYPE_ARROW.y, SCREEN_LIMIT_MS,
-        [](const ProgramState& s) { return Value(s, "lobby.seat1.type") == "-1"; });
+    const ProgramState hosting =
+        ClickForState(server, program, NEW_GAME_TYPE_ARROW.x, NEW_GAME_TYPE_ARROW.y, STEP_LIMIT_MS,
+                      [](const ProgramState& s) { return Value(s, "lobby.seat1.type") == "-1"; });
     ASSERT_EQ(Value(hosting, "lobby.seat1.type"), "-1") << "not the hosted game";
-    ASSERT_TRUE(ClickTaken(server, program, NEW_GAME_START.x, NEW_GAME_START.y, SCREEN_LIMIT_MS));
+    ASSERT_TRUE(ClickTaken(server, program, NEW_GAME_START.x, NEW_GAME_START.y, STEP_LIMIT_MS));
     const ProgramState open = WaitForDrawnState(
-        program, HOST_LIMIT_MS, [](const ProgramState& s) { return s.count("edit.Chat") != 0; });
+        program, STEP_LIMIT_MS, [](const ProgramState& s) { return s.count("edit.Chat") != 0; });
     ASSERT_EQ(open.count("edit.Chat"), 1u) << "no chat: the game did not open";
     EXPECT_EQ(Value(TypeInto(server, program, CHAT_BOX, "edit.Chat", layout.typed), "edit.Chat"),
               layout.typed);
     ASSERT_TRUE(Keys(server, {"Return"}));
     const std::string line = std::string(layout.typed) + ": " + layout.typed;
     const ProgramState said =
-        WaitForDrawnState(program, SCREEN_LIMIT_MS,
+        WaitForDrawnState(program, STEP_LIMIT_MS,
                           [&line](const ProgramState& s) { return Value(s, "chat.last") == line; });
     EXPECT_TRUE(WritePpm(server.Shoot(), ArtifactFolder() / layout.chatShot));
     EXPECT_EQ(Value(said, "chat.last"), line);

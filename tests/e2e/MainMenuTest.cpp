@@ -9,9 +9,6 @@
 
 namespace
 {
-// Sanitized, the program checks its memory on its way out: a second alone, up to half a minute
-// beside busy cores.
-constexpr int EXIT_LIMIT_MS = 60000;
 
 // The menu's column of buttons (lua/MenuMain.lua): 220 x 44 from x 402, the first at y 268, one
 // every 62 units; "Exit" is the seventh. The screen is the virtual screen, one unit a pixel.
@@ -63,7 +60,7 @@ TEST(MainMenuTest, TheMenuShowsItsButtonsAndExitEndsTheProgram)
     const Screenshot::Pixel beside = shot.At(100, BUTTON_TOP);
     EXPECT_FALSE(IsGrey(beside) && beside.r < 80) << beside.r << "," << beside.g << "," << beside.b;
     // Asked from outside, the program says which screen it shows and that no game runs.
-    const auto state = program.DumpState(EXIT_LIMIT_MS);
+    const auto state = program.DumpState(STEP_LIMIT_MS);
     EXPECT_EQ(state.count("screen") != 0 ? state.at("screen") : "", "MenuMain");
     EXPECT_EQ(state.count("started") != 0 ? state.at("started") : "", "0");
 

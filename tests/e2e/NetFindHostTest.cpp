@@ -18,9 +18,6 @@
 
 namespace
 {
-constexpr int SCREEN_LIMIT_MS = 15000;
-// A search runs for three seconds before its games can be chosen.
-constexpr int JOIN_LIMIT_MS = 40000;
 
 // lua/MenuNew.lua: a point of the address box (shown only when joining); "Start" finds games and
 // joins.
@@ -108,15 +105,15 @@ TEST(NetFindHostTest, AGameOnThisComputerIsFoundWithNoAddressAndJoined)
 
     // The hosted game frees every seat but the first; one more step is the joined game, which
     // shows the (empty) address box.
-    const ProgramState hosted = ClickForState(
-        server, program, NEW_GAME_TYPE_ARROW.x, NEW_GAME_TYPE_ARROW.y, SCREEN_LIMIT_MS,
-        [](const ProgramState& s) { return Value(s, "lobby.seat1.type") == "-1"; });
+    const ProgramState hosted =
+        ClickForState(server, program, NEW_GAME_TYPE_ARROW.x, NEW_GAME_TYPE_ARROW.y, STEP_LIMIT_MS,
+                      [](const ProgramState& s) { return Value(s, "lobby.seat1.type") == "-1"; });
     ASSERT_EQ(Value(hosted, "lobby.seat1.type"), "-1");
     const Screenshot::Pixel before = server.Shoot().At(ADDRESS_BOX.x, ADDRESS_BOX.y);
-    const Screenshot joining = ClickForScreen(
-        server, program, NEW_GAME_TYPE_ARROW.x, NEW_GAME_TYPE_ARROW.y, SCREEN_LIMIT_MS,
-        [&](const Screenshot& s)
-        { return Distance(s.At(ADDRESS_BOX.x, ADDRESS_BOX.y), before) > 60; });
+    const Screenshot joining =
+        ClickForScreen(server, program, NEW_GAME_TYPE_ARROW.x, NEW_GAME_TYPE_ARROW.y, STEP_LIMIT_MS,
+                       [&](const Screenshot& s)
+                       { return Distance(s.At(ADDRESS_BOX.x, ADDRESS_BOX.y), before) > 60; });
     ASSERT_GT(Distance(joining.At(ADDRESS_BOX.x, ADDRESS_BOX.y), before), 60) << "no address box";
 
     // The host opens its game only now: its lobby waits a bounded time for the player, and a
@@ -132,15 +129,15 @@ TEST(NetFindHostTest, AGameOnThisComputerIsFoundWithNoAddressAndJoined)
     // (its tool tip, the pointer resting on it) and stands enabled again: the host seats this
     // player beside its two computers, which the lobby shows as the others' seats.
     const ProgramState listed =
-        ClickForState(server, program, NEW_GAME_START.x, NEW_GAME_START.y, JOIN_LIMIT_MS,
+        ClickForState(server, program, NEW_GAME_START.x, NEW_GAME_START.y, STEP_LIMIT_MS,
                       [](const ProgramState& s) { return Value(s, "toolTip") == JOIN_TIP; });
     ASSERT_EQ(Value(listed, "toolTip"), JOIN_TIP) << "no game found";
     ASSERT_TRUE(
-        IsWood(WaitForScreen(server, JOIN_LIMIT_MS, StartEnabled).At(START_FACE.x, START_FACE.y)))
+        IsWood(WaitForScreen(server, STEP_LIMIT_MS, StartEnabled).At(START_FACE.x, START_FACE.y)))
         << "the search never ended";
     // The lobby takes the search's last answers a frame after its end, and that chooses the first
     // game again: the arrow steps only from then on.
-    ProgramState chosen = WaitForProgramState(program, JOIN_LIMIT_MS,
+    ProgramState chosen = WaitForProgramState(program, STEP_LIMIT_MS,
                                               [](const ProgramState& s)
                                               { return Value(s, "lobby.searching") == "0"; });
     ASSERT_EQ(Value(chosen, "lobby.searching"), "0") << "the search never ended";
@@ -149,17 +146,17 @@ TEST(NetFindHostTest, AGameOnThisComputerIsFoundWithNoAddressAndJoined)
     {
         const std::string index = std::to_string(next);
         chosen = ClickForState(
-            server, program, FOUND_GAME_ARROW.x, FOUND_GAME_ARROW.y, SCREEN_LIMIT_MS,
+            server, program, FOUND_GAME_ARROW.x, FOUND_GAME_ARROW.y, STEP_LIMIT_MS,
             [&](const ProgramState& s) { return Value(s, "lobby.foundIndex") == index; });
         ASSERT_EQ(Value(chosen, "lobby.foundIndex"), index) << "the arrow chose no next game";
     }
     ASSERT_EQ(Value(chosen, "lobby.found"), own) << "not among the " << found << " games found";
     // Judged from the dump alone: the host starts its game as soon as the player is seated, and
     // the lobby may be gone before a frame of it is drawn.
-    ASSERT_TRUE(ClickTaken(server, program, NEW_GAME_START.x, NEW_GAME_START.y, JOIN_LIMIT_MS))
+    ASSERT_TRUE(ClickTaken(server, program, NEW_GAME_START.x, NEW_GAME_START.y, STEP_LIMIT_MS))
         << "no Join";
     const ProgramState seated =
-        WaitForProgramState(program, JOIN_LIMIT_MS,
+        WaitForProgramState(program, STEP_LIMIT_MS,
                             [](const ProgramState& s)
                             {
                                 return Value(s, "lobby.seat0.type") == "4" &&
@@ -170,7 +167,7 @@ TEST(NetFindHostTest, AGameOnThisComputerIsFoundWithNoAddressAndJoined)
     ASSERT_EQ(Value(seated, "lobby.seat1.type"), "0") << "not joined";
 
     // The host starts as soon as its player is seated.
-    const ProgramState board = WaitForDrawnScreen(program, "SelvanBoard", SCREEN_LIMIT_MS);
+    const ProgramState board = WaitForDrawnScreen(program, "SelvanBoard", STEP_LIMIT_MS);
     ASSERT_EQ(Value(board, "screen"), "SelvanBoard");
     EXPECT_EQ(Value(board, "started"), "1");
     EXPECT_EQ(Value(board, "seats"), "3");

@@ -18,8 +18,6 @@
 
 namespace
 {
-constexpr int SCREEN_LIMIT_MS = 15000;
-
 // The main menu's column (lua/MenuMain.lua): "Load game" second, "Options" third, "Exit" last.
 constexpr int MENU_BUTTON_X = 512;
 constexpr int MENU_BUTTON_Y = 290;
@@ -145,32 +143,31 @@ TEST(OptionsMenuTest, EveryResolutionOfferedGivesTheWindowItsSizeAndYesKeepsIt)
         ASSERT_GT(before.width, 0) << "no window of the program";
         ASSERT_EQ(Value(ClickToScreen(server, program, before.ScreenX(MENU_BUTTON_X),
                                       before.ScreenY(MenuButtonY(OPTIONS_INDEX)), "MenuOptions",
-                                      SCREEN_LIMIT_MS),
+                                      STEP_LIMIT_MS),
                         "screen"),
                   "MenuOptions");
         ASSERT_TRUE(ClickTaken(server, program, before.ScreenX(RESOLUTION_ARROW_X),
-                               before.ScreenY(RESOLUTION_ARROW_Y), SCREEN_LIMIT_MS));
+                               before.ScreenY(RESOLUTION_ARROW_Y), STEP_LIMIT_MS));
         ASSERT_TRUE(ClickTaken(server, program, before.ScreenX(BACK_X), before.ScreenY(BACK_Y),
-                               SCREEN_LIMIT_MS));
+                               STEP_LIMIT_MS));
 
-        const Geometry changed =
-            WaitForWindowSize(server, step.width, step.height, SCREEN_LIMIT_MS);
+        const Geometry changed = WaitForWindowSize(server, step.width, step.height, STEP_LIMIT_MS);
         ASSERT_EQ(changed.width, step.width) << "the window keeps its size";
         ASSERT_EQ(changed.height, step.height);
         // The question closes itself eight seconds after it is drawn and takes the change back.
         // Answered as soon as it is drawn on the new window, where it is drawn.
-        ASSERT_EQ(Value(WaitForDrawnScreen(program, MenuOptions::CONFIRM_DIALOG, SCREEN_LIMIT_MS),
+        ASSERT_EQ(Value(WaitForDrawnScreen(program, MenuOptions::CONFIRM_DIALOG, STEP_LIMIT_MS),
                         "screen"),
                   MenuOptions::CONFIRM_DIALOG);
         const ProgramState answered =
             ClickToScreen(server, program, changed.ScreenX(YES_X), changed.ScreenY(YES_Y),
-                          "MenuOptions", SCREEN_LIMIT_MS);
+                          "MenuOptions", STEP_LIMIT_MS);
         ASSERT_EQ(Value(answered, "screen"), "MenuOptions");
         // Nothing of the options lies where "Yes" was: no tool tip of a control elsewhere (the
         // "Back" that opened the question) shows there.
         EXPECT_EQ(Value(answered, "toolTip"), "") << "at " << Value(answered, "pointer");
         ASSERT_EQ(Value(ClickToScreen(server, program, changed.ScreenX(BACK_X),
-                                      changed.ScreenY(BACK_Y), "MenuMain", SCREEN_LIMIT_MS),
+                                      changed.ScreenY(BACK_Y), "MenuMain", STEP_LIMIT_MS),
                         "screen"),
                   "MenuMain");
         const Geometry kept = WindowGeometry(server);
@@ -197,23 +194,23 @@ TEST(OptionsMenuTest, TheGoAheadChoiceIsAppliedAndStoredAndTheLoadScreenReturns)
     ASSERT_TRUE(program.IsRunning()) << "the program ended before showing its menu";
 
     const Screenshot options =
-        ClickForScreen(server, program, MENU_BUTTON_X, MenuButtonY(OPTIONS_INDEX), SCREEN_LIMIT_MS,
+        ClickForScreen(server, program, MENU_BUTTON_X, MenuButtonY(OPTIONS_INDEX), STEP_LIMIT_MS,
                        [](const Screenshot& s) { return IsLight(s.At(TRACK_X, TRACK_Y)); });
     ASSERT_TRUE(IsLight(options.At(TRACK_X, TRACK_Y))) << "the options screen did not open";
-    ASSERT_TRUE(ClickTaken(server, program, GO_AHEAD_ARROW_X, GO_AHEAD_ARROW_Y, SCREEN_LIMIT_MS));
+    ASSERT_TRUE(ClickTaken(server, program, GO_AHEAD_ARROW_X, GO_AHEAD_ARROW_Y, STEP_LIMIT_MS));
     ASSERT_TRUE(MainMenuShows(
-        ClickForScreen(server, program, BACK_X, BACK_Y, SCREEN_LIMIT_MS, MainMenuShows)))
+        ClickForScreen(server, program, BACK_X, BACK_Y, STEP_LIMIT_MS, MainMenuShows)))
         << "\"Apply\" did not return to the main menu";
 
     const Screenshot load = ClickForScreen(
-        server, program, MENU_BUTTON_X, MenuButtonY(LOAD_INDEX), SCREEN_LIMIT_MS,
+        server, program, MENU_BUTTON_X, MenuButtonY(LOAD_INDEX), STEP_LIMIT_MS,
         [](const Screenshot& s) { return IsWood(s.At(LOAD_BACK_X - 90, LOAD_BACK_Y)); });
     EXPECT_TRUE(IsWood(load.At(LOAD_BACK_X - 90, LOAD_BACK_Y))) << "the load screen did not open";
     EXPECT_TRUE(std::filesystem::is_directory(user / "selvan/save"));
     ASSERT_TRUE(MainMenuShows(
-        ClickForScreen(server, program, LOAD_BACK_X, LOAD_BACK_Y, SCREEN_LIMIT_MS, MainMenuShows)));
+        ClickForScreen(server, program, LOAD_BACK_X, LOAD_BACK_Y, STEP_LIMIT_MS, MainMenuShows)));
 
-    EXPECT_EQ(ClickToExit(server, program, MENU_BUTTON_X, MenuButtonY(EXIT_INDEX), SCREEN_LIMIT_MS),
+    EXPECT_EQ(ClickToExit(server, program, MENU_BUTTON_X, MenuButtonY(EXIT_INDEX), EXIT_LIMIT_MS),
               0);
 
     HighScoreTable scores;

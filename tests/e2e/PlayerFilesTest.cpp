@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr int SCREEN_LIMIT_MS = 15000;
 
 // lua/MenuMain.lua: "New game", the first of the column. lua/MenuNew.lua: "Start".
 // lua/MessageBox.lua, the box at (250, 250): "OK".
@@ -138,20 +137,20 @@ TEST(PlayerFilesTest, NamesThatCannotBeSavedAreToldOverTheBoardAndWrittenNowhere
     ASSERT_EQ(Value(ReachMainMenu(server, program, START_LIMIT_MS), "screen"), "MenuMain")
         << "the program ended or never showed its menu";
     ASSERT_EQ(
-        Value(ClickToScreen(server, program, NEW_GAME.x, NEW_GAME.y, "MenuNew", SCREEN_LIMIT_MS),
+        Value(ClickToScreen(server, program, NEW_GAME.x, NEW_GAME.y, "MenuNew", STEP_LIMIT_MS),
               "screen"),
         "MenuNew");
-    ASSERT_EQ(Value(ClickToScreen(server, program, START.x, START.y, NAMES_NOTE, SCREEN_LIMIT_MS),
+    ASSERT_EQ(Value(ClickToScreen(server, program, START.x, START.y, NAMES_NOTE, STEP_LIMIT_MS),
                     "screen"),
               NAMES_NOTE)
         << "no note that the names were not saved";
-    const Screenshot note = WaitForScreen(server, SCREEN_LIMIT_MS,
+    const Screenshot note = WaitForScreen(server, STEP_LIMIT_MS,
                                           [](const Screenshot& s)
                                           { return IsNoteFace(s.At(NOTE_FACE.x, NOTE_FACE.y)); });
     EXPECT_TRUE(IsNoteFace(note.At(NOTE_FACE.x, NOTE_FACE.y))) << "the note is not drawn";
     EXPECT_TRUE(WritePpm(note, ArtifactFolder() / "names_not_saved.ppm"));
     const ProgramState board =
-        ClickToScreen(server, program, OK.x, OK.y, "SelvanBoard", SCREEN_LIMIT_MS);
+        ClickToScreen(server, program, OK.x, OK.y, "SelvanBoard", STEP_LIMIT_MS);
     EXPECT_EQ(Value(board, "screen"), "SelvanBoard")
         << "\"OK\" did not leave the game on the board";
     EXPECT_EQ(Value(board, "started"), "1");

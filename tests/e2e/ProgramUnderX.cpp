@@ -22,14 +22,16 @@ namespace
 {
 constexpr int FIRST_DISPLAY = 90;
 constexpr int LAST_DISPLAY = 190;
-constexpr int SERVER_START_MS = 10000;
+// Xvfb's start, on a machine whose every core is busy.
+constexpr int SERVER_START_MS = 60000;
 constexpr int POLL_MS = 50;
 // Two clicks closer than the program's double-click time make a double click, which presses no
 // button: clicks are spaced as a person's would be.
 constexpr int CLICK_SPACING_MS = 400;
 // The longest a running program may take to write a state dump asked for: the frame it writes it
-// in, sanitized on a machine whose every core is busy.
-constexpr int DUMP_LIMIT_MS = 10000;
+// in (one that loads a screen's data, say), sanitized on a machine whose every core is busy.
+// Asked again after that: a request can come before the program listens for it.
+constexpr int DUMP_LIMIT_MS = 30000;
 // A frame is drawn after the state it shows was dumped, and reaches the screen by the time the
 // program has drawn the next: the program sends the frame to the X server when it next reads its
 // messages, before it draws again.
@@ -244,7 +246,10 @@ XServer::XServer(int width, int height)
             int status = 0;
             if (waitpid(m_pid, &status, WNOHANG) == m_pid)
             {
-                break; // another server took the number first
+                // Another server took the number first. Its process is gone and its number may
+                // already be another's, which must get no signal of ours.
+                m_pid = -1;
+                break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
         }
@@ -355,6 +360,11 @@ bool XServer::Click(int x, int y) const
     return clicked;
 }
 
+void XServer::ClickTakenNow() const
+{
+    m_lastClick = std::chrono::steady_clock::now();
+}
+
 bool XServer::PressKey(const std::string& key, int holdMs) const
 {
     return Run({"xdotool", "keydown", key, "sleep", std::to_string(holdMs / 1000.0), "keyup",
@@ -431,14 +441,17 @@ bool Program::Signal(int signal)
 
 int Program::WaitForExit(int limitMs)
 {
-    for (int waited = 0; waited <= limitMs; waited += POLL_MS)
+    // Looked at often: the end is timed by the quit benchmark, and a look costs a system call.
+    constexpr auto EXIT_POLL = std::chrono::milliseconds(2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    do
     {
         if (!IsRunning())
         {
             return m_status;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(POLL_MS));
-    }
+        std::this_thread::sleep_for(EXIT_POLL);
+    } while (std::chrono::steady_clock::now() < deadline);
     kill(m_pid, SIGKILL);
     waitpid(m_pid, nullptr, 0);
     m_pid = -1;
@@ -570,7 +583,12 @@ bool ClickTaken(const XServer& server, Program& program, int x, int y, int limit
     const long long released = Count(before, "releases");
     const auto taken = [released](const ProgramState& state)
     { return Count(state, "releases") > released; };
-    return taken(WaitForProgramState(program, limitMs, taken));
+    if (!taken(WaitForProgramState(program, limitMs, taken)))
+    {
+        return false;
+    }
+    server.ClickTakenNow();
+    return true;
 }
 
 Screenshot WaitForSettledScreen(const XServer& server, Program& program, int limitMs,

@@ -14,11 +14,19 @@
 #include <thread>
 #include <vector>
 
-// The screen the tests run the program on unless they need another, and the longest its start
-// may take (intro movies skipped, packs loaded, sanitized beside other tests) to its first screen.
+// The screen the tests run the program on unless they need another.
 constexpr int SCREEN_WIDTH = 1024;
 constexpr int SCREEN_HEIGHT = 768;
-constexpr int START_LIMIT_MS = 60000;
+
+// The longest the tests wait for the program. Each tells a program that hangs from one that
+// answers, and is no speed goal (how fast the program starts and quits is measured in bench/): the
+// program, sanitized, on a machine whose every core is busy three times over, answers well within
+// it. Its start (intro movies skipped, packs loaded) to its first screen:
+constexpr int START_LIMIT_MS = 240000;
+// A screen or a state that an input leads to, or that the computer players reach by their moves:
+constexpr int STEP_LIMIT_MS = 120000;
+// Its end once it is asked to quit; sanitized, it checks its memory on the way out:
+constexpr int EXIT_LIMIT_MS = 120000;
 
 // A point of the window, in its own pixels, where a test clicks or looks.
 struct Point
@@ -89,6 +97,9 @@ public:
     // Moves the pointer there and clicks the left button, once enough time has passed since the
     // previous click for the program to take this one as a click of its own.
     bool Click(int x, int y) const;
+    // The program has taken the last click: it times clicks by when it reads them, which on a
+    // busy machine can be long after they were sent, and the next one is spaced from now.
+    void ClickTakenNow() const;
 
 private:
     std::string m_display;

@@ -51,7 +51,7 @@ TEST(ProgramUnderX, APaintedScreenReadsBackPixelForPixelAndAsAFile)
         const Screenshot::Pixel p = s.At(30, 25);
         return s.width == 64 && p.r == 0xc8 && p.g == 0x64 && p.b == 0x1e;
     };
-    const Screenshot shot = WaitForScreen(server, 10000, painted);
+    const Screenshot shot = WaitForScreen(server, STEP_LIMIT_MS, painted);
     ASSERT_TRUE(painted(shot)) << "the window never showed";
     ASSERT_EQ(shot.height, 48);
     // Its corners, and just outside them what the server started with.

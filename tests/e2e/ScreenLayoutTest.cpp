@@ -14,7 +14,6 @@
 
 namespace
 {
-constexpr int SWITCH_LIMIT_MS = 30000;
 constexpr int KEY_HOLD_MS = 50;
 
 // Points on the buttons (lua/MenuMain.lua, lua/MenuNew.lua, lua/SelvanBoard.lua,
@@ -65,7 +64,7 @@ TEST(ScreenLayoutTest, MenusAndTheGameScreensLeaveNoEmptyFurnitureGapsOrOverlaps
 
     // The menus' sea is the same on the left as on the right: no dark panel on the left. Shots are
     // taken once a part of the screen that the checks do not look at is drawn in full.
-    const Screenshot menu = WaitForScreen(server, SWITCH_LIMIT_MS,
+    const Screenshot menu = WaitForScreen(server, STEP_LIMIT_MS,
                                           [](const Screenshot& s)
                                           { return IsLight(s.At(SCREEN_WIDTH - 100, 200), 150); });
     EXPECT_TRUE(WritePpm(menu, artifacts / "layout_menu.ppm"));
@@ -78,7 +77,7 @@ TEST(ScreenLayoutTest, MenusAndTheGameScreensLeaveNoEmptyFurnitureGapsOrOverlaps
     }
 
     const auto clickTo = [&](int x, int y, const char* screen)
-    { return Value(ClickToScreen(server, program, x, y, screen, SWITCH_LIMIT_MS), "screen"); };
+    { return Value(ClickToScreen(server, program, x, y, screen, STEP_LIMIT_MS), "screen"); };
     ASSERT_EQ(clickTo(NEW_GAME_X, NEW_GAME_Y, "MenuNew"), "MenuNew");
     ASSERT_EQ(clickTo(START_X, START_Y, "SelvanBoard"), "SelvanBoard");
     ASSERT_TRUE(WaitsForThePerson(WaitForProgramState(program, START_LIMIT_MS, WaitsForThePerson)))
@@ -89,12 +88,12 @@ TEST(ScreenLayoutTest, MenusAndTheGameScreensLeaveNoEmptyFurnitureGapsOrOverlaps
     // before (a chosen role card's frame) does not count, judged on the board once it has faded
     // in.
     const Screenshot noTip = WaitForSettledScreen(
-        server, program, SWITCH_LIMIT_MS, {ESTATE},
+        server, program, STEP_LIMIT_MS, {ESTATE},
         [](const Screenshot& s) { return IsLight(s.At(ESTATE.x, ESTATE.y), ESTATE_FADED_IN); });
     ASSERT_TRUE(IsLight(noTip.At(ESTATE.x, ESTATE.y), ESTATE_FADED_IN)) << "the board is dark";
     ASSERT_EQ(
         server.Run({"xdotool", "mousemove", std::to_string(OFFER_X), std::to_string(OFFER_Y)}), 0);
-    ASSERT_NE(Value(WaitForProgramState(program, SWITCH_LIMIT_MS,
+    ASSERT_NE(Value(WaitForProgramState(program, STEP_LIMIT_MS,
                                         [](const ProgramState& state)
                                         { return !Value(state, "toolTip").empty(); }),
                     "toolTip"),
@@ -115,9 +114,8 @@ TEST(ScreenLayoutTest, MenusAndTheGameScreensLeaveNoEmptyFurnitureGapsOrOverlaps
         }
         return pixels;
     };
-    const Screenshot tip =
-        WaitForScreen(server, SWITCH_LIMIT_MS,
-                      [&](const Screenshot& s) { return titlePixels(s) >= TITLE_PIXELS; });
+    const Screenshot tip = WaitForScreen(
+        server, STEP_LIMIT_MS, [&](const Screenshot& s) { return titlePixels(s) >= TITLE_PIXELS; });
     EXPECT_TRUE(WritePpm(tip, artifacts / "layout_tool_tip.ppm"));
     EXPECT_GE(titlePixels(tip), TITLE_PIXELS) << "no gold title in the tool tip";
 
@@ -125,7 +123,7 @@ TEST(ScreenLayoutTest, MenusAndTheGameScreensLeaveNoEmptyFurnitureGapsOrOverlaps
     // shows, as it does below the tiles: no tile reaches under the next column's stack.
     ASSERT_EQ(clickTo(BUILDINGS_X, BUILDINGS_Y, "MenuBuilding"), "MenuBuilding");
     const Screenshot purchase = WaitForScreen(
-        server, SWITCH_LIMIT_MS, [](const Screenshot& s) { return IsLight(s.At(228, 190), 600); });
+        server, STEP_LIMIT_MS, [](const Screenshot& s) { return IsLight(s.At(228, 190), 600); });
     EXPECT_TRUE(WritePpm(purchase, artifacts / "layout_purchase.ppm"));
     for (const int x : {228, 385, 542})
     {
@@ -138,11 +136,11 @@ TEST(ScreenLayoutTest, MenusAndTheGameScreensLeaveNoEmptyFurnitureGapsOrOverlaps
 
     // The in-game menu fills its window: under the inset panel, where the window's plain ground
     // once showed, stands a button.
-    ASSERT_TRUE(PressKeyTaken(server, program, "Escape", KEY_HOLD_MS, SWITCH_LIMIT_MS));
-    ASSERT_EQ(Value(WaitForProgramScreen(program, "MenuGame", SWITCH_LIMIT_MS), "screen"),
+    ASSERT_TRUE(PressKeyTaken(server, program, "Escape", KEY_HOLD_MS, STEP_LIMIT_MS));
+    ASSERT_EQ(Value(WaitForProgramScreen(program, "MenuGame", STEP_LIMIT_MS), "screen"),
               "MenuGame");
     const Screenshot gameMenu = WaitForScreen(
-        server, SWITCH_LIMIT_MS, [](const Screenshot& s) { return IsLight(s.At(512, 240), 300); });
+        server, STEP_LIMIT_MS, [](const Screenshot& s) { return IsLight(s.At(512, 240), 300); });
     EXPECT_TRUE(WritePpm(gameMenu, artifacts / "layout_game_menu.ppm"));
     for (const int x : {440, 512, 580})
     {
@@ -151,8 +149,8 @@ TEST(ScreenLayoutTest, MenusAndTheGameScreensLeaveNoEmptyFurnitureGapsOrOverlaps
         EXPECT_FALSE(Near(under, ground, 24)) << "at " << x << "," << MENU_GAME_STRIP_Y << ": "
                                               << Text(under) << " against " << Text(ground);
     }
-    ASSERT_TRUE(PressKeyTaken(server, program, "Escape", KEY_HOLD_MS, SWITCH_LIMIT_MS));
-    ASSERT_EQ(Value(WaitForProgramScreen(program, "SelvanBoard", SWITCH_LIMIT_MS), "screen"),
+    ASSERT_TRUE(PressKeyTaken(server, program, "Escape", KEY_HOLD_MS, STEP_LIMIT_MS));
+    ASSERT_EQ(Value(WaitForProgramScreen(program, "SelvanBoard", STEP_LIMIT_MS), "screen"),
               "SelvanBoard");
 
     // The bar over the island: its gold edge at the top, its dark fill down to the island.
@@ -163,7 +161,7 @@ TEST(ScreenLayoutTest, MenusAndTheGameScreensLeaveNoEmptyFurnitureGapsOrOverlaps
     // Both bars, since the board fades out first and the 3D button's tool tip, which is drawn in
     // the bar's colour, stands under the bottom bar's point while it does.
     const Screenshot island =
-        WaitForScreen(server, SWITCH_LIMIT_MS,
+        WaitForScreen(server, STEP_LIMIT_MS,
                       [&](const Screenshot& s)
                       { return Near(s.At(800, 760), barFill, 8) && gold(s.At(512, 1)); });
     EXPECT_TRUE(WritePpm(island, artifacts / "layout_3d.ppm"));
@@ -182,8 +180,8 @@ TEST(ScreenLayoutTest, MenusAndTheGameScreensLeaveNoEmptyFurnitureGapsOrOverlaps
         const Screenshot::Pixel wood = s.At(700, 600);
         return wood.r > 60 && wood.r < 120 && wood.b < 45;
     };
-    ASSERT_TRUE(PressKeyTaken(server, program, "Tab", KEY_HOLD_MS, SWITCH_LIMIT_MS));
-    const Screenshot open = WaitForSettledScreen(server, program, SWITCH_LIMIT_MS,
+    ASSERT_TRUE(PressKeyTaken(server, program, "Tab", KEY_HOLD_MS, STEP_LIMIT_MS));
+    const Screenshot open = WaitForSettledScreen(server, program, STEP_LIMIT_MS,
                                                  {{700, 600}, {700, 680}, {716, 678}}, panelOpen);
     EXPECT_TRUE(WritePpm(open, artifacts / "layout_3d_open.ppm"));
     ASSERT_TRUE(panelOpen(open)) << "the side panel did not open";

@@ -16,13 +16,9 @@
 
 namespace
 {
-constexpr int SCREEN_LIMIT_MS = 20000;
-// Sanitized, the program checks its memory on its way out: a second alone, up to half a minute
-// beside busy cores.
-constexpr int EXIT_LIMIT_MS = 60000;
 // The last message goes on only once the player may act again: the computer seats make their
 // moves first, each after the computer-move delay.
-constexpr int LAST_MESSAGE_LIMIT_MS = 90000;
+constexpr int LAST_MESSAGE_LIMIT_MS = 2 * STEP_LIMIT_MS;
 
 // Points on the buttons of the layouts (lua/MenuMain.lua, lua/TutorialMain.lua,
 // lua/TutorialRules.lua, lua/TutorialRoles.lua, lua/TutorialDlg.lua over the window at 164, 242).
@@ -57,7 +53,7 @@ bool IsWood(const Screenshot::Pixel& p)
 ProgramState ClickTo(const XServer& server, Program& program, const Point& point,
                      const std::string& screen)
 {
-    return ClickToScreen(server, program, point.x, point.y, screen, SCREEN_LIMIT_MS);
+    return ClickToScreen(server, program, point.x, point.y, screen, STEP_LIMIT_MS);
 }
 
 // The number of items of a dumped list ("a,b,c").
@@ -120,7 +116,7 @@ protected:
                    IsWood(shot.At(MENU_EXIT_FACE.x, MENU_EXIT_FACE.y));
         };
         ASSERT_TRUE(menuShown(WaitForScreen(server, START_LIMIT_MS, menuShown))) << "no main menu";
-        ASSERT_EQ(Value(WaitForProgramScreen(program, "MenuMain", SCREEN_LIMIT_MS), "screen"),
+        ASSERT_EQ(Value(WaitForProgramScreen(program, "MenuMain", STEP_LIMIT_MS), "screen"),
                   "MenuMain");
         ASSERT_EQ(Value(ClickTo(server, program, MENU_TUTORIALS, "TutorialMain"), "screen"),
                   "TutorialMain");
@@ -187,42 +183,40 @@ TEST_F(TutorialTest, TheSettlersWalkThroughIsPlayedByClicksToItsEndAndLeadsBackT
 
     // The first message over the prepared game, in which the player is about to choose a card.
     ProgramState state =
-        clickFor(ROLES_SETTLER, SCREEN_LIMIT_MS,
+        clickFor(ROLES_SETTLER, STEP_LIMIT_MS,
                  [](const ProgramState& s) { return AtStep(s, "TutorialDlg", 0); });
     ASSERT_TRUE(AtStep(state, "TutorialDlg", 0)) << "no first message: " << Value(state, "screen");
     ASSERT_EQ(Value(state, "phase"), "-1");
     // The board fades in under the message: its picture is kept once the estate shows.
     keep("tutorial_settler_1_message",
-         WaitForScreen(server, SCREEN_LIMIT_MS,
+         WaitForScreen(server, STEP_LIMIT_MS,
                        [](const Screenshot& shot)
                        { return shot.At(ESTATE.x, ESTATE.y).r > ESTATE_FADED_IN_RED; }));
 
     // "OK", then the settler's card; the second message follows once the card is taken.
-    state =
-        okFor(SCREEN_LIMIT_MS, [](const ProgramState& s) { return AtStep(s, "SelvanBoard", 1); });
+    state = okFor(STEP_LIMIT_MS, [](const ProgramState& s) { return AtStep(s, "SelvanBoard", 1); });
     ASSERT_TRUE(AtStep(state, "SelvanBoard", 1)) << "the first message stays open";
     keep("tutorial_settler_2_card", server.Shoot());
-    state = clickFor(SETTLER_CARD, SCREEN_LIMIT_MS,
+    state = clickFor(SETTLER_CARD, STEP_LIMIT_MS,
                      [](const ProgramState& s) { return MoveTaken(s, 1); });
     ASSERT_TRUE(MoveTaken(state, 1)) << "the settler's card was not taken";
-    state = WaitForDrawnState(program, SCREEN_LIMIT_MS,
+    state = WaitForDrawnState(program, STEP_LIMIT_MS,
                               [](const ProgramState& s) { return AtStep(s, "TutorialDlg", 1); });
     ASSERT_TRUE(AtStep(state, "TutorialDlg", 1)) << "no second message";
     EXPECT_EQ(Value(state, "phase"), "0") << "the settler's phase runs";
     keep("tutorial_settler_3_message", server.Shoot());
 
     // "OK", then a plantation of the offer onto the player's island; then the third message.
-    state =
-        okFor(SCREEN_LIMIT_MS, [](const ProgramState& s) { return AtStep(s, "SelvanBoard", 2); });
+    state = okFor(STEP_LIMIT_MS, [](const ProgramState& s) { return AtStep(s, "SelvanBoard", 2); });
     ASSERT_TRUE(AtStep(state, "SelvanBoard", 2)) << "the second message stays open";
     keep("tutorial_settler_4_offer", server.Shoot());
     const int plantations = ListLength(Value(state, "seat0.plantations"));
     const int slot = FirstOfferedSlot(state);
     ASSERT_GE(slot, 0) << "nothing on offer: " << Value(state, "plantationOffer");
-    state = clickFor({OFFER_FIRST.x + OFFER_STEP * slot, OFFER_FIRST.y}, SCREEN_LIMIT_MS,
+    state = clickFor({OFFER_FIRST.x + OFFER_STEP * slot, OFFER_FIRST.y}, STEP_LIMIT_MS,
                      [](const ProgramState& s) { return MoveTaken(s, 2); });
     ASSERT_TRUE(MoveTaken(state, 2)) << "no plantation was taken";
-    state = WaitForDrawnState(program, SCREEN_LIMIT_MS,
+    state = WaitForDrawnState(program, STEP_LIMIT_MS,
                               [](const ProgramState& s) { return AtStep(s, "TutorialDlg", 2); });
     ASSERT_TRUE(AtStep(state, "TutorialDlg", 2)) << "no third message";
     EXPECT_EQ(ListLength(Value(state, "seat0.plantations")), plantations + 1);

@@ -223,9 +223,7 @@ class GameAppTest : public testing::Test
 protected:
     void SetUp() override
     {
-        PCore::Shutdown();
-        win32test::ResetWindows();
-        win32test::SetHeadless(true);
+        StartAfresh();
         *GetOptions() = GameOptions();
         ASSERT_NE(getcwd(m_oldFolder, sizeof m_oldFolder), nullptr);
         const std::string loose = m_program / "preload/";
@@ -260,6 +258,17 @@ protected:
         PWindowMgr::PlaySnd = nullptr;
         win32test::ResetWindows();
         *GetOptions() = GameOptions();
+    }
+
+    // Ends the engine and the windows of a run, for the next run of the program in the same
+    // test. Each run goes without the system's window layer (headless): with it, the run would
+    // also read the system's events, and a quit request that reached this process from outside
+    // (a signal) would end the run before its frames.
+    static void StartAfresh()
+    {
+        PCore::Shutdown();
+        win32test::ResetWindows();
+        win32test::SetHeadless(true);
     }
 
     void Config(const std::string& extra)
@@ -448,8 +457,7 @@ TEST_F(GameAppTest, APlayersFileThatIsNoConfigurationIsNamedOnceAndTheGameStarts
             << c.what;
         EXPECT_EQ(language, "English") << c.what;
         PControl::mLangMgr.Destroy();
-        win32test::ResetWindows();
-        win32test::SetHeadless(true);
+        StartAfresh();
     }
 }
 
@@ -628,8 +636,7 @@ TEST_F(GameAppTest, TheCursorTrailExistsOnlyWhenTheConfigurationAsksForIt)
         app.Go();
         EXPECT_EQ(exists, expected) << line;
         PControl::mLangMgr.Destroy();
-        win32test::ResetWindows();
-        win32test::SetHeadless(true);
+        StartAfresh();
     }
 }
 
@@ -789,8 +796,7 @@ TEST_F(GameAppTest, SwirlsAreMadeOnlyWhenTheConfigurationAsksWithItsDefaults)
             EXPECT_EQ(segments, 20u);
         }
         PControl::mLangMgr.Destroy();
-        win32test::ResetWindows();
-        win32test::SetHeadless(true);
+        StartAfresh();
     }
 }
 
@@ -825,8 +831,7 @@ TEST_F(GameAppTest, AnArchiveMissingEmptyOrAFolderStopsTheStartUpWithItsName)
             EXPECT_EQ(ThrownMessage([&] { app.Go(); }),
                       std::string("Missing, empty or unreadable archive: \"") + c.pack + "\"");
         }
-        PCore::Shutdown();
-        win32test::ResetWindows();
+        StartAfresh();
         fs::remove_all(m_program / c.pack);
         fs::create_directory(m_program / c.folder);
     }
@@ -891,8 +896,7 @@ TEST_F(GameAppTest, OptionsInForceAreWrittenWhenTheProgramCloses)
         const std::filesystem::path file = m_user / "hiscores.sff";
         std::filesystem::remove_all(file.parent_path());
         *GetOptions() = GameOptions();
-        PCore::Shutdown();
-        win32test::ResetWindows();
+        StartAfresh();
         testing::internal::CaptureStderr();
         {
             TestGameApp app;
@@ -954,8 +958,7 @@ TEST_F(GameAppTest, TheSeatNamesOfThePlayersFileAreShownInTheChosenLanguage)
         ASSERT_EQ(stat((m_user / "hiscores.sff").c_str(), &before), 0);
         PFontObjMgr::DefaultCharset = 0;
         *GetOptions() = GameOptions();
-        PCore::Shutdown();
-        win32test::ResetWindows();
+        StartAfresh();
         Config(std::string("game.language ") + c.language + "\n");
         std::string shown = "(not started)";
         {
@@ -990,8 +993,7 @@ TEST_F(GameAppTest, WithoutASoundDeviceTheProgramSaysOnceThatItRunsSilently)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        PCore::Shutdown();
-        win32test::ResetWindows();
+        StartAfresh();
         openaltest::UseLoopbackDevice(c.missing ? 0 : 44100);
         openaltest::SetDeviceMissing(c.missing);
         testing::internal::CaptureStderr();
