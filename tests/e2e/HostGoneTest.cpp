@@ -18,12 +18,6 @@
 
 namespace
 {
-constexpr int SCREEN_LIMIT_MS = 15000;
-// A search runs for three seconds before its games can be chosen.
-constexpr int JOIN_LIMIT_MS = 40000;
-// Only tells a program that never says it from one that does: the note is wanted within a second.
-constexpr int NOTE_LIMIT_MS = 20000;
-
 // Points of the virtual 1024 x 768 screen: lua/MenuNew.lua's address box (shown only when
 // joining), the arrow that chooses the next game found and "Start" (which finds games and joins);
 // lua/PanelCello.lua's "BuildingMenu".
@@ -107,7 +101,7 @@ void JoinAndLoseTheHost(const Look& look)
     const auto click = [&](Point p, const ProgramStateTest& test)
     {
         const Point to = at(p);
-        return ClickForState(server, program, to.x, to.y, SCREEN_LIMIT_MS, test);
+        return ClickForState(server, program, to.x, to.y, STEP_LIMIT_MS, test);
     };
     ASSERT_EQ(Value(ReachMainMenu(server, program, START_LIMIT_MS), "screen"), "MenuMain")
         << "the program ended or never showed its menu";
@@ -125,7 +119,7 @@ void JoinAndLoseTheHost(const Look& look)
     const Point box = at(ADDRESS_BOX);
     const Screenshot::Pixel before = server.Shoot().At(box.x, box.y);
     const Screenshot joining = ClickForScreen(
-        server, program, arrow.x, arrow.y, SCREEN_LIMIT_MS,
+        server, program, arrow.x, arrow.y, STEP_LIMIT_MS,
         [&](const Screenshot& s) { return Distance(s.At(box.x, box.y), before) > 60; });
     ASSERT_GT(Distance(joining.At(box.x, box.y), before), 60) << "no address box";
 
@@ -133,9 +127,9 @@ void JoinAndLoseTheHost(const Look& look)
     Host host(own);
     ASSERT_EQ(host.ReadLine().rfind("port ", 0), 0u) << "the host did not start";
     const Point start = at(START);
-    ASSERT_TRUE(ClickTaken(server, program, start.x, start.y, JOIN_LIMIT_MS)) << "no search";
+    ASSERT_TRUE(ClickTaken(server, program, start.x, start.y, STEP_LIMIT_MS)) << "no search";
     // Other tests' games may answer the same search: the arrow steps to this one.
-    ProgramState chosen = WaitForProgramState(program, JOIN_LIMIT_MS,
+    ProgramState chosen = WaitForProgramState(program, STEP_LIMIT_MS,
                                               [](const ProgramState& s) {
                                                   return Value(s, "lobby.searching") == "0" &&
                                                          Value(s, "lobby.foundCount") != "0";
@@ -148,8 +142,8 @@ void JoinAndLoseTheHost(const Look& look)
                        { return Value(s, "lobby.foundIndex") == index; });
     }
     ASSERT_EQ(Value(chosen, "lobby.found"), own) << "not among the " << found << " games found";
-    ASSERT_TRUE(ClickTaken(server, program, start.x, start.y, JOIN_LIMIT_MS)) << "no Join";
-    ASSERT_EQ(Value(WaitForDrawnScreen(program, "SelvanBoard", JOIN_LIMIT_MS), "screen"),
+    ASSERT_TRUE(ClickTaken(server, program, start.x, start.y, STEP_LIMIT_MS)) << "no Join";
+    ASSERT_EQ(Value(WaitForDrawnScreen(program, "SelvanBoard", STEP_LIMIT_MS), "screen"),
               "SelvanBoard")
         << "the host's game never came";
     ASSERT_EQ(Value(click(BUILDINGS, [](const ProgramState& s)
@@ -160,7 +154,9 @@ void JoinAndLoseTheHost(const Look& look)
     EXPECT_TRUE(WritePpm(server.Shoot(), ArtifactFolder() / (std::string("before-") + look.shot)));
     host.Close();
     const auto closed = std::chrono::steady_clock::now();
-    const ProgramState told = WaitForDrawnScreen(program, "SessionLost", NOTE_LIMIT_MS);
+    // The limit only tells a program that never says it from one that does: the note is wanted
+    // within a second, and the time is printed.
+    const ProgramState told = WaitForDrawnScreen(program, "SessionLost", STEP_LIMIT_MS);
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now() - closed)
                             .count();

@@ -75,18 +75,18 @@ void SaveTypedAndLoadOlder(const SaveNames& c)
     const auto clickTo = [&](const Point& p, const char* screen)
     {
         const Point at = On(p, c.width);
-        return Value(ClickToScreen(server, program, at.x, at.y, screen, SCREEN_LIMIT_MS), "screen");
+        return Value(ClickToScreen(server, program, at.x, at.y, screen, STEP_LIMIT_MS), "screen");
     };
     ASSERT_EQ(clickTo(NEW_GAME, "MenuNew"), "MenuNew");
     ASSERT_EQ(clickTo(START, "SelvanBoard"), "SelvanBoard");
-    ASSERT_TRUE(PressKeyTaken(server, program, "Escape", KEY_HOLD_MS, SCREEN_LIMIT_MS));
-    ASSERT_EQ(Value(WaitForProgramScreen(program, "MenuGame", SCREEN_LIMIT_MS), "screen"),
+    ASSERT_TRUE(PressKeyTaken(server, program, "Escape", KEY_HOLD_MS, STEP_LIMIT_MS));
+    ASSERT_EQ(Value(WaitForProgramScreen(program, "MenuGame", STEP_LIMIT_MS), "screen"),
               "MenuGame");
     ASSERT_EQ(clickTo(GAME_SAVE, "MenuGameSave"), "MenuGameSave");
     const Point name = On(SAVE_NAME, c.width);
-    ASSERT_TRUE(ClickTaken(server, program, name.x, name.y, SCREEN_LIMIT_MS));
+    ASSERT_TRUE(ClickTaken(server, program, name.x, name.y, STEP_LIMIT_MS));
     ASSERT_EQ(server.Run({"xdotool", "type", "--delay", "30", c.typed}), 0);
-    ASSERT_TRUE(WaitForInputRead(program, SCREEN_LIMIT_MS));
+    ASSERT_TRUE(WaitForInputRead(program, STEP_LIMIT_MS));
     ASSERT_EQ(clickTo(SAVE, "SelvanBoard"), "SelvanBoard");
     const std::string saves = user / "selvan/save/";
     ASSERT_TRUE(std::filesystem::is_regular_file(saves + c.typed)) << "not on disk as typed";
@@ -97,10 +97,10 @@ void SaveTypedAndLoadOlder(const SaveNames& c)
     ASSERT_EQ(clickTo(MENU_LOAD, "MenuLoad"), "MenuLoad");
     EXPECT_TRUE(WritePpm(server.Shoot(), ArtifactFolder() / c.shot));
     const Point older = On(SECOND_SAVE, c.width);
-    ASSERT_TRUE(ClickTaken(server, program, older.x, older.y, SCREEN_LIMIT_MS));
+    ASSERT_TRUE(ClickTaken(server, program, older.x, older.y, STEP_LIMIT_MS));
     const Point load = On(LOAD, c.width);
     const ProgramState loaded =
-        ClickToScreen(server, program, load.x, load.y, "SelvanBoard", SCREEN_LIMIT_MS);
+        ClickToScreen(server, program, load.x, load.y, "SelvanBoard", STEP_LIMIT_MS);
     EXPECT_EQ(Value(loaded, "screen"), "SelvanBoard") << "the older save did not load";
     EXPECT_EQ(Value(loaded, "started"), "1");
 }
