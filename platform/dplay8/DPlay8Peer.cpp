@@ -21,8 +21,10 @@ namespace dplay8
 namespace
 {
 // A link with nothing received for this long is dead; silence is broken by a keep-alive first.
+// A computer that is busy for a while (loading the board or the island on a slow machine sends
+// nothing meanwhile) keeps its seat; a closed program's link breaks at once anyway.
 constexpr uint64_t KEEPALIVE_MS = 1000;
-constexpr uint64_t LINK_TIMEOUT_MS = 5000;
+constexpr uint64_t LINK_TIMEOUT_MS = 20000;
 // A new connection must say what it wants, and a join must be answered, within these; once many
 // strangers wait at once, each has only the short time.
 constexpr uint64_t HANDSHAKE_TIMEOUT_MS = 5000;

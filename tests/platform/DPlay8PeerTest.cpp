@@ -483,9 +483,9 @@ TEST_F(DPlay8Host, KeepAlivesHoldAQuietLinkAndSilenceEndsIt)
     EXPECT_EQ(messages.back(), DPN_MSGID_CREATE_PLAYER);
     EXPECT_FALSE(Received(*member).empty()) << "the host kept the link alive";
 
-    // Then it falls silent.
+    // Then it falls silent: a computer busy for a while keeps its seat.
     WorkAt(now);
-    WorkAt(now + 4000);
+    WorkAt(now + 19000);
     EXPECT_EQ(messages.back(), DPN_MSGID_CREATE_PLAYER);
     WorkAt(now + 1500);
     EXPECT_EQ(messages.back(), DPN_MSGID_DESTROY_PLAYER);
