@@ -565,40 +565,62 @@ TEST_F(GameAppTest, ATimedQuestionLosesNoTimeToTheFrameThatDrewIt)
 }
 
 // The application's frame shows a lost session whatever window of the running game is active,
-// before that window's next frame.
+// before that window's next frame; without a screen to return to, the note still shows and the
+// game ends.
 TEST_F(GameAppTest, ALostSessionOfARunningGameIsShownAtOnceOverTheActiveWindow)
 {
     WriteBytes(m_program / "preload/lua/MessageBox.lua",
                "AddStaticText('MessageBox', 'Text', 24, 22, 500, 122)\n"
                "AddButton('MessageBox', 'OK', 192, 172, 'b.png', '', '', '', '')\n");
     WriteBytes(m_program / "preload/message_box/tlo_msg_01.png", testimages::Png(524, 230));
-    RegisterLostGameScreen();
-    TestGameApp app;
-    app.SetFirstScreen(
-        [](PControl* parent) -> PWindow*
-        { return new PWindow(parent, "SelvanBoard", PRect(0, 0, 1024, 768), nullptr); });
-    std::vector<std::string> windows;
-    app.frames = {[](TestGameApp& a)
-                  {
-                      a.GetDocument().GetGame()->started = 1;
-                      new PWindow(a.GetWindowMgr(), "MenuBuilding", PRect(0, 0, 1024, 768),
-                                  nullptr);
-                      a.SetSessionLost();
-                  },
-                  [&](TestGameApp& a)
-                  {
-                      for (uint32_t i = 0; i < a.GetWindowMgr()->GetDescendantCount(); ++i)
-                      {
-                          windows.push_back(a.GetWindowMgr()->GetDescendants()[i]->GetName().Str());
-                      }
-                      windows.push_back("focus " + FocusName(a));
-                      a.Shutdown();
-                  }};
-    app.Go();
-    Doc::SetLostGameScreen(nullptr);
-    EXPECT_EQ(windows, (std::vector<std::string>{"MenuMain", "SessionLost", "focus SessionLost"}));
-    EXPECT_FALSE(app.GetDocument().SessionLost);
-    EXPECT_EQ(app.GetDocument().GetGame()->started, 0);
+    const struct
+    {
+        const char* what;
+        bool screen;
+        std::vector<std::string> windows;
+    } cases[] = {
+        {"the main menu registered", true, {"MenuMain", "SessionLost", "focus SessionLost"}},
+        {"no screen registered",
+         false,
+         {"SelvanBoard", "MenuBuilding", "SessionLost", "focus SessionLost"}},
+    };
+    for (const auto& c : cases)
+    {
+        if (c.screen)
+        {
+            RegisterLostGameScreen();
+        }
+        {
+            TestGameApp app;
+            app.SetFirstScreen(
+                [](PControl* parent) -> PWindow*
+                { return new PWindow(parent, "SelvanBoard", PRect(0, 0, 1024, 768), nullptr); });
+            std::vector<std::string> windows;
+            app.frames = {
+                [](TestGameApp& a)
+                {
+                    a.GetDocument().GetGame()->started = 1;
+                    new PWindow(a.GetWindowMgr(), "MenuBuilding", PRect(0, 0, 1024, 768), nullptr);
+                    a.SetSessionLost();
+                },
+                [&](TestGameApp& a)
+                {
+                    for (uint32_t i = 0; i < a.GetWindowMgr()->GetDescendantCount(); ++i)
+                    {
+                        windows.push_back(a.GetWindowMgr()->GetDescendants()[i]->GetName().Str());
+                    }
+                    windows.push_back("focus " + FocusName(a));
+                    a.Shutdown();
+                }};
+            app.Go();
+            Doc::SetLostGameScreen(nullptr);
+            EXPECT_EQ(windows, c.windows) << c.what;
+            EXPECT_FALSE(app.GetDocument().SessionLost) << c.what;
+            EXPECT_EQ(app.GetDocument().GetGame()->started, 0) << c.what;
+        }
+        PCore::Shutdown();
+        win32test::ResetWindows();
+    }
 }
 
 TEST_F(GameAppTest, TheDisplayModeComesFromTheOptions)
