@@ -4,6 +4,7 @@
 // named NAME at ADDRESS, or found on the local network when ADDRESS is empty. Every human's moves
 // are the computer player's. Each prints "final " and the end state in one line and exits 0 when
 // its game ended, 1 otherwise.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +62,7 @@ int Host(const char* name, int joiners, Doc& doc)
     };
     if (!netmatch::PumpUntil({&host}, seated, LOBBY_TIME_MS))
     {
+        std::fprintf(stderr, "netmatch: not every one of the %d joiners took a seat\n", joiners);
         return 1;
     }
     netmatch::StartGame(host, EditionStandard);
@@ -75,17 +77,32 @@ int Join(const char* address, const char* name, Doc& doc)
 {
     netmatch::Computer client;
     netmatch::SeatGuest(client, "Guest");
-    const int index = netmatch::FindHost(client, {&client}, address, name);
-    if (index < 0 || client.session.ConnectTo(index) == 0 ||
+    // A host still busy with its own start on a loaded machine may leave one search unanswered: the
+    // joiner searches again, as a person would, for as long as the lobby waits.
+    const auto searchEnd =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(LOBBY_TIME_MS);
+    int index = netmatch::FindHost(client, {&client}, address, name);
+    while (index < 0 && std::chrono::steady_clock::now() < searchEnd)
+    {
+        index = netmatch::FindHost(client, {&client}, address, name);
+    }
+    if (index < 0)
+    {
+        std::fprintf(stderr, "netmatch: no game named %s found\n", name);
+        return 1;
+    }
+    if (client.session.ConnectTo(index) == 0 ||
         !netmatch::PumpUntil(
             {&client}, [&] { return client.play.status.connected != 0; }, LOBBY_TIME_MS))
     {
+        std::fprintf(stderr, "netmatch: could not join the game named %s\n", name);
         return 1;
     }
     client.lobby.SendSeatsOnConnect();
     if (!netmatch::PumpUntil(
             {&client}, [&] { return client.game.started != 0; }, LOBBY_TIME_MS))
     {
+        std::fprintf(stderr, "netmatch: the game named %s never started\n", name);
         return 1;
     }
     const bool played = netmatch::PlayToEnd({&client}, doc, GAME_TIME_MS);
