@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -191,6 +192,25 @@ TEST(NetMatchProcesses, GamesHostedBySeparateProcessesAreFoundOnTheLocalNetworkA
     EXPECT_NE(firstHostEnd.find("over 1"), std::string::npos) << firstHostEnd;
     EXPECT_EQ(firstEnd, firstHostEnd);
     EXPECT_EQ(secondEnd, secondHostEnd);
+}
+
+// A joiner whose first search finds nothing (its host is not up yet, or too busy to answer)
+// searches again while its lobby waits, and plays once the host is there.
+TEST(NetMatchProcesses, AJoinerSearchesAgainUntilItsGameIsThere)
+{
+    const DefaultSearchSpan span;
+    const std::string name = "Late" + std::to_string(getpid());
+    Process joiner(std::string(QEL_NETMATCH) + " join '' " + name + " 31");
+    // Longer than one search lasts.
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    Process host(std::string(QEL_NETMATCH) + " host " + name + " 32 1");
+    ASSERT_EQ(host.ReadLine().rfind("port ", 0), 0u);
+    const std::string joinerEnd = joiner.ReadLine();
+    const std::string hostEnd = host.ReadLine();
+    EXPECT_EQ(joiner.Wait(), 0);
+    EXPECT_EQ(host.Wait(), 0);
+    EXPECT_NE(hostEnd.find("over 1"), std::string::npos) << hostEnd;
+    EXPECT_EQ(joinerEnd, hostEnd);
 }
 } // namespace
 
