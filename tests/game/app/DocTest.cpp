@@ -955,10 +955,15 @@ TEST(DocTextTest, TheSettlersHintNamesOnlyMovesTheRulesAccept)
 {
     using P = SettlerPosition;
     BareApp app;
-    UseKeyLanguage({"Hint.SettlerHacPlantGH", "Hint.SettlerHacPlant", "Hint.SettlerHacGH",
-                    "Hint.SettlerHac", "Hint.SettlerPlantForestGH", "Hint.SettlerPlantForest",
-                    "Hint.SettlerPlantGH", "Hint.SettlerForestGH", "Hint.SettlerForest",
-                    "Hint.SettlerPlant", "Hint.SettlerPass", "Hint.Guesthouse"});
+    std::vector<std::string> keys;
+    for (const auto& [key, moves] : SettlerHintMoves())
+    {
+        if (!key.empty())
+        {
+            keys.push_back(key);
+        }
+    }
+    UseKeyLanguage(keys);
     const SettlerPosition positions[] = {
         {"room for the draw and the take", 10, P::Crop, P::Piled, P::Staffed, P::Other, P::Plain,
          "Hint.SettlerHacPlant"},
