@@ -116,6 +116,20 @@ bool CanExtraGoodBeTaken(const Game& game)
     }
     return false;
 }
+
+// Whether some tile of the offer is the current seat's to take: a seat with room may still find
+// the offer empty, or holding only a quarry it may not take.
+bool CanTakeFromOffer(const Game& game)
+{
+    for (int32_t slot = 0; slot < OFFER_SLOTS; ++slot)
+    {
+        if (game.CanTakePlantation(slot))
+        {
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 void TextLineList::DeleteAll()
@@ -420,18 +434,25 @@ CString Doc::GetHint(const Player* player)
     {
     case RoleSettler:
     {
+        // A hint names only what the seat can do now: the Hacienda while it can draw, the offer
+        // while it holds a tile for the seat, else the pass that ends the turn.
         const bool settle = game.CanSettle() != 0;
+        const bool take = CanTakeFromOffer(game);
         const bool hacienda = game.CanUseHacienda() != 0 && settle;
         const bool forest = game.forestChoicePending != 0;
-        if (hacienda)
+        if (hacienda && take)
         {
             key = gh ? "Hint.SettlerHacPlantGH" : "Hint.SettlerHacPlant";
         }
-        else if (settle && forest)
+        else if (hacienda)
+        {
+            key = gh ? "Hint.SettlerHacGH" : "Hint.SettlerHac";
+        }
+        else if (take && forest)
         {
             key = gh ? "Hint.SettlerPlantForestGH" : "Hint.SettlerPlantForest";
         }
-        else if (settle && gh)
+        else if (take && gh)
         {
             key = "Hint.SettlerPlantGH";
         }
@@ -439,13 +460,17 @@ CString Doc::GetHint(const Player* player)
         {
             key = gh ? "Hint.SettlerForestGH" : "Hint.SettlerForest";
         }
-        else if (settle)
+        else if (take)
         {
             key = "Hint.SettlerPlant";
         }
         else if (gh)
         {
             key = "Hint.Guesthouse";
+        }
+        else if (settle)
+        {
+            key = "Hint.SettlerPass";
         }
         break;
     }

@@ -89,6 +89,10 @@ TEST_F(PEditTest, TypingAppendsCharactersAndDropsControlCharacters)
           {PInput::KEY_ESCAPE, 0x1B, 0},
           {PInput::KEY_F1, 0, 0}},
          "a"},
+        // The delete character is refused by the box itself, whatever the input layer passes on;
+        // the tilde just below it is text.
+        {{{PInput::KEY_A, U'a', 0}, {PInput::KEY_NONE, U'\x7F', 0}, {PInput::KEY_NONE, U'~', 0}},
+         "a~"},
         {{{PInput::KEY_A, U'a', PMOD_CTRL},
           {PInput::KEY_C, U'C', PMOD_CTRL | PMOD_SHIFT},
           {PInput::KEY_B, U'B', PMOD_SHIFT}},

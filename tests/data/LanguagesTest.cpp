@@ -25,9 +25,10 @@ const char* const LANGUAGE_FILES[] = {"lang_en.txt", "lang_de.txt", "lang_ru.txt
 const char* const FIXED_KEYS[] = {
     // hints
     "Hint.RequireGo", "Hint.SellStuff", "Hint.SelectPhase", "Hint.SettlerHacPlantGH",
-    "Hint.SettlerHacPlant", "Hint.SettlerPlantForestGH", "Hint.SettlerPlantForest",
-    "Hint.SettlerPlantGH", "Hint.SettlerForestGH", "Hint.SettlerForest", "Hint.SettlerPlant",
-    "Hint.Guesthouse", "Hint.Mayor", "Hint.BuilderGH", "Hint.Builder", "Hint.ChooseExtraGoodGH",
+    "Hint.SettlerHacPlant", "Hint.SettlerHacGH", "Hint.SettlerHac", "Hint.SettlerPass",
+    "Hint.SettlerPlantForestGH", "Hint.SettlerPlantForest", "Hint.SettlerPlantGH",
+    "Hint.SettlerForestGH", "Hint.SettlerForest", "Hint.SettlerPlant", "Hint.Guesthouse",
+    "Hint.Mayor", "Hint.BuilderGH", "Hint.Builder", "Hint.ChooseExtraGoodGH",
     "Hint.ChooseExtraGood", "Hint.ChooseTradeGoodGH", "Hint.ChooseTradeGood",
     "Hint.ChooseRotGoodGH", "Hint.ChooseRotGood", "Hint.ChooseLoadGoodGH", "Hint.ChooseLoadGood",
     // message boxes

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "Core/PWindowMgr.h"
 #include "game/net/NetHost.h"
 #include "game/rules/Game.h"
+#include "game/rules/GameMoves.h"
 #include "support/RecordingFixture.h"
 #include "support/ScriptedInput.h"
 #include "tests/support/game/AITestGame.h"
@@ -808,6 +812,216 @@ TEST(DocTextTest, HintsFollowTheGameAndTheSeat)
     EXPECT_STREQ(t.doc.GetHint(nullptr), "");
     t.game->awaitingGoAhead = 1;
     EXPECT_STREQ(t.doc.GetHint(nullptr), "T:Hint.RequireGo");
+    PControl::mLangMgr.Destroy();
+}
+
+// A settler's turn at the edge of what the offer, the piles and the seat's buildings allow.
+struct SettlerPosition
+{
+    enum Offer
+    {
+        Empty,
+        Crop,
+        Quarry // in the quarry's own slot after the crops
+    };
+    enum Crops
+    {
+        Piled,     // a crop tile is left in a pile
+        Discarded, // the piles are empty, the discards hold a crop tile
+        NoCrop     // neither holds one
+    };
+    enum Hacienda
+    {
+        NoHacienda,
+        Unstaffed,
+        Staffed,
+        Used // staffed and drawn from in this turn
+    };
+    enum Seat
+    {
+        Other,   // a seat that did not choose the role
+        Hut,     // such a seat with a staffed Construction Hut
+        Chooser, // the chooser's first turn
+        Library  // the chooser's second turn through the Library
+    };
+    enum Extra
+    {
+        Plain,
+        Guest,       // a guest in the Guesthouse and a place for it
+        ForestChoice // the plantation just drawn may become a forest
+    };
+
+    const char* what;
+    int32_t plantations;
+    Offer offer;
+    Crops crops;
+    Hacienda hacienda;
+    Seat seat;
+    Extra extra;
+    const char* key;
+};
+
+void SetUpSettler(AITestGame& t, const SettlerPosition& p)
+{
+    using Position = SettlerPosition;
+    constexpr int32_t TILES_LEFT = 2;
+    Game& game = *t.game;
+    t.SetTurn(0, RoleSettler);
+    t.ClearSeat(0);
+    game.roleChooser = p.seat == Position::Other || p.seat == Position::Hut ? 1 : 0;
+    game.chooserLaps = p.seat == Position::Library ? 1 : 0;
+    game.plantationTaken = 0;
+    game.haciendaUsed = p.hacienda == Position::Used ? 1 : 0;
+    game.forestChoicePending = p.extra == Position::ForestChoice ? 1 : 0;
+    for (int32_t i = 0; i < p.plantations; ++i)
+    {
+        t.GivePlantation(0, PlantationCorn);
+    }
+    if (p.hacienda != Position::NoHacienda)
+    {
+        t.GiveBuilding(0, Hacienda, p.hacienda == Position::Unstaffed ? 0 : 1);
+    }
+    if (p.seat == Position::Hut)
+    {
+        t.GiveBuilding(0, ConstructionHut, 1);
+    }
+    if (p.extra == Position::Guest)
+    {
+        t.GiveBuilding(0, Guesthouse, 1);
+    }
+    if (p.extra == Position::ForestChoice)
+    {
+        t.GiveBuilding(0, ForestHouse, 1);
+    }
+    std::fill(std::begin(game.plantationOffer), std::end(game.plantationOffer), -1);
+    if (p.offer == Position::Crop)
+    {
+        game.plantationOffer[0] = PlantationCorn;
+    }
+    if (p.offer == Position::Quarry)
+    {
+        game.plantationOffer[game.playerCount + 1] = PlantationQuarry;
+    }
+    for (int32_t type = PlantationCorn; type < PlantationQuarry; ++type)
+    {
+        game.plantationPile[type] = 0;
+        game.plantationDiscard[type] = 0;
+    }
+    game.plantationPile[PlantationIndigo] = p.crops == Position::Piled ? TILES_LEFT : 0;
+    game.plantationDiscard[PlantationIndigo] = p.crops == Position::Discarded ? TILES_LEFT : 0;
+    game.plantationPile[PlantationQuarry] = TILES_LEFT;
+    game.plantationPile[PlantationForest] = TILES_LEFT;
+}
+
+// The moves each settler's hint names, by its key; a pass is the turn's end.
+const std::map<std::string, std::vector<MoveKind>>& SettlerHintMoves()
+{
+    static const std::map<std::string, std::vector<MoveKind>> named = {
+        {"", {}},
+        {"Hint.SettlerHacPlant", {MoveKind::UseHacienda, MoveKind::TakePlantation}},
+        {"Hint.SettlerHacPlantGH",
+         {MoveKind::UseHacienda, MoveKind::TakePlantation, MoveKind::GuestToPlantation}},
+        {"Hint.SettlerHac", {MoveKind::UseHacienda, MoveKind::EndTurn}},
+        {"Hint.SettlerHacGH", {MoveKind::UseHacienda, MoveKind::GuestToPlantation}},
+        {"Hint.SettlerPlantForest", {MoveKind::TakePlantation, MoveKind::UseForestHouse}},
+        {"Hint.SettlerPlantForestGH",
+         {MoveKind::TakePlantation, MoveKind::UseForestHouse, MoveKind::GuestToPlantation}},
+        {"Hint.SettlerPlantGH", {MoveKind::TakePlantation, MoveKind::GuestToPlantation}},
+        {"Hint.SettlerForestGH", {MoveKind::UseForestHouse, MoveKind::GuestToPlantation}},
+        {"Hint.SettlerForest", {MoveKind::UseForestHouse}},
+        {"Hint.SettlerPlant", {MoveKind::TakePlantation}},
+        {"Hint.SettlerPass", {MoveKind::EndTurn}},
+        {"Hint.Guesthouse", {MoveKind::GuestToPlantation}},
+    };
+    return named;
+}
+
+// Whether the rules list a move of the kind and, applied to a copy of the game, take it.
+bool RulesAccept(Game& game, MoveKind kind)
+{
+    for (const Move& move : ListLegalMoves(game))
+    {
+        if (move.kind != kind)
+        {
+            continue;
+        }
+        const std::unique_ptr<Game> copy(game.Clone());
+        return ApplyLegalMove(*copy, move) == 1;
+    }
+    return false;
+}
+
+TEST(DocTextTest, TheSettlersHintNamesOnlyMovesTheRulesAccept)
+{
+    using P = SettlerPosition;
+    BareApp app;
+    std::vector<std::string> keys;
+    for (const auto& [key, moves] : SettlerHintMoves())
+    {
+        if (!key.empty())
+        {
+            keys.push_back(key);
+        }
+    }
+    UseKeyLanguage(keys);
+    const SettlerPosition positions[] = {
+        {"room for the draw and the take", 10, P::Crop, P::Piled, P::Staffed, P::Other, P::Plain,
+         "Hint.SettlerHacPlant"},
+        {"one place short: the draw or the take", 11, P::Crop, P::Piled, P::Staffed, P::Other,
+         P::Plain, "Hint.SettlerHacPlant"},
+        {"offer empty, a crop in the pile", 11, P::Empty, P::Piled, P::Staffed, P::Other, P::Plain,
+         "Hint.SettlerHac"},
+        {"offer and piles empty, a crop in the discards", 11, P::Empty, P::Discarded, P::Staffed,
+         P::Other, P::Plain, "Hint.SettlerHac"},
+        {"offer, piles and discards empty", 11, P::Empty, P::NoCrop, P::Staffed, P::Other, P::Plain,
+         "Hint.SettlerPass"},
+        {"nothing to draw, a crop in the offer", 11, P::Crop, P::NoCrop, P::Staffed, P::Other,
+         P::Plain, "Hint.SettlerPlant"},
+        {"Hacienda used, offer empty", 11, P::Empty, P::Piled, P::Used, P::Other, P::Plain,
+         "Hint.SettlerPass"},
+        {"Hacienda unstaffed, offer empty", 11, P::Empty, P::Piled, P::Unstaffed, P::Other,
+         P::Plain, "Hint.SettlerPass"},
+        {"estate full", 12, P::Crop, P::Piled, P::Staffed, P::Other, P::Plain, ""},
+        {"only a quarry, another seat's role", 11, P::Quarry, P::NoCrop, P::NoHacienda, P::Other,
+         P::Plain, "Hint.SettlerPass"},
+        {"only a quarry, a Construction Hut", 11, P::Quarry, P::NoCrop, P::NoHacienda, P::Hut,
+         P::Plain, "Hint.SettlerPlant"},
+        {"only a quarry, the chooser's first turn", 11, P::Quarry, P::NoCrop, P::NoHacienda,
+         P::Chooser, P::Plain, "Hint.SettlerPlant"},
+        {"only a quarry, the chooser's Library turn", 11, P::Quarry, P::NoCrop, P::NoHacienda,
+         P::Library, P::Plain, "Hint.SettlerPass"},
+        {"only a quarry out of reach, a crop to draw", 11, P::Quarry, P::Piled, P::Staffed,
+         P::Other, P::Plain, "Hint.SettlerHac"},
+        {"a guest, a crop to draw, offer empty", 10, P::Empty, P::Piled, P::Staffed, P::Other,
+         P::Guest, "Hint.SettlerHacGH"},
+        {"a guest, nothing to draw or take", 10, P::Empty, P::NoCrop, P::Staffed, P::Other,
+         P::Guest, "Hint.Guesthouse"},
+        {"the drawn crop may become a forest, offer empty", 11, P::Empty, P::Piled, P::Used,
+         P::Other, P::ForestChoice, "Hint.SettlerForest"},
+    };
+    for (const SettlerPosition& p : positions)
+    {
+        SCOPED_TRACE(p.what);
+        AITestGame t(3);
+        t.Seat(0)->SetSeatType(SeatLocalHuman);
+        SetUpSettler(t, p);
+        // The test language shows a key as "T:" and the key.
+        const std::string hint(t.doc.GetHint(t.Seat(0)));
+        const std::string given = hint.empty() ? "" : hint.substr(2);
+        EXPECT_EQ(given, p.key);
+        // Whatever the hint, every move it names is one the rules take now.
+        const auto named = SettlerHintMoves().find(given);
+        ASSERT_NE(named, SettlerHintMoves().end()) << hint;
+        for (const MoveKind kind : named->second)
+        {
+            EXPECT_TRUE(RulesAccept(*t.game, kind))
+                << given << " names move " << static_cast<int>(kind);
+        }
+        if (given.empty())
+        {
+            EXPECT_EQ(t.game->TryAutoMove(), 1) << "without a hint the turn ends by itself";
+        }
+    }
     PControl::mLangMgr.Destroy();
 }
 

@@ -76,6 +76,7 @@ TEST_F(OpponentEstateTest, MayorClicksMoveColonistsBetweenTownAndTiles)
     t.GivePlantation(0, PlantationCorn, false);
     t.GivePlantation(0, PlantationSugar, true);
     t.GiveBuilding(0, SmallMarket, 0);
+    t.GiveBuilding(0, LargeIndigoPlant, 1);
 
     EXPECT_EQ(Click("Plantations", 0), 1);
     EXPECT_EQ(Tile(0).occupied, 0) << "no colonist in the town";
@@ -84,6 +85,12 @@ TEST_F(OpponentEstateTest, MayorClicksMoveColonistsBetweenTownAndTiles)
     EXPECT_EQ(t.Seat(0)->townColonists, 1);
     EXPECT_EQ(Click("Buildings", 0), 1);
     EXPECT_EQ(House(0).colonists, 1);
+    ASSERT_EQ(t.Seat(0)->townColonists, 0);
+    EXPECT_EQ(Click("Buildings", 1), 1);
+    EXPECT_EQ(House(1).colonists, 0)
+        << "none in town: a building with room gives its colonist back";
+    EXPECT_EQ(Click("Buildings", 1), 1);
+    EXPECT_EQ(House(1).colonists, 1) << "one in town: a building with room takes it";
     EXPECT_EQ(Click("Buildings", 0), 1);
     EXPECT_EQ(House(0).colonists, 0) << "a full building gives its colonist back";
     EXPECT_EQ(Click("Buildings", 5), 1) << "beside the buildings";
