@@ -116,20 +116,6 @@ bool CanExtraGoodBeTaken(const Game& game)
     }
     return false;
 }
-
-// Whether some tile of the offer is the current seat's to take: a seat with room may still find
-// the offer empty, or holding only a quarry it may not take.
-bool CanTakeFromOffer(const Game& game)
-{
-    for (int32_t slot = 0; slot < OFFER_SLOTS; ++slot)
-    {
-        if (game.CanTakePlantation(slot))
-        {
-            return true;
-        }
-    }
-    return false;
-}
 } // namespace
 
 void TextLineList::DeleteAll()
@@ -437,7 +423,7 @@ CString Doc::GetHint(const Player* player)
         // A hint names only what the seat can do now: the Hacienda while it can draw, the offer
         // while it holds a tile for the seat, else the pass that ends the turn.
         const bool settle = game.CanSettle() != 0;
-        const bool take = CanTakeFromOffer(game);
+        const bool take = game.CanTakeAnyPlantation() != 0;
         const bool hacienda = game.CanUseHacienda() != 0 && settle;
         const bool forest = game.forestChoicePending != 0;
         if (hacienda && take)

@@ -119,6 +119,9 @@ public:
     // Settler.
     int CanSettle() const;
     int CanTakePlantation(int32_t slot) const;
+    // Some tile of the offer is the acting seat's to take: a seat with room may still find the
+    // offer empty, or holding only a quarry it may not take.
+    int CanTakeAnyPlantation() const;
     int TakePlantation(int32_t slot);
     int CanUseHacienda() const;
     int UseHacienda();

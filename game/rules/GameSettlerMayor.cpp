@@ -25,6 +25,18 @@ int Game::CanTakePlantation(int32_t slot) const
     return (IsRoleChooserActing() && chooserLaps == 0) || CurrentHas(ConstructionHut) ? 1 : 0;
 }
 
+int Game::CanTakeAnyPlantation() const
+{
+    for (int32_t slot = 0; slot < OFFER_SLOTS; ++slot)
+    {
+        if (CanTakePlantation(slot))
+        {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int Game::TakePlantation(int32_t slot)
 {
     if (!CanTakePlantation(slot))

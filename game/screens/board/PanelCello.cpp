@@ -274,8 +274,10 @@ void PanelCello::UpdateFrames(const Game& game, bool canAct)
     const bool choosing = canAct && game.phase == -1 && !game.gameOver && !game.awaitingGoAhead;
     m_phaseFrame->Show(choosing);
     m_phaseFrame->AlphaBlink(choosing);
+    // The offer blinks only while it holds a tile the seat may take: an estate with room facing an
+    // empty offer has nothing to click there.
     const bool planting = canAct && game.phase == RoleSettler && !game.forestChoicePending &&
-                          !game.awaitingGoAhead && game.CanSettle();
+                          !game.awaitingGoAhead && game.CanTakeAnyPlantation();
     m_plantFrame->Show(planting);
     m_plantFrame->AlphaBlink(planting);
 }

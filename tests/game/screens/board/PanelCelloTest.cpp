@@ -291,6 +291,15 @@ TEST_F(PanelCelloTest, TheFramesShowWhatTheLocalSeatMayDoNow)
     EXPECT_EQ(Child("PhaseFrame").IsVisible(), 0);
     EXPECT_EQ(Child("PlantFrame").IsVisible(), t.game->CanSettle() ? 1 : 0);
     EXPECT_TRUE(t.game->CanSettle());
+    const int32_t kept = t.game->plantationOffer[0];
+    std::fill(std::begin(t.game->plantationOffer), std::end(t.game->plantationOffer), -1);
+    t.game->plantationOffer[0] = kept;
+    panel->UpdateState();
+    EXPECT_EQ(Child("PlantFrame").IsVisible(), 1) << "one tile left to take";
+    t.game->plantationOffer[0] = -1;
+    panel->UpdateState();
+    EXPECT_EQ(Child("PlantFrame").IsVisible(), 0) << "the estate has room but the offer is empty";
+    t.game->plantationOffer[0] = kept;
     t.game->forestChoicePending = 1;
     panel->UpdateState();
     EXPECT_EQ(Child("PlantFrame").IsVisible(), 0) << "the newest plantation may become a forest";
