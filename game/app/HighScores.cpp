@@ -224,9 +224,9 @@ void HighScoreTable::Clear()
 
 void HighScoreTable::Serialize(CArchive& ar)
 {
-    for (HighScoreList& list : m_lists)
+    if (ar.IsStoring())
     {
-        if (ar.IsStoring())
+        for (HighScoreList& list : m_lists)
         {
             ar << static_cast<DWORD>(list.GetCount());
             for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
@@ -235,29 +235,61 @@ void HighScoreTable::Serialize(CArchive& ar)
                 ar << entry->name << static_cast<LONG>(entry->score)
                    << static_cast<LONG>(entry->extra);
             }
-            continue;
         }
-        DWORD count = 0;
-        ar >> count;
-        if (count > MAX_READ_ENTRIES)
+        GetOptions()->Serialize(ar);
+        SerializeCodePages(ar);
+        return;
+    }
+    // The lists stay in the file's order until the code pages, which follow that order, are on
+    // their names; what was read before damage is ranked all the same.
+    try
+    {
+        for (HighScoreList& list : m_lists)
         {
-            throw CArchiveException(CArchiveException::genericException);
+            DWORD count = 0;
+            ar >> count;
+            if (count > MAX_READ_ENTRIES)
+            {
+                throw CArchiveException(CArchiveException::genericException);
+            }
+            for (DWORD i = 0; i < count; ++i)
+            {
+                // An entry joins the list only once all of it was read: one cut short inside
+                // would otherwise come back as a nameless or scoreless result at the next save.
+                CString name;
+                LONG score = 0;
+                LONG extra = 0;
+                ar >> name >> score >> extra;
+                list.Append(new HighScoreEntry{name, score, extra});
+            }
         }
-        for (DWORD i = 0; i < count; ++i)
+        GetOptions()->Serialize(ar);
+        SerializeCodePages(ar);
+    }
+    catch (const CException&)
+    {
+        RankLists();
+        throw;
+    }
+    RankLists();
+}
+
+void HighScoreTable::RankLists()
+{
+    for (HighScoreList& list : m_lists)
+    {
+        std::vector<HighScoreEntry*> read;
+        while (!list.IsEmpty())
         {
-            // An entry joins the list only once all of it was read: one cut short inside would
-            // otherwise come back as a nameless or scoreless result at the next save.
-            CString name;
-            LONG score = 0;
-            LONG extra = 0;
-            ar >> name >> score >> extra;
-            // A file we wrote comes back in its order; a longer list, or one out of order, keeps
-            // its best results in the order Insert gives them, not its first ones or its worst.
-            PlaceAmongBest(list, new HighScoreEntry{name, score, extra}, true);
+            read.push_back(list.RemoveHead());
+        }
+        // A file we wrote comes back in its order; a longer list, or one out of order, keeps its
+        // best results in the order Insert gives them, not its first ones or its worst.
+        for (HighScoreEntry* const entry : read)
+        {
+            PlaceAmongBest(list, entry, true);
         }
     }
-    GetOptions()->Serialize(ar);
-    SerializeCodePages(ar);
 }
 
 namespace
@@ -292,10 +324,10 @@ WORD WrittenCodePage(uint32_t codePage)
 
 // After the options a file of ours ends with the code page of every name it holds: the tag, the
 // number of names (DWORD), then each name's code page (WORD) in the order the names stand in the
-// file. A file of ours holds each list best first, ties in the table's order, and is read back in
-// that order, so the code pages fall on the names read. Earlier versions stop reading before it
-// and leave it out; a file without it, or with one of another number of names, keeps its names'
-// code page unknown, as those versions had it.
+// file. The lists are read in the file's order and ranked only after it, so the code pages fall on
+// the names they were written with even where an earlier version wrote ties in another order.
+// Earlier versions stop reading before it and leave it out; a file without it, or with one of
+// another number of names, keeps its names' code page unknown, as those versions had it.
 void HighScoreTable::SerializeCodePages(CArchive& ar)
 {
     std::vector<uint32_t*> slots;

@@ -108,6 +108,9 @@ public:
     HighScoreLoad Load(const char* fileName);
     // 1 when the whole file was written; 0 leaves the previous file as it was.
     int Save(const char* fileName);
+    // The six lists, then the options, then the names' code pages. A list is read in the file's
+    // order and then put in the order Insert keeps, so the code pages fall on the names they were
+    // written with.
     void Serialize(CArchive& ar);
     // Shows every name the file holds in the running language's code page (Load does it; the
     // program again once it has chosen its language). A result's name the code page cannot show
@@ -130,6 +133,8 @@ private:
     HighScoreEntry* GetEntry(int index, int players, int edition);
     // The code pages of the names, after the options: see HighScores.cpp.
     void SerializeCodePages(CArchive& ar);
+    // Puts each list, read in the file's order, in the order Insert keeps, its best ten.
+    void RankLists();
 
     HighScoreList m_lists[LIST_COUNT];
 };

@@ -179,7 +179,9 @@ TEST_F(HighScoresTest, ValuesOutOfRangeAreClampedOnReadingAndWrittenClamped)
 
 TEST_F(HighScoresTest, AFileCutInTheOptionsKeepsItsScoresAndIsSetAside)
 {
-    std::string bytes = Int32(1) + ShortString("ann") + Int32(52) + Int32(1);
+    // A list out of order: what was read still comes in the table's order.
+    std::string bytes = Int32(2) + ShortString("bob") + Int32(47) + Int32(2) + ShortString("ann") +
+                        Int32(52) + Int32(1);
     for (int i = 1; i < HighScoreTable::LIST_COUNT; ++i)
     {
         bytes += Int32(0);
@@ -188,6 +190,7 @@ TEST_F(HighScoresTest, AFileCutInTheOptionsKeepsItsScoresAndIsSetAside)
     WriteBytes(folder / "hiscores.sff", bytes);
 
     EXPECT_EQ(table.Load((folder / "hiscores.sff").c_str()), HighScoresDamaged);
+    EXPECT_EQ(Scores(table, 3, 0), (std::vector<int>{52, 47}));
     EXPECT_STREQ(table.GetEntryName(0, 3, 0), "ann");
     EXPECT_EQ(GetOptions()->musicVolume, -1600);
     EXPECT_EQ(GetOptions()->aiDelay, 750);
@@ -663,5 +666,111 @@ TEST_F(HighScoresLanguageTest, AFileWithoutFittingCodePagesLoadsWithItsNamesAsTh
     ASSERT_EQ(read.Save((folder / "new.sff").c_str()), 1);
     EXPECT_EQ(ReadBytes(folder / "new.sff"), layout + CodePages(russian))
         << "the layout earlier versions read, then the code pages";
+}
+// "Игрок Ёжиков" and "Вася" as Windows-1251 writes them.
+const std::string IGROK_YOZHIKOV = "\xC8\xE3\xF0\xEE\xEA \xA8\xE6\xE8\xEA\xEE\xE2";
+const std::string VASYA = "\xC2\xE0\xF1\xFF";
+
+// A name as the file holds it, with the code page its list of code pages records for it.
+struct Recorded
+{
+    std::string name;
+    uint16_t codePage;
+};
+
+struct RecordedResult
+{
+    Recorded name;
+    int32_t score;
+    int32_t place;
+};
+
+// A whole file of ours: the six lists in the table's order, the options with the computer delay
+// and the seats' names given, then the code page of every name in the order the names stand.
+std::string RecordedFile(const std::vector<std::vector<RecordedResult>>& lists,
+                         const std::vector<Recorded>& seats, int32_t delay)
+{
+    std::string bytes;
+    std::vector<uint16_t> codePages;
+    for (const std::vector<RecordedResult>& list : lists)
+    {
+        bytes += Int32(static_cast<int32_t>(list.size()));
+        for (const RecordedResult& result : list)
+        {
+            bytes += ShortString(result.name.name) + Int32(result.score) + Int32(result.place);
+            codePages.push_back(result.name.codePage);
+        }
+    }
+    bytes +=
+        ShortString("") + Int32(-1000) + Int32(200) + Int32(delay) + Int32(1) + Int32(1) + Int32(1);
+    for (const Recorded& seat : seats)
+    {
+        bytes += ShortString(seat.name);
+        codePages.push_back(seat.codePage);
+    }
+    return bytes + CodePages(codePages);
+}
+
+// A file of the previous version, which listed ties in the order they arrived: read, ties come in
+// place order and every name in the code page the file records for it, in each language; written
+// again once an option changed, only the order of the ties differs.
+TEST_F(HighScoresLanguageTest, AnOlderFilesTiesComeInPlaceOrderEachNameInItsOwnCodePage)
+{
+    const Recorded igrok{IGROK_YOZHIKOV, 1251};
+    const Recorded vasya{VASYA, 1251};
+    const Recorded ann{"Ann", 1252};
+    const Recorded nigel{"Nigel", 1252};
+    const Recorded juergen{"J\xFCrgen", 1252};
+    const std::vector<std::vector<RecordedResult>> asWritten = {
+        {{igrok, 40, 1}, {ann, 31, 2}},
+        {{ann, 25, 1}, {nigel, 18, 3}, {igrok, 18, 2}, {{"Bo", 1252}, 9, 4}},
+        {},
+        {},
+        {},
+        {{juergen, 40, 3}, {vasya, 40, 2}, {ann, 40, 1}, {igrok, 12, 4}},
+    };
+    const std::vector<std::vector<RecordedResult>> ranked = {
+        asWritten[0], {asWritten[1][0], asWritten[1][2], asWritten[1][1], asWritten[1][3]}, {}, {},
+        {},           {asWritten[5][2], asWritten[5][1], asWritten[5][0], asWritten[5][3]},
+    };
+    const std::vector<Recorded> seats = {vasya, juergen, {"", 1252}, {"", 1252}, {"", 1252}};
+    const struct
+    {
+        const char* what;
+        uint32_t fonts;
+        std::string threeSeatsFirst;
+        std::vector<std::string> fourSeats;
+        std::vector<std::string> fiveSeatsExpansion;
+        std::string firstSeat;
+    } cases[] = {
+        {"in Russian",
+         CYRILLIC_FONTS,
+         IGROK_YOZHIKOV,
+         {"Ann", IGROK_YOZHIKOV, "Nigel", "Bo"},
+         {"Ann", VASYA, "Juergen", IGROK_YOZHIKOV},
+         VASYA},
+        {"in English",
+         WESTERN_FONTS,
+         "Igrok Yozhikov",
+         {"Ann", "Igrok Yozhikov", "Nigel", "Bo"},
+         {"Ann", "Vasya", "J\xFCrgen", "Igrok Yozhikov"},
+         ""},
+    };
+    const std::string path = folder / "hiscores.sff";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteBytes(path, RecordedFile(asWritten, seats, 750));
+        HighScoreTable read;
+        EXPECT_EQ(Read(c.fonts, "hiscores.sff", read),
+                  std::make_pair(c.threeSeatsFirst, c.firstSeat));
+        EXPECT_EQ(Names(read, 4, 0), c.fourSeats);
+        EXPECT_EQ(Names(read, 5, 1), c.fiveSeatsExpansion);
+
+        GetOptions()->aiDelay = 500;
+        ASSERT_EQ(read.Save(path.c_str()), 1);
+        EXPECT_EQ(ReadBytes(path), RecordedFile(ranked, seats, 500));
+        *GetOptions() = GameOptions();
+    }
 }
 } // namespace
