@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "crt/PFileLock.h"
 #include "crt/PFileName.h"
 #include "game/app/AppHelpers.h"
 #include "game/rules/ArchiveBuffer.h"
@@ -170,19 +171,27 @@ HighScoreList* HighScoreTable::GetList(int players, int edition)
 void HighScoreTable::Insert(const char* name, int score, int extra, int players, int edition,
                             uint32_t codePage)
 {
-    HighScoreList* const list = GetList(players, edition);
-    if (list == nullptr)
+    if (GetList(players, edition) == nullptr)
     {
         return;
     }
-    const uint32_t running = RunningNameCodePage();
     const uint32_t known = KnownNameCodePage(codePage);
-    const StoredName stored{CString(name), known != NAME_CODE_PAGE_UNKNOWN ? known : running};
+    const Result result{
+        CString(name), score,
+        extra,         known != NAME_CODE_PAGE_UNKNOWN ? known : RunningNameCodePage(),
+        players,       edition};
+    m_added.push_back(result);
+    Place(result);
+}
+
+void HighScoreTable::Place(const Result& result)
+{
+    const StoredName stored{result.name, result.codePage};
     // A new result goes before the older ones of the same score and place.
-    PlaceAmongBest(
-        *list,
-        new HighScoreEntry{stored.bytes, score, extra, stored.codePage, ShowName(stored, running)},
-        false);
+    PlaceAmongBest(*GetList(result.players, result.edition),
+                   new HighScoreEntry{stored.bytes, result.score, result.extra, stored.codePage,
+                                      ShowName(stored, RunningNameCodePage())},
+                   false);
 }
 
 HighScoreEntry* HighScoreTable::GetEntry(int index, int players, int edition)
@@ -220,9 +229,15 @@ void HighScoreTable::Clear()
     {
         list.DeleteAll();
     }
+    m_added.clear();
 }
 
 void HighScoreTable::Serialize(CArchive& ar)
+{
+    Serialize(ar, *GetOptions());
+}
+
+void HighScoreTable::Serialize(CArchive& ar, GameOptions& options)
 {
     if (ar.IsStoring())
     {
@@ -236,8 +251,8 @@ void HighScoreTable::Serialize(CArchive& ar)
                    << static_cast<LONG>(entry->extra);
             }
         }
-        GetOptions()->Serialize(ar);
-        SerializeCodePages(ar);
+        options.Serialize(ar);
+        SerializeCodePages(ar, options);
         return;
     }
     // The lists stay in the file's order until the code pages, which follow that order, are on
@@ -263,8 +278,8 @@ void HighScoreTable::Serialize(CArchive& ar)
                 list.Append(new HighScoreEntry{name, score, extra});
             }
         }
-        GetOptions()->Serialize(ar);
-        SerializeCodePages(ar);
+        options.Serialize(ar);
+        SerializeCodePages(ar, options);
     }
     catch (const CException&)
     {
@@ -328,7 +343,7 @@ WORD WrittenCodePage(uint32_t codePage)
 // the names they were written with even where an earlier version wrote ties in another order.
 // Earlier versions stop reading before it and leave it out; a file without it, or with one of
 // another number of names, keeps its names' code page unknown, as those versions had it.
-void HighScoreTable::SerializeCodePages(CArchive& ar)
+void HighScoreTable::SerializeCodePages(CArchive& ar, GameOptions& options)
 {
     std::vector<uint32_t*> slots;
     for (HighScoreList& list : m_lists)
@@ -338,7 +353,7 @@ void HighScoreTable::SerializeCodePages(CArchive& ar)
             slots.push_back(&list.GetNext(pos)->codePage);
         }
     }
-    for (StoredName& name : GetOptions()->storedNames)
+    for (StoredName& name : options.storedNames)
     {
         slots.push_back(&name.codePage);
     }
@@ -374,6 +389,12 @@ void HighScoreTable::SerializeCodePages(CArchive& ar)
 
 void HighScoreTable::ShowNames()
 {
+    ShowEntryNames();
+    GetOptions()->ShowNames();
+}
+
+void HighScoreTable::ShowEntryNames()
+{
     const uint32_t codePage = RunningNameCodePage();
     for (HighScoreList& list : m_lists)
     {
@@ -383,7 +404,6 @@ void HighScoreTable::ShowNames()
             entry.shown = ShowName(StoredName{entry.name, entry.codePage}, codePage);
         }
     }
-    GetOptions()->ShowNames();
 }
 
 namespace
@@ -435,11 +455,19 @@ void RemoveStagedCopies(const std::string& path)
 
 HighScoreLoad HighScoreTable::Load(const char* fileName)
 {
+    RemoveStagedCopies(crt::ResolveFileName(fileName));
+    // Reading needs no turn of its own (a file is replaced whole), but setting a damaged one aside
+    // must not take the name from a good one another program has just written.
+    const crt::FileLock lock(fileName, LOCK_WAIT);
+    return Read(fileName, *GetOptions());
+}
+
+HighScoreLoad HighScoreTable::Read(const char* fileName, GameOptions& options)
+{
     Clear();
     // A folder, pipe or device under the file's name is never read, and would make every later
     // save fail: it is damage like any other and goes aside.
     const std::string resolved = crt::ResolveFileName(fileName);
-    RemoveStagedCopies(resolved);
     if (crt::IsSpecialFile(resolved))
     {
         return SetAside(resolved);
@@ -452,29 +480,67 @@ HighScoreLoad HighScoreTable::Load(const char* fileName)
     try
     {
         CArchive ar(&file, CArchive::load, ARCHIVE_BUFFER_BYTES);
-        Serialize(ar);
+        Serialize(ar, options);
         ar.Close();
-        ShowNames();
+        ShowEntryNames();
+        options.ShowNames();
         return HighScoresRead;
     }
     catch (const CException&)
     {
         // The options keep what was read and come into range.
-        GetOptions()->Clamp();
+        options.Clamp();
     }
-    ShowNames();
+    ShowEntryNames();
+    options.ShowNames();
     file.Close();
     return SetAside(resolved);
 }
 
-int HighScoreTable::Save(const char* fileName)
+int HighScoreTable::Save(const char* fileName, std::chrono::milliseconds lockWait)
 {
-    RemoveStagedCopies(crt::ResolveFileName(fileName));
+    const std::string resolved = crt::ResolveFileName(fileName);
+    RemoveStagedCopies(resolved);
+    // A folder, pipe or device under the file's name is not written over (loading sets it aside).
+    if (crt::IsSpecialFile(resolved))
+    {
+        return 0;
+    }
+    const crt::FileLock lock(fileName, lockWait);
+    if (lock.GetState() == crt::FileLock::Busy)
+    {
+        return 0;
+    }
+    // The options the file holds are another program's older ones: this program changed its own.
+    HighScoreTable onDisk;
+    GameOptions olderOptions;
+    const bool merged = onDisk.Read(fileName, olderOptions) == HighScoresRead;
+    if (merged)
+    {
+        for (const Result& result : m_added)
+        {
+            onDisk.Place(result);
+        }
+    }
+    if ((merged ? onDisk : *this).Write(fileName) == 0)
+    {
+        return 0;
+    }
+    if (merged)
+    {
+        TakeLists(onDisk);
+    }
+    m_added.clear();
+    return 1;
+}
+
+int HighScoreTable::Write(const char* fileName)
+{
     try
     {
         CFile file(fileName, CFile::modeCreate | CFile::modeWrite);
         CArchive ar(&file, CArchive::store, ARCHIVE_BUFFER_BYTES);
-        Serialize(ar);
+        Serialize(ar, *GetOptions());
         ar.Close();
         file.Close();
         return 1;
@@ -482,5 +548,17 @@ int HighScoreTable::Save(const char* fileName)
     catch (const CException&)
     {
         return 0;
+    }
+}
+
+void HighScoreTable::TakeLists(HighScoreTable& other)
+{
+    for (int index = 0; index < LIST_COUNT; ++index)
+    {
+        m_lists[index].DeleteAll();
+        while (!other.m_lists[index].IsEmpty())
+        {
+            m_lists[index].Append(other.m_lists[index].RemoveHead());
+        }
     }
 }
