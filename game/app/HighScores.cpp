@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "crt/PFileLock.h"
 #include "crt/PFileName.h"
 #include "game/app/AppHelpers.h"
 #include "game/rules/ArchiveBuffer.h"
@@ -170,19 +171,27 @@ HighScoreList* HighScoreTable::GetList(int players, int edition)
 void HighScoreTable::Insert(const char* name, int score, int extra, int players, int edition,
                             uint32_t codePage)
 {
-    HighScoreList* const list = GetList(players, edition);
-    if (list == nullptr)
+    if (GetList(players, edition) == nullptr)
     {
         return;
     }
-    const uint32_t running = RunningNameCodePage();
     const uint32_t known = KnownNameCodePage(codePage);
-    const StoredName stored{CString(name), known != NAME_CODE_PAGE_UNKNOWN ? known : running};
+    const Result result{
+        CString(name), score,
+        extra,         known != NAME_CODE_PAGE_UNKNOWN ? known : RunningNameCodePage(),
+        players,       edition};
+    m_added.push_back(result);
+    Place(result);
+}
+
+void HighScoreTable::Place(const Result& result)
+{
+    const StoredName stored{result.name, result.codePage};
     // A new result goes before the older ones of the same score and place.
-    PlaceAmongBest(
-        *list,
-        new HighScoreEntry{stored.bytes, score, extra, stored.codePage, ShowName(stored, running)},
-        false);
+    PlaceAmongBest(*GetList(result.players, result.edition),
+                   new HighScoreEntry{stored.bytes, result.score, result.extra, stored.codePage,
+                                      ShowName(stored, RunningNameCodePage())},
+                   false);
 }
 
 HighScoreEntry* HighScoreTable::GetEntry(int index, int players, int edition)
@@ -220,13 +229,19 @@ void HighScoreTable::Clear()
     {
         list.DeleteAll();
     }
+    m_added.clear();
 }
 
 void HighScoreTable::Serialize(CArchive& ar)
 {
-    for (HighScoreList& list : m_lists)
+    Serialize(ar, *GetOptions());
+}
+
+void HighScoreTable::Serialize(CArchive& ar, GameOptions& options)
+{
+    if (ar.IsStoring())
     {
-        if (ar.IsStoring())
+        for (HighScoreList& list : m_lists)
         {
             ar << static_cast<DWORD>(list.GetCount());
             for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
@@ -235,29 +250,61 @@ void HighScoreTable::Serialize(CArchive& ar)
                 ar << entry->name << static_cast<LONG>(entry->score)
                    << static_cast<LONG>(entry->extra);
             }
-            continue;
         }
-        DWORD count = 0;
-        ar >> count;
-        if (count > MAX_READ_ENTRIES)
+        options.Serialize(ar);
+        SerializeCodePages(ar, options);
+        return;
+    }
+    // The lists stay in the file's order until the code pages, which follow that order, are on
+    // their names; what was read before damage is ranked all the same.
+    try
+    {
+        for (HighScoreList& list : m_lists)
         {
-            throw CArchiveException(CArchiveException::genericException);
+            DWORD count = 0;
+            ar >> count;
+            if (count > MAX_READ_ENTRIES)
+            {
+                throw CArchiveException(CArchiveException::genericException);
+            }
+            for (DWORD i = 0; i < count; ++i)
+            {
+                // An entry joins the list only once all of it was read: one cut short inside
+                // would otherwise come back as a nameless or scoreless result at the next save.
+                CString name;
+                LONG score = 0;
+                LONG extra = 0;
+                ar >> name >> score >> extra;
+                list.Append(new HighScoreEntry{name, score, extra});
+            }
         }
-        for (DWORD i = 0; i < count; ++i)
+        options.Serialize(ar);
+        SerializeCodePages(ar, options);
+    }
+    catch (const CException&)
+    {
+        RankLists();
+        throw;
+    }
+    RankLists();
+}
+
+void HighScoreTable::RankLists()
+{
+    for (HighScoreList& list : m_lists)
+    {
+        std::vector<HighScoreEntry*> read;
+        while (!list.IsEmpty())
         {
-            // An entry joins the list only once all of it was read: one cut short inside would
-            // otherwise come back as a nameless or scoreless result at the next save.
-            CString name;
-            LONG score = 0;
-            LONG extra = 0;
-            ar >> name >> score >> extra;
-            // A file we wrote comes back in its order; a longer list, or one out of order, keeps
-            // its best results in the order Insert gives them, not its first ones or its worst.
-            PlaceAmongBest(list, new HighScoreEntry{name, score, extra}, true);
+            read.push_back(list.RemoveHead());
+        }
+        // A file we wrote comes back in its order; a longer list, or one out of order, keeps its
+        // best results in the order Insert gives them, not its first ones or its worst.
+        for (HighScoreEntry* const entry : read)
+        {
+            PlaceAmongBest(list, entry, true);
         }
     }
-    GetOptions()->Serialize(ar);
-    SerializeCodePages(ar);
 }
 
 namespace
@@ -292,11 +339,11 @@ WORD WrittenCodePage(uint32_t codePage)
 
 // After the options a file of ours ends with the code page of every name it holds: the tag, the
 // number of names (DWORD), then each name's code page (WORD) in the order the names stand in the
-// file. A file of ours holds each list best first, ties in the table's order, and is read back in
-// that order, so the code pages fall on the names read. Earlier versions stop reading before it
-// and leave it out; a file without it, or with one of another number of names, keeps its names'
-// code page unknown, as those versions had it.
-void HighScoreTable::SerializeCodePages(CArchive& ar)
+// file. The lists are read in the file's order and ranked only after it, so the code pages fall on
+// the names they were written with even where an earlier version wrote ties in another order.
+// Earlier versions stop reading before it and leave it out; a file without it, or with one of
+// another number of names, keeps its names' code page unknown, as those versions had it.
+void HighScoreTable::SerializeCodePages(CArchive& ar, GameOptions& options)
 {
     std::vector<uint32_t*> slots;
     for (HighScoreList& list : m_lists)
@@ -306,7 +353,7 @@ void HighScoreTable::SerializeCodePages(CArchive& ar)
             slots.push_back(&list.GetNext(pos)->codePage);
         }
     }
-    for (StoredName& name : GetOptions()->storedNames)
+    for (StoredName& name : options.storedNames)
     {
         slots.push_back(&name.codePage);
     }
@@ -342,6 +389,12 @@ void HighScoreTable::SerializeCodePages(CArchive& ar)
 
 void HighScoreTable::ShowNames()
 {
+    ShowEntryNames();
+    GetOptions()->ShowNames();
+}
+
+void HighScoreTable::ShowEntryNames()
+{
     const uint32_t codePage = RunningNameCodePage();
     for (HighScoreList& list : m_lists)
     {
@@ -351,7 +404,6 @@ void HighScoreTable::ShowNames()
             entry.shown = ShowName(StoredName{entry.name, entry.codePage}, codePage);
         }
     }
-    GetOptions()->ShowNames();
 }
 
 namespace
@@ -403,11 +455,19 @@ void RemoveStagedCopies(const std::string& path)
 
 HighScoreLoad HighScoreTable::Load(const char* fileName)
 {
+    RemoveStagedCopies(crt::ResolveFileName(fileName));
+    // Reading needs no turn of its own (a file is replaced whole), but setting a damaged one aside
+    // must not take the name from a good one another program has just written.
+    const crt::FileLock lock(fileName, LOCK_WAIT);
+    return Read(fileName, *GetOptions());
+}
+
+HighScoreLoad HighScoreTable::Read(const char* fileName, GameOptions& options)
+{
     Clear();
     // A folder, pipe or device under the file's name is never read, and would make every later
     // save fail: it is damage like any other and goes aside.
     const std::string resolved = crt::ResolveFileName(fileName);
-    RemoveStagedCopies(resolved);
     if (crt::IsSpecialFile(resolved))
     {
         return SetAside(resolved);
@@ -420,29 +480,67 @@ HighScoreLoad HighScoreTable::Load(const char* fileName)
     try
     {
         CArchive ar(&file, CArchive::load, ARCHIVE_BUFFER_BYTES);
-        Serialize(ar);
+        Serialize(ar, options);
         ar.Close();
-        ShowNames();
+        ShowEntryNames();
+        options.ShowNames();
         return HighScoresRead;
     }
     catch (const CException&)
     {
         // The options keep what was read and come into range.
-        GetOptions()->Clamp();
+        options.Clamp();
     }
-    ShowNames();
+    ShowEntryNames();
+    options.ShowNames();
     file.Close();
     return SetAside(resolved);
 }
 
-int HighScoreTable::Save(const char* fileName)
+int HighScoreTable::Save(const char* fileName, std::chrono::milliseconds lockWait)
 {
-    RemoveStagedCopies(crt::ResolveFileName(fileName));
+    const std::string resolved = crt::ResolveFileName(fileName);
+    RemoveStagedCopies(resolved);
+    // A folder, pipe or device under the file's name is not written over (loading sets it aside).
+    if (crt::IsSpecialFile(resolved))
+    {
+        return 0;
+    }
+    const crt::FileLock lock(fileName, lockWait);
+    if (lock.GetState() == crt::FileLock::Busy)
+    {
+        return 0;
+    }
+    // The options the file holds are another program's older ones: this program changed its own.
+    HighScoreTable onDisk;
+    GameOptions olderOptions;
+    const bool merged = onDisk.Read(fileName, olderOptions) == HighScoresRead;
+    if (merged)
+    {
+        for (const Result& result : m_added)
+        {
+            onDisk.Place(result);
+        }
+    }
+    if ((merged ? onDisk : *this).Write(fileName) == 0)
+    {
+        return 0;
+    }
+    if (merged)
+    {
+        TakeLists(onDisk);
+    }
+    m_added.clear();
+    return 1;
+}
+
+int HighScoreTable::Write(const char* fileName)
+{
     try
     {
         CFile file(fileName, CFile::modeCreate | CFile::modeWrite);
         CArchive ar(&file, CArchive::store, ARCHIVE_BUFFER_BYTES);
-        Serialize(ar);
+        Serialize(ar, *GetOptions());
         ar.Close();
         file.Close();
         return 1;
@@ -450,5 +548,17 @@ int HighScoreTable::Save(const char* fileName)
     catch (const CException&)
     {
         return 0;
+    }
+}
+
+void HighScoreTable::TakeLists(HighScoreTable& other)
+{
+    for (int index = 0; index < LIST_COUNT; ++index)
+    {
+        m_lists[index].DeleteAll();
+        while (!other.m_lists[index].IsEmpty())
+        {
+            m_lists[index].Append(other.m_lists[index].RemoveHead());
+        }
     }
 }

@@ -3,7 +3,9 @@
 // archive, without header: the six lists, then the options.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "game/app/StoredNames.h"
 #include "mfc/MfcList.h"
@@ -94,20 +96,29 @@ public:
     // Inserts before the first entry with a lower score, or the same score and a place (extra)
     // not better, so ties list by place whatever order they arrive in; keeps the best ten. The
     // name is in codePage (unknown: the running language's), as a network game's seat may have
-    // it.
+    // it. The result is kept as this program's own until a save has written it.
     void Insert(const char* name, int score, int extra, int players, int edition,
                 uint32_t codePage = NAME_CODE_PAGE_UNKNOWN);
     // Null, or 0, when the list or the entry does not exist; index 0 is the best result.
     const char* GetEntryName(int index, int players, int edition);
     int GetEntryScore(int index, int players, int edition);
     int GetEntryExtra(int index, int players, int edition);
+    // Forgets every result, the ones no save has written yet too.
     void Clear();
 
     // Reads the file; each list keeps its LIST_LENGTH best entries in the order Insert keeps.
     // Loading and saving also remove the stale copies that writes cut short left beside the file.
     HighScoreLoad Load(const char* fileName);
-    // 1 when the whole file was written; 0 leaves the previous file as it was.
-    int Save(const char* fileName);
+    // Writes the file as it stands now, which another program of the player may have written since
+    // this one read it, with this program's results that no save has written yet and this
+    // program's options; the table then holds what was written. A file that is missing or damaged
+    // (set aside as on loading) is written from this table. Programs that share the file take
+    // turns (a lock beside it, waited for lockWait at most). 1 when the whole file was written; 0
+    // leaves the previous file and this table as they were.
+    int Save(const char* fileName, std::chrono::milliseconds lockWait = LOCK_WAIT);
+    // The six lists, then the process-wide options, then the names' code pages. A list is read
+    // in the file's order and then put in the order Insert keeps, so the code pages fall on the
+    // names they were written with.
     void Serialize(CArchive& ar);
     // Shows every name the file holds in the running language's code page (Load does it; the
     // program again once it has chosen its language). A result's name the code page cannot show
@@ -125,11 +136,37 @@ public:
     // this many copies at most, the last one taking the newest damage once all are taken.
     static constexpr const char* DAMAGED_SUFFIX = ".bad";
     static constexpr int DAMAGED_COPIES = 4;
+    // Another program holds the lock for a read and a write of this small file; one that keeps it
+    // longer is stuck, and the save fails (the results stay for the next save).
+    static constexpr std::chrono::milliseconds LOCK_WAIT{5000};
 
 private:
+    // A result as Insert was given it.
+    struct Result
+    {
+        CString name;
+        int32_t score = 0;
+        int32_t extra = 0;
+        uint32_t codePage = NAME_CODE_PAGE_UNKNOWN;
+        int players = 0;
+        int edition = 0;
+    };
+
     HighScoreEntry* GetEntry(int index, int players, int edition);
+    void Place(const Result& result);
+    void Serialize(CArchive& ar, GameOptions& options);
     // The code pages of the names, after the options: see HighScores.cpp.
-    void SerializeCodePages(CArchive& ar);
+    void SerializeCodePages(CArchive& ar, GameOptions& options);
+    // Puts each list, read in the file's order, in the order Insert keeps, its best ten.
+    void RankLists();
+    void ShowEntryNames();
+    // Reads the file into this table and options; the caller holds the lock.
+    HighScoreLoad Read(const char* fileName, GameOptions& options);
+    int Write(const char* fileName);
+    // The lists of other, which is left empty, in place of this table's.
+    void TakeLists(HighScoreTable& other);
 
     HighScoreList m_lists[LIST_COUNT];
+    // This program's results that no save has written yet, in the order they were inserted.
+    std::vector<Result> m_added;
 };

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "Core/PFont.h"
+#include "crt/PFileLock.h"
 #include "support/TestFiles.h"
 
 namespace
@@ -179,7 +183,9 @@ TEST_F(HighScoresTest, ValuesOutOfRangeAreClampedOnReadingAndWrittenClamped)
 
 TEST_F(HighScoresTest, AFileCutInTheOptionsKeepsItsScoresAndIsSetAside)
 {
-    std::string bytes = Int32(1) + ShortString("ann") + Int32(52) + Int32(1);
+    // A list out of order: what was read still comes in the table's order.
+    std::string bytes = Int32(2) + ShortString("bob") + Int32(47) + Int32(2) + ShortString("ann") +
+                        Int32(52) + Int32(1);
     for (int i = 1; i < HighScoreTable::LIST_COUNT; ++i)
     {
         bytes += Int32(0);
@@ -188,6 +194,7 @@ TEST_F(HighScoresTest, AFileCutInTheOptionsKeepsItsScoresAndIsSetAside)
     WriteBytes(folder / "hiscores.sff", bytes);
 
     EXPECT_EQ(table.Load((folder / "hiscores.sff").c_str()), HighScoresDamaged);
+    EXPECT_EQ(Scores(table, 3, 0), (std::vector<int>{52, 47}));
     EXPECT_STREQ(table.GetEntryName(0, 3, 0), "ann");
     EXPECT_EQ(GetOptions()->musicVolume, -1600);
     EXPECT_EQ(GetOptions()->aiDelay, 750);
@@ -514,6 +521,179 @@ TEST_F(HighScoresTest, LoadingOrSavingRemovesOnlyStaleStagedCopiesAndNoFileOfThe
     }
 }
 
+// Two programs of the player read the file at start-up and each finishes a game: each result goes
+// into the file as the other left it, and each program then shows both.
+TEST_F(HighScoresTest, ProgramsSavingOneAfterTheOtherEachAddTheirResultsToTheFileAsItStands)
+{
+    const std::string path = folder / "hiscores.sff";
+    table.Insert("Old", 20, 1, 3, 0);
+    ASSERT_EQ(table.Save(path.c_str()), 1);
+    HighScoreTable first;
+    HighScoreTable second;
+    ASSERT_EQ(first.Load(path.c_str()), HighScoresRead);
+    ASSERT_EQ(second.Load(path.c_str()), HighScoresRead);
+
+    first.Insert("First", 30, 1, 3, 0);
+    first.Insert("First", 12, 1, 5, 1);
+    GetOptions()->aiDelay = 300;
+    ASSERT_EQ(first.Save(path.c_str()), 1);
+    // The second program changed an option: its own are written, and the file's older ones are
+    // not taken.
+    GetOptions()->aiDelay = 1234;
+    second.Insert("Second", 25, 2, 3, 0);
+    ASSERT_EQ(second.Save(path.c_str()), 1);
+    EXPECT_EQ(GetOptions()->aiDelay, 1234);
+    const std::vector<std::string> both = {"First", "Second", "Old"};
+    EXPECT_EQ(Names(second, 3, 0), both) << "the table holds what was written";
+    EXPECT_EQ(Names(second, 5, 1), std::vector<std::string>{"First"});
+
+    // Saved again, with nothing new, the first program adds nothing twice and keeps the second's.
+    ASSERT_EQ(first.Save(path.c_str()), 1);
+    EXPECT_EQ(Names(first, 3, 0), both);
+    *GetOptions() = GameOptions();
+    HighScoreTable read;
+    ASSERT_EQ(read.Load(path.c_str()), HighScoresRead);
+    EXPECT_EQ(Names(read, 3, 0), both);
+    EXPECT_EQ(Names(read, 5, 1), std::vector<std::string>{"First"});
+    EXPECT_EQ(GetOptions()->aiDelay, 1234);
+}
+
+// Only the results since the table last read the file are the program's own: one that a save could
+// not write goes in at the next save, once, and one entered before a reading is not.
+TEST_F(HighScoresTest, AResultASaveCouldNotWriteGoesInAtTheNextSaveOnce)
+{
+    const std::string path = folder / "hiscores.sff";
+    table.Insert("Old", 20, 1, 4, 0);
+    ASSERT_EQ(table.Save(path.c_str()), 1);
+    const std::string before = ReadBytes(path);
+    table.Insert("Forgotten", 50, 1, 4, 0);
+    ASSERT_EQ(table.Load(path.c_str()), HighScoresRead);
+
+    table.Insert("Mine", 30, 1, 4, 0);
+    {
+        const crt::FileLock otherProgram(path.c_str(), HighScoreTable::LOCK_WAIT);
+        ASSERT_EQ(otherProgram.GetState(), crt::FileLock::Held);
+        EXPECT_EQ(table.Save(path.c_str(), std::chrono::milliseconds(20)), 0)
+            << "the lock stayed taken";
+        EXPECT_EQ(ReadBytes(path), before);
+    }
+    HighScoreTable other;
+    ASSERT_EQ(other.Load(path.c_str()), HighScoresRead);
+    other.Insert("Other", 25, 1, 4, 0);
+    ASSERT_EQ(other.Save(path.c_str()), 1);
+
+    ASSERT_EQ(table.Save(path.c_str()), 1);
+    ASSERT_EQ(table.Save(path.c_str()), 1);
+    HighScoreTable read;
+    ASSERT_EQ(read.Load(path.c_str()), HighScoresRead);
+    EXPECT_EQ(Names(read, 4, 0), (std::vector<std::string>{"Mine", "Other", "Old"}));
+}
+
+// With no file to add to, or a damaged one (set aside as on loading), the table is written as it
+// is: what it read and its new results.
+TEST_F(HighScoresTest, AFileMissingOrDamagedWhenSavingIsWrittenFromTheTable)
+{
+    const std::string path = folder / "hiscores.sff";
+    const struct
+    {
+        const char* what;
+        std::function<void()> harm;
+        bool setAside;
+    } cases[] = {
+        {"removed", [&] { std::filesystem::remove(path); }, false},
+        {"damaged", [&] { WriteBytes(path, Int32(-1)); }, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path + HighScoreTable::DAMAGED_SUFFIX);
+        WriteBytes(path, FileWithFourSeatList({{"Read", 20}}));
+        ASSERT_EQ(table.Load(path.c_str()), HighScoresRead);
+        table.Insert("New", 30, 1, 4, 0);
+        c.harm();
+        ASSERT_EQ(table.Save(path.c_str()), 1);
+        EXPECT_EQ(std::filesystem::exists(path + HighScoreTable::DAMAGED_SUFFIX), c.setAside);
+        HighScoreTable read;
+        ASSERT_EQ(read.Load(path.c_str()), HighScoresRead);
+        EXPECT_EQ(Names(read, 4, 0), (std::vector<std::string>{"New", "Read"}));
+    }
+}
+
+// Programs that finish games at the same moment, each saving a run of results: every result of
+// every one is in the file afterwards, which reads whole. The results fill the six lists exactly,
+// so none falls off a list.
+TEST_F(HighScoresTest, ProgramsSavingAtOnceLoseNoResultAndLeaveAWholeFile)
+{
+    constexpr int PROGRAMS = 3;
+    constexpr int SAVES_EACH = 20;
+    static_assert(PROGRAMS * SAVES_EACH ==
+                  HighScoreTable::LIST_COUNT * HighScoreTable::LIST_LENGTH);
+    const std::string path = folder / "hiscores.sff";
+    ASSERT_EQ(table.Save(path.c_str()), 1);
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> programs;
+    for (int program = 0; program < PROGRAMS; ++program)
+    {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+        {
+            close(start[1]);
+            HighScoreTable own;
+            bool saved = own.Load(path.c_str()) == HighScoresRead;
+            char go = 0;
+            // All go once the test closes its end.
+            saved = saved && read(start[0], &go, 1) == 0;
+            for (int save = 0; saved && save < SAVES_EACH; ++save)
+            {
+                const int result = program * SAVES_EACH + save;
+                const int list = result % HighScoreTable::LIST_COUNT;
+                own.Insert(("p" + std::to_string(program) + "s" + std::to_string(save)).c_str(),
+                           result, 1, HighScoreTable::MIN_PLAYERS + list % 3, list / 3);
+                saved = own.Save(path.c_str()) == 1;
+            }
+            _exit(saved ? 0 : 1);
+        }
+        programs.push_back(pid);
+    }
+    close(start[0]);
+    close(start[1]);
+    for (const pid_t pid : programs)
+    {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every save succeeded";
+    }
+    HighScoreTable read;
+    ASSERT_EQ(read.Load(path.c_str()), HighScoresRead);
+    EXPECT_FALSE(std::filesystem::exists(path + HighScoreTable::DAMAGED_SUFFIX));
+    std::vector<std::string> kept;
+    for (int edition = 0; edition < HighScoreTable::EDITION_COUNT; ++edition)
+    {
+        for (int players = HighScoreTable::MIN_PLAYERS; players <= HighScoreTable::MAX_PLAYERS;
+             ++players)
+        {
+            const std::vector<std::string> names = Names(read, players, edition);
+            kept.insert(kept.end(), names.begin(), names.end());
+        }
+    }
+    std::vector<std::string> missing;
+    for (int program = 0; program < PROGRAMS; ++program)
+    {
+        for (int save = 0; save < SAVES_EACH; ++save)
+        {
+            const std::string name = "p" + std::to_string(program) + "s" + std::to_string(save);
+            if (std::find(kept.begin(), kept.end(), name) == kept.end())
+            {
+                missing.push_back(name);
+            }
+        }
+    }
+    EXPECT_EQ(missing, std::vector<std::string>{});
+    EXPECT_EQ(kept.size(), static_cast<size_t>(PROGRAMS * SAVES_EACH));
+}
+
 constexpr uint32_t WESTERN_FONTS = 0;
 constexpr uint32_t CYRILLIC_FONTS = 204;
 
@@ -576,6 +756,9 @@ TEST_F(HighScoresLanguageTest, NamesKeepTheirTextAcrossLanguagesAndComeBackWhole
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
+        // Each case starts from no file: a save adds to the file that stands.
+        std::filesystem::remove(folder / "first.sff");
+        std::filesystem::remove(folder / "second.sff");
         table.Clear();
         PFontObjMgr::DefaultCharset = c.writtenIn;
         table.Insert(c.name.c_str(), 50, 1, 3, 0);
@@ -663,5 +846,112 @@ TEST_F(HighScoresLanguageTest, AFileWithoutFittingCodePagesLoadsWithItsNamesAsTh
     ASSERT_EQ(read.Save((folder / "new.sff").c_str()), 1);
     EXPECT_EQ(ReadBytes(folder / "new.sff"), layout + CodePages(russian))
         << "the layout earlier versions read, then the code pages";
+}
+
+// "Игрок Ёжиков" and "Вася" as Windows-1251 writes them.
+const std::string IGROK_YOZHIKOV = "\xC8\xE3\xF0\xEE\xEA \xA8\xE6\xE8\xEA\xEE\xE2";
+const std::string VASYA = "\xC2\xE0\xF1\xFF";
+
+// A name as the file holds it, with the code page its list of code pages records for it.
+struct Recorded
+{
+    std::string name;
+    uint16_t codePage;
+};
+
+struct RecordedResult
+{
+    Recorded name;
+    int32_t score;
+    int32_t place;
+};
+
+// A whole file of ours: the six lists in the table's order, the options with the computer delay
+// and the seats' names given, then the code page of every name in the order the names stand.
+std::string RecordedFile(const std::vector<std::vector<RecordedResult>>& lists,
+                         const std::vector<Recorded>& seats, int32_t delay)
+{
+    std::string bytes;
+    std::vector<uint16_t> codePages;
+    for (const std::vector<RecordedResult>& list : lists)
+    {
+        bytes += Int32(static_cast<int32_t>(list.size()));
+        for (const RecordedResult& result : list)
+        {
+            bytes += ShortString(result.name.name) + Int32(result.score) + Int32(result.place);
+            codePages.push_back(result.name.codePage);
+        }
+    }
+    bytes +=
+        ShortString("") + Int32(-1000) + Int32(200) + Int32(delay) + Int32(1) + Int32(1) + Int32(1);
+    for (const Recorded& seat : seats)
+    {
+        bytes += ShortString(seat.name);
+        codePages.push_back(seat.codePage);
+    }
+    return bytes + CodePages(codePages);
+}
+
+// A file of the previous version, which listed ties in the order they arrived: read, ties come in
+// place order and every name in the code page the file records for it, in each language; written
+// again once an option changed, only the order of the ties differs.
+TEST_F(HighScoresLanguageTest, AnOlderFilesTiesComeInPlaceOrderEachNameInItsOwnCodePage)
+{
+    const Recorded igrok{IGROK_YOZHIKOV, 1251};
+    const Recorded vasya{VASYA, 1251};
+    const Recorded ann{"Ann", 1252};
+    const Recorded nigel{"Nigel", 1252};
+    const Recorded juergen{"J\xFCrgen", 1252};
+    const std::vector<std::vector<RecordedResult>> asWritten = {
+        {{igrok, 40, 1}, {ann, 31, 2}},
+        {{ann, 25, 1}, {nigel, 18, 3}, {igrok, 18, 2}, {{"Bo", 1252}, 9, 4}},
+        {},
+        {},
+        {},
+        {{juergen, 40, 3}, {vasya, 40, 2}, {ann, 40, 1}, {igrok, 12, 4}},
+    };
+    const std::vector<std::vector<RecordedResult>> ranked = {
+        asWritten[0], {asWritten[1][0], asWritten[1][2], asWritten[1][1], asWritten[1][3]}, {}, {},
+        {},           {asWritten[5][2], asWritten[5][1], asWritten[5][0], asWritten[5][3]},
+    };
+    const std::vector<Recorded> seats = {vasya, juergen, {"", 1252}, {"", 1252}, {"", 1252}};
+    const struct
+    {
+        const char* what;
+        uint32_t fonts;
+        std::string threeSeatsFirst;
+        std::vector<std::string> fourSeats;
+        std::vector<std::string> fiveSeatsExpansion;
+        std::string firstSeat;
+    } cases[] = {
+        {"in Russian",
+         CYRILLIC_FONTS,
+         IGROK_YOZHIKOV,
+         {"Ann", IGROK_YOZHIKOV, "Nigel", "Bo"},
+         {"Ann", VASYA, "Juergen", IGROK_YOZHIKOV},
+         VASYA},
+        {"in English",
+         WESTERN_FONTS,
+         "Igrok Yozhikov",
+         {"Ann", "Igrok Yozhikov", "Nigel", "Bo"},
+         {"Ann", "Vasya", "J\xFCrgen", "Igrok Yozhikov"},
+         ""},
+    };
+    const std::string path = folder / "hiscores.sff";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteBytes(path, RecordedFile(asWritten, seats, 750));
+        HighScoreTable read;
+        EXPECT_EQ(Read(c.fonts, "hiscores.sff", read),
+                  std::make_pair(c.threeSeatsFirst, c.firstSeat));
+        EXPECT_EQ(Names(read, 4, 0), c.fourSeats);
+        EXPECT_EQ(Names(read, 5, 1), c.fiveSeatsExpansion);
+
+        GetOptions()->aiDelay = 500;
+        ASSERT_EQ(read.Save(path.c_str()), 1);
+        EXPECT_EQ(ReadBytes(path), RecordedFile(ranked, seats, 500));
+        *GetOptions() = GameOptions();
+    }
 }
 } // namespace

@@ -1,0 +1,98 @@
+#include "crt/PFileLock.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "support/TestFiles.h"
+
+namespace
+{
+// Long enough to tell a wait from none, short enough for a test.
+constexpr std::chrono::milliseconds SHORT_WAIT{50};
+} // namespace
+
+TEST(PFileLock, TheLockFileStandsBesideTheFileUnderItsOwnPrefix)
+{
+    const struct
+    {
+        const char* file;
+        const char* lock;
+    } cases[] = {
+        {"/home/ann/.local/share/selvan/hiscores.sff",
+         "/home/ann/.local/share/selvan/.lock-hiscores.sff"},
+        {"hiscores.sff", ".lock-hiscores.sff"},
+        {"save/game.sav", "save/.lock-game.sav"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(crt::FileLock::LockFileName(c.file), c.lock);
+    }
+}
+
+TEST(PFileLock, OneHolderAtATimeAndTheNextOnceItIsReleased)
+{
+    const TempFolder folder;
+    const std::string file = folder / "hiscores.sff";
+    {
+        const crt::FileLock first(file.c_str(), SHORT_WAIT);
+        ASSERT_EQ(first.GetState(), crt::FileLock::Held);
+        struct stat info;
+        ASSERT_EQ(::lstat((folder / ".lock-hiscores.sff").c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        EXPECT_FALSE(std::filesystem::exists(file)) << "the lock makes no file of the player";
+
+        const auto start = std::chrono::steady_clock::now();
+        const crt::FileLock second(file.c_str(), SHORT_WAIT);
+        EXPECT_EQ(second.GetState(), crt::FileLock::Busy);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, SHORT_WAIT) << "it waited first";
+    }
+    const crt::FileLock again(file.c_str(), SHORT_WAIT);
+    EXPECT_EQ(again.GetState(), crt::FileLock::Held) << "the lock file stays and locks again";
+}
+
+TEST(PFileLock, WhatIsNoPlainFileUnderTheLockNameIsNeitherFollowedNorLocked)
+{
+    const TempFolder folder;
+    const std::string file = folder / "hiscores.sff";
+    const std::string lock = folder / ".lock-hiscores.sff";
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+        // What the link's target holds afterwards: nothing was made or written through it.
+        const char* target;
+    } cases[] = {
+        {"a link to a file that is not there",
+         [&] { std::filesystem::create_symlink(folder / "target", lock); }, "(none)"},
+        {"a link to a file",
+         [&]
+         {
+             WriteBytes(folder / "target", "kept");
+             std::filesystem::create_symlink(folder / "target", lock);
+         },
+         "kept"},
+        {"a folder", [&] { std::filesystem::create_directory(lock); }, "(none)"},
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); }, "(none)"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(lock);
+        std::filesystem::remove(folder / "target");
+        c.make();
+        const crt::FileLock taken(file.c_str(), SHORT_WAIT);
+        EXPECT_EQ(taken.GetState(), crt::FileLock::Unavailable);
+        EXPECT_EQ(std::filesystem::exists(folder / "target") ? ReadBytes(folder / "target")
+                                                             : std::string("(none)"),
+                  c.target);
+    }
+    const crt::FileLock nowhere((folder / "missing/hiscores.sff").c_str(), SHORT_WAIT);
+    EXPECT_EQ(nowhere.GetState(), crt::FileLock::Unavailable);
+}
