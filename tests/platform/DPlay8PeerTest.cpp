@@ -975,6 +975,20 @@ TEST_F(DPlay8Host, ANewcomerToAFullHostTakesThePlaceOfTheLongestSilentOfTheAddre
     }
     EXPECT_EQ(held, static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS));
 }
+
+TEST_F(DPlay8Host, TheSystemKeepsAStormOfConnectionsAndAPlayersForTheHostsNextPass)
+{
+    // Twice as many as the host has places, from 16 addresses, then a player's. A connection the
+    // system had no room for would be tried again only a second later.
+    const uint16_t port = Port();
+    Strangers storm;
+    for (int address = 1; address <= 16; ++address)
+    {
+        storm.OpenUnheard(port, "127.0.1." + std::to_string(address), 4);
+    }
+    storm.OpenUnheard(port, "127.0.0.1", 1);
+    EXPECT_EQ(storm.CountOpen(), static_cast<int>(2 * dplay8::MAX_PENDING_CONNECTIONS + 1));
+}
 struct TriesCase
 {
     DWORD count;
