@@ -717,6 +717,28 @@ void Flood(std::vector<std::unique_ptr<dplay8::Stream>>& flood, netmatch::Comput
     }
 }
 
+// A player's try to join the host's lobby named name, and its milliseconds; he leaves after it and
+// his seat is free again.
+struct JoinTry
+{
+    bool joined;
+    double ms;
+};
+
+JoinTry TryToJoin(netmatch::Computer& host, const char* name)
+{
+    netmatch::Computer client;
+    const std::vector<netmatch::Computer*> all{&host, &client};
+    const auto start = std::chrono::steady_clock::now();
+    const bool joined = netmatch::JoinLobby(host, client, name, "Joiner", all);
+    const std::chrono::duration<double, std::milli> elapsed =
+        std::chrono::steady_clock::now() - start;
+    client.session.Close();
+    netmatch::PumpUntil({&host}, [&] { return host.session.GetPlayerCount() == 1; });
+    host.lobby.SendChangedSeats();
+    return {joined, elapsed.count()};
+}
+
 void BM_JoinDuringAFloodFromAnotherAddress(benchmark::State& state)
 {
     netmatch::Computer host;
@@ -730,23 +752,14 @@ void BM_JoinDuringAFloodFromAnotherAddress(benchmark::State& state)
     for (auto _ : state)
     {
         Flood(flood, host);
-        netmatch::Computer client;
-        const std::vector<netmatch::Computer*> all{&host, &client};
-        const auto start = std::chrono::steady_clock::now();
-        const bool joined = netmatch::JoinLobby(host, client, "Flooded", "Joiner", all);
-        const std::chrono::duration<double, std::milli> elapsed =
-            std::chrono::steady_clock::now() - start;
-        if (!joined)
+        const JoinTry tried = TryToJoin(host, "Flooded");
+        if (!tried.joined)
         {
             state.SkipWithError("the player did not get in");
             return;
         }
-        latencies.push_back(elapsed.count());
-        state.SetIterationTime(elapsed.count() / 1000.0);
-        // The player leaves and its seat is free again.
-        client.session.Close();
-        netmatch::PumpUntil({&host}, [&] { return host.session.GetPlayerCount() == 1; });
-        host.play.status.seatsChanged = 0;
+        latencies.push_back(tried.ms);
+        state.SetIterationTime(tried.ms / 1000.0);
     }
     ReportLatencies(state, latencies);
 }
@@ -807,18 +820,10 @@ void BM_JoinDuringASilentStormFromManyAddresses(benchmark::State& state)
     std::vector<double> latencies;
     for (auto _ : state)
     {
-        netmatch::Computer client;
-        const std::vector<netmatch::Computer*> all{&host, &client};
-        const auto tryStart = std::chrono::steady_clock::now();
-        const bool joined = netmatch::JoinLobby(host, client, "Stormed", "Joiner", all);
-        const std::chrono::duration<double, std::milli> elapsed =
-            std::chrono::steady_clock::now() - tryStart;
-        seated += joined ? 1 : 0;
-        latencies.push_back(elapsed.count());
-        state.SetIterationTime(elapsed.count() / 1000.0);
-        client.session.Close();
-        netmatch::PumpUntil({&host}, [&] { return host.session.GetPlayerCount() == 1; });
-        host.lobby.SendChangedSeats();
+        const JoinTry tried = TryToJoin(host, "Stormed");
+        seated += tried.joined ? 1 : 0;
+        latencies.push_back(tried.ms);
+        state.SetIterationTime(tried.ms / 1000.0);
     }
     const std::chrono::duration<double> triesTime = std::chrono::steady_clock::now() - triesStart;
     netmatch::ExtraWork() = {};

@@ -809,14 +809,9 @@ class Strangers
 public:
     void Open(IDirectPlay8ThreadPool* pool, uint16_t port, const std::string& from, int count)
     {
-        dplay8::Endpoint source;
-        dplay8::Endpoint to;
-        ASSERT_TRUE(source.Parse(from, 0));
-        ASSERT_TRUE(to.Parse("127.0.0.1", port));
         for (int i = 0; i < count; ++i)
         {
-            m_streams.push_back(dplay8::ConnectTcp(to, &source));
-            ASSERT_NE(m_streams.back(), nullptr);
+            ASSERT_NO_FATAL_FAILURE(OpenUnheard(port, from, 1));
             for (int pass = 0; pass < 100 && m_streams.back()->CheckOpen() == 0; ++pass)
             {
                 pool->DoWork(0, 0);
