@@ -67,7 +67,8 @@ public:
         }
     }
 
-    // The connections opened again since the storm began: each one the host closed or refused.
+    // The connections opened again since the storm began: each one the host closed, and each
+    // opening given up.
     uint64_t Reopened() const { return m_reopened; }
 
 private:
