@@ -14,6 +14,9 @@
 // - a search of the local network ("FindHost" with no address) until it lists three open games;
 // - a player's join (search at the address, connection, seat) while another address floods the
 //   host with connections that say nothing;
+// - a player's tries to join while 16 addresses keep 64 connections that say nothing open, each
+//   reopened the moment it closes, the computers working as fast as they can or once a frame:
+//   the tries seated, the host's passes a second and the time of its work in a pass;
 // - a search of the local network until it lists the host while another address floods the host
 //   with valid queries at a set rate (0: the search alone), the computers working once a frame.
 #include <benchmark/benchmark.h>
@@ -35,6 +38,7 @@
 #include <unistd.h>
 
 #include "aimatch/HeadlessGame.h"
+#include "dplay8/DPlay8Strangers.h"
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
 #include "game/app/HighScores.h"
@@ -43,6 +47,7 @@
 #include "netmatch/NetMatch.h"
 #include "tests/support/game/GameFixture.h"
 #include "tests/support/game/RandomPlay.h"
+#include "tests/support/net/SilentStorm.h"
 #include "tests/support/net/SlowLine.h"
 #include "tests/support/net/StateFlood.h"
 #include "win32/Win32Time.h"
@@ -712,6 +717,28 @@ void Flood(std::vector<std::unique_ptr<dplay8::Stream>>& flood, netmatch::Comput
     }
 }
 
+// A player's try to join the host's lobby named name, and its milliseconds; he leaves after it and
+// his seat is free again.
+struct JoinTry
+{
+    bool joined;
+    double ms;
+};
+
+JoinTry TryToJoin(netmatch::Computer& host, const char* name)
+{
+    netmatch::Computer client;
+    const std::vector<netmatch::Computer*> all{&host, &client};
+    const auto start = std::chrono::steady_clock::now();
+    const bool joined = netmatch::JoinLobby(host, client, name, "Joiner", all);
+    const std::chrono::duration<double, std::milli> elapsed =
+        std::chrono::steady_clock::now() - start;
+    client.session.Close();
+    netmatch::PumpUntil({&host}, [&] { return host.session.GetPlayerCount() == 1; });
+    host.lobby.SendChangedSeats();
+    return {joined, elapsed.count()};
+}
+
 void BM_JoinDuringAFloodFromAnotherAddress(benchmark::State& state)
 {
     netmatch::Computer host;
@@ -725,29 +752,99 @@ void BM_JoinDuringAFloodFromAnotherAddress(benchmark::State& state)
     for (auto _ : state)
     {
         Flood(flood, host);
-        netmatch::Computer client;
-        const std::vector<netmatch::Computer*> all{&host, &client};
-        const auto start = std::chrono::steady_clock::now();
-        const bool joined = netmatch::JoinLobby(host, client, "Flooded", "Joiner", all);
-        const std::chrono::duration<double, std::milli> elapsed =
-            std::chrono::steady_clock::now() - start;
-        if (!joined)
+        const JoinTry tried = TryToJoin(host, "Flooded");
+        if (!tried.joined)
         {
             state.SkipWithError("the player did not get in");
             return;
         }
-        latencies.push_back(elapsed.count());
-        state.SetIterationTime(elapsed.count() / 1000.0);
-        // The player leaves and its seat is free again.
-        client.session.Close();
-        netmatch::PumpUntil({&host}, [&] { return host.session.GetPlayerCount() == 1; });
-        host.play.status.seatsChanged = 0;
+        latencies.push_back(tried.ms);
+        state.SetIterationTime(tried.ms / 1000.0);
     }
     ReportLatencies(state, latencies);
 }
 BENCHMARK(BM_JoinDuringAFloodFromAnotherAddress)
     ->UseManualTime()
     ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+
+// A player's tries to join (search at the address, connection, seat) while 4 connections from each
+// of a number of addresses say nothing and are opened again the moment they close, on a thread of
+// their own as another program's would be (0 addresses: no storm), every computer working once a
+// frame of the given milliseconds (0: as fast as it can); with a third number, the storm gives up
+// an opening not completed within that many milliseconds. Counted: the tries seated, the host's
+// passes a second and the time of its work in a pass.
+void BM_JoinDuringASilentStormFromManyAddresses(benchmark::State& state)
+{
+    netmatch::Computer host;
+    if (!netmatch::HostLobby(host, "Stormed", {SeatLocalHuman, SeatFree, SeatAiProfessional}))
+    {
+        state.SkipWithError("cannot host");
+        return;
+    }
+    constexpr int PER_ADDRESS = 4;
+    const auto addresses = static_cast<int>(state.range(0));
+    const auto frame = std::chrono::milliseconds(state.range(1));
+    nettest::SilentStorm storm(host.session.GetListenPort(), addresses, PER_ADDRESS,
+                               static_cast<int>(state.range(2)));
+    std::atomic<bool> stop{false};
+    std::thread stormer(
+        [&]
+        {
+            constexpr int WAIT_MS = 10;
+            while (!stop)
+            {
+                storm.Renew(WAIT_MS);
+            }
+        });
+    netmatch::PumpUntil(
+        {&host},
+        [&] { return storm.Reopened() >= static_cast<uint64_t>(addresses * PER_ADDRESS); });
+
+    constexpr auto PASSES_WINDOW = std::chrono::seconds(2);
+    int passes = 0;
+    std::chrono::duration<double, std::micro> working{0};
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < PASSES_WINDOW)
+    {
+        const auto passStart = std::chrono::steady_clock::now();
+        host.session.Pump();
+        working += std::chrono::steady_clock::now() - passStart;
+        ++passes;
+        std::this_thread::sleep_for(frame);
+    }
+    netmatch::ExtraWork() = [frame] { std::this_thread::sleep_for(frame); };
+    const uint64_t reopenedBefore = storm.Reopened();
+    const auto triesStart = std::chrono::steady_clock::now();
+    int seated = 0;
+    std::vector<double> latencies;
+    for (auto _ : state)
+    {
+        const JoinTry tried = TryToJoin(host, "Stormed");
+        seated += tried.joined ? 1 : 0;
+        latencies.push_back(tried.ms);
+        state.SetIterationTime(tried.ms / 1000.0);
+    }
+    const std::chrono::duration<double> triesTime = std::chrono::steady_clock::now() - triesStart;
+    netmatch::ExtraWork() = {};
+    stop = true;
+    stormer.join();
+    state.counters["seated"] = seated;
+    state.counters["host_passes_per_s"] =
+        passes / std::chrono::duration<double>(PASSES_WINDOW).count();
+    state.counters["host_pass_us"] = working.count() / passes;
+    state.counters["reopened_per_s"] =
+        static_cast<double>(storm.Reopened() - reopenedBefore) / triesTime.count();
+    ReportLatencies(state, latencies);
+}
+BENCHMARK(BM_JoinDuringASilentStormFromManyAddresses)
+    ->Args({0, 0, 0})
+    ->Args({16, 0, 0})
+    ->Args({0, 33, 0})
+    ->Args({16, 33, 0})
+    ->Args({16, 33, 20})
+    ->UseManualTime()
+    ->Iterations(6)
     ->Unit(benchmark::kMillisecond);
 // Valid queries to one host at a set rate a second, on a thread of its own: from 127.0.0.2, or
 // spread in turn over that many addresses of 127.0.2.0/24 (a neighbour with many addresses).

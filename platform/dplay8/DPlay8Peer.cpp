@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dplay8/DPlay8Internal.h"
+#include "dplay8/DPlay8Strangers.h"
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
 
@@ -771,27 +772,32 @@ private:
         Endpoint from;
         while (auto stream = m_listener->Accept(&from))
         {
-            const std::string source = from.GetHost();
-            size_t pending = 0;
-            size_t fromSource = 0;
-            for (const auto& entry : m_connections)
+            std::vector<uint64_t> keys;
+            std::vector<Stranger> waiting;
+            for (const auto& [key, link] : m_connections)
             {
-                if (entry.second->role == Role::Incoming)
+                if (link->role == Role::Incoming && !link->broken)
                 {
-                    ++pending;
-                    fromSource += entry.second->source == source ? 1 : 0;
+                    keys.push_back(key);
+                    waiting.push_back(Stranger{link->source, link->lastReceive});
                 }
             }
-            // More strangers than this at once are turned away unheard, and so are more than a
-            // few from one address: one address that floods the host cannot keep the others out.
-            if (pending >= MAX_PENDING_CONNECTIONS || fromSource >= MAX_PENDING_PER_ADDRESS)
+            const std::string source = from.GetHost();
+            const Admission admission = AdmitStranger(waiting, source);
+            if (admission.verdict == Admission::TurnAway)
             {
                 continue;
+            }
+            // The stranger that makes room is closed with the pass's other broken links.
+            if (admission.verdict == Admission::Replace)
+            {
+                Find(keys[admission.replaced])->broken = true;
             }
             Connection& link = AddConnection(Role::Incoming, std::move(stream));
             link.source = source;
             link.deadline = now + HANDSHAKE_TIMEOUT_MS;
-            if (pending + 1 < PENDING_NEAR_LIMIT)
+            // A place taken in place of another is always near the limit.
+            if (waiting.size() + 1 < PENDING_NEAR_LIMIT)
             {
                 continue;
             }

@@ -369,7 +369,10 @@ std::unique_ptr<Listener> Listener::Open(uint16_t port)
             return nullptr;
         }
     }
-    constexpr int BACKLOG = 16;
+    // Openings the system completes for the host between two passes of its work (a frame or two
+    // apart): a storm from a few dozen addresses fits with room for a player's, which would
+    // otherwise be dropped and tried again by his system only a second later.
+    constexpr int BACKLOG = 128;
     if (listen(fd, BACKLOG) != 0 || !MakeNonBlocking(fd))
     {
         close(fd);

@@ -29,11 +29,6 @@ struct Endpoint
     bool IsUnicast() const;
 };
 
-// What a hosting peer holds of connections that have not yet said what they want: so many in all,
-// so many from one address, and once this many wait, each is given only the short time to speak.
-constexpr size_t MAX_PENDING_CONNECTIONS = 32;
-constexpr size_t MAX_PENDING_PER_ADDRESS = 4;
-constexpr size_t PENDING_NEAR_LIMIT = 24;
 // What a peer reads from one connection in one pass of its work.
 constexpr size_t MAX_READ_PER_WORK = 1u << 20;
 // What a host answers of searches of the local network in one second: to one address, and in

@@ -12,10 +12,12 @@
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "dplay8/DPlay8.h"
+#include "dplay8/DPlay8Strangers.h"
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
 #include "support/CaseNames.h"
@@ -807,6 +809,22 @@ class Strangers
 public:
     void Open(IDirectPlay8ThreadPool* pool, uint16_t port, const std::string& from, int count)
     {
+        for (int i = 0; i < count; ++i)
+        {
+            ASSERT_NO_FATAL_FAILURE(OpenUnheard(port, from, 1));
+            for (int pass = 0; pass < 100 && m_streams.back()->CheckOpen() == 0; ++pass)
+            {
+                pool->DoWork(0, 0);
+            }
+            ASSERT_EQ(m_streams.back()->CheckOpen(), 1);
+            pool->DoWork(0, 0);
+        }
+    }
+
+    // Opens them without giving the host its work: the system completes each opening for the host
+    // while it has room.
+    void OpenUnheard(uint16_t port, const std::string& from, int count)
+    {
         dplay8::Endpoint source;
         dplay8::Endpoint to;
         ASSERT_TRUE(source.Parse(from, 0));
@@ -815,12 +833,32 @@ public:
         {
             m_streams.push_back(dplay8::ConnectTcp(to, &source));
             ASSERT_NE(m_streams.back(), nullptr);
-            for (int pass = 0; pass < 100 && m_streams.back()->CheckOpen() == 0; ++pass)
-            {
-                pool->DoWork(0, 0);
-            }
-            ASSERT_EQ(m_streams.back()->CheckOpen(), 1);
-            pool->DoWork(0, 0);
+        }
+    }
+
+    // The connections opened, once all are or a while has passed.
+    int CountOpen()
+    {
+        const auto open = [&]
+        {
+            return static_cast<int>(std::count_if(m_streams.begin(), m_streams.end(),
+                                                  [](const auto& stream)
+                                                  { return stream->CheckOpen() == 1; }));
+        };
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (open() < static_cast<int>(m_streams.size()) &&
+               std::chrono::steady_clock::now() < end)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return open();
+    }
+
+    void Send(const std::vector<uint8_t>& bytes)
+    {
+        for (const auto& stream : m_streams)
+        {
+            EXPECT_EQ(stream->Write(bytes.data(), bytes.size()), static_cast<long>(bytes.size()));
         }
     }
 
@@ -872,6 +910,79 @@ TEST_F(DPlay8Host, NearTheLimitStrangersHaveOnlyASecondToSpeak)
     ASSERT_GE(few.CountHeld() + crowd.CountHeld(), static_cast<int>(dplay8::PENDING_NEAR_LIMIT));
     WorkAt(now + 1000);
     EXPECT_EQ(few.CountHeld() + crowd.CountHeld(), 0);
+}
+
+TEST_F(DPlay8Host, ANewcomerToAFullHostTakesThePlaceOfTheLongestSilentOfTheAddressHoldingMost)
+{
+    const uint16_t port = Port();
+    // Two places for each of 14 addresses, then four for 127.0.0.2, later: every place is taken.
+    Strangers early;
+    for (int address = 3; address < 17; ++address)
+    {
+        early.Open(pool, port, "127.0.0." + std::to_string(address), 2);
+    }
+    now += 100;
+    std::vector<Strangers> most(4);
+    for (Strangers& one : most)
+    {
+        one.Open(pool, port, "127.0.0.2", 1);
+        now += 10;
+    }
+    const auto heldOf = [&]
+    {
+        std::vector<int> held;
+        for (Strangers& one : most)
+        {
+            held.push_back(one.CountHeld());
+        }
+        return held;
+    };
+    ASSERT_EQ(early.CountHeld(), 28);
+    ASSERT_EQ(heldOf(), (std::vector<int>{1, 1, 1, 1}));
+
+    Strangers newcomers;
+    newcomers.Open(pool, port, "127.0.0.20", 1);
+    EXPECT_EQ(heldOf(), (std::vector<int>{0, 1, 1, 1})) << "127.0.0.2's silent longest made room";
+    EXPECT_EQ(early.CountHeld(), 28) << "though the others have been silent longer";
+    EXPECT_EQ(newcomers.CountHeld(), 1);
+
+    // A byte from the second of 127.0.0.2: it is no longer the silent longest.
+    now += 100;
+    most[1].Send({0});
+    WorkAt(now);
+    newcomers.Open(pool, port, "127.0.0.21", 1);
+    EXPECT_EQ(heldOf(), (std::vector<int>{0, 1, 0, 1}));
+    EXPECT_EQ(newcomers.CountHeld(), 2);
+
+    // Three from three more addresses come in one pass: each takes the place of one still held.
+    Strangers together;
+    for (int address = 22; address < 25; ++address)
+    {
+        together.OpenUnheard(port, "127.0.0." + std::to_string(address), 1);
+    }
+    ASSERT_EQ(together.CountOpen(), 3);
+    WorkAt(now);
+    EXPECT_EQ(together.CountHeld(), 3);
+    int held = early.CountHeld() + newcomers.CountHeld() + together.CountHeld();
+    for (const int one : heldOf())
+    {
+        held += one;
+    }
+    EXPECT_EQ(held, static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS));
+}
+
+TEST_F(DPlay8Host, TheSystemKeepsAStormOfConnectionsAndAPlayersForTheHostsNextPass)
+{
+    // Twice as many as the host has places, from 16 addresses, then a player's. A connection the
+    // system had no room for would be tried again only a second later.
+    const uint16_t port = Port();
+    Strangers storm;
+    for (int address = 1; address <= 16; ++address)
+    {
+        storm.OpenUnheard(port, "127.0.1." + std::to_string(address), 4);
+    }
+    storm.OpenUnheard(port, "127.0.0.1", 1);
+    EXPECT_EQ(storm.CountOpen(), static_cast<int>(2 * dplay8::MAX_PENDING_CONNECTIONS + 1));
 }
 struct TriesCase
 {

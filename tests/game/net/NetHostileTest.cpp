@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "dplay8/DPlay8.h"
+#include "dplay8/DPlay8Strangers.h"
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
 #include "game/rules/GameMoves.h"
 #include "game/rules/GameReferee.h"
 #include "netmatch/NetMatch.h"
+#include "support/net/SilentStorm.h"
 #include "support/net/SlowLine.h"
 #include "support/net/WirePeer.h"
 #include "tests/support/game/RandomPlay.h"
@@ -301,6 +303,40 @@ TEST(NetLobbyUnderAttack, ARealPlayerJoinsAndPlaysWhileAnotherAddressFloodsAndSq
     Doc doc;
     ASSERT_TRUE(netmatch::PlayToEnd(all, doc, 60000));
     EXPECT_EQ(netmatch::Fingerprint(client.game), netmatch::Fingerprint(host.game));
+}
+
+TEST(NetLobbyUnderAttack, APlayerIsSeatedOnEveryTryWhileManyAddressesKeepThePlacesFull)
+{
+    Computer host;
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatFree, SeatAiProfessional}));
+    // Four silent connections from each of 16 addresses: twice the places the host has.
+    constexpr int ADDRESSES = 16;
+    constexpr int PER_ADDRESS = 4;
+    static_assert(ADDRESSES * PER_ADDRESS == 2 * dplay8::MAX_PENDING_CONNECTIONS);
+    nettest::SilentStorm storm(host.session.GetListenPort(), ADDRESSES, PER_ADDRESS);
+    const nettest::PumpStorm pumped(storm);
+    // Every place is taken once the host has closed as many as the storm holds.
+    ASSERT_TRUE(PumpUntil({&host}, [&] { return storm.Reopened() >= ADDRESSES * PER_ADDRESS; }));
+
+    constexpr int TRIES = 6;
+    int seated = 0;
+    for (int attempt = 0; attempt < TRIES; ++attempt)
+    {
+        const uint64_t before = storm.Reopened();
+        Computer client;
+        // The player's computer works after the storm and before the host: in every pass its
+        // connections come in behind the storm's.
+        const std::vector<Computer*> all{&client, &host};
+        const bool joined = netmatch::JoinLobby(host, client, "Ana", "Bea", all);
+        EXPECT_TRUE(joined) << "try " << attempt + 1;
+        EXPECT_GT(storm.Reopened(), before) << "the storm went on through try " << attempt + 1;
+        seated += joined ? 1 : 0;
+        // The player leaves, and the host frees the seat and tells the lobby.
+        client.session.Close();
+        ASSERT_TRUE(PumpUntil({&host}, [&] { return host.session.GetPlayerCount() == 1; }));
+        host.lobby.SendChangedSeats();
+    }
+    EXPECT_EQ(seated, TRIES);
 }
 
 TEST(NetLobbyUnderAttack, APeerThatAsksForNoSeatIsRemovedAfterAFewSeconds)

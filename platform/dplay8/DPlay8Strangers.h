@@ -1,0 +1,55 @@
+// Which strangers a hosting peer holds: connections that have not yet said what they want. A
+// player's join speaks at once; a connection that says nothing only takes a place from him.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dplay8
+{
+// What a hosting peer holds of connections that have not yet said what they want: so many in all,
+// so many from one address, and once this many wait, each is given only the short time to speak.
+constexpr size_t MAX_PENDING_CONNECTIONS = 32;
+constexpr size_t MAX_PENDING_PER_ADDRESS = 4;
+constexpr size_t PENDING_NEAR_LIMIT = 24;
+
+struct StrangerLimits
+{
+    size_t inAll = MAX_PENDING_CONNECTIONS;
+    size_t perAddress = MAX_PENDING_PER_ADDRESS;
+};
+
+// A connection held that has not said what it wants yet.
+struct Stranger
+{
+    // The address it came from.
+    std::string source;
+    // When it came in or last sent a byte.
+    uint64_t lastHeard = 0;
+};
+
+struct Admission
+{
+    enum Verdict
+    {
+        Hold,     // a place is free
+        Replace,  // it takes the place of another, which is closed
+        TurnAway, // its address holds as many places as one may
+    };
+    Verdict verdict = Hold;
+    // Replace: the index among the waiting of the one that gives up its place.
+    size_t replaced = 0;
+};
+
+// What becomes of a connection from source that has just come in, with these strangers waiting
+// (in the order they came). An address at its limit is turned away unheard, so one address cannot
+// keep the others out. When every place is taken, the newcomer is held all the same: the address
+// holding the most places, the newcomer's counted, gives up the one of its places that has been
+// silent longest (the first come of equals). Connections that say nothing, reopened however fast,
+// push out one another: a player's join from an address of its own goes only once every address
+// holds one place, and then after every place older than his, while his first words are read.
+Admission AdmitStranger(const std::vector<Stranger>& waiting, const std::string& source,
+                        const StrangerLimits& limits = StrangerLimits{});
+} // namespace dplay8

@@ -1,0 +1,96 @@
+#include "dplay8/DPlay8Strangers.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/CaseNames.h"
+
+namespace
+{
+using dplay8::Admission;
+using dplay8::Stranger;
+
+// Small limits show each rule: 4 places in all, 2 from one address.
+constexpr dplay8::StrangerLimits LIMITS{4, 2};
+
+struct AdmissionCase
+{
+    const char* name;
+    // The strangers waiting, in the order they came: address and when last heard.
+    std::vector<Stranger> waiting;
+    const char* source;
+    Admission::Verdict verdict;
+    // The index of the stranger that gives up its place, for Replace.
+    size_t replaced;
+};
+
+void PrintTo(const AdmissionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DPlay8Admission : public testing::TestWithParam<AdmissionCase>
+{
+};
+
+TEST_P(DPlay8Admission, AStrangerIsHeldInAFreePlaceOrInPlaceOfAnotherOrTurnedAway)
+{
+    const AdmissionCase& c = GetParam();
+    const Admission admission = dplay8::AdmitStranger(c.waiting, c.source, LIMITS);
+    EXPECT_EQ(admission.verdict, c.verdict);
+    if (c.verdict == Admission::Replace)
+    {
+        EXPECT_EQ(admission.replaced, c.replaced);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DPlay8Admission,
+    testing::Values(
+        AdmissionCase{"the first", {}, "a", Admission::Hold, 0},
+        AdmissionCase{"a free place", {{"a", 10}, {"b", 20}, {"c", 30}}, "a", Admission::Hold, 0},
+        AdmissionCase{"its address at its limit with places free",
+                      {{"a", 10}, {"a", 20}},
+                      "a",
+                      Admission::TurnAway,
+                      0},
+        AdmissionCase{"its address at its limit with every place taken",
+                      {{"a", 10}, {"b", 5}, {"a", 20}, {"c", 6}},
+                      "a",
+                      Admission::TurnAway,
+                      0},
+        AdmissionCase{"every place taken: the address holding most gives up its silent longest",
+                      {{"b", 5}, {"a", 20}, {"c", 6}, {"a", 10}},
+                      "d",
+                      Admission::Replace,
+                      3},
+        AdmissionCase{"one that spoke lately stays before a silent one of its address",
+                      {{"a", 50}, {"b", 5}, {"a", 10}, {"c", 6}},
+                      "d",
+                      Admission::Replace,
+                      2},
+        AdmissionCase{"every address holding one: the silent longest",
+                      {{"b", 30}, {"c", 5}, {"d", 20}, {"e", 10}},
+                      "f",
+                      Admission::Replace,
+                      1},
+        AdmissionCase{"the newcomer's address counts it and gives up its own place",
+                      {{"b", 10}, {"a", 20}, {"c", 5}, {"d", 6}},
+                      "a",
+                      Admission::Replace,
+                      1},
+        AdmissionCase{"two addresses holding most: the silent longest of both",
+                      {{"a", 30}, {"b", 20}, {"a", 40}, {"b", 25}},
+                      "c",
+                      Admission::Replace,
+                      1},
+        AdmissionCase{"equally silent: the first come",
+                      {{"b", 10}, {"c", 10}, {"d", 10}, {"e", 10}},
+                      "f",
+                      Admission::Replace,
+                      0}),
+    CaseName<AdmissionCase>);
+} // namespace
