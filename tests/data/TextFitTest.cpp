@@ -1055,6 +1055,9 @@ void TextFitTest::CheckLobby(const std::string& at, const std::vector<std::strin
     std::vector<PControl*> all;
     Collect(*lobby, all);
 
+    PFontObjMgr& fonts = *PCore::GetInstance().GetFontObjMgr();
+    fonts.SetFont(CaptionFontFace, MenuNew::NAME_MIN_FONT_SIZE, 0);
+    const uint32_t smallest = fonts.GetCurrentFont()->GetHeight();
     std::vector<std::pair<std::string, std::string>> shown;
     const auto check = [&](const std::string& where, const std::string& name, const DrawnName& seen,
                            std::vector<DrawnName>& list)
@@ -1072,6 +1075,10 @@ void TextFitTest::CheckLobby(const std::string& at, const std::vector<std::strin
             {
                 faults.push_back(said + " reads as \"" + other + "\" does");
             }
+        }
+        if (seen.height > smallest && seen.text.find(screens::ELLIPSIS) != std::string::npos)
+        {
+            faults.push_back(said + " is cut at " + std::to_string(seen.height) + " pixels");
         }
         if (!list.empty() && list.front().height != seen.height)
         {
@@ -1182,12 +1189,26 @@ TEST_F(TextFitTest, EveryPlayersNameStaysInItsPlaceAndApartFromTheOthers)
                     }
                     shown.emplace_back(name, seen.text);
                 };
-                // The names of a row or a list, in one size.
-                const auto oneSize =
-                    [&](const std::string& where, const std::vector<DrawnName>& row)
+                // The cell height of a size of the caption face.
+                const auto pixels = [&](uint32_t size)
+                {
+                    fonts.SetFont(CaptionFontFace, size, 0);
+                    return fonts.GetCurrentFont()->GetHeight();
+                };
+                // The names of a row or a list, in one size: the size the longest needs, so that
+                // none of them is cut above the smallest size of its place.
+                const auto oneSize = [&](const std::string& where,
+                                         const std::vector<DrawnName>& row, uint32_t smallest)
                 {
                     for (const DrawnName& name : row)
                     {
+                        if (name.height > smallest &&
+                            name.text.find(screens::ELLIPSIS) != std::string::npos)
+                        {
+                            faults.push_back(at + " " + where + ": \"" + name.text +
+                                             "\" is cut at " + std::to_string(name.height) +
+                                             " pixels");
+                        }
                         if (name.height != row.front().height)
                         {
                             faults.push_back(at + " " + where + ": \"" + name.text + "\" is " +
@@ -1227,7 +1248,7 @@ TEST_F(TextFitTest, EveryPlayersNameStaysInItsPlaceAndApartFromTheOthers)
                                 columnsTop + crownTop),
                           resultsFloor);
                 }
-                oneSize("results", resultNames);
+                oneSize("results", resultNames, pixels(ItemCell::ResultsNamePlace(column).minSize));
 
                 // The high scores: rows of 275 x 29 from (0, 139); a name ends before its row's
                 // score, right-aligned at 225.
@@ -1265,7 +1286,8 @@ TEST_F(TextFitTest, EveryPlayersNameStaysInItsPlaceAndApartFromTheOthers)
                           PRect(10.0f, top, 225.0f - scoreWidth - 2.0f, top + row),
                           highScoresFloor);
                 }
-                oneSize("high scores", listNames);
+                oneSize("high scores", listNames,
+                        pixels(ItemCell::HighScoreNamePlace(0.0f).minSize));
 
                 // The 3D screen's tabs: five plates of 135 x 40 at 630, spread over 748.
                 shown.clear();
@@ -1298,7 +1320,7 @@ TEST_F(TextFitTest, EveryPlayersNameStaysInItsPlaceAndApartFromTheOthers)
                           PRect(left + 2.0f, tabTop, left + tabWidth - 2.0f, tabTop + tabHeight),
                           floor3D);
                 }
-                oneSize("3D tabs", tabNames);
+                oneSize("3D tabs", tabNames, pixels(PlayerTab::NamePlace().minSize));
 
                 // The board's seat panels: the other seats in a row of panels, the main seat's
                 // strip; and the 3D screen's seat strip. Each shows its seat's name as its script
@@ -1319,7 +1341,8 @@ TEST_F(TextFitTest, EveryPlayersNameStaysInItsPlaceAndApartFromTheOthers)
                           opponentNames.back().box, boardFloor);
                     delete panel;
                 }
-                oneSize("the board's seat panels", opponentNames);
+                oneSize("the board's seat panels", opponentNames,
+                        pixels(PlayerView::NAME_MIN_FONT_SIZE));
                 for (size_t seat = 0; seat < lineUp.size(); ++seat)
                 {
                     shown.clear();
