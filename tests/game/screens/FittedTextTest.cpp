@@ -85,16 +85,20 @@ struct PlaceCase
     const char* shown; // the lines, joined, where they are written out
 };
 
+// How a hint line must come out of its box.
+enum class Hint
+{
+    Whole,    // name and hint whole, in the layout's size
+    NameCut,  // the name cut, the hint whole, in the layout's size
+    Smallest, // in the smallest size given
+};
+
 struct HintCase
 {
     const char* what;
     const char* name;
     const char* text;
-    float width;
-    float height;
-    uint32_t size;
-    uint32_t minSize;
-    const char* shown; // written out where the whole is shown
+    Hint hint;
 };
 } // namespace
 
@@ -161,9 +165,14 @@ TEST_F(FittedTextTest, ATextIsShrunkOrCutOnlyAsFarAsItsPlaceDemands)
 
 // A hint line names the acting seat before the hint. Where both fit the box they are shown whole
 // in the layout's size; a long name gives way before the face shrinks, and only a hint too long for
-// the box with any name is written in the smallest size given.
+// the box with any name is written in the smallest size given. The box is the 3D screen's: three
+// lines of the layout's size.
 TEST_F(FittedTextTest, AHintLineShowsTheNameWholeAndInItsSizeWhereTheBoxHoldsIt)
 {
+    constexpr float BOX_WIDTH = 292.0f;
+    constexpr float BOX_HEIGHT = 42.0f;
+    constexpr uint32_t LAYOUT_SIZE = 14;
+    constexpr uint32_t SMALLEST = 12;
     const std::string endless = []
     {
         std::string words;
@@ -174,44 +183,40 @@ TEST_F(FittedTextTest, AHintLineShowsTheNameWholeAndInItsSizeWhereTheBoxHoldsIt)
         return words;
     }();
     const HintCase cases[] = {
-        {"a long name that fits", ROSALIND, ", choose a role.", 292.0f, 42.0f, 14, 10,
-         "Rosalind J\xFCrgen Gr\xF6\xDF"
-         "e, choose a role."},
+        {"a long name that fits", ROSALIND, ", choose a role.", Hint::Whole},
         {"name and hint fill every line of the box", ROSALIND,
          ", choose a building for the island, or pass and keep your doubloons for a later round.",
-         292.0f, 42.0f, 14, 10,
-         "Rosalind J\xFCrgen Gr\xF6\xDF"
-         "e, choose a building for the island, or pass and keep your doubloons for a later round."},
+         Hint::Whole},
         {"the name gives way before the face", BJOERN,
          ", choose a building for the island, or pass and keep your doubloons for a later round "
          "of the game.",
-         292.0f, 42.0f, 14, 10, nullptr},
-        {"no name makes room: the smallest size", "Ann", endless.c_str(), 292.0f, 42.0f, 14, 12,
-         nullptr},
+         Hint::NameCut},
+        {"no name makes room", "Ann", endless.c_str(), Hint::Smallest},
     };
     for (const HintCase& c : cases)
     {
-        PStatic box(nullptr, "Hint", PRect(0, 0, c.width, c.height), nullptr, nullptr);
-        box.SetFontDesc(PFontDesc(FACE, c.size, BOLD));
-        screens::FitNameBeforeText(box, c.name, c.text, c.size, c.minSize);
+        PStatic box(nullptr, "Hint", PRect(0, 0, BOX_WIDTH, BOX_HEIGHT), nullptr, nullptr);
+        box.SetFontDesc(PFontDesc(FACE, LAYOUT_SIZE, BOLD));
+        screens::FitNameBeforeText(box, c.name, c.text, LAYOUT_SIZE, SMALLEST);
         const std::string shown = box.GetText().Str();
         const uint32_t size = box.GetFontDesc().size;
         const std::string what =
             std::string(c.what) + " (\"" + shown + "\" in size " + std::to_string(size) + ")";
-        if (c.shown != nullptr)
+        const std::string text(c.text);
+        switch (c.hint)
         {
-            EXPECT_EQ(shown, c.shown) << what;
-            EXPECT_EQ(size, c.size) << what;
-        }
-        else if (c.text == endless)
-        {
-            EXPECT_EQ(size, c.minSize) << what;
-        }
-        else
-        {
+        case Hint::Whole:
+            EXPECT_EQ(shown, c.name + text) << what;
+            EXPECT_EQ(size, LAYOUT_SIZE) << what;
+            break;
+        case Hint::NameCut:
             EXPECT_NE(shown.find(screens::ELLIPSIS), std::string::npos) << what;
-            EXPECT_EQ(shown.substr(shown.size() - std::string(c.text).size()), c.text) << what;
-            EXPECT_EQ(size, c.size) << what;
+            EXPECT_EQ(shown.substr(shown.size() - text.size()), text) << what;
+            EXPECT_EQ(size, LAYOUT_SIZE) << what;
+            break;
+        case Hint::Smallest:
+            EXPECT_EQ(size, SMALLEST) << what;
+            break;
         }
     }
 }
