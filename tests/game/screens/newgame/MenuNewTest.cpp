@@ -172,8 +172,9 @@ protected:
         return screen;
     }
 
-    // Pumps both sessions and runs a frame of both roots until done holds; done().
-    bool RunUntil(const std::function<bool()>& done, int milliseconds = 8000)
+    // Pumps both sessions and runs a frame of both roots until done holds; done(). Each frame
+    // refreshes the lobbies unless refresh is off.
+    bool RunUntil(const std::function<bool()>& done, int milliseconds = 8000, bool refresh = true)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (!done() && std::chrono::steady_clock::now() < end)
@@ -184,7 +185,8 @@ protected:
                  {static_cast<PControl*>(root.get()), static_cast<PControl*>(guestRoot.get())})
             {
                 parent->OnLoop(40.0f);
-                if (PControl* const lobby = parent->GetDescendant(MenuNew::NAME))
+                PControl* const lobby = parent->GetDescendant(MenuNew::NAME);
+                if (refresh && lobby != nullptr)
                 {
                     lobby->UpdateState();
                 }
@@ -407,6 +409,35 @@ TEST_F(MenuNewTest, ALockedNameBoxShowsALongNameFittedAndTheSeatKeepsItWhole)
               box->GetRect().GetWidth() - box->GetTextOffset().x - PEdit::FIT_MARGIN)
         << shown;
     EXPECT_STREQ(host.seats[0].name, name.c_str());
+}
+
+// Locking the name boxes for a search fits a long name to its box at once, and unlocking them when
+// the search fails shows the whole name at once: a key typed before the next refresh edits the
+// whole name, not the cut one.
+TEST_F(MenuNewTest, LockingOrUnlockingTheNameBoxesRefitsTheNamesAtOnce)
+{
+    dplay8test::SetSearchTargets({"192.0.2.1"});
+    const std::string name = std::string(80, 'N') + " 7";
+    GetOptions()->playerNames[0] = name.c_str();
+    MenuNew* const screen = OpenLobby(guestRoot.get(), guest);
+    Press(screen, "GameTypeArrow");
+    Press(screen, "GameTypeArrow");
+    Control(screen, "ServerIP")->SetText("127.0.0.1:9");
+    screen->UpdateState();
+    ASSERT_EQ(Text(screen, "Name1"), name);
+
+    Press(screen, "Start");
+    ASSERT_TRUE(Control(screen, "Name1")->GetState() & PCS_READONLY);
+    EXPECT_NE(Text(screen, "Name1").find(screens::ELLIPSIS), std::string::npos)
+        << "locked: " << Text(screen, "Name1");
+    // Refreshed while the search runs, then no more till it has failed.
+    screen->UpdateState();
+    ASSERT_TRUE(RunUntil([&] { return Box("NoServerAvailable") != nullptr; }, 8000, false));
+    ASSERT_FALSE(Control(screen, "Name1")->GetState() & PCS_READONLY);
+    EXPECT_EQ(Text(screen, "Name1"), name) << "unlocked";
+    delete Box("NoServerAvailable");
+    delete screen;
+    dplay8test::SetSearchTargets({});
 }
 
 TEST_F(MenuNewTest, StartingALocalGameSeatsEveryTakenSeatOnceInAShuffledOrder)
