@@ -42,117 +42,12 @@
 #include "game/screens/island/Menu3D.h"
 #include "game/screens/menus/HighScoresView.h"
 #include "game/screens/newgame/MenuNew.h"
-#include "gdi/Gdi.h"
 #include "netmatch/NetMatch.h"
+#include "support/GlyphRenderSystem.h"
 #include "tests/support/game/AppTestSupport.h"
 
 namespace
 {
-// A text as a font was asked to draw it: its cell height and where it lies, in device pixels.
-struct DrawCall
-{
-    std::string text;
-    uint32_t height;
-    uint32_t horizontal;
-    uint32_t vertical;
-    RECT box;
-};
-
-// A font that measures as the renderer's does: the glyph layer's advance widths at the cell
-// height the font manager asks for, in the character set of the language. What it is asked to
-// draw it keeps, placed as the renderer places it.
-class GlyphFont : public PFontObj
-{
-public:
-    GlyphFont(const char* face, uint32_t size, uint32_t flags, std::vector<DrawCall>& drawn)
-        : PFontObj(face, size, flags), m_drawn(drawn)
-    {
-        m_dc = CreateCompatibleDC(nullptr);
-        m_font = CreateFontA(
-            static_cast<int>(size), 0, 0, 0, (flags & PFONT_BOLD) != 0 ? FW_BOLD : FW_NORMAL,
-            (flags & PFONT_ITALIC) != 0 ? 1 : 0, 0, 0, PFontObjMgr::DefaultCharset,
-            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH, face);
-        m_old = SelectObject(m_dc, m_font);
-    }
-    ~GlyphFont() override
-    {
-        SelectObject(m_dc, m_old);
-        DeleteObject(m_font);
-        DeleteDC(m_dc);
-    }
-
-    void DrawText(const char* text, int32_t x, int32_t y, const PRGBA&, uint32_t,
-                  uint32_t horizontal, uint32_t vertical, float, float) override
-    {
-        const RECT extent = GetBoundingRect(text);
-        LONG left = x;
-        LONG top = y;
-        if (horizontal == PFONT_HALIGN_RIGHT)
-        {
-            left -= extent.right;
-        }
-        else if (horizontal == PFONT_HALIGN_CENTER)
-        {
-            left -= extent.right / 2;
-        }
-        if (vertical == PFONT_VALIGN_BOTTOM)
-        {
-            top -= extent.bottom;
-        }
-        else if (vertical == PFONT_VALIGN_MIDDLE)
-        {
-            top -= extent.bottom / 2;
-        }
-        m_drawn.push_back({text != nullptr ? text : "", GetHeight(), horizontal, vertical,
-                           RECT{left, top, left + extent.right, top + extent.bottom}});
-    }
-
-    // Lines split at line feeds; characters below the space are not drawn.
-    RECT GetBoundingRect(const char* text) override
-    {
-        LONG width = 0;
-        LONG height = static_cast<LONG>(GetHeight());
-        std::string line;
-        for (const char* at = text != nullptr ? text : "";; ++at)
-        {
-            if (*at == '\n' || *at == '\0')
-            {
-                SIZE size{0, 0};
-                GetTextExtentPointA(m_dc, line.c_str(), static_cast<int>(line.size()), &size);
-                width = std::max(width, size.cx);
-                line.clear();
-                if (*at == '\0')
-                {
-                    break;
-                }
-                height += static_cast<LONG>(GetHeight());
-            }
-            else if (static_cast<uint8_t>(*at) >= ' ')
-            {
-                line += *at;
-            }
-        }
-        return RECT{0, 0, width, height};
-    }
-
-private:
-    std::vector<DrawCall>& m_drawn;
-    HDC m_dc = nullptr;
-    HFONT m_font = nullptr;
-    HGDIOBJ m_old = nullptr;
-};
-
-class GlyphRenderSystem : public RecordingRenderSystem
-{
-public:
-    PFontObj* CreateFont(const char* face, uint32_t size, uint32_t flags) override
-    {
-        return new GlyphFont(face, size, flags, drawn);
-    }
-
-    std::vector<DrawCall> drawn;
-};
-
 struct Language
 {
     const char* file;
@@ -895,12 +790,12 @@ int PlaceIn(float offset, float step, size_t places)
 // The texts drawn, in virtual units, gathered by placeOf (which gives the place of a text's centre,
 // -1 for none) into the names of the places: a name is its lines from the top, as high as the
 // least of them.
-std::vector<DrawnName> NamesDrawnIn(const std::vector<DrawCall>& drawn, const PVector2& scale,
+std::vector<DrawnName> NamesDrawnIn(const std::vector<GlyphText>& drawn, const PVector2& scale,
                                     const std::function<int(const PVector2&)>& placeOf,
                                     size_t places)
 {
     std::vector<DrawnName> names(places);
-    for (const DrawCall& text : drawn)
+    for (const GlyphText& text : drawn)
     {
         const PRect box(static_cast<float>(text.box.left) / scale.x,
                         static_cast<float>(text.box.top) / scale.y,
@@ -1125,7 +1020,7 @@ TEST_F(TextFitTest, EveryPlayersNameStaysInItsPlaceAndApartFromTheOthers)
 {
     UserFolder user;
     Doc doc;
-    std::vector<DrawCall>& drawn = static_cast<GlyphRenderSystem&>(*rs).drawn;
+    std::vector<GlyphText>& drawn = static_cast<GlyphRenderSystem&>(*rs).placed;
     std::vector<NameLineUps> tables(std::begin(LONG_NAMES), std::end(LONG_NAMES));
     tables.insert(tables.end(), std::begin(PEOPLES_NAMES), std::end(PEOPLES_NAMES));
     std::vector<std::string> faults;
