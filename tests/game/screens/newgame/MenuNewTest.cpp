@@ -142,6 +142,17 @@ protected:
         return Control(screen, name)->GetText().Str();
     }
 
+    // Types the letters into the box as the window system reports them.
+    static void Type(PControl* screen, const char* name, const std::u32string& letters)
+    {
+        PControl* const box = Control(screen, name);
+        for (const char32_t typed : letters)
+        {
+            PKeyEvent click(KE_KEY_CLICKED, PInput::KEY_NONE, 0, 0, typed);
+            box->KeyClicked(&click);
+        }
+    }
+
     static bool Shown(PControl* screen, const char* name)
     {
         return Control(screen, name)->IsVisible() != 0;
@@ -336,8 +347,9 @@ TEST_F(MenuNewTest, TheGameTypeCyclesThroughHostAndJoinBackToLocal)
     EXPECT_EQ(Text(screen, "Type2"), "") << "a joining player's other seats wait for the host's";
     EXPECT_FALSE(Enabled(screen, "ServerIPArrow"));
     EXPECT_EQ(Text(screen, "Start"), "FindHost");
-    Control(screen, "ServerIP")->SetText("192.168.1.4");
+    Type(screen, "ServerIP", U"192.168.1.4");
     screen->UpdateState();
+    EXPECT_EQ(Text(screen, "ServerIP"), "192.168.1.4") << "an address is typed into the box";
     EXPECT_EQ(Text(screen, "Start"), "Join");
     EXPECT_FALSE(Enabled(screen, "PlayerArrow2"));
     EXPECT_EQ(Press(screen, "PlayerArrow2"), 1);
@@ -729,6 +741,7 @@ TEST_F(MenuNewTest, AGuestThatHostsNoneIsToldSoAndMayTryAgain)
     dplay8test::SetSearchTargets({});
 }
 
+// The box that names a game found is no address to edit: it takes no keys.
 TEST_F(MenuNewTest, AGuestWithNoAddressFindsTheGamesOnThisComputerAndJoinsTheChosenOne)
 {
     // A name of its own: games of other programs running beside this one may be found too.
@@ -748,14 +761,22 @@ TEST_F(MenuNewTest, AGuestWithNoAddressFindsTheGamesOnThisComputerAndJoinsTheCho
     EXPECT_EQ(Text(screen, "Start"), "FindHost");
     Press(screen, "Start");
     EXPECT_EQ(guest.session.IsEnumPending(), 1);
+    // Not refreshed: the box takes no keys from the moment it shows a game found.
     ASSERT_TRUE(RunUntil(
         [&]
         {
             other.session.Pump();
             // The frame after the search's end takes its last answers.
             return guest.session.IsEnumPending() == 0 && !screen->GetLobby().IsSearching();
-        }));
+        },
+        8000, false));
     EXPECT_EQ(Box("NoServerOnNetwork"), nullptr);
+    const std::string game = Text(screen, "ServerIP");
+    Type(screen, "ServerIP", U"9");
+    EXPECT_EQ(Text(screen, "ServerIP"), game) << "a game found is no address to edit";
+    screen->UpdateState();
+    Type(screen, "ServerIP", U"9");
+    EXPECT_EQ(Text(screen, "ServerIP"), game) << "refreshed";
     EXPECT_FALSE(screen->IsJoining()) << "with no address typed the player chooses the game";
     EXPECT_GE(screen->GetHostNameCount(), 2);
     screen->UpdateState();
