@@ -42,9 +42,9 @@
 #include "game/screens/island/Menu3D.h"
 #include "game/screens/menus/HighScoresView.h"
 #include "game/screens/newgame/MenuNew.h"
-#include "netmatch/NetMatch.h"
 #include "support/GlyphRenderSystem.h"
 #include "tests/support/game/AppTestSupport.h"
+#include "tests/support/game/JoiningLobby.h"
 
 namespace
 {
@@ -820,6 +820,50 @@ std::vector<DrawnName> NamesDrawnIn(const std::vector<GlyphText>& drawn, const P
     return names;
 }
 
+// Names told so far, each with the text it was drawn as.
+using ShownNames = std::vector<std::pair<std::string, std::string>>;
+
+// The faults of a name as it was drawn (said names it): in fewer pixels than floor, the smallest
+// other text of its screen, or reading as another name of shown does. The name joins shown.
+void CheckNameReads(const std::string& said, const std::string& name, const DrawnName& seen,
+                    uint32_t floor, ShownNames& shown, std::vector<std::string>& faults)
+{
+    if (seen.height < floor)
+    {
+        faults.push_back(said + " is " + std::to_string(seen.height) +
+                         " pixels high, the screen's smallest other text " + std::to_string(floor));
+    }
+    for (const auto& [other, otherShown] : shown)
+    {
+        if (other != name && otherShown == seen.text)
+        {
+            faults.push_back(said + " reads as \"" + other + "\" does");
+        }
+    }
+    shown.emplace_back(name, seen.text);
+}
+
+// The faults of the names of a row or a list (where names them), which share one size: the size
+// the longest needs, so that none of them is cut above smallest, the least its place allows.
+void CheckOneSize(const std::string& where, const std::vector<DrawnName>& row, uint32_t smallest,
+                  std::vector<std::string>& faults)
+{
+    for (const DrawnName& name : row)
+    {
+        if (name.height > smallest && name.text.find(screens::ELLIPSIS) != std::string::npos)
+        {
+            faults.push_back(where + ": \"" + name.text + "\" is cut at " +
+                             std::to_string(name.height) + " pixels");
+        }
+        if (name.height != row.front().height)
+        {
+            faults.push_back(where + ": \"" + name.text + "\" is " + std::to_string(name.height) +
+                             " pixels high, \"" + row.front().text + "\" " +
+                             std::to_string(row.front().height));
+        }
+    }
+}
+
 // The game's seats, one for each name, in a started game.
 void SeatNames(Game& game, const std::vector<std::string>& names)
 {
@@ -896,91 +940,29 @@ void TextFitTest::CheckLobby(const std::string& at, const std::vector<std::strin
                              uint32_t codePage, Doc& doc, uint32_t floor,
                              std::vector<std::string>& faults)
 {
-    netmatch::Computer computer;
-    computer.seats.SetOwnCodePage(codePage);
-    auto* const lobby = new MenuNew(root.get(), computer.play, doc);
-    const auto press = [&](const char* source)
-    {
-        PActionEvent event(AE_ACTION_PERFORMED, nullptr, 0);
-        event.SetSrcName(source);
-        lobby->ActionPerformed(&event);
-        lobby->UpdateState();
-    };
-    press("GameTypeArrow");
-    press("GameTypeArrow");
+    JoiningLobby joining(root.get(), doc, codePage);
+    MenuNew* const lobby = joining.screen;
     ASSERT_EQ(lobby->GetGameType(), MenuNew::GameJoin);
-    // The search is never pumped: the games it finds are the ones given here.
-    lobby->GetDescendant("ServerIP")->SetText("127.0.0.1");
-    lobby->UpdateState();
-    press("Start");
     std::vector<StoredName> hosts;
     for (const std::string& name : names)
     {
         hosts.push_back({name.c_str(), codePage});
     }
     hosts.push_back(GERMAN_HOST);
-    for (size_t host = 0; host < hosts.size(); ++host)
-    {
-        IDirectPlay8Address* address = nullptr;
-        DirectPlay8Create(CLSID_DirectPlay8Address, IID_IDirectPlay8Address,
-                          reinterpret_cast<void**>(&address));
-        std::u16string text;
-        for (const char32_t c : NameCharacters(hosts[host]))
-        {
-            text += static_cast<char16_t>(c);
-        }
-        std::vector<WCHAR> sessionName(text.begin(), text.end());
-        sessionName.push_back(0);
-        DPN_APPLICATION_DESC desc{};
-        desc.dwSize = sizeof desc;
-        desc.guidInstance.Data1 = static_cast<uint32_t>(host + 1);
-        desc.pwszSessionName = sessionName.data();
-        DPNMSG_ENUM_HOSTS_RESPONSE response{sizeof response, address, nullptr, &desc, nullptr, 0};
-        NetSession::OnMessage(&computer.session, DPN_MSGID_ENUM_HOSTS_RESPONSE, &response);
-        address->Release();
-    }
-    lobby->OnLoop(0.0f);
-    for (int seat = 0; seat < SeatTable::SEAT_COUNT && static_cast<size_t>(seat) < names.size();
-         ++seat)
-    {
-        computer.seats[seat].name = names[static_cast<size_t>(seat)].c_str();
-        computer.seats[seat].SetSeatType(seat == 0 ? SeatLocalHuman : SeatRemoteHuman);
-    }
-    lobby->UpdateState();
+    joining.Find(hosts);
+    joining.Seat(names);
     std::vector<PControl*> all;
     Collect(*lobby, all);
 
     PFontObjMgr& fonts = *PCore::GetInstance().GetFontObjMgr();
     fonts.SetFont(CaptionFontFace, MenuNew::NAME_MIN_FONT_SIZE, 0);
     const uint32_t smallest = fonts.GetCurrentFont()->GetHeight();
-    std::vector<std::pair<std::string, std::string>> shown;
+    ShownNames shown;
     const auto check = [&](const std::string& where, const std::string& name, const DrawnName& seen,
                            std::vector<DrawnName>& list)
     {
-        const std::string said = at + " " + where + " \"" + name + "\" as \"" + seen.text + "\"";
-        if (seen.height < floor)
-        {
-            faults.push_back(said + " is " + std::to_string(seen.height) +
-                             " pixels high, the screen's smallest other text " +
-                             std::to_string(floor));
-        }
-        for (const auto& [other, otherShown] : shown)
-        {
-            if (other != name && otherShown == seen.text)
-            {
-                faults.push_back(said + " reads as \"" + other + "\" does");
-            }
-        }
-        if (seen.height > smallest && seen.text.find(screens::ELLIPSIS) != std::string::npos)
-        {
-            faults.push_back(said + " is cut at " + std::to_string(seen.height) + " pixels");
-        }
-        if (!list.empty() && list.front().height != seen.height)
-        {
-            faults.push_back(said + " is " + std::to_string(seen.height) + " pixels high, \"" +
-                             list.front().text + "\" " + std::to_string(list.front().height));
-        }
-        shown.emplace_back(name, seen.text);
+        CheckNameReads(at + " " + where + " \"" + name + "\" as \"" + seen.text + "\"", name, seen,
+                       floor, shown, faults);
         list.push_back(seen);
     };
     std::vector<DrawnName> seats;
@@ -992,6 +974,7 @@ void TextFitTest::CheckLobby(const std::string& at, const std::vector<std::strin
         check("MenuNew/" + boxName, names[seat],
               CheckBox(at + " MenuNew/" + boxName, *box, FULL, all, names[seat], faults), seats);
     }
+    CheckOneSize(at + " MenuNew/Name", seats, smallest, faults);
     // The list shows one game at a time; its arrow steps to the next.
     shown.clear();
     std::vector<DrawnName> games;
@@ -1002,9 +985,9 @@ void TextFitTest::CheckLobby(const std::string& at, const std::vector<std::strin
         const std::string name(ShowName(host, codePage));
         check("MenuNew/ServerIP", name,
               CheckBox(at + " MenuNew/ServerIP", *box, FULL, all, name, faults), games);
-        press("ServerIPArrow");
+        joining.Press("ServerIPArrow");
     }
-    delete lobby;
+    CheckOneSize(at + " MenuNew/ServerIP", games, smallest, faults);
 }
 
 } // namespace
@@ -1053,7 +1036,7 @@ TEST_F(TextFitTest, EveryPlayersNameStaysInItsPlaceAndApartFromTheOthers)
             for (const std::vector<std::string>& lineUp : names.lineUps)
             {
                 SeatNames(*doc.GetGame(), lineUp);
-                std::vector<std::pair<std::string, std::string>> shown;
+                ShownNames shown;
                 const auto check = [&](const std::string& where, const std::string& name,
                                        const DrawnName& seen, const PRect& place, uint32_t floor)
                 {
@@ -1069,20 +1052,7 @@ TEST_F(TextFitTest, EveryPlayersNameStaysInItsPlaceAndApartFromTheOthers)
                     {
                         faults.push_back(said + " leaves its place " + RectText(place));
                     }
-                    if (seen.height < floor)
-                    {
-                        faults.push_back(said + " is " + std::to_string(seen.height) +
-                                         " pixels high, the screen's smallest other text " +
-                                         std::to_string(floor));
-                    }
-                    for (const auto& [other, otherShown] : shown)
-                    {
-                        if (other != name && otherShown == seen.text)
-                        {
-                            faults.push_back(said + " reads as \"" + other + "\" does");
-                        }
-                    }
-                    shown.emplace_back(name, seen.text);
+                    CheckNameReads(said, name, seen, floor, shown, faults);
                 };
                 // The cell height of a size of the caption face.
                 const auto pixels = [&](uint32_t size)
@@ -1090,30 +1060,6 @@ TEST_F(TextFitTest, EveryPlayersNameStaysInItsPlaceAndApartFromTheOthers)
                     fonts.SetFont(CaptionFontFace, size, 0);
                     return fonts.GetCurrentFont()->GetHeight();
                 };
-                // The names of a row or a list, in one size: the size the longest needs, so that
-                // none of them is cut above the smallest size of its place.
-                const auto oneSize = [&](const std::string& where,
-                                         const std::vector<DrawnName>& row, uint32_t smallest)
-                {
-                    for (const DrawnName& name : row)
-                    {
-                        if (name.height > smallest &&
-                            name.text.find(screens::ELLIPSIS) != std::string::npos)
-                        {
-                            faults.push_back(at + " " + where + ": \"" + name.text +
-                                             "\" is cut at " + std::to_string(name.height) +
-                                             " pixels");
-                        }
-                        if (name.height != row.front().height)
-                        {
-                            faults.push_back(at + " " + where + ": \"" + name.text + "\" is " +
-                                             std::to_string(name.height) + " pixels high, \"" +
-                                             row.front().text + "\" " +
-                                             std::to_string(row.front().height));
-                        }
-                    }
-                };
-
                 // The results: five columns from (156, 38) of the window at (122, 123); a name
                 // stays on its column's leader picture (2 in from each side) and above the
                 // leader's crown, which stands from 40 below the top.
@@ -1143,7 +1089,8 @@ TEST_F(TextFitTest, EveryPlayersNameStaysInItsPlaceAndApartFromTheOthers)
                                 columnsTop + crownTop),
                           resultsFloor);
                 }
-                oneSize("results", resultNames, pixels(ItemCell::ResultsNamePlace(column).minSize));
+                CheckOneSize(at + " results", resultNames,
+                             pixels(ItemCell::ResultsNamePlace(column).minSize), faults);
 
                 // The high scores: rows of 275 x 29 from (0, 139); a name ends before its row's
                 // score, right-aligned at 225.
@@ -1181,8 +1128,8 @@ TEST_F(TextFitTest, EveryPlayersNameStaysInItsPlaceAndApartFromTheOthers)
                           PRect(10.0f, top, 225.0f - scoreWidth - 2.0f, top + row),
                           highScoresFloor);
                 }
-                oneSize("high scores", listNames,
-                        pixels(ItemCell::HighScoreNamePlace(0.0f).minSize));
+                CheckOneSize(at + " high scores", listNames,
+                             pixels(ItemCell::HighScoreNamePlace(0.0f).minSize), faults);
 
                 // The 3D screen's tabs: five plates of 135 x 40 at 630, spread over 748.
                 shown.clear();
@@ -1215,7 +1162,8 @@ TEST_F(TextFitTest, EveryPlayersNameStaysInItsPlaceAndApartFromTheOthers)
                           PRect(left + 2.0f, tabTop, left + tabWidth - 2.0f, tabTop + tabHeight),
                           floor3D);
                 }
-                oneSize("3D tabs", tabNames, pixels(PlayerTab::NamePlace().minSize));
+                CheckOneSize(at + " 3D tabs", tabNames, pixels(PlayerTab::NamePlace().minSize),
+                             faults);
 
                 // The board's seat panels: the other seats in a row of panels, the main seat's
                 // strip; and the 3D screen's seat strip. Each shows its seat's name as its script
@@ -1236,8 +1184,8 @@ TEST_F(TextFitTest, EveryPlayersNameStaysInItsPlaceAndApartFromTheOthers)
                           opponentNames.back().box, boardFloor);
                     delete panel;
                 }
-                oneSize("the board's seat panels", opponentNames,
-                        pixels(PlayerView::NAME_MIN_FONT_SIZE));
+                CheckOneSize(at + " the board's seat panels", opponentNames,
+                             pixels(PlayerView::NAME_MIN_FONT_SIZE), faults);
                 for (size_t seat = 0; seat < lineUp.size(); ++seat)
                 {
                     shown.clear();
