@@ -155,6 +155,7 @@ public:
     bool IsSearching() const { return m_searching; }
     bool HostsKnown() const { return !m_hostNames.empty(); }
     int GetHostNameCount() const { return static_cast<int>(m_hostNames.size()); }
+    const std::vector<CString>& GetHostNames() const { return m_hostNames; }
     // The found host that "Join" connects to, by its place in the list; 0 while none is known.
     int GetChosenHost() const { return m_selectedHost; }
     // Its session name, empty while no host is known.

@@ -218,6 +218,36 @@ FittedLines FitText(PFontObjMgr& fonts, const char* text, const TextPlace& place
     return lines;
 }
 
+namespace
+{
+// The size a row shares: the smallest that one of its texts takes alone.
+uint32_t SharedSize(PFontObjMgr& fonts, const std::vector<PlacedText>& row)
+{
+    uint32_t shared = UINT32_MAX;
+    for (const PlacedText& placed : row)
+    {
+        shared = std::min(shared, FitText(fonts, placed.text, placed.place).size);
+    }
+    return shared;
+}
+} // namespace
+
+std::vector<FittedLines> FitRow(PFontObjMgr& fonts, const std::vector<PlacedText>& row)
+{
+    const uint32_t shared = SharedSize(fonts, row);
+    std::vector<FittedLines> fitted;
+    for (const PlacedText& placed : row)
+    {
+        // The shared size as both the largest and the smallest: a text that fits whole stands
+        // whole in it, one that does not is cut in it.
+        TextPlace place = placed.place;
+        place.size = shared;
+        place.minSize = shared;
+        fitted.push_back(FitText(fonts, placed.text, place));
+    }
+    return fitted;
+}
+
 void DrawFitted(PFontObjMgr& fonts, const FittedLines& lines, const TextPlace& place, float x,
                 float middle, const PRGBA& colour, uint32_t horizontal)
 {
@@ -235,6 +265,22 @@ void DrawFitted(PFontObjMgr& fonts, const FittedLines& lines, const TextPlace& p
     }
 }
 
+namespace
+{
+// Where FitControlText fits a text: the control's box right of its text offset, less reserve at
+// the right, in the control's face and style. face must outlive the place.
+TextPlace ControlPlace(const PControl& control, const std::string& face, uint32_t largest,
+                       uint32_t minSize, float reserve)
+{
+    const PFontDesc& font = control.GetFontDesc();
+    const PRect box = control.GetRect();
+    const float width = box.GetWidth() - std::fabs(control.GetTextOffset().x) - reserve;
+    // An edit box shows one line.
+    const bool twoLines = dynamic_cast<const PEdit*>(&control) == nullptr;
+    return {face.c_str(), font.flags, largest, minSize, width, box.GetHeight(), twoLines};
+}
+} // namespace
+
 void FitControlText(PControl& control, const char* text, uint32_t largest, uint32_t minSize,
                     float reserve)
 {
@@ -245,16 +291,30 @@ void FitControlText(PControl& control, const char* text, uint32_t largest, uint3
         control.SetText(text);
         return;
     }
-    const PRect box = control.GetRect();
-    const float width = box.GetWidth() - std::fabs(control.GetTextOffset().x) - reserve;
-    // An edit box shows one line.
-    const bool twoLines = dynamic_cast<const PEdit*>(&control) == nullptr;
-    const TextPlace place{font.face.Str().c_str(), font.flags, largest, minSize, width,
-                          box.GetHeight(),         twoLines};
-    const FittedLines lines = FitText(*fonts, text, place);
+    const std::string face = font.face.Str();
+    const FittedLines lines =
+        FitText(*fonts, text, ControlPlace(control, face, largest, minSize, reserve));
     font.size = lines.size;
     control.SetFontDesc(font);
     control.SetText(lines.Joined());
+}
+
+uint32_t SharedControlSize(const PControl& control, const std::vector<CString>& texts,
+                           uint32_t largest, uint32_t minSize, float reserve)
+{
+    PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr();
+    if (fonts == nullptr || texts.empty())
+    {
+        return largest;
+    }
+    const std::string face = control.GetFontDesc().face.Str();
+    const TextPlace place = ControlPlace(control, face, largest, minSize, reserve);
+    std::vector<PlacedText> row;
+    for (const CString& text : texts)
+    {
+        row.push_back({text, place});
+    }
+    return SharedSize(*fonts, row);
 }
 
 namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "mfc/MfcString.h"
 
@@ -64,6 +65,19 @@ struct FittedLines
 // chosen font.
 FittedLines FitText(PFontObjMgr& fonts, const char* text, const TextPlace& place);
 
+// A text and the place it is fitted to, one of a row or a list whose texts share one size.
+struct PlacedText
+{
+    CString text;
+    TextPlace place;
+};
+
+// Fits the texts of a row or a list, each to its place, all in one size: the size the text that
+// needs the smallest takes alone (FitText), so that no text of the row stands larger beside a
+// smaller one. Each text stands whole in that size where it can, else it is cut there. Leaves the
+// fonts on the chosen font.
+std::vector<FittedLines> FitRow(PFontObjMgr& fonts, const std::vector<PlacedText>& row);
+
 // Draws the fitted lines in their size, their block centred on middle, each line placed at x by
 // the horizontal alignment (PFONT_HALIGN).
 void DrawFitted(PFontObjMgr& fonts, const FittedLines& lines, const TextPlace& place, float x,
@@ -74,6 +88,11 @@ void DrawFitted(PFontObjMgr& fonts, const FittedLines& lines, const TextPlace& p
 // control's font takes the chosen size and its text the lines (one in an edit box).
 void FitControlText(PControl& control, const char* text, uint32_t largest, uint32_t minSize,
                     float reserve = 0.0f);
+// The size in which every one of the texts would be given to the control by FitControlText (the
+// smallest any of them takes alone), for a row of such controls, one text each, to share: each is
+// then fitted with that size as both its largest and its smallest. largest when texts is empty.
+uint32_t SharedControlSize(const PControl& control, const std::vector<CString>& texts,
+                           uint32_t largest, uint32_t minSize, float reserve = 0.0f);
 
 // The name and the text after it ("Ann, build now.") as the control shows them: the name is cut,
 // keeping its end, as far as it must for the whole to take no more lines than the control holds

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -26,87 +27,27 @@
 #include "data/ArtPacks.h"
 #include "data/ScriptLayout.h"
 #include "game/app/AppHelpers.h"
+#include "game/app/Doc.h"
+#include "game/app/HighScores.h"
 #include "game/app/StoredNames.h"
+#include "game/net/NetSession.h"
+#include "game/net/SeatTable.h"
 #include "game/rules/GameModel.h"
+#include "game/rules/NameCodePage.h"
 #include "game/screens/FittedText.h"
 #include "game/screens/board/ItemCell.h"
+#include "game/screens/board/MenuFinish.h"
 #include "game/screens/board/PanelCello.h"
 #include "game/screens/board/PlayerView.h"
 #include "game/screens/island/Menu3D.h"
+#include "game/screens/menus/HighScoresView.h"
 #include "game/screens/newgame/MenuNew.h"
-#include "gdi/Gdi.h"
+#include "support/GlyphRenderSystem.h"
+#include "tests/support/game/AppTestSupport.h"
+#include "tests/support/game/JoiningLobby.h"
 
 namespace
 {
-// A font that measures as the renderer's does: the glyph layer's advance widths at the cell
-// height the font manager asks for, in the character set of the language.
-class GlyphFont : public PFontObj
-{
-public:
-    GlyphFont(const char* face, uint32_t size, uint32_t flags) : PFontObj(face, size, flags)
-    {
-        m_dc = CreateCompatibleDC(nullptr);
-        m_font = CreateFontA(
-            static_cast<int>(size), 0, 0, 0, (flags & PFONT_BOLD) != 0 ? FW_BOLD : FW_NORMAL,
-            (flags & PFONT_ITALIC) != 0 ? 1 : 0, 0, 0, PFontObjMgr::DefaultCharset,
-            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, VARIABLE_PITCH, face);
-        m_old = SelectObject(m_dc, m_font);
-    }
-    ~GlyphFont() override
-    {
-        SelectObject(m_dc, m_old);
-        DeleteObject(m_font);
-        DeleteDC(m_dc);
-    }
-
-    void DrawText(const char*, int32_t, int32_t, const PRGBA&, uint32_t, uint32_t, uint32_t, float,
-                  float) override
-    {
-    }
-
-    // Lines split at line feeds; characters below the space are not drawn.
-    RECT GetBoundingRect(const char* text) override
-    {
-        LONG width = 0;
-        LONG height = static_cast<LONG>(GetHeight());
-        std::string line;
-        for (const char* at = text != nullptr ? text : "";; ++at)
-        {
-            if (*at == '\n' || *at == '\0')
-            {
-                SIZE size{0, 0};
-                GetTextExtentPointA(m_dc, line.c_str(), static_cast<int>(line.size()), &size);
-                width = std::max(width, size.cx);
-                line.clear();
-                if (*at == '\0')
-                {
-                    break;
-                }
-                height += static_cast<LONG>(GetHeight());
-            }
-            else if (static_cast<uint8_t>(*at) >= ' ')
-            {
-                line += *at;
-            }
-        }
-        return RECT{0, 0, width, height};
-    }
-
-private:
-    HDC m_dc = nullptr;
-    HFONT m_font = nullptr;
-    HGDIOBJ m_old = nullptr;
-};
-
-class GlyphRenderSystem : public RecordingRenderSystem
-{
-public:
-    PFontObj* CreateFont(const char* face, uint32_t size, uint32_t flags) override
-    {
-        return new GlyphFont(face, size, flags);
-    }
-};
-
 struct Language
 {
     const char* file;
@@ -264,9 +205,26 @@ bool Meets(const PRect& a, const PRect& b)
     return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
 }
 
+struct NameScreen;
+struct DrawnName;
+
 class TextFitTest : public scriptlayout::PackedScripts
 {
 protected:
+    // The smallest cell height, in device pixels, of the screen's other texts (NameScreen).
+    uint32_t FloorPixels(const NameScreen& screen);
+    // Checks the panel's name box, as the panel fitted the name into it, as every text of a script
+    // is checked, and gives the name as the box shows it.
+    DrawnName CheckNameBox(const std::string& where, PControl& panel, const PRect& frame,
+                           const std::string& name, std::vector<std::string>& faults);
+    // Checks the names of a joining player's lobby: the seats' names in their locked boxes and the
+    // games found, each named by its host, as the lobby shows them one after the other.
+    DrawnName CheckBox(const std::string& where, const PControl& box, const PRect& frame,
+                       const std::vector<PControl*>& all, const std::string& name,
+                       std::vector<std::string>& faults);
+    void CheckLobby(const std::string& at, const std::vector<std::string>& names, uint32_t codePage,
+                    Doc& doc, uint32_t floor, std::vector<std::string>& faults);
+
     TextFitTest() { rs = std::make_unique<GlyphRenderSystem>(); }
     void TearDown() override
     {
@@ -756,39 +714,300 @@ const NameLineUps LONG_NAMES[] = {
        "\xC8\xE3\xEE\xF0\xFC \xA8\xE6\xE8\xEA\xEE\xE2", "Noel Berenice 2"}}},
 };
 
-// Smaller than this a name is no longer read with ease at 800 x 600.
-constexpr uint32_t LEGIBLE_NAME_SIZE = 11;
+// Names as players bring them, the widest letters 28 times among them, and two that differ only
+// at their end, each line-up with the others' names around it.
+const NameLineUps PEOPLES_NAMES[] = {
+    {"en",
+     {{std::string(28, 'W'), "Maximilian Oberhuber 1", "Maximilian Oberhuber 2",
+       "Bj\xF6rn Wei\xDF-M\xFCller-L\xFC"
+       "denscheid",
+       "Ann"}}},
+    {"de",
+     {{"Maximilian Oberhuber 1", "Maximilian Oberhuber 2", std::string(28, 'W'),
+       "Bj\xF6rn Wei\xDF-M\xFCller-L\xFC"
+       "denscheid",
+       "Wilhelmina von Hohenstein"}}},
+    {"ru",
+     {{std::string(28, '\xC6'),
+       "\xC2\xFF\xF7\xE5\xF1\xEB\xE0\xE2 \xCA\xEE\xED\xF1\xF2\xE0\xED\xF2\xE8\xED\xEE\xEF\xEE\xEB"
+       "\xFC\xF1\xEA\xE8",
+       "Maximilian Oberhuber 1", "Maximilian Oberhuber 2",
+       "\xC8\xE3\xEE\xF0\xFC \xA8\xE6\xE8\xEA\xEE\xE2"}}},
+};
 
-// The fitted lines as drawn: each line aligned at x, the block centred on middle.
-PRect DrawnLines(PFontObjMgr& fonts, const screens::TextPlace& place,
-                 const screens::FittedLines& lines, float x, float middle, PFONT_HALIGN align,
-                 const PVector2& scale)
+// A game found in the lobby that a German player hosts: a joiner of another language shows the
+// name in its own letters.
+const StoredName GERMAN_HOST{"Bj\xF6rn Wei\xDF-M\xFCller-L\xFC"
+                             "denscheid",
+                             NAME_CODE_PAGE_WESTERN};
+
+// A screen on which names are written, and what sets the smallest size a name may take there:
+// every other text the screen always shows, from the scripts laid out on it, less the names' own
+// boxes and the texts shown only at times (a name must stay as large while they are hidden), and
+// the texts the program draws there itself in the caption face.
+struct NameScreen
 {
-    fonts.SetFont(place.face, lines.size, place.flags);
-    const RECT extent = fonts.GetBoundingRect(lines.Joined());
-    const float width = static_cast<float>(extent.right - extent.left) / scale.x;
-    const float height = static_cast<float>(extent.bottom - extent.top) / scale.y;
-    float left = x - width / 2.0f;
-    if (align == PFONT_HALIGN_LEFT)
-    {
-        left = x;
-    }
-    else if (align == PFONT_HALIGN_RIGHT)
-    {
-        left = x - width;
-    }
-    return PRect(left, middle - height / 2.0f, left + width, middle + height / 2.0f);
+    std::vector<const char*> scripts;
+    std::vector<const char*> leftOut;
+    std::vector<uint32_t> captionSizes;
+};
+// The figures of the results and the scores of the high-score list: the tables' size.
+constexpr uint32_t TABLE_SIZE = 24;
+// The results: the note under a tie shows only then.
+const NameScreen RESULTS_SCREEN{{"MenuFinish"}, {"TieBreakNote"}, {TABLE_SIZE}};
+const NameScreen HIGH_SCORES_SCREEN{{"HighScoresView"}, {}, {TABLE_SIZE}};
+const NameScreen SCREEN_3D{{"Menu3D", "Player3DView"}, {"Name"}, {}};
+const NameScreen BOARD{
+    {"SelvanBoard", "PanelConsole", "PanelCello", "OpponentView", "MainPlayerView"}, {"Name"}, {}};
+// The lobby: the chat shows only in a session, and the names are locked while a search runs too.
+const NameScreen LOBBY{
+    {"MenuNew"}, {"Name1", "Name2", "Name3", "Name4", "Name5", "ServerIP", "Dump"}, {}};
+
+// A control that shows a text: an edit box, one with a text, or one whose script gave it a font.
+bool ShowsText(const PControl& control)
+{
+    const PFontDesc& font = control.GetFontDesc();
+    const PFontDesc& unset = PFontDesc::PFD_TAHOMA12;
+    return dynamic_cast<const PEdit*>(&control) != nullptr || !control.GetText().IsEmpty() ||
+           font.face != unset.face || font.size != unset.size || font.flags != unset.flags;
 }
+
+// A name as it was drawn: its lines joined, in one cell height, where its lines lie together.
+struct DrawnName
+{
+    std::string text;
+    uint32_t height = 0;
+    PRect box;
+};
+
+// The place an offset falls in, places step apart from 0, or -1 outside all of them.
+int PlaceIn(float offset, float step, size_t places)
+{
+    const float place = std::floor(offset / step);
+    return place >= 0.0f && place < static_cast<float>(places) ? static_cast<int>(place) : -1;
+}
+
+// The texts drawn, in virtual units, gathered by placeOf (which gives the place of a text's centre,
+// -1 for none) into the names of the places: a name is its lines from the top, as high as the
+// least of them.
+std::vector<DrawnName> NamesDrawnIn(const std::vector<GlyphText>& drawn, const PVector2& scale,
+                                    const std::function<int(const PVector2&)>& placeOf,
+                                    size_t places)
+{
+    std::vector<DrawnName> names(places);
+    for (const GlyphText& text : drawn)
+    {
+        const PRect box(static_cast<float>(text.box.left) / scale.x,
+                        static_cast<float>(text.box.top) / scale.y,
+                        static_cast<float>(text.box.right) / scale.x,
+                        static_cast<float>(text.box.bottom) / scale.y);
+        const int place = placeOf(box.GetCenter());
+        if (place < 0 || text.text.empty())
+        {
+            continue;
+        }
+        DrawnName& name = names[static_cast<size_t>(place)];
+        if (name.text.empty())
+        {
+            name = {text.text, text.height, box};
+            continue;
+        }
+        name.text += "\n" + text.text;
+        name.height = std::min(name.height, text.height);
+        name.box = PRect(std::min(name.box.x1, box.x1), std::min(name.box.y1, box.y1),
+                         std::max(name.box.x2, box.x2), std::max(name.box.y2, box.y2));
+    }
+    return names;
+}
+
+// Names told so far, each with the text it was drawn as.
+using ShownNames = std::vector<std::pair<std::string, std::string>>;
+
+// The faults of a name as it was drawn (said names it): in fewer pixels than floor, the smallest
+// other text of its screen, or reading as another name of shown does. The name joins shown.
+void CheckNameReads(const std::string& said, const std::string& name, const DrawnName& seen,
+                    uint32_t floor, ShownNames& shown, std::vector<std::string>& faults)
+{
+    if (seen.height < floor)
+    {
+        faults.push_back(said + " is " + std::to_string(seen.height) +
+                         " pixels high, the screen's smallest other text " + std::to_string(floor));
+    }
+    for (const auto& [other, otherShown] : shown)
+    {
+        if (other != name && otherShown == seen.text)
+        {
+            faults.push_back(said + " reads as \"" + other + "\" does");
+        }
+    }
+    shown.emplace_back(name, seen.text);
+}
+
+// The faults of the names of a row or a list (where names them), which share one size: the size
+// the longest needs, so that none of them is cut above smallest, the least its place allows.
+void CheckOneSize(const std::string& where, const std::vector<DrawnName>& row, uint32_t smallest,
+                  std::vector<std::string>& faults)
+{
+    for (const DrawnName& name : row)
+    {
+        if (name.height > smallest && name.text.find(screens::ELLIPSIS) != std::string::npos)
+        {
+            faults.push_back(where + ": \"" + name.text + "\" is cut at " +
+                             std::to_string(name.height) + " pixels");
+        }
+        if (name.height != row.front().height)
+        {
+            faults.push_back(where + ": \"" + name.text + "\" is " + std::to_string(name.height) +
+                             " pixels high, \"" + row.front().text + "\" " +
+                             std::to_string(row.front().height));
+        }
+    }
+}
+
+// The game's seats, one for each name, in a started game.
+void SeatNames(Game& game, const std::vector<std::string>& names)
+{
+    game.Reset();
+    for (size_t seat = 0; seat < names.size(); ++seat)
+    {
+        game.AddPlayer(new Player(static_cast<int32_t>(seat), names[seat].c_str()));
+    }
+    game.Start(0);
+    // The results window enters a game's players into the high scores only once.
+    game.resultsEntered = 1;
+}
+
+uint32_t TextFitTest::FloorPixels(const NameScreen& screen)
+{
+    PFontObjMgr& fonts = *PCore::GetInstance().GetFontObjMgr();
+    uint32_t floor = UINT32_MAX;
+    const auto take = [&] { floor = std::min(floor, fonts.GetCurrentFont()->GetHeight()); };
+    for (const char* script : screen.scripts)
+    {
+        auto* const window = new PWindow(root.get(), script, FULL, nullptr);
+        window->CreateWnd((std::string("lua/") + script + ".lua").c_str());
+        std::vector<PControl*> all;
+        Collect(*window, all);
+        for (const PControl* control : all)
+        {
+            const bool leftOut = std::find_if(screen.leftOut.begin(), screen.leftOut.end(),
+                                              [&](const char* name) {
+                                                  return control->GetName() == name;
+                                              }) != screen.leftOut.end();
+            if (!leftOut && ShowsText(*control))
+            {
+                fonts.SetFont(control->GetFontDesc());
+                take();
+            }
+        }
+        delete window;
+    }
+    for (const uint32_t size : screen.captionSizes)
+    {
+        fonts.SetFont(CaptionFontFace, size, 0);
+        take();
+    }
+    return floor;
+}
+
+DrawnName TextFitTest::CheckNameBox(const std::string& where, PControl& panel, const PRect& frame,
+                                    const std::string& name, std::vector<std::string>& faults)
+{
+    std::vector<PControl*> all;
+    Collect(panel, all);
+    PControl* const box = panel.GetDescendant("Name");
+    if (box == nullptr)
+    {
+        faults.push_back(where + " has no name box");
+        return {};
+    }
+    return CheckBox(where + "/Name", *box, frame, all, name, faults);
+}
+
+DrawnName TextFitTest::CheckBox(const std::string& where, const PControl& box, const PRect& frame,
+                                const std::vector<PControl*>& all, const std::string& name,
+                                std::vector<std::string>& faults)
+{
+    const PString text = box.GetText();
+    CheckText(where + " (\"" + name + "\")", box, text, frame, all, faults);
+    PFontObjMgr& fonts = *PCore::GetInstance().GetFontObjMgr();
+    fonts.SetFont(box.GetFontDesc());
+    const PRect rect = box.GetAbsoluteRect(box.GetVisibleRect());
+    return {text.Str(), fonts.GetCurrentFont()->GetHeight(), DrawnText(box, text, rect)};
+}
+
+void TextFitTest::CheckLobby(const std::string& at, const std::vector<std::string>& names,
+                             uint32_t codePage, Doc& doc, uint32_t floor,
+                             std::vector<std::string>& faults)
+{
+    JoiningLobby joining(root.get(), doc, codePage);
+    MenuNew* const lobby = joining.screen;
+    ASSERT_EQ(lobby->GetGameType(), MenuNew::GameJoin);
+    std::vector<StoredName> hosts;
+    for (const std::string& name : names)
+    {
+        hosts.push_back({name.c_str(), codePage});
+    }
+    hosts.push_back(GERMAN_HOST);
+    joining.Find(hosts);
+    joining.Seat(names);
+    std::vector<PControl*> all;
+    Collect(*lobby, all);
+
+    PFontObjMgr& fonts = *PCore::GetInstance().GetFontObjMgr();
+    fonts.SetFont(CaptionFontFace, MenuNew::NAME_MIN_FONT_SIZE, 0);
+    const uint32_t smallest = fonts.GetCurrentFont()->GetHeight();
+    ShownNames shown;
+    const auto check = [&](const std::string& where, const std::string& name, const DrawnName& seen,
+                           std::vector<DrawnName>& list)
+    {
+        CheckNameReads(at + " " + where + " \"" + name + "\" as \"" + seen.text + "\"", name, seen,
+                       floor, shown, faults);
+        list.push_back(seen);
+    };
+    std::vector<DrawnName> seats;
+    for (size_t seat = 0; seat < names.size(); ++seat)
+    {
+        const std::string boxName = "Name" + std::to_string(seat + 1);
+        const PControl* const box = lobby->GetDescendant(boxName.c_str());
+        ASSERT_NE(box, nullptr) << boxName;
+        check("MenuNew/" + boxName, names[seat],
+              CheckBox(at + " MenuNew/" + boxName, *box, FULL, all, names[seat], faults), seats);
+    }
+    CheckOneSize(at + " MenuNew/Name", seats, smallest, faults);
+    // The list shows one game at a time; its arrow steps to the next.
+    shown.clear();
+    std::vector<DrawnName> games;
+    ASSERT_EQ(lobby->GetHostNameCount(), static_cast<int>(hosts.size())) << at;
+    for (const StoredName& host : hosts)
+    {
+        const PControl* const box = lobby->GetDescendant("ServerIP");
+        const std::string name(ShowName(host, codePage));
+        check("MenuNew/ServerIP", name,
+              CheckBox(at + " MenuNew/ServerIP", *box, FULL, all, name, faults), games);
+        joining.Press("ServerIPArrow");
+    }
+    CheckOneSize(at + " MenuNew/ServerIP", games, smallest, faults);
+}
+
 } // namespace
 
 // Wherever a seat's name is written (the results, the high scores, the board's seat panels and the
-// main seat's strip, the 3D screen's tabs and seat strip, the lobby's name boxes, the log and the
-// chat of every screen, the hint lines), the longest names in every seat stay inside their places,
-// in a size still read with ease, and two seats whose names differ never read alike.
+// main seat's strip, the 3D screen's tabs and seat strip, the lobby's name boxes and its list of
+// games found, the log and the chat of every screen, the hint lines), the longest names in every
+// seat stay inside their places and two seats whose names differ never read alike; no name is
+// drawn in fewer pixels than the smallest other text of its screen, at either display; and the
+// names of one row of seats or one list share one size. The screens draw and fit the names
+// themselves, from a game, a high-score list and a lobby of these names.
 TEST_F(TextFitTest, EveryPlayersNameStaysInItsPlaceAndApartFromTheOthers)
 {
+    UserFolder user;
+    Doc doc;
+    std::vector<GlyphText>& drawn = static_cast<GlyphRenderSystem&>(*rs).placed;
+    std::vector<NameLineUps> tables(std::begin(LONG_NAMES), std::end(LONG_NAMES));
+    tables.insert(tables.end(), std::begin(PEOPLES_NAMES), std::end(PEOPLES_NAMES));
     std::vector<std::string> faults;
-    for (const NameLineUps& names : LONG_NAMES)
+    for (const NameLineUps& names : tables)
     {
         const Language& language = *std::find_if(
             std::begin(LANGUAGES), std::end(LANGUAGES),
@@ -798,6 +1017,8 @@ TEST_F(TextFitTest, EveryPlayersNameStaysInItsPlaceAndApartFromTheOthers)
         PFontObjMgr::DefaultCharset = language.charset;
         CaptionFontFace =
             language.charset == CHARSET_CYRILLIC ? CAPTION_FACE_CYRILLIC : CAPTION_FACE;
+        const uint32_t codePage =
+            language.charset == CHARSET_CYRILLIC ? NAME_CODE_PAGE_CYRILLIC : NAME_CODE_PAGE_WESTERN;
         for (const Display& display : DISPLAYS)
         {
             PCore::GetInstance().GetFontObjMgr()->Destroy();
@@ -807,151 +1028,190 @@ TEST_F(TextFitTest, EveryPlayersNameStaysInItsPlaceAndApartFromTheOthers)
             const std::string at = std::string(language.name) + " " +
                                    std::to_string(display.width) + "x" +
                                    std::to_string(display.height);
+            const uint32_t resultsFloor = FloorPixels(RESULTS_SCREEN);
+            const uint32_t highScoresFloor = FloorPixels(HIGH_SCORES_SCREEN);
+            const uint32_t floor3D = FloorPixels(SCREEN_3D);
+            const uint32_t boardFloor = FloorPixels(BOARD);
+            const uint32_t lobbyFloor = FloorPixels(LOBBY);
             for (const std::vector<std::string>& lineUp : names.lineUps)
             {
-                std::vector<std::pair<std::string, std::string>> shown;
+                SeatNames(*doc.GetGame(), lineUp);
+                ShownNames shown;
                 const auto check = [&](const std::string& where, const std::string& name,
-                                       const screens::FittedLines& lines, const PRect& drawn,
-                                       const PRect& place)
+                                       const DrawnName& seen, const PRect& place, uint32_t floor)
                 {
                     const std::string said = at + " " + where + " \"" + name + "\" as \"" +
-                                             std::string(lines.Joined()) + "\" at " +
-                                             RectText(drawn);
-                    if (!Within(drawn, place, 0.0f))
+                                             seen.text + "\" at " + RectText(seen.box);
+                    if (seen.text.empty())
+                    {
+                        faults.push_back(said + " is not drawn");
+                        return;
+                    }
+                    // The renderer places a text on whole device pixels.
+                    if (!Within(seen.box, place, 1.0f / std::min(scale.x, scale.y)))
                     {
                         faults.push_back(said + " leaves its place " + RectText(place));
                     }
-                    if (lines.size < LEGIBLE_NAME_SIZE)
-                    {
-                        faults.push_back(said + " is written in size " +
-                                         std::to_string(lines.size));
-                    }
-                    for (const auto& [other, otherShown] : shown)
-                    {
-                        if (other != name && otherShown == std::string(lines.Joined()))
-                        {
-                            faults.push_back(said + " reads as \"" + other + "\" does");
-                        }
-                    }
-                    shown.emplace_back(name, std::string(lines.Joined()));
+                    CheckNameReads(said, name, seen, floor, shown, faults);
                 };
-
+                // The cell height of a size of the caption face.
+                const auto pixels = [&](uint32_t size)
+                {
+                    fonts.SetFont(CaptionFontFace, size, 0);
+                    return fonts.GetCurrentFont()->GetHeight();
+                };
                 // The results: five columns from (156, 38) of the window at (122, 123); a name
                 // stays on its column's leader picture (2 in from each side) and above the
                 // leader's crown, which stands from 40 below the top.
                 shown.clear();
+                constexpr float columnsLeft = 122.0f + 156.0f;
+                constexpr float columnsTop = 123.0f + 38.0f;
+                constexpr float column = 113.0f;
                 constexpr float crownTop = 40.0f;
+                drawn.clear();
+                auto* const results = new MenuFinish(root.get(), 0);
+                results->Render();
+                delete results;
+                const std::vector<DrawnName> resultNames = NamesDrawnIn(
+                    drawn, scale,
+                    [&](const PVector2& centre)
+                    {
+                        return centre.y >= columnsTop && centre.y < columnsTop + crownTop
+                                   ? PlaceIn(centre.x - columnsLeft, column, lineUp.size())
+                                   : -1;
+                    },
+                    lineUp.size());
                 for (size_t seat = 0; seat < lineUp.size(); ++seat)
                 {
-                    const float left = 122.0f + 156.0f + 113.0f * static_cast<float>(seat);
-                    const float top = 123.0f + 38.0f;
-                    const screens::TextPlace place = ItemCell::ResultsNamePlace(113.0f);
-                    const screens::FittedLines lines =
-                        screens::FitText(fonts, lineUp[seat].c_str(), place);
-                    const PRect drawn =
-                        DrawnLines(fonts, place, lines, left + 113.0f / 2.0f,
-                                   top + ItemCell::RESULTS_NAME_MIDDLE, PFONT_HALIGN_CENTER, scale);
-                    check("results", lineUp[seat], lines, drawn,
-                          PRect(left + 2.0f, top + 2.0f, left + 111.0f, top + crownTop));
+                    const float left = columnsLeft + column * static_cast<float>(seat);
+                    check("results", lineUp[seat], resultNames[seat],
+                          PRect(left + 2.0f, columnsTop + 2.0f, left + column - 2.0f,
+                                columnsTop + crownTop),
+                          resultsFloor);
                 }
+                CheckOneSize(at + " results", resultNames,
+                             pixels(ItemCell::ResultsNamePlace(column).minSize), faults);
 
-                // The high scores: rows of 275 x 29 from (0, 139); a name ends before the widest
+                // The high scores: rows of 275 x 29 from (0, 139); a name ends before its row's
                 // score, right-aligned at 225.
                 shown.clear();
-                fonts.SetFont(CaptionFontFace, 24, 0);
-                const float scoreWidth = screens::TextWidth(fonts, "188");
-                for (size_t row = 0; row < lineUp.size(); ++row)
+                constexpr float rowsTop = 139.0f;
+                constexpr float row = 29.0f;
+                doc.HighScores.Clear();
+                doc.HighScorePlayers = static_cast<int>(lineUp.size());
+                doc.HighScoreEdition = 0;
+                constexpr int bestScore = 60;
+                for (size_t place = 0; place < lineUp.size(); ++place)
                 {
-                    const float top = 139.0f + 29.0f * static_cast<float>(row);
-                    const screens::TextPlace place = ItemCell::HighScoreNamePlace(scoreWidth);
-                    const screens::FittedLines lines =
-                        screens::FitText(fonts, lineUp[row].c_str(), place);
-                    const PRect drawn = DrawnLines(fonts, place, lines, 10.0f, top + 14.5f,
-                                                   PFONT_HALIGN_LEFT, scale);
-                    check("high scores", lineUp[row], lines, drawn,
-                          PRect(10.0f, top, 225.0f - scoreWidth - 2.0f, top + 29.0f));
+                    doc.HighScores.Insert(lineUp[place].c_str(),
+                                          bestScore - static_cast<int>(place),
+                                          static_cast<int>(place) + 1, doc.HighScorePlayers, 0);
                 }
+                drawn.clear();
+                auto* const highScores = new HighScoresView(root.get());
+                highScores->Render();
+                delete highScores;
+                const std::vector<DrawnName> listNames = NamesDrawnIn(
+                    drawn, scale,
+                    [&](const PVector2& centre) {
+                        return centre.x < 120.0f ? PlaceIn(centre.y - rowsTop, row, lineUp.size())
+                                                 : -1;
+                    },
+                    lineUp.size());
+                for (size_t place = 0; place < lineUp.size(); ++place)
+                {
+                    const float top = rowsTop + row * static_cast<float>(place);
+                    fonts.SetFont(CaptionFontFace, TABLE_SIZE, 0);
+                    const std::string score = std::to_string(bestScore - static_cast<int>(place));
+                    const float scoreWidth = screens::TextWidth(fonts, score.c_str());
+                    check("high scores", lineUp[place], listNames[place],
+                          PRect(10.0f, top, 225.0f - scoreWidth - 2.0f, top + row),
+                          highScoresFloor);
+                }
+                CheckOneSize(at + " high scores", listNames,
+                             pixels(ItemCell::HighScoreNamePlace(0.0f).minSize), faults);
 
                 // The 3D screen's tabs: five plates of 135 x 40 at 630, spread over 748.
                 shown.clear();
+                constexpr float tabsLeft = 28.0f;
+                constexpr float tabStep = 139.0f;
+                constexpr float tabTop = 630.0f;
+                constexpr float tabWidth = 135.0f;
+                constexpr float tabHeight = 40.0f;
+                drawn.clear();
                 for (size_t seat = 0; seat < lineUp.size(); ++seat)
                 {
-                    const float left = 28.0f + 139.0f * static_cast<float>(seat);
-                    const screens::TextPlace place = PlayerTab::NamePlace();
-                    const screens::FittedLines lines =
-                        screens::FitText(fonts, lineUp[seat].c_str(), place);
-                    const PRect drawn =
-                        DrawnLines(fonts, place, lines, left + 135.0f / 2.0f,
-                                   630.0f + PlayerTab::NAME_MIDDLE, PFONT_HALIGN_CENTER, scale);
-                    check("3D tab", lineUp[seat], lines, drawn,
-                          PRect(left + 2.0f, 630.0f, left + 133.0f, 670.0f));
+                    auto* const tab = new PlayerTab(root.get(), static_cast<int>(seat));
+                    tab->MoveTo(PVector2(tabsLeft + tabStep * static_cast<float>(seat), tabTop));
+                    tab->Render();
+                    delete tab;
                 }
-
-                // The seat panels of both boards, as their scripts lay out the name among the
-                // role icon, the flag, the doubloons and the chip.
-                const struct
+                const std::vector<DrawnName> tabNames = NamesDrawnIn(
+                    drawn, scale,
+                    [&](const PVector2& centre)
+                    {
+                        return centre.y >= tabTop && centre.y < tabTop + tabHeight
+                                   ? PlaceIn(centre.x - tabsLeft, tabStep, lineUp.size())
+                                   : -1;
+                    },
+                    lineUp.size());
+                for (size_t seat = 0; seat < lineUp.size(); ++seat)
                 {
-                    const char* script;
-                    PRect rect;
-                } panels[] = {{"OpponentView", PRect(9, 550, 188, 691)},
-                              {"MainPlayerView", PRect(28, 242, 672, 302)},
-                              {"Player3DView", PRect(0, 686, 600, 750)}};
-                for (const auto& panel : panels)
+                    const float left = tabsLeft + tabStep * static_cast<float>(seat);
+                    check("3D tab", lineUp[seat], tabNames[seat],
+                          PRect(left + 2.0f, tabTop, left + tabWidth - 2.0f, tabTop + tabHeight),
+                          floor3D);
+                }
+                CheckOneSize(at + " 3D tabs", tabNames, pixels(PlayerTab::NamePlace().minSize),
+                             faults);
+
+                // The board's seat panels: the other seats in a row of panels, the main seat's
+                // strip; and the 3D screen's seat strip. Each shows its seat's name as its script
+                // lays out the name among the role icon, the flag, the doubloons and the chip.
+                shown.clear();
+                doc.MainPlayer = 0;
+                std::vector<DrawnName> opponentNames;
+                for (size_t seat = 1; seat < lineUp.size(); ++seat)
+                {
+                    const float left = 9.0f + 180.0f * static_cast<float>(seat - 1);
+                    const PRect rect(left, 550.0f, left + 179.0f, 691.0f);
+                    auto* const panel =
+                        new OpponentView(root.get(), "Opponent", rect, static_cast<int>(seat));
+                    panel->UpdateState();
+                    opponentNames.push_back(
+                        CheckNameBox(at + " OpponentView", *panel, rect, lineUp[seat], faults));
+                    check("OpponentView/Name", lineUp[seat], opponentNames.back(),
+                          opponentNames.back().box, boardFloor);
+                    delete panel;
+                }
+                CheckOneSize(at + " the board's seat panels", opponentNames,
+                             pixels(PlayerView::NAME_MIN_FONT_SIZE), faults);
+                for (size_t seat = 0; seat < lineUp.size(); ++seat)
                 {
                     shown.clear();
-                    for (const std::string& name : lineUp)
-                    {
-                        auto* const window =
-                            new PWindow(root.get(), panel.script, panel.rect, nullptr);
-                        window->CreateWnd((std::string("lua/") + panel.script + ".lua").c_str());
-                        std::vector<PControl*> all;
-                        Collect(*window, all);
-                        PControl* const box = window->GetDescendant("Name");
-                        ASSERT_NE(box, nullptr) << panel.script;
-                        box->TextWrapped(0);
-                        const uint32_t largest = box->GetFontDesc().size;
-                        screens::FitControlText(*box, name.c_str(), largest,
-                                                PlayerView::NAME_MIN_FONT_SIZE);
-                        std::vector<std::string> panelFaults;
-                        CheckText(at + " " + panel.script + "/Name", *box, box->GetText(),
-                                  panel.rect, all, panelFaults);
-                        faults.insert(faults.end(), panelFaults.begin(), panelFaults.end());
-                        screens::FittedLines lines;
-                        lines.size = box->GetFontDesc().size;
-                        lines.first = static_cast<const char*>(box->GetText());
-                        check(std::string(panel.script) + "/Name", name, lines, PRect(0, 0, 0, 0),
-                              PRect(0, 0, 0, 0));
-                        delete window;
-                    }
+                    doc.MainPlayer = static_cast<int>(seat);
+                    doc.SelectedIsland = static_cast<int>(seat);
+                    auto* const strip = new MainPlayerView(root.get());
+                    strip->UpdateState();
+                    const DrawnName mainName = CheckNameBox(at + " MainPlayerView", *strip,
+                                                            strip->GetRect(), lineUp[seat], faults);
+                    check("MainPlayerView/Name", lineUp[seat], mainName, mainName.box, boardFloor);
+                    delete strip;
+                    auto* const strip3D = new Player3DView(root.get());
+                    strip3D->UpdateState();
+                    const DrawnName name3D = CheckNameBox(at + " Player3DView", *strip3D,
+                                                          strip3D->GetRect(), lineUp[seat], faults);
+                    check("Player3DView/Name", lineUp[seat], name3D, name3D.box, floor3D);
+                    delete strip3D;
                 }
+                doc.MainPlayer = 0;
+                doc.SelectedIsland = 0;
 
-                // The lobby's name boxes, locked while a session runs: joined players' names come
-                // from other computers.
-                shown.clear();
-                auto* const lobby =
-                    new PWindow(root.get(), MenuNew::NAME, PRect(0, 0, 1024, 768), nullptr);
-                lobby->CreateWnd(MenuNew::SCRIPT);
-                std::vector<PControl*> all;
-                Collect(*lobby, all);
-                for (size_t seat = 0; seat < lineUp.size(); ++seat)
-                {
-                    const std::string boxName = "Name" + std::to_string(seat + 1);
-                    PControl* const box = lobby->GetDescendant(boxName.c_str());
-                    ASSERT_NE(box, nullptr) << boxName;
-                    box->ReadOnly(1);
-                    screens::FitControlText(*box, lineUp[seat].c_str(), box->GetFontDesc().size,
-                                            MenuNew::NAME_MIN_FONT_SIZE, PEdit::FIT_MARGIN);
-                    std::vector<std::string> boxFaults;
-                    CheckText(at + " MenuNew/" + boxName, *box, box->GetText(),
-                              PRect(0, 0, 1024, 768), all, boxFaults);
-                    faults.insert(faults.end(), boxFaults.begin(), boxFaults.end());
-                    screens::FittedLines lines;
-                    lines.size = box->GetFontDesc().size;
-                    lines.first = static_cast<const char*>(box->GetText());
-                    check("MenuNew/" + boxName, lineUp[seat], lines, PRect(0, 0, 0, 0),
-                          PRect(0, 0, 0, 0));
-                }
-                delete lobby;
+                // The lobby of a joining player searching for games, its names locked: the
+                // joined players' names come from other computers, the games found from their
+                // hosts, and the list holds a German host's game in every language.
+                CheckLobby(at, lineUp, codePage, doc, lobbyFloor, faults);
+                SeatNames(*doc.GetGame(), lineUp);
 
                 // The hint lines name the acting seat before the hint: a long name gives way, then
                 // the face, so that every hint keeps to its box after any name.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "Core/PConfig.h"
 #include "Core/PCore.h"
@@ -62,14 +63,16 @@ constexpr float HIGH_SCORE_PLACE_X = 270.0f;
 // Space kept between a name and its score.
 constexpr float HIGH_SCORE_NAME_GAP = 8.0f;
 constexpr float HIGH_SCORE_ROW_HEIGHT = 29.0f;
-// A long name shrinks to this size before it is cut; smaller, the caption face grows hard to read
-// at 800 x 600.
-constexpr uint32_t TABLE_NAME_MIN_FONT_SIZE = 16;
+// A long name shrinks to this size before it is cut: the smallest other text of the high-score
+// screen, the labels of its buttons.
+constexpr uint32_t TABLE_NAME_MIN_FONT_SIZE = 20;
 // A results column's name keeps this much from the column's sides (the leader's picture starts 2
 // in), and has the band above the leader's crown (from 40 down) for one or two lines.
 constexpr float RESULTS_NAME_MARGIN = 4.0f;
 constexpr float RESULTS_NAME_HEIGHT = 38.0f;
-constexpr uint32_t RESULTS_NAME_MIN_FONT_SIZE = 14;
+// The smallest other text the results always show: the names of the rows (the note under a tie,
+// smaller, shows only then).
+constexpr uint32_t RESULTS_NAME_MIN_FONT_SIZE = 16;
 void SetFont(const char* face, uint32_t size, uint32_t style)
 {
     if (PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr())
@@ -563,9 +566,16 @@ void ItemCell::RenderResults()
     const float top = cell.y1;
     if (PFontObjMgr* const fonts = PCore::GetInstance().GetFontObjMgr())
     {
+        // Every column's name in the size the longest needs.
         const screens::TextPlace place = ResultsNamePlace(cell.GetWidth());
-        screens::DrawFitted(*fonts, screens::FitText(*fonts, ShownPlayerName(game, seat), place),
-                            place, x, top + RESULTS_NAME_MIDDLE, colour, PFONT_HALIGN_CENTER);
+        std::vector<screens::PlacedText> row;
+        for (int other = 0; game.GetPlayer(other) != nullptr; ++other)
+        {
+            row.push_back({ShownPlayerName(game, other), place});
+        }
+        const std::vector<screens::FittedLines> names = screens::FitRow(*fonts, row);
+        screens::DrawFitted(*fonts, names[static_cast<size_t>(seat)], place, x,
+                            top + RESULTS_NAME_MIDDLE, colour, PFONT_HALIGN_CENTER);
         SetFont(CaptionFontFace, TABLE_FONT_SIZE, 0);
     }
 
@@ -613,6 +623,23 @@ screens::TextPlace ItemCell::HighScoreNamePlace(float scoreWidth)
             false};
 }
 
+std::vector<screens::FittedLines> ItemCell::FitHighScoreNames(PFontObjMgr& fonts, Doc& doc)
+{
+    // Each name ends before its own row's score, all in the size the longest needs.
+    std::vector<screens::PlacedText> row;
+    for (int index = 0; index < HighScoreTable::LIST_LENGTH; ++index)
+    {
+        const char* const entry =
+            doc.HighScores.GetEntryName(index, doc.HighScorePlayers, doc.HighScoreEdition);
+        fonts.SetFont(CaptionFontFace, TABLE_FONT_SIZE, 0);
+        const CString score = NumberText(
+            doc.HighScores.GetEntryScore(index, doc.HighScorePlayers, doc.HighScoreEdition));
+        row.push_back(
+            {entry != nullptr ? entry : "", HighScoreNamePlace(screens::TextWidth(fonts, score))});
+    }
+    return screens::FitRow(fonts, row);
+}
+
 // The stored place is 1-based (the winner 1); any other value shows no place.
 void ItemCell::RenderHighScore(const PVector2& p)
 {
@@ -644,7 +671,8 @@ void ItemCell::RenderHighScore(const PVector2& p)
         // A name in a smaller size stands level with the middle of the row's full-size texts.
         const float middle = p.y + screens::TextHeight(*fonts, "") / 2.0f;
         const screens::TextPlace place = HighScoreNamePlace(screens::TextWidth(*fonts, score));
-        screens::DrawFitted(*fonts, screens::FitText(*fonts, entry, place), place,
+        const std::vector<screens::FittedLines> names = FitHighScoreNames(*fonts, doc);
+        screens::DrawFitted(*fonts, names[static_cast<size_t>(m_index)], place,
                             p.x + HIGH_SCORE_NAME_X, middle, HighScoreColour, PFONT_HALIGN_LEFT);
         SetFont(CaptionFontFace, TABLE_FONT_SIZE, 0);
     }

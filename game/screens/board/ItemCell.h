@@ -4,11 +4,15 @@
 // presses and clicks with the element index.
 #pragma once
 
+#include <vector>
+
 #include "Core/PControl.h"
 #include "game/screens/FittedText.h"
 
+class Doc;
 class Game;
 class ItemGrid;
+class PFontObjMgr;
 
 class ItemCell : public PControl
 {
@@ -73,6 +77,9 @@ private:
     void RenderMenuBuilding(const PVector2& p, int type);
     void RenderResults();
     void RenderHighScore(const PVector2& p);
+    // The names of every row of the high-score list shown (an empty row an empty name), each
+    // ending before its row's score, all in one size.
+    static std::vector<screens::FittedLines> FitHighScoreNames(PFontObjMgr& fonts, Doc& doc);
 
     void UpdateGoods();
     void UpdatePurchase();

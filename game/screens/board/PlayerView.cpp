@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "Core/PCore.h"
 #include "Core/PFont.h"
@@ -63,6 +64,18 @@ const char* SeatTypeTag(int32_t type)
     default:
         return " AI";
     }
+}
+
+// The seat's name as its panel shows it: in debug mode with the kind of seat after it.
+CString PanelName(const Game& game, int seat)
+{
+    CString text = ShownPlayerName(game, seat);
+    const Player* const player = game.GetPlayer(seat);
+    if (PControl::DebugMode && player != nullptr)
+    {
+        text += SeatTypeTag(player->GetSeatType());
+    }
+    return text;
 }
 } // namespace
 
@@ -130,7 +143,7 @@ void PlayerView::UpdateState()
         return;
     }
     const Game& game = *doc->GetGame();
-    UpdateName(*player);
+    UpdateName();
     const bool focus = m_seat == doc->MainPlayer || m_seat == doc->SelectedOpponent ||
                        m_seat == doc->SelectedIsland || m_seat == doc->GamePlayer;
     const uint32_t selected = m_goods->GetSelectedIndex();
@@ -146,25 +159,30 @@ void PlayerView::UpdateState()
                        !game.awaitingGoAhead);
 }
 
-void PlayerView::UpdateName(const Player& player)
+void PlayerView::UpdateName()
 {
     PControl* const name = GetDescendant("Name");
     if (name == nullptr)
     {
         return;
     }
-    CString text = ShownPlayerName(*GetDoc()->GetGame(), m_seat);
-    if (DebugMode)
-    {
-        text += SeatTypeTag(player.GetSeatType());
-    }
+    const Game& game = *GetDoc()->GetGame();
+    const CString text = PanelName(game, m_seat);
     if (m_nameSize == 0)
     {
         name->SetText(text);
     }
     else
     {
-        screens::FitControlText(*name, text, m_nameSize, NAME_MIN_FONT_SIZE);
+        // The panels of one row show their names in the size the longest needs.
+        std::vector<CString> row;
+        for (const int seat : RowSeats())
+        {
+            row.push_back(PanelName(game, seat));
+        }
+        const uint32_t size =
+            screens::SharedControlSize(*name, row, m_nameSize, NAME_MIN_FONT_SIZE);
+        screens::FitControlText(*name, text, size, size);
     }
     name->SetFontColor(m_seat == GetDoc()->GamePlayer ? PlayerNameHi : PlayerName);
 }
@@ -438,6 +456,21 @@ OpponentView::OpponentView(PControl* parent, const char* name, const PRect& rect
 }
 
 OpponentView::~OpponentView() = default;
+
+std::vector<int> OpponentView::RowSeats() const
+{
+    // The board shows every seat but the main one in a row of these panels.
+    std::vector<int> seats;
+    const Doc* const doc = GetDoc();
+    for (int seat = 0; doc != nullptr && doc->GetGame()->GetPlayer(seat) != nullptr; ++seat)
+    {
+        if (seat != doc->MainPlayer)
+        {
+            seats.push_back(seat);
+        }
+    }
+    return seats;
+}
 
 void OpponentView::UpdateState()
 {

@@ -6,6 +6,8 @@
 // panel of each other seat.
 #pragma once
 
+#include <vector>
+
 #include "Core/PControl.h"
 
 class Game;
@@ -33,8 +35,9 @@ public:
     static constexpr const char* GOODS_GRID = "Goods";
     static constexpr const char* TOWN_GRID = "Meridel";
     static constexpr const char* VP_CHIP = "VPChip";
-    // A name too long for its box shrinks to this size before it is cut.
-    static constexpr uint32_t NAME_MIN_FONT_SIZE = 11;
+    // A name too long for its box shrinks to this size before it is cut: the smallest other text
+    // of the board, the goods' counts and the log.
+    static constexpr uint32_t NAME_MIN_FONT_SIZE = 12;
 
 protected:
     // The seat's player of the current game, or null.
@@ -46,9 +49,12 @@ protected:
     // After the panel's script: the name stays off the wrapping, and the size its script gave it
     // is the largest a name is written in.
     void SetUpName();
+    // The seats whose panels stand in one row with this one, this one's among them: their names
+    // share one size.
+    virtual std::vector<int> RowSeats() const { return {m_seat}; }
 
 private:
-    void UpdateName(const Player& player);
+    void UpdateName();
     void UpdateCounts(const Player& player);
     void UpdateFlag(bool focus);
     void UpdatePhase();
@@ -90,4 +96,7 @@ public:
     void MousePressed(PMouseEvent* event) override;
 
     static constexpr const char* GOODS_MASK = "GoodsMask";
+
+protected:
+    std::vector<int> RowSeats() const override;
 };

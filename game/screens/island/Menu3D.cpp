@@ -425,10 +425,16 @@ void PlayerTab::Render()
     {
         return;
     }
+    // Every tab's name in the size the longest needs.
+    const Game& game = *doc->GetGame();
     const screens::TextPlace place = NamePlace();
-    screens::DrawFitted(*fonts,
-                        screens::FitText(*fonts, ShownPlayerName(*doc->GetGame(), m_seat), place),
-                        place, corner.x + Menu3D::TAB_WIDTH / 2.0f, corner.y + NAME_MIDDLE,
+    std::vector<screens::PlacedText> row;
+    for (int seat = 0; game.GetPlayer(seat) != nullptr; ++seat)
+    {
+        row.push_back({ShownPlayerName(game, seat), place});
+    }
+    screens::DrawFitted(*fonts, screens::FitRow(*fonts, row)[static_cast<size_t>(m_seat)], place,
+                        corner.x + Menu3D::TAB_WIDTH / 2.0f, corner.y + NAME_MIDDLE,
                         shown ? TabNameColourShown : TabNameColour, PFONT_HALIGN_CENTER);
 }
 

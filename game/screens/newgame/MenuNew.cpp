@@ -1,5 +1,7 @@
 #include "game/screens/newgame/MenuNew.h"
 
+#include <vector>
+
 #include "Core/PEdit.h"
 #include "Core/PEvent.h"
 #include "Core/PFont.h"
@@ -108,6 +110,10 @@ MenuNew::MenuNew(PControl* parent, NetPlay& net, Doc& doc)
     {
         m_nameSize = name->GetFontDesc().size;
     }
+    if (const PControl* const address = GetDescendant("ServerIP"))
+    {
+        m_addressSize = address->GetFontDesc().size;
+    }
     TheGame().Reset();
     m_doc.SidePanelOpen = false;
     crt::srand(GetTickCount());
@@ -148,10 +154,25 @@ void MenuNew::StoreServerAddress(const CString& address)
 
 void MenuNew::ShowAddress(const CString& text)
 {
-    if (PControl* const address = GetDescendant("ServerIP"))
+    PControl* const address = GetDescendant("ServerIP");
+    if (address == nullptr)
     {
-        address->SetText(text);
+        return;
     }
+    if (!m_lobby.HostsKnown() || m_addressSize == 0)
+    {
+        PFontDesc font = address->GetFontDesc();
+        font.size = m_addressSize != 0 ? m_addressSize : font.size;
+        address->SetFontDesc(font);
+        address->SetText(text);
+        return;
+    }
+    // A found game is named by its host, fitted to the box as a name is everywhere, every game
+    // found in one size; it is no address to edit, and the box takes no keys while it shows one.
+    address->ReadOnly(1);
+    const uint32_t size = screens::SharedControlSize(
+        *address, m_lobby.GetHostNames(), m_addressSize, NAME_MIN_FONT_SIZE, PEdit::FIT_MARGIN);
+    screens::FitControlText(*address, text, size, size, PEdit::FIT_MARGIN);
 }
 
 void MenuNew::LockNames(bool locked)
@@ -240,7 +261,7 @@ void MenuNew::UpdateState()
     }
     if (PControl* const address = GetDescendant("ServerIP"))
     {
-        address->ReadOnly(active ? 1 : 0);
+        address->ReadOnly(active || hostKnown ? 1 : 0);
         m_lobby.SetTypedAddress(static_cast<const char*>(address->GetText()));
     }
     if (PControl* const label = GetDescendant("ServerIPLabel"))
@@ -269,7 +290,16 @@ void MenuNew::ShowName(PControl& box, const char* name) const
 {
     if ((box.GetState() & PCS_READONLY) != 0 && m_nameSize != 0)
     {
-        screens::FitControlText(box, name, m_nameSize, NAME_MIN_FONT_SIZE, PEdit::FIT_MARGIN);
+        // The seats' names in the size the longest needs.
+        const SeatTable& seats = m_lobby.Seats();
+        std::vector<CString> names;
+        for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+        {
+            names.push_back(seats.ShowSeatName(seat));
+        }
+        const uint32_t size = screens::SharedControlSize(box, names, m_nameSize, NAME_MIN_FONT_SIZE,
+                                                         PEdit::FIT_MARGIN);
+        screens::FitControlText(box, name, size, size, PEdit::FIT_MARGIN);
         return;
     }
     PFontDesc font = box.GetFontDesc();

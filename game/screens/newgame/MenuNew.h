@@ -64,8 +64,9 @@ public:
     static constexpr int CHAT_LINES = 35;
     // The note when the player names could not be written.
     static constexpr const char* SAVE_FAILED_KEY = "NamesSaveError";
-    // A locked name box shrinks a long name to this size before it cuts it.
-    static constexpr uint32_t NAME_MIN_FONT_SIZE = 12;
+    // A locked name box, and the box of the games found, shrink a long name to this size before
+    // they cut it: the smallest other text the screen always shows, its game type.
+    static constexpr uint32_t NAME_MIN_FONT_SIZE = 15;
 
 private:
     CString LocalHumanName(int seat) override;
@@ -93,8 +94,9 @@ private:
     NetPlay& m_net;
     Doc& m_doc;
     Lobby m_lobby;
-    // The size the script writes the names in.
+    // The sizes the script writes the names and the address in.
     uint32_t m_nameSize = 0;
+    uint32_t m_addressSize = 0;
 };
 
 // Registers the new-game screen with the screen links and the main menu's "GameNew" button.

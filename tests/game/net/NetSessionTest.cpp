@@ -8,6 +8,7 @@
 
 #include "dplay8/DPlay8Stream.h"
 #include "netmatch/NetMatch.h"
+#include "support/net/FoundHost.h"
 #include "support/net/SlowLine.h"
 
 namespace
@@ -15,35 +16,15 @@ namespace
 using netmatch::Computer;
 using netmatch::PumpUntil;
 
-// A response as the session's enumeration hands it over.
-HRESULT Respond(NetSession& session, uint32_t instance, const wchar_t* name)
-{
-    IDirectPlay8Address* address = nullptr;
-    DirectPlay8Create(CLSID_DirectPlay8Address, IID_IDirectPlay8Address,
-                      reinterpret_cast<void**>(&address));
-    const DWORD port = 5000;
-    address->AddComponent(DPNA_KEY_PORT, &port, sizeof port, DPNA_DATATYPE_DWORD);
-    std::wstring text(name);
-    DPN_APPLICATION_DESC desc{};
-    desc.dwSize = sizeof desc;
-    desc.guidInstance.Data1 = instance;
-    desc.pwszSessionName = text.data();
-    DPNMSG_ENUM_HOSTS_RESPONSE response{sizeof response, address, nullptr, &desc, nullptr, 0};
-    const HRESULT result =
-        NetSession::OnMessage(&session, DPN_MSGID_ENUM_HOSTS_RESPONSE, &response);
-    address->Release();
-    return result;
-}
-
 TEST(NetSessionHostList, KeepsOneRecordPerInstanceAndTheFirstTenHosts)
 {
     NetSession session;
-    Respond(session, 1, L"first");
-    Respond(session, 1, L"first again");
+    AnswerSearch(session, 1, L"first");
+    AnswerSearch(session, 1, L"first again");
     EXPECT_EQ(session.GetHostCount(), 1);
     for (uint32_t instance = 2; instance <= 12; ++instance)
     {
-        Respond(session, instance, (L"host " + std::to_wstring(instance)).c_str());
+        AnswerSearch(session, instance, (L"host " + std::to_wstring(instance)).c_str());
     }
     EXPECT_EQ(session.GetHostCount(), NetSession::MAX_HOSTS);
     char name[64] = "untouched";
@@ -56,7 +37,7 @@ TEST(NetSessionHostList, KeepsOneRecordPerInstanceAndTheFirstTenHosts)
 TEST(NetSessionHostList, GetHostNameRefusesBadIndexesAndShortBuffers)
 {
     NetSession session;
-    Respond(session, 1, L"Selvan Host");
+    AnswerSearch(session, 1, L"Selvan Host");
     char name[32] = "untouched";
     EXPECT_EQ(session.GetHostName(1, name, sizeof name), 0);
     EXPECT_EQ(session.GetHostName(-1, name, sizeof name), 0);

@@ -1,7 +1,8 @@
 // A five-seat game whose players have names as long as the name box takes, in each language at
 // 800 x 600 and 1024 x 768, written as PNG files for a person to look at: the results window over
 // the board at the end (every name stays in its own column), the board, the high scores and the 3D
-// screen mid-way.
+// screen mid-way, and the lobby of a player who joins that game, its list of games found showing a
+// German host's.
 // The pictures are "<screen>-<language>-<width>x<height>.png" in the folder named by QEL_SHOT_DIR
 // (else the build's).
 
@@ -22,12 +23,14 @@
 #include "Core/PWindowMgr.h"
 #include "ShotFixture.h"
 #include "game/app/StoredNames.h"
+#include "game/rules/NameCodePage.h"
 #include "game/screens/board/MenuFinish.h"
 #include "game/screens/board/SelvanBoard.h"
 #include "game/screens/island/Menu3D.h"
 #include "game/screens/menus/HighScoresView.h"
 #include "tests/support/game/AITestGame.h"
 #include "tests/support/game/AppTestSupport.h"
+#include "tests/support/game/JoiningLobby.h"
 
 namespace
 {
@@ -36,6 +39,7 @@ struct ResultsLanguage
     const char* code;
     const char* file;
     uint32_t charset;
+    uint32_t codePage;
     const char* names[5];
 };
 
@@ -44,6 +48,7 @@ const ResultsLanguage RESULTS_LANGUAGES[] = {
     {"en",
      "lang_en.txt",
      0,
+     NAME_CODE_PAGE_WESTERN,
      {"WWWWWWWWWWWWWWWWWWWWWWWWWWWW",
       "Bj\xF6rn Wei\xDF-M\xFCller-L\xFC"
       "denscheid",
@@ -53,6 +58,7 @@ const ResultsLanguage RESULTS_LANGUAGES[] = {
     {"de",
      "lang_de.txt",
      0,
+     NAME_CODE_PAGE_WESTERN,
      {"Bj\xF6rn Wei\xDF-M\xFCller-L\xFC"
       "densch 1",
       "Bj\xF6rn Wei\xDF-M\xFCller-L\xFC"
@@ -61,6 +67,7 @@ const ResultsLanguage RESULTS_LANGUAGES[] = {
     {"ru",
      "lang_ru.txt",
      CHARSET_CYRILLIC,
+     NAME_CODE_PAGE_CYRILLIC,
      {"\xC6\xC6\xC6\xC6\xC6\xC6\xC6\xC6\xC6\xC6\xC6\xC6\xC6\xC6\xC6\xC6\xC6\xC6\xC6\xC6\xC6\xC6\xC6"
       "\xC6\xC6\xC6\xC6\xC6",
       "\xC5\xE2\xE4\xEE\xEA\xE8\xFF \xCA\xEE\xED\xF1\xF2\xE0\xED\xF2\xE8\xED\xEE\xEF\xEE\xEB\xFC"
@@ -248,6 +255,35 @@ TEST_F(ResultsShotTest, TheBoardTheHighScoresAndThe3DScreenShowTheSameLongNames)
             Shoot(ShotName("menu3d", language, display));
             root.reset();
             core.GetSceneMgr()->SetRenderSystem(nullptr);
+        }
+    }
+}
+
+// A player joining the game: the seats' names in their locked boxes, and the list of games found
+// showing a German host's game, then the next one, each name fitted to its box, for a person to
+// look at.
+TEST_F(ResultsShotTest, TheLobbyShowsTheLongNamesAndTheGameFound)
+{
+    for (const ResultsLanguage& language : RESULTS_LANGUAGES)
+    {
+        for (const ResultsDisplay& display : RESULTS_DISPLAYS)
+        {
+            if (!StartIn(language, display, {"Preload.paq", "Selvan.paq"}))
+            {
+                GTEST_SKIP() << "the game's archives are not built";
+            }
+            JoiningLobby joining(root.get(), game->doc, language.codePage);
+            joining.Find({{"Bj\xF6rn Wei\xDF-M\xFCller-L\xFC"
+                           "denscheid",
+                           NAME_CODE_PAGE_WESTERN},
+                          {language.names[0], language.codePage},
+                          {language.names[2], language.codePage}});
+            joining.Seat(
+                std::vector<std::string>(std::begin(language.names), std::end(language.names)));
+            Shoot(ShotName("lobby", language, display));
+            // The next game found: the language's widest name, cut.
+            joining.Press("ServerIPArrow");
+            Shoot(ShotName("lobby-next", language, display));
         }
     }
 }

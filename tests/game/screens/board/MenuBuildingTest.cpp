@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "game/rules/Game.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/tutorial/TutorialController.h"
+#include "support/GlyphRenderSystem.h"
 #include "tests/support/game/MenuOverBoardFixture.h"
 
 namespace
@@ -240,9 +242,12 @@ TEST_F(MenuBuildingTest, CancelClosesTheWindowWithoutBuying)
 }
 
 // The draft: seats of the given types in a game not yet started, the first one on turn.
+// The draft's hint measured as the renderer measures it, where a long name is fitted.
 class MenuBuildingDraftTest : public MenuOverBoardFixture
 {
 protected:
+    MenuBuildingDraftTest() { rs = std::make_unique<GlyphRenderSystem>(); }
+
     void Seat(std::initializer_list<int32_t> types)
     {
         Game& game = *t.game;
@@ -325,6 +330,8 @@ TEST_F(MenuBuildingDraftTest, HumanAndComputerPicksFillTheBoardAndTheGameStartsA
     }
     ASSERT_TRUE(t.game->IsLayoutComplete());
     EXPECT_GE(humanPicks, 5);
+    draft.UpdateState();
+    EXPECT_STREQ(TextOf(draft, "Hint"), "") << "nobody picks any more";
     std::set<int32_t> placed(std::begin(t.game->boardLayout), std::end(t.game->boardLayout));
     EXPECT_EQ(placed.size(), static_cast<size_t>(BOARD_SIZE));
     EXPECT_TRUE(host.calls.empty());

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Core/PFont.h"
 #include "Core/PSprite.h"
 #include "Core/PStatic.h"
+#include "game/screens/FittedText.h"
 #include "game/screens/board/ItemGrid.h"
+#include "support/GlyphRenderSystem.h"
 #include "tests/support/game/PanelFixture.h"
 
 namespace
@@ -59,6 +63,13 @@ protected:
     }
 
     std::unique_ptr<MainPlayerView> main;
+};
+
+// The panels measured as the renderer measures them, where a long name is fitted.
+class PlayerViewNameTest : public PlayerViewTest
+{
+protected:
+    PlayerViewNameTest() { rs = std::make_unique<GlyphRenderSystem>(); }
 };
 
 TEST_F(PlayerViewTest, TheMainStripPlacesItsGridsAndFindsEveryControlOfItsScript)
@@ -122,6 +133,50 @@ TEST_F(PlayerViewTest, InDebugModeTheNameTellsTheSeatsKind)
         t.Seat(0)->SetSeatType(c.type);
         Main().UpdateState();
         EXPECT_EQ(TextOf(Main(), "Name"), std::string(t.Seat(0)->name) + c.tag);
+    }
+}
+
+// A seat's name keeps to its box on the panel: a name that fits is written whole in the layout's
+// size, a longer one smaller or cut, never beyond the box into the counts beside it.
+TEST_F(PlayerViewNameTest, ASeatsNameKeepsToItsBoxOnThePanel)
+{
+    struct Case
+    {
+        const char* name;
+        bool whole; // written whole in the layout's size
+    };
+    const Case cases[] = {
+        {"Ann", true},
+        {"Rosalind J\xFCrgen Gr\xF6\xDF"
+         "e",
+         false},
+        {"WWWWWWWWWWWWWWWWWWWWWWWWWWW1", false},
+    };
+    OpponentView opponent(nullptr, "Opponent1", OpponentRect, 1);
+    PFontObjMgr& fonts = *PCore::GetInstance().GetFontObjMgr();
+    for (PlayerView* const panel : std::vector<PlayerView*>{&Main(), &opponent})
+    {
+        PControl& box = *panel->GetDescendant("Name");
+        const uint32_t layoutSize = box.GetFontDesc().size;
+        const float room = box.GetRect().GetWidth() - std::fabs(box.GetTextOffset().x);
+        for (const Case& c : cases)
+        {
+            t.Seat(panel->GetSeat())->name = c.name;
+            panel->UpdateState();
+            const std::string shown = box.GetText().Str();
+            const uint32_t size = box.GetFontDesc().size;
+            const std::string what = std::string(panel->GetName().Str()) + " \"" + shown +
+                                     "\" in size " + std::to_string(size);
+            fonts.SetFont(box.GetFontDesc());
+            EXPECT_LE(screens::TextWidth(fonts, shown.c_str()), room) << what;
+            EXPECT_LE(screens::TextHeight(fonts, shown.c_str()), box.GetRect().GetHeight()) << what;
+            EXPECT_GE(size, PlayerView::NAME_MIN_FONT_SIZE) << what;
+            if (c.whole)
+            {
+                EXPECT_EQ(shown, c.name) << what;
+                EXPECT_EQ(size, layoutSize) << what;
+            }
+        }
     }
 }
 

@@ -27,6 +27,7 @@
 #include "game/screens/menus/MenuOptions.h"
 #include "game/screens/menus/MenuSaveList.h"
 #include "game/screens/tutorial/TutorialController.h"
+#include "support/GlyphRenderSystem.h"
 #include "tests/support/game/ConsoleFixture.h"
 #include "tests/support/game/GameFixture.h"
 
@@ -60,9 +61,12 @@ class Ending : public PAnimation
 {
 };
 
+// The hint line measured as the renderer measures it, where a long name is fitted.
 class SelvanBoardTest : public ConsoleFixture
 {
 protected:
+    SelvanBoardTest() { rs = std::make_unique<GlyphRenderSystem>(); }
+
     void SetUp() override
     {
         ConsoleFixture::SetUp();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "game/screens/board/PanelCello.h"
 #include "game/screens/island/IslandView.h"
 #include "game/screens/tutorial/TutorialController.h"
+#include "support/GlyphRenderSystem.h"
 #include "tests/support/game/ConsoleFixture.h"
 #include "tests/support/game/PanelFixture.h"
 
@@ -163,6 +165,13 @@ protected:
         Settle(&Root());
         return done;
     }
+};
+
+// The hint line measured as the renderer measures it, where a long name is fitted.
+class Menu3DHintTest : public Menu3DTest
+{
+protected:
+    Menu3DHintTest() { rs = std::make_unique<GlyphRenderSystem>(); }
 };
 
 TEST(Menu3DTabs, TabsShareTheWidthFromTheMarginAndASingleTabStandsAtIt)
@@ -408,4 +417,17 @@ TEST_F(Menu3DTest, TheSeatsStripFollowsTheIslandShown)
     Screen()->UpdateState();
     EXPECT_EQ(strip->GetSeat(), 1);
     EXPECT_EQ(strip->GetGoodsGrid()->GetSeat(), 1);
+}
+
+// The hint line names the acting seat before the hint, set apart by a comma; a long name that
+// leaves the hint room in the line is shown whole.
+TEST_F(Menu3DHintTest, TheHintNamesTheActingSeatBeforeTheHint)
+{
+    const std::string name = "Rosalind J\xFCrgen Gr\xF6\xDF"
+                             "e";
+    t.Seat(2)->name = name.c_str();
+    t.Seat(2)->SetSeatType(SeatLocalHuman);
+    UseKeyLanguage({"Hint.Mayor"});
+    Open()->UpdateState();
+    EXPECT_EQ(Screen()->GetDescendant("Hint")->GetText().Str(), name + ", T:Hint.Mayor");
 }

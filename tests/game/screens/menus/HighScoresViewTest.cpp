@@ -103,25 +103,35 @@ TEST_F(HighScoresViewTest, APlaceNoGameCanGiveShowsNoPlaceText)
 }
 
 // Half the size a character: 225 - 10 - 24 (the score at 24) - 8 leaves 183, 15 characters at
-// 24, 17 at 21 and 22 at the smallest size, 16. A longer name shrinks until it fits, level with
-// the middle of its row; one too long at 16 is cut keeping its end, which tells it from another.
-TEST_F(HighScoresViewTest, ANameTooLongForItsRowShrinksAndIsCutBeforeItsScore)
+// 24, 17 at 21 and 18 at the smallest size, 20, the size of the screen's buttons. The names of a
+// list share the size the longest needs, level with the middle of their rows: a longer name
+// shrinks the list until it fits, and one too long at 20 is cut keeping its end, which tells it
+// from another.
+TEST_F(HighScoresViewTest, ANameTooLongForItsRowShrinksItsListAndIsCutBeforeItsScore)
 {
     doc->HighScores.Insert("Friedrich-Wilhelm", 51, 2, 3, 0);
     doc->HighScores.Insert("Fifteen letters", 50, 3, 3, 0);
-    doc->HighScores.Insert("Wilhelmina Weiss-Mueller 1", 49, 1, 3, 0);
-    doc->HighScores.Insert("Wilhelmina Weiss-Mueller 2", 48, 4, 3, 0);
+    doc->HighScores.Insert("Friedrich-Wilhelm", 51, 2, 4, 0);
+    doc->HighScores.Insert("Wilhelmina Weiss-Mueller 1", 49, 1, 4, 0);
+    doc->HighScores.Insert("Wilhelmina Weiss-Mueller 2", 48, 4, 4, 0);
     auto* const view = new HighScoresView(root.get());
-    const std::vector<std::string> texts = RowTexts(*view);
-    ASSERT_GE(texts.size(), 12u);
-    EXPECT_EQ(texts[0], "Friedrich-Wilhelm@10,140 0");
+    const std::vector<std::string> shrunk = RowTexts(*view);
+    ASSERT_GE(shrunk.size(), 6u);
+    EXPECT_EQ(shrunk[0], "Friedrich-Wilhelm@10,140 0");
     EXPECT_EQ(rs->texts[0].height, 21u);
-    EXPECT_EQ(texts[1], "51@225,139 1");
-    EXPECT_EQ(texts[3], "Fifteen letters@10,168 0");
-    EXPECT_EQ(rs->texts[3].height, 24u);
-    EXPECT_EQ(texts[6], "Wilhelmina We\x85ueller 1@10,201 0");
-    EXPECT_EQ(rs->texts[6].height, 16u);
-    EXPECT_EQ(texts[9], "Wilhelmina We\x85ueller 2@10,230 0");
+    EXPECT_EQ(shrunk[1], "51@225,139 1");
+    EXPECT_EQ(shrunk[3], "Fifteen letters@10,169 0");
+    EXPECT_EQ(rs->texts[3].height, 21u) << "in its list's size";
+
+    doc->HighScorePlayers = 4;
+    const std::vector<std::string> cut = RowTexts(*view);
+    ASSERT_GE(cut.size(), 9u);
+    EXPECT_EQ(cut[0], "Friedrich-Wilhelm@10,141 0");
+    EXPECT_EQ(rs->texts[0].height, 20u);
+    EXPECT_EQ(cut[3], "Wilhelmina\x85ller 1@10,170 0");
+    EXPECT_EQ(rs->texts[3].height, 20u);
+    EXPECT_EQ(cut[6], "Wilhelmina\x85ller 2@10,199 0");
+    EXPECT_EQ(rs->texts[6].height, 20u);
 }
 
 TEST_F(HighScoresViewTest, TheArrowsAndFieldsStepEditionAndPlayerCountRoundTheirRanges)

@@ -142,6 +142,17 @@ protected:
         return Control(screen, name)->GetText().Str();
     }
 
+    // Types the letters into the box as the window system reports them.
+    static void Type(PControl* screen, const char* name, const std::u32string& letters)
+    {
+        PControl* const box = Control(screen, name);
+        for (const char32_t typed : letters)
+        {
+            PKeyEvent click(KE_KEY_CLICKED, PInput::KEY_NONE, 0, 0, typed);
+            box->KeyClicked(&click);
+        }
+    }
+
     static bool Shown(PControl* screen, const char* name)
     {
         return Control(screen, name)->IsVisible() != 0;
@@ -172,8 +183,9 @@ protected:
         return screen;
     }
 
-    // Pumps both sessions and runs a frame of both roots until done holds; done().
-    bool RunUntil(const std::function<bool()>& done, int milliseconds = 8000)
+    // Pumps both sessions and runs a frame of both roots until done holds; done(). Each frame
+    // refreshes the lobbies unless refresh is off.
+    bool RunUntil(const std::function<bool()>& done, int milliseconds = 8000, bool refresh = true)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (!done() && std::chrono::steady_clock::now() < end)
@@ -184,7 +196,8 @@ protected:
                  {static_cast<PControl*>(root.get()), static_cast<PControl*>(guestRoot.get())})
             {
                 parent->OnLoop(40.0f);
-                if (PControl* const lobby = parent->GetDescendant(MenuNew::NAME))
+                PControl* const lobby = parent->GetDescendant(MenuNew::NAME);
+                if (refresh && lobby != nullptr)
                 {
                     lobby->UpdateState();
                 }
@@ -334,8 +347,9 @@ TEST_F(MenuNewTest, TheGameTypeCyclesThroughHostAndJoinBackToLocal)
     EXPECT_EQ(Text(screen, "Type2"), "") << "a joining player's other seats wait for the host's";
     EXPECT_FALSE(Enabled(screen, "ServerIPArrow"));
     EXPECT_EQ(Text(screen, "Start"), "FindHost");
-    Control(screen, "ServerIP")->SetText("192.168.1.4");
+    Type(screen, "ServerIP", U"192.168.1.4");
     screen->UpdateState();
+    EXPECT_EQ(Text(screen, "ServerIP"), "192.168.1.4") << "an address is typed into the box";
     EXPECT_EQ(Text(screen, "Start"), "Join");
     EXPECT_FALSE(Enabled(screen, "PlayerArrow2"));
     EXPECT_EQ(Press(screen, "PlayerArrow2"), 1);
@@ -407,6 +421,35 @@ TEST_F(MenuNewTest, ALockedNameBoxShowsALongNameFittedAndTheSeatKeepsItWhole)
               box->GetRect().GetWidth() - box->GetTextOffset().x - PEdit::FIT_MARGIN)
         << shown;
     EXPECT_STREQ(host.seats[0].name, name.c_str());
+}
+
+// Locking the name boxes for a search fits a long name to its box at once, and unlocking them when
+// the search fails shows the whole name at once: a key typed before the next refresh edits the
+// whole name, not the cut one.
+TEST_F(MenuNewTest, LockingOrUnlockingTheNameBoxesRefitsTheNamesAtOnce)
+{
+    dplay8test::SetSearchTargets({"192.0.2.1"});
+    const std::string name = std::string(80, 'N') + " 7";
+    GetOptions()->playerNames[0] = name.c_str();
+    MenuNew* const screen = OpenLobby(guestRoot.get(), guest);
+    Press(screen, "GameTypeArrow");
+    Press(screen, "GameTypeArrow");
+    Control(screen, "ServerIP")->SetText("127.0.0.1:9");
+    screen->UpdateState();
+    ASSERT_EQ(Text(screen, "Name1"), name);
+
+    Press(screen, "Start");
+    ASSERT_TRUE(Control(screen, "Name1")->GetState() & PCS_READONLY);
+    EXPECT_NE(Text(screen, "Name1").find(screens::ELLIPSIS), std::string::npos)
+        << "locked: " << Text(screen, "Name1");
+    // Refreshed while the search runs, then no more till it has failed.
+    screen->UpdateState();
+    ASSERT_TRUE(RunUntil([&] { return Box("NoServerAvailable") != nullptr; }, 8000, false));
+    ASSERT_FALSE(Control(screen, "Name1")->GetState() & PCS_READONLY);
+    EXPECT_EQ(Text(screen, "Name1"), name) << "unlocked";
+    delete Box("NoServerAvailable");
+    delete screen;
+    dplay8test::SetSearchTargets({});
 }
 
 TEST_F(MenuNewTest, StartingALocalGameSeatsEveryTakenSeatOnceInAShuffledOrder)
@@ -698,6 +741,7 @@ TEST_F(MenuNewTest, AGuestThatHostsNoneIsToldSoAndMayTryAgain)
     dplay8test::SetSearchTargets({});
 }
 
+// The box that names a game found is no address to edit: it takes no keys.
 TEST_F(MenuNewTest, AGuestWithNoAddressFindsTheGamesOnThisComputerAndJoinsTheChosenOne)
 {
     // A name of its own: games of other programs running beside this one may be found too.
@@ -717,14 +761,22 @@ TEST_F(MenuNewTest, AGuestWithNoAddressFindsTheGamesOnThisComputerAndJoinsTheCho
     EXPECT_EQ(Text(screen, "Start"), "FindHost");
     Press(screen, "Start");
     EXPECT_EQ(guest.session.IsEnumPending(), 1);
+    // Not refreshed: the box takes no keys from the moment it shows a game found.
     ASSERT_TRUE(RunUntil(
         [&]
         {
             other.session.Pump();
             // The frame after the search's end takes its last answers.
             return guest.session.IsEnumPending() == 0 && !screen->GetLobby().IsSearching();
-        }));
+        },
+        8000, false));
     EXPECT_EQ(Box("NoServerOnNetwork"), nullptr);
+    const std::string game = Text(screen, "ServerIP");
+    Type(screen, "ServerIP", U"9");
+    EXPECT_EQ(Text(screen, "ServerIP"), game) << "a game found is no address to edit";
+    screen->UpdateState();
+    Type(screen, "ServerIP", U"9");
+    EXPECT_EQ(Text(screen, "ServerIP"), game) << "refreshed";
     EXPECT_FALSE(screen->IsJoining()) << "with no address typed the player chooses the game";
     EXPECT_GE(screen->GetHostNameCount(), 2);
     screen->UpdateState();
