@@ -35,6 +35,9 @@ constexpr uint64_t CONNECT_TIMEOUT_MS = 5000;
 // it queued as long to go out, looking again after each pause.
 constexpr uint64_t LINGER_MS = 2000;
 constexpr auto CLOSE_PAUSE = std::chrono::milliseconds(2);
+// A closing peer waits for a link while it still carries what the peer sent, up to LINGER_MS
+// without progress and this long in all.
+constexpr auto CLOSE_LIMIT = std::chrono::seconds(10);
 // Enumeration defaults: tries, the pause between them and the wait after the last one.
 constexpr DWORD ENUM_DEFAULT_COUNT = 4;
 constexpr DWORD ENUM_DEFAULT_RETRY_MS = 500;
@@ -89,8 +92,12 @@ struct Connection
     FrameReader reader;
     std::vector<uint8_t> out;
     size_t outStart = 0;
-    // Where each queued frame ends in out: the frames not wholly written yet.
-    std::deque<size_t> frameEnds;
+    // The bytes handed to the stream in all, and where each frame not yet wholly on the line ends
+    // among them: a frame is unsent while this program or the system holds a byte of it.
+    uint64_t written = 0;
+    std::deque<uint64_t> frameEnds;
+    // Closing: this side has written its end.
+    bool halfClosed = false;
     uint64_t lastReceive = 0;
     uint64_t lastSend = 0;
     uint64_t deadline = 0;
@@ -421,15 +428,21 @@ public:
         {
             return DPNERR_INVALIDPLAYER;
         }
-        const Connection* const link = Find(found->second.connection);
+        Connection* const link = Find(found->second.connection);
         const bool queued = link != nullptr && !link->broken;
+        if (queued)
+        {
+            Settle(*link);
+        }
         if (messages != nullptr)
         {
             *messages = queued ? static_cast<DWORD>(link->frameEnds.size()) : 0;
         }
         if (bytes != nullptr)
         {
-            *bytes = queued ? static_cast<DWORD>(link->out.size() - link->outStart) : 0;
+            *bytes = queued ? static_cast<DWORD>(link->out.size() - link->outStart +
+                                                 link->stream->CountUnsent())
+                            : 0;
         }
         return DPN_OK;
     }
@@ -655,30 +668,92 @@ private:
             return;
         }
         link->out.insert(link->out.end(), bytes.begin(), bytes.end());
-        link->frameEnds.push_back(link->out.size());
+        link->frameEnds.push_back(link->written + (link->out.size() - link->outStart));
         link->lastSend = NowMs();
         Flush(*link);
     }
 
-    // What is queued still goes out before the connections close, for a bounded time: the last
-    // words of a session (a game's final state, a chat line) reach the others rather than die in
-    // the queue. A broken link sends nothing more. The time is the system's, not the tests' clock.
+    // What is queued still goes out before the connections close and reaches the other side: the
+    // last words of a session (a game's final state, a chat line) rather than die in a queue. Each
+    // connection is half-closed once this program has written all it queued, and what the other
+    // side still sends is read and passed over, so that no late word of it (a keep-alive) makes
+    // the system reset the connection and throw away what it has not delivered yet. A connection
+    // is done once the other side has acknowledged everything, the end included, or has closed. A
+    // broken link sends nothing more. The time is the system's, not the tests' clock.
     void Linger()
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(LINGER_MS);
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        // Per connection still closing: what it had left to deliver when last looked at, and
+        // when that last shrank.
+        std::map<uint64_t, std::pair<size_t, Clock::time_point>> left;
         for (;;)
         {
-            bool queued = false;
+            const auto now = Clock::now();
+            bool carrying = false;
             for (auto& [key, link] : m_connections)
             {
-                Flush(*link);
-                queued = queued || (!link->broken && !link->out.empty());
+                if (!Drain(*link))
+                {
+                    continue;
+                }
+                const size_t backlog =
+                    link->out.size() - link->outStart + link->stream->CountUnacknowledged();
+                const auto [seen, added] = left.try_emplace(key, backlog, now);
+                if (backlog < seen->second.first)
+                {
+                    seen->second = {backlog, now};
+                }
+                carrying =
+                    carrying || now - seen->second.second < std::chrono::milliseconds(LINGER_MS);
             }
-            if (!queued || std::chrono::steady_clock::now() >= end)
+            if (!carrying || now - start >= CLOSE_LIMIT)
             {
                 return;
             }
             std::this_thread::sleep_for(CLOSE_PAUSE);
+        }
+    }
+
+    // One look at a closing connection: writes what is queued, writes the end once all of it is
+    // written, and reads and passes over what the other side sends. False once it is done.
+    bool Drain(Connection& link)
+    {
+        Flush(link);
+        if (link.broken || link.stream->CheckOpen() != 1)
+        {
+            return false;
+        }
+        if (!link.halfClosed && link.outStart == link.out.size())
+        {
+            link.stream->EndWriting();
+            link.halfClosed = true;
+        }
+        uint8_t chunk[READ_CHUNK];
+        long got = 0;
+        for (size_t total = 0; total < MAX_READ_PER_WORK; total += static_cast<size_t>(got))
+        {
+            got = link.stream->Read(chunk, sizeof chunk);
+            if (got <= 0)
+            {
+                break;
+            }
+        }
+        return got >= 0 && (!link.halfClosed || link.stream->CountUnacknowledged() != 0);
+    }
+
+    // The frames the system has put on the line whole leave the count of unsent frames.
+    static void Settle(Connection& link)
+    {
+        if (link.frameEnds.empty() || link.frameEnds.front() > link.written)
+        {
+            return;
+        }
+        const uint64_t onLine =
+            link.written - std::min<uint64_t>(link.written, link.stream->CountUnsent());
+        while (!link.frameEnds.empty() && link.frameEnds.front() <= onLine)
+        {
+            link.frameEnds.pop_front();
         }
     }
 
@@ -708,11 +783,9 @@ private:
                 break;
             }
             link.outStart += static_cast<size_t>(sent);
+            link.written += static_cast<uint64_t>(sent);
         }
-        while (!link.frameEnds.empty() && link.frameEnds.front() <= link.outStart)
-        {
-            link.frameEnds.pop_front();
-        }
+        Settle(link);
         if (link.outStart == link.out.size())
         {
             link.out.clear();

@@ -21,6 +21,7 @@
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
 #include "support/CaseNames.h"
+#include "support/net/SlowRelay.h"
 
 namespace
 {
@@ -801,6 +802,70 @@ INSTANTIATE_TEST_SUITE_P(Lines, DPlay8HostClosing,
                          testing::Values(ClosingCase{"a slow line", 64, 4},
                                          ClosingCase{"a line that takes nothing", 0, 0}),
                          CaseName<ClosingCase>);
+
+// A host that closes while its messages to a member behind a slow line of real connections still
+// wait in its system, and the member speaks once the host has closed (a keep-alive): the member
+// gets every message whole before the connection ends.
+TEST_F(DPlay8Host, AClosingHostsMessagesReachAMemberBehindASlowLineThatSpeaksAfterTheClose)
+{
+    constexpr double LINE_BYTES_PER_SECOND = 16 * 1024;
+    constexpr auto LIMIT = std::chrono::seconds(60);
+    nettest::SlowRelay line(LINE_BYTES_PER_SECOND, Port());
+    const GUID instance = Instance();
+    dplay8::Endpoint at;
+    ASSERT_TRUE(at.Parse("127.0.0.1", line.Port()));
+    const auto member = dplay8::ConnectTcp(at);
+    ASSERT_NE(member, nullptr);
+    const auto until = std::chrono::steady_clock::now() + LIMIT;
+    while (member->CheckOpen() == 0 && std::chrono::steady_clock::now() < until)
+    {
+        WorkAt(now);
+    }
+    Join(*member, instance);
+    dplay8::FrameReader reader;
+    dplay8::Frame welcome;
+    while (!reader.Next(welcome) && std::chrono::steady_clock::now() < until)
+    {
+        WorkAt(now);
+        uint8_t chunk[4096];
+        const long got = member->Read(chunk, sizeof chunk);
+        reader.Feed(chunk, static_cast<size_t>(std::max(got, 0L)));
+    }
+    ASSERT_EQ(welcome.kind, dplay8::FRAME_WELCOME);
+    const DPNID id = dplay8::BodyReader(welcome.body).U32();
+
+    const std::vector<std::string> sent{"a4000", "b4000", "c4000", "d4000"};
+    for (const std::string& message : sent)
+    {
+        std::vector<BYTE> payload(4000, static_cast<BYTE>(message[0]));
+        DPN_BUFFER_DESC buffer{static_cast<DWORD>(payload.size()), payload.data()};
+        ASSERT_EQ(peer->SendTo(id, &buffer, 1, 0, nullptr, nullptr, 0), DPN_OK);
+    }
+    ASSERT_EQ(peer->Close(0), DPN_OK);
+    const std::vector<uint8_t> alive = dplay8::FrameWriter(dplay8::FRAME_ALIVE).Take();
+    ASSERT_EQ(member->Write(alive.data(), alive.size()), static_cast<long>(alive.size()));
+
+    // Each data message by its first byte and its size, until the connection ends.
+    std::vector<std::string> got;
+    for (long read = 0; read >= 0 && std::chrono::steady_clock::now() < until;)
+    {
+        uint8_t chunk[4096];
+        read = member->Read(chunk, sizeof chunk);
+        reader.Feed(chunk, static_cast<size_t>(std::max(read, 0L)));
+    }
+    for (dplay8::Frame frame; reader.Next(frame);)
+    {
+        dplay8::BodyReader body(frame.body);
+        body.U32();
+        size_t size = 0;
+        const uint8_t* const bytes = body.Rest(&size);
+        if (frame.kind == dplay8::FRAME_DATA && size != 0)
+        {
+            got.push_back(static_cast<char>(bytes[0]) + std::to_string(size));
+        }
+    }
+    EXPECT_EQ(got, sent);
+}
 
 // Strangers on loopback from the addresses given, one connection at a time, each taken in by the
 // host before the next; the ones the host holds read nothing yet, the others read their end.
