@@ -737,6 +737,24 @@ private:
     std::shared_ptr<Meter> m_meter;
 };
 
+// Each data message of the frames by its first byte and its size.
+std::vector<std::string> DataMessages(const std::vector<dplay8::Frame>& frames)
+{
+    std::vector<std::string> messages;
+    for (const dplay8::Frame& frame : frames)
+    {
+        dplay8::BodyReader body(frame.body);
+        body.U32();
+        size_t size = 0;
+        const uint8_t* const bytes = body.Rest(&size);
+        if (frame.kind == dplay8::FRAME_DATA && size != 0)
+        {
+            messages.push_back(static_cast<char>(bytes[0]) + std::to_string(size));
+        }
+    }
+    return messages;
+}
+
 // A host that closes while its messages to a member still wait for a slow line lets them go out
 // first, whole and in order; a member that takes nothing keeps the close waiting only for a
 // bounded time.
@@ -779,21 +797,9 @@ TEST_P(DPlay8HostClosing, LetsWhatIsQueuedToAMemberGoOutWithinABound)
     ASSERT_EQ(peer->Close(0), DPN_OK);
     EXPECT_TRUE(messages.empty()) << "a closing peer tells its handler nothing";
 
-    // Each data message by its first byte and its size.
-    std::vector<std::string> got;
-    for (const dplay8::Frame& frame : Received(*member))
-    {
-        dplay8::BodyReader body(frame.body);
-        body.U32();
-        size_t size = 0;
-        const uint8_t* const bytes = body.Rest(&size);
-        if (frame.kind == dplay8::FRAME_DATA && size != 0)
-        {
-            got.push_back(static_cast<char>(bytes[0]) + std::to_string(size));
-        }
-    }
     const auto delivered = static_cast<ptrdiff_t>(GetParam().delivered);
-    EXPECT_EQ(got, std::vector<std::string>(sent.begin(), sent.begin() + delivered));
+    EXPECT_EQ(DataMessages(Received(*member)),
+              std::vector<std::string>(sent.begin(), sent.begin() + delivered));
     uint8_t byte = 0;
     EXPECT_EQ(member->Read(&byte, 1), -1) << "the connection ended";
 }
@@ -845,26 +851,19 @@ TEST_F(DPlay8Host, AClosingHostsMessagesReachAMemberBehindASlowLineThatSpeaksAft
     const std::vector<uint8_t> alive = dplay8::FrameWriter(dplay8::FRAME_ALIVE).Take();
     ASSERT_EQ(member->Write(alive.data(), alive.size()), static_cast<long>(alive.size()));
 
-    // Each data message by its first byte and its size, until the connection ends.
-    std::vector<std::string> got;
+    // Everything until the connection ends.
     for (long read = 0; read >= 0 && std::chrono::steady_clock::now() < until;)
     {
         uint8_t chunk[4096];
         read = member->Read(chunk, sizeof chunk);
         reader.Feed(chunk, static_cast<size_t>(std::max(read, 0L)));
     }
+    std::vector<dplay8::Frame> frames;
     for (dplay8::Frame frame; reader.Next(frame);)
     {
-        dplay8::BodyReader body(frame.body);
-        body.U32();
-        size_t size = 0;
-        const uint8_t* const bytes = body.Rest(&size);
-        if (frame.kind == dplay8::FRAME_DATA && size != 0)
-        {
-            got.push_back(static_cast<char>(bytes[0]) + std::to_string(size));
-        }
+        frames.push_back(frame);
     }
-    EXPECT_EQ(got, sent);
+    EXPECT_EQ(DataMessages(frames), sent);
 }
 
 // Strangers on loopback from the addresses given, one connection at a time, each taken in by the

@@ -12,6 +12,7 @@
 #include "game/net/NetPlay.h"
 #include "game/rules/Game.h"
 #include "netmatch/NetMatch.h"
+#include "support/net/GameEnd.h"
 #include "support/net/SlowLine.h"
 #include "support/net/SlowRelay.h"
 
@@ -77,13 +78,8 @@ protected:
 TEST_F(NetBesideASlowLine, TheClientKeepsTheFinalGameOfAHostThatClosesAsItEnds)
 {
     ASSERT_NO_FATAL_FAILURE(ChatABurst());
-    // The host's last move ends the game, the third seat first; its program closes at once.
-    host.game.lastRound = 1;
-    host.game.gameOver = 1;
-    host.game.GetPlayer(2)->vpChips = 30;
-    host.game.ComputeFinalScores();
-    host.game.MarkChanged();
-    host.play.SendGameState();
+    // The host's last move ends the game; its program closes at once.
+    nettest::EndTheHostsGame(host);
     const std::string final = netmatch::Fingerprint(host.game);
     host.play.CloseNetwork();
 
