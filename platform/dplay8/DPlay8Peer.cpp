@@ -45,6 +45,8 @@ constexpr DWORD ENUM_DEFAULT_TIMEOUT_MS = 1000;
 constexpr uint64_t ENUM_SYNC_SLEEP_MS = 5;
 // A peer that reads nothing while this much waits for it is given up.
 constexpr size_t MAX_SEND_QUEUE = 4u << 20;
+// How many frames a link lists as not yet on the line before it looks which are.
+constexpr size_t SETTLE_AFTER_FRAMES = 64;
 constexpr size_t MAX_ENUM_ENDPOINTS = 4;
 constexpr size_t READ_CHUNK = 16384;
 // A host counts its answers to searches in windows of a second, and looks at the broadcast
@@ -96,8 +98,6 @@ struct Connection
     // among them: a frame is unsent while this program or the system holds a byte of it.
     uint64_t written = 0;
     std::deque<uint64_t> frameEnds;
-    // Closing: this side has written its end.
-    bool halfClosed = false;
     uint64_t lastReceive = 0;
     uint64_t lastSend = 0;
     uint64_t deadline = 0;
@@ -674,12 +674,12 @@ private:
     }
 
     // What is queued still goes out before the connections close and reaches the other side: the
-    // last words of a session (a game's final state, a chat line) rather than die in a queue. Each
-    // connection is half-closed once this program has written all it queued, and what the other
-    // side still sends is read and passed over, so that no late word of it (a keep-alive) makes
-    // the system reset the connection and throw away what it has not delivered yet. A connection
-    // is done once the other side has acknowledged everything, the end included, or has closed. A
-    // broken link sends nothing more. The time is the system's, not the tests' clock.
+    // last words of a session (a game's final state, a chat line) rather than die in a queue. What
+    // the other side still sends meanwhile is read and passed over, and a connection is let go only
+    // once the other side has acknowledged everything written to it (or has closed): a late word
+    // of the other side (a keep-alive) that then makes the system reset the connection finds
+    // nothing left to throw away. A broken link sends nothing more. The time is the system's, not
+    // the tests' clock.
     void Linger()
     {
         using Clock = std::chrono::steady_clock;
@@ -715,19 +715,14 @@ private:
         }
     }
 
-    // One look at a closing connection: writes what is queued, writes the end once all of it is
-    // written, and reads and passes over what the other side sends. False once it is done.
+    // One look at a closing connection: writes what is queued, and reads and passes over what the
+    // other side sends. False once it is done.
     bool Drain(Connection& link)
     {
         Flush(link);
         if (link.broken || link.stream->CheckOpen() != 1)
         {
             return false;
-        }
-        if (!link.halfClosed && link.outStart == link.out.size())
-        {
-            link.stream->EndWriting();
-            link.halfClosed = true;
         }
         uint8_t chunk[READ_CHUNK];
         long got = 0;
@@ -739,7 +734,8 @@ private:
                 break;
             }
         }
-        return got >= 0 && (!link.halfClosed || link.stream->CountUnacknowledged() != 0);
+        return got >= 0 &&
+               (link.outStart != link.out.size() || link.stream->CountUnacknowledged() != 0);
     }
 
     // The frames the system has put on the line whole leave the count of unsent frames.
@@ -785,7 +781,12 @@ private:
             link.outStart += static_cast<size_t>(sent);
             link.written += static_cast<uint64_t>(sent);
         }
-        Settle(link);
+        // The frames still unsent are counted when asked for (a look at the system's queue each
+        // time); here only a long list of them is cut short.
+        if (link.frameEnds.size() > SETTLE_AFTER_FRAMES)
+        {
+            Settle(link);
+        }
         if (link.outStart == link.out.size())
         {
             link.out.clear();

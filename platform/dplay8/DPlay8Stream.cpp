@@ -113,7 +113,6 @@ public:
 
     size_t CountUnsent() const override { return QueueSize(SIOCOUTQNSD); }
     size_t CountUnacknowledged() const override { return QueueSize(SIOCOUTQ); }
-    void EndWriting() override { shutdown(m_fd, SHUT_WR); }
 
 private:
     // The bytes of the system's send queue that the request asks for; none when it cannot say.

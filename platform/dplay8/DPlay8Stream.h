@@ -57,12 +57,9 @@ public:
     virtual int CheckOpen() { return 1; }
     // Bytes written that the system holds and has not put on the line yet.
     virtual size_t CountUnsent() const { return 0; }
-    // Bytes written that the other side has not acknowledged yet, the end of a half-closed
-    // stream counted as one: 0 once everything written reached the other side.
+    // Bytes written that the other side has not acknowledged yet: 0 once everything written
+    // reached the other side.
     virtual size_t CountUnacknowledged() const { return 0; }
-    // Half-closes the stream: the other side reads its end after everything written, and this
-    // side still reads what the other sends.
-    virtual void EndWriting() {}
 };
 
 // Starts a TCP connection, from the local address from when one is given; none when no socket could

@@ -41,7 +41,6 @@ public:
     int CheckOpen() override { return m_inner->CheckOpen(); }
     size_t CountUnsent() const override { return m_inner->CountUnsent(); }
     size_t CountUnacknowledged() const override { return m_inner->CountUnacknowledged(); }
-    void EndWriting() override { m_inner->EndWriting(); }
     long Write(const uint8_t* data, size_t size) override
     {
         if (m_state->held)
