@@ -98,6 +98,9 @@ struct Connection
     // among them: a frame is unsent while this program or the system holds a byte of it.
     uint64_t written = 0;
     std::deque<uint64_t> frameEnds;
+    // Where the last frame queued that says more than that the link lives ends among them: a
+    // close waits for the other side to acknowledge up to there.
+    uint64_t wordsEnd = 0;
     uint64_t lastReceive = 0;
     uint64_t lastSend = 0;
     uint64_t deadline = 0;
@@ -653,8 +656,16 @@ private:
         return keys;
     }
 
+    // What a frame says: a keep-alive only that the link lives, which nobody misses once the link
+    // is closed.
+    enum class Says
+    {
+        Words,
+        AliveOnly
+    };
+
     void Queue(uint64_t key, FrameWriter& frame) { Queue(key, std::move(frame)); }
-    void Queue(uint64_t key, FrameWriter&& frame)
+    void Queue(uint64_t key, FrameWriter&& frame, Says says = Says::Words)
     {
         Connection* const link = Find(key);
         if (link == nullptr || link->broken)
@@ -669,6 +680,10 @@ private:
         }
         link->out.insert(link->out.end(), bytes.begin(), bytes.end());
         link->frameEnds.push_back(link->written + (link->out.size() - link->outStart));
+        if (says == Says::Words)
+        {
+            link->wordsEnd = link->frameEnds.back();
+        }
         link->lastSend = NowMs();
         Flush(*link);
     }
@@ -676,10 +691,10 @@ private:
     // What is queued still goes out before the connections close and reaches the other side: the
     // last words of a session (a game's final state, a chat line) rather than die in a queue. What
     // the other side still sends meanwhile is read and passed over, and a connection is let go only
-    // once the other side has acknowledged everything written to it (or has closed): a late word
-    // of the other side (a keep-alive) that then makes the system reset the connection finds
-    // nothing left to throw away. A broken link sends nothing more. The time is the system's, not
-    // the tests' clock.
+    // once the other side has acknowledged all it was told (keep-alives aside) or has closed: a
+    // late word of the other side (a keep-alive) that then makes the system reset the connection
+    // finds nothing left to throw away. A broken link sends nothing more. The time is the system's,
+    // not the tests' clock.
     void Linger()
     {
         using Clock = std::chrono::steady_clock;
@@ -734,8 +749,9 @@ private:
                 break;
             }
         }
-        return got >= 0 &&
-               (link.outStart != link.out.size() || link.stream->CountUnacknowledged() != 0);
+        const uint64_t acknowledged =
+            link.written - std::min<uint64_t>(link.written, link.stream->CountUnacknowledged());
+        return got >= 0 && acknowledged < link.wordsEnd;
     }
 
     // The frames the system has put on the line whole leave the count of unsent frames.
@@ -1607,7 +1623,7 @@ private:
                 }
                 else if (link->lastSend + KEEPALIVE_MS <= now)
                 {
-                    Queue(key, FrameWriter(FRAME_ALIVE));
+                    Queue(key, FrameWriter(FRAME_ALIVE), Says::AliveOnly);
                 }
                 break;
             case Role::Probe:
