@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "dplay8/DPlay8Internal.h"
+#include "dplay8/DPlay8Outbox.h"
 #include "dplay8/DPlay8Strangers.h"
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
@@ -45,8 +45,6 @@ constexpr DWORD ENUM_DEFAULT_TIMEOUT_MS = 1000;
 constexpr uint64_t ENUM_SYNC_SLEEP_MS = 5;
 // A peer that reads nothing while this much waits for it is given up.
 constexpr size_t MAX_SEND_QUEUE = 4u << 20;
-// How many frames a link lists as not yet on the line before it looks which are.
-constexpr size_t SETTLE_AFTER_FRAMES = 64;
 constexpr size_t MAX_ENUM_ENDPOINTS = 4;
 constexpr size_t READ_CHUNK = 16384;
 // A host counts its answers to searches in windows of a second, and looks at the broadcast
@@ -92,15 +90,7 @@ struct Connection
     Role role = Role::Incoming;
     std::unique_ptr<Stream> stream;
     FrameReader reader;
-    std::vector<uint8_t> out;
-    size_t outStart = 0;
-    // The bytes handed to the stream in all, and where each frame not yet wholly on the line ends
-    // among them: a frame is unsent while this program or the system holds a byte of it.
-    uint64_t written = 0;
-    std::deque<uint64_t> frameEnds;
-    // Where the last frame queued that says more than that the link lives ends among them: a
-    // close waits for the other side to acknowledge up to there.
-    uint64_t wordsEnd = 0;
+    Outbox out;
     uint64_t lastReceive = 0;
     uint64_t lastSend = 0;
     uint64_t deadline = 0;
@@ -433,19 +423,13 @@ public:
         }
         Connection* const link = Find(found->second.connection);
         const bool queued = link != nullptr && !link->broken;
-        if (queued)
-        {
-            Settle(*link);
-        }
         if (messages != nullptr)
         {
-            *messages = queued ? static_cast<DWORD>(link->frameEnds.size()) : 0;
+            *messages = queued ? static_cast<DWORD>(link->out.CountUnsentFrames(*link->stream)) : 0;
         }
         if (bytes != nullptr)
         {
-            *bytes = queued ? static_cast<DWORD>(link->out.size() - link->outStart +
-                                                 link->stream->CountUnsent())
-                            : 0;
+            *bytes = queued ? static_cast<DWORD>(link->out.CountUnsentBytes(*link->stream)) : 0;
         }
         return DPN_OK;
     }
@@ -656,33 +640,18 @@ private:
         return keys;
     }
 
-    // What a frame says: a keep-alive only that the link lives, which nobody misses once the link
-    // is closed.
-    enum class Says
-    {
-        Words,
-        AliveOnly
-    };
-
     void Queue(uint64_t key, FrameWriter& frame) { Queue(key, std::move(frame)); }
-    void Queue(uint64_t key, FrameWriter&& frame, Says says = Says::Words)
+    void Queue(uint64_t key, FrameWriter&& frame, Outbox::Says says = Outbox::Says::Words)
     {
         Connection* const link = Find(key);
         if (link == nullptr || link->broken)
         {
             return;
         }
-        const std::vector<uint8_t> bytes = frame.Take();
-        if (link->out.size() - link->outStart + bytes.size() > MAX_SEND_QUEUE)
+        if (!link->out.Add(frame.Take(), says, MAX_SEND_QUEUE))
         {
             link->broken = true;
             return;
-        }
-        link->out.insert(link->out.end(), bytes.begin(), bytes.end());
-        link->frameEnds.push_back(link->written + (link->out.size() - link->outStart));
-        if (says == Says::Words)
-        {
-            link->wordsEnd = link->frameEnds.back();
         }
         link->lastSend = NowMs();
         Flush(*link);
@@ -712,8 +681,7 @@ private:
                 {
                     continue;
                 }
-                const size_t backlog =
-                    link->out.size() - link->outStart + link->stream->CountUnacknowledged();
+                const size_t backlog = link->out.CountUndelivered(*link->stream);
                 const auto [seen, added] = left.try_emplace(key, backlog, now);
                 if (backlog < seen->second.first)
                 {
@@ -749,24 +717,7 @@ private:
                 break;
             }
         }
-        const uint64_t acknowledged =
-            link.written - std::min<uint64_t>(link.written, link.stream->CountUnacknowledged());
-        return got >= 0 && acknowledged < link.wordsEnd;
-    }
-
-    // The frames the system has put on the line whole leave the count of unsent frames.
-    static void Settle(Connection& link)
-    {
-        if (link.frameEnds.empty() || link.frameEnds.front() > link.written)
-        {
-            return;
-        }
-        const uint64_t onLine =
-            link.written - std::min<uint64_t>(link.written, link.stream->CountUnsent());
-        while (!link.frameEnds.empty() && link.frameEnds.front() <= onLine)
-        {
-            link.frameEnds.pop_front();
-        }
+        return got >= 0 && !link.out.IsHeard(*link.stream);
     }
 
     void Flush(Connection& link)
@@ -781,33 +732,7 @@ private:
             link.broken = open < 0;
             return;
         }
-        while (link.outStart < link.out.size())
-        {
-            const long sent = link.stream->Write(link.out.data() + link.outStart,
-                                                 link.out.size() - link.outStart);
-            if (sent < 0)
-            {
-                link.broken = true;
-                return;
-            }
-            if (sent == 0)
-            {
-                break;
-            }
-            link.outStart += static_cast<size_t>(sent);
-            link.written += static_cast<uint64_t>(sent);
-        }
-        // The frames still unsent are counted when asked for (a look at the system's queue each
-        // time); here only a long list of them is cut short.
-        if (link.frameEnds.size() > SETTLE_AFTER_FRAMES)
-        {
-            Settle(link);
-        }
-        if (link.outStart == link.out.size())
-        {
-            link.out.clear();
-            link.outStart = 0;
-        }
+        link.broken = !link.out.Flush(*link.stream);
     }
 
     void PollSockets()
@@ -1607,7 +1532,7 @@ private:
                 link->broken = now >= link->deadline;
                 break;
             case Role::Answered:
-                link->broken = link->out.empty() || now >= link->deadline;
+                link->broken = link->out.IsWritten() || now >= link->deadline;
                 break;
             case Role::Joining:
                 if (now >= link->deadline)
@@ -1623,7 +1548,7 @@ private:
                 }
                 else if (link->lastSend + KEEPALIVE_MS <= now)
                 {
-                    Queue(key, FrameWriter(FRAME_ALIVE), Says::AliveOnly);
+                    Queue(key, FrameWriter(FRAME_ALIVE), Outbox::Says::AliveOnly);
                 }
                 break;
             case Role::Probe:
