@@ -11,6 +11,8 @@
 //   state with a packet's worth of invented log entries 100 times a second for a minute;
 // - a flood of moves by a seated client as fast as the host answers, with another client behind
 //   a line of 1 MB a second: the bytes a second the host sends each, and the process's CPU;
+// - the wait of the table for the moves of a client behind a line of 16 kbit/s, with another
+//   client chatting long lines and without;
 // - a search of the local network ("FindHost" with no address) until it lists three open games;
 // - a player's join (search at the address, connection, seat) while another address floods the
 //   host with connections that say nothing;
@@ -49,6 +51,7 @@
 #include "tests/support/game/RandomPlay.h"
 #include "tests/support/net/SilentStorm.h"
 #include "tests/support/net/SlowLine.h"
+#include "tests/support/net/SlowRelay.h"
 #include "tests/support/net/StateFlood.h"
 #include "win32/Win32Time.h"
 
@@ -277,6 +280,32 @@ BENCHMARK(BM_PersonsMoveThroughTheFrameStep)
     ->Iterations(1000)
     ->Unit(benchmark::kMillisecond);
 
+// The player's data folder of a benchmark that steps the document, which may save there: a
+// scratch folder of its own, removed at the end.
+struct ScratchDataHome
+{
+    ScratchDataHome()
+    {
+        made = mkdtemp(folder) != nullptr;
+        if (made)
+        {
+            setenv("XDG_DATA_HOME", folder, 1);
+        }
+    }
+    ScratchDataHome(const ScratchDataHome&) = delete;
+    ScratchDataHome& operator=(const ScratchDataHome&) = delete;
+    ~ScratchDataHome()
+    {
+        if (made)
+        {
+            std::filesystem::remove_all(folder);
+        }
+    }
+
+    char folder[sizeof "/tmp/bench_net_XXXXXX"] = "/tmp/bench_net_XXXXXX";
+    bool made = false;
+};
+
 // A whole game of five seats between five computers in one process, as `netmatch` plays it
 // between processes: the host's two computer seats and three clients whose humans' moves are the
 // computer player's, every computer stepping the document's frame and pumping its session in turn.
@@ -285,13 +314,12 @@ void BM_WholeFiveSeatGame(benchmark::State& state)
 {
     constexpr int GAME_TIME_LIMIT_MS = 120000;
     constexpr int JOINERS = 3;
-    char folder[] = "/tmp/bench_net_XXXXXX";
-    if (mkdtemp(folder) == nullptr)
+    const ScratchDataHome home;
+    if (!home.made)
     {
         state.SkipWithError("no scratch folder");
         return;
     }
-    setenv("XDG_DATA_HOME", folder, 1);
     Doc doc;
     uint32_t seed = 0;
     for (auto _ : state)
@@ -332,7 +360,6 @@ void BM_WholeFiveSeatGame(benchmark::State& state)
         }
         state.SetIterationTime(elapsed.count());
     }
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_WholeFiveSeatGame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -506,6 +533,98 @@ void BM_FloodOfMovesWithASlowClient(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FloodOfMovesWithASlowClient)->Arg(20)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A game of three seats: the host's human, a client behind a line of 16 kbit/s of real connections
+// and a client on a line of its own, which chats a long line as often as the host passes its lines
+// on (argument 1) or says nothing (0); every human's moves are the computer player's, each
+// computer stepping the document's frame and pumping its session every millisecond. The table
+// waits for the slow client from the host's taking the state that gives its seat the move to the
+// host's taking the client's state that moves on, over the slow client's first 12 moves. Reported:
+// the median and the longest wait in seconds.
+void BM_TableWaitsForASlowClient(benchmark::State& state)
+{
+    constexpr double LINE_BYTES_PER_SECOND = 16000.0 / 8;
+    constexpr size_t MOVES = 12;
+    constexpr size_t LONG_LINE_CHARS = 980;
+    constexpr auto CHAT_EVERY = std::chrono::milliseconds(1000 / NET_CHAT_LINES_PER_SECOND + 1);
+    constexpr auto PASS = std::chrono::milliseconds(1);
+    constexpr auto LIMIT = std::chrono::minutes(10);
+    const bool chatting = state.range(0) != 0;
+    const ScratchDataHome home;
+    if (!home.made)
+    {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    Doc doc;
+    for (auto _ : state)
+    {
+        // Before the computers: it carries on while they close.
+        std::unique_ptr<nettest::SlowRelay> relay;
+        netmatch::Computer host;
+        netmatch::Computer slow;
+        netmatch::Computer chatter;
+        const std::vector<netmatch::Computer*> all{&host, &slow, &chatter};
+        bool seated = netmatch::HostLobby(host, "Waits", {SeatLocalHuman});
+        relay = std::make_unique<nettest::SlowRelay>(
+            LINE_BYTES_PER_SECOND, static_cast<uint16_t>(host.session.GetListenPort()));
+        const std::string address = relay->Address();
+        seated = seated && netmatch::JoinLobby(host, slow, "Waits", "S", all, &address) &&
+                 netmatch::JoinLobby(host, chatter, "Waits", "C", all);
+        if (!seated)
+        {
+            state.SkipWithError("a seat was not taken");
+            return;
+        }
+        const SeededTicks ticks(1);
+        netmatch::StartGame(host, EditionStandard);
+        netmatch::PumpUntil(all, [&] { return slow.game.started && chatter.game.started; });
+        const int32_t seat = slow.mainPlayer;
+        std::string line = "line ";
+        line.resize(LONG_LINE_CHARS, 'w');
+        const CString said = NetPlay::ChatLine("C", line.c_str());
+
+        std::vector<double> waits;
+        // Whether the table waits for the slow client, and since when.
+        bool waiting = false;
+        const auto start = std::chrono::steady_clock::now();
+        auto since = start;
+        auto nextLine = start;
+        auto now = start;
+        while (waits.size() < MOVES && now - start < LIMIT && host.game.gameOver == 0 &&
+               !slow.sessionLost && !chatter.sessionLost)
+        {
+            if (chatting && now >= nextLine)
+            {
+                chatter.play.SendChat(said);
+                nextLine += CHAT_EVERY;
+            }
+            for (netmatch::Computer* const computer : all)
+            {
+                netmatch::StepComputer(*computer, doc);
+                computer->session.Pump();
+            }
+            now = std::chrono::steady_clock::now();
+            const bool itsMove = host.game.actingPlayer == seat;
+            if (itsMove && !waiting)
+            {
+                since = now;
+            }
+            else if (!itsMove && waiting)
+            {
+                waits.push_back(std::chrono::duration<double>(now - since).count());
+            }
+            waiting = itsMove;
+            std::this_thread::sleep_for(PASS);
+        }
+        std::sort(waits.begin(), waits.end());
+        state.counters["moves"] = static_cast<double>(waits.size());
+        state.counters["median_s"] = waits.empty() ? 0.0 : waits[waits.size() / 2];
+        state.counters["longest_s"] = waits.empty() ? 0.0 : waits.back();
+        state.counters["lost"] = slow.sessionLost || chatter.sessionLost ? 1 : 0;
+    }
+}
+BENCHMARK(BM_TableWaitsForASlowClient)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 // A state a client sends and the host's game it is judged against.
 struct SentState

@@ -140,9 +140,11 @@ void NetPlay::SendGameState()
 int NetPlay::SendChat(const CString& text)
 {
     // The host checks who speaks and passes the line on; a client's line goes to it alone.
-    return SendChatTo(text, m_seats.GetOwnCodePage(),
-                      m_session.IsHost() != 0 ? DPNID_ALL_PLAYERS_GROUP
-                                              : m_session.GetHostPlayerId());
+    if (m_session.IsHost() == 0 || m_session.IsActive() == 0)
+    {
+        return SendChatTo(text, m_seats.GetOwnCodePage(), m_session.GetHostPlayerId());
+    }
+    return ForwardChat(m_session.GetLocalPlayerId(), text, m_seats.GetOwnCodePage());
 }
 
 int NetPlay::SendChatTo(const CString& text, uint32_t codePage, DPNID target)
@@ -158,7 +160,50 @@ int NetPlay::SendChatTo(const CString& text, uint32_t codePage, DPNID target)
     line[length] = 0;
     PWriteLE16(line + length + 1, static_cast<uint16_t>(codePage));
     const auto size = static_cast<DWORD>(NET_TYPE_BYTES + length + 1 + NET_CHAT_CODE_PAGE_BYTES);
-    return m_session.Send(m_chatBuffer, size, target);
+    return SendOrHoldChat(target, m_chatBuffer, size);
+}
+
+int NetPlay::SendOrHoldChat(DPNID peer, const BYTE* message, DWORD size)
+{
+    auto held = std::find_if(m_heldChat.begin(), m_heldChat.end(),
+                             [&](const HeldChat& entry) { return entry.peer == peer; });
+    if (held == m_heldChat.end())
+    {
+        if (IsLinkFree(peer))
+        {
+            return m_session.Send(message, size, peer);
+        }
+        held = m_heldChat.insert(m_heldChat.end(), HeldChat{peer, {}});
+    }
+    held->lines.emplace_back(message, message + size);
+    if (held->lines.size() > NET_MAX_HELD_CHAT_LINES)
+    {
+        held->lines.pop_front();
+    }
+    return 1;
+}
+
+bool NetPlay::IsLinkFree(DPNID peer)
+{
+    const bool kept = std::any_of(m_clientLinks.begin(), m_clientLinks.end(),
+                                  [&](const ClientLink& link)
+                                  { return link.peer == peer && !link.kept.empty(); });
+    return !kept && !m_session.HasUnsentMessages(peer);
+}
+
+void NetPlay::SendHeldChat()
+{
+    for (HeldChat& held : m_heldChat)
+    {
+        // A line to a peer that has gone fails and is dropped with the rest.
+        while (!held.lines.empty() && IsLinkFree(held.peer))
+        {
+            const std::vector<BYTE> line = std::move(held.lines.front());
+            held.lines.pop_front();
+            m_session.Send(line.data(), static_cast<DWORD>(line.size()), held.peer);
+        }
+    }
+    std::erase_if(m_heldChat, [](const HeldChat& held) { return held.lines.empty(); });
 }
 
 CString NetPlay::ChatLine(const CString& speaker, const char* text)
@@ -255,6 +300,7 @@ void NetPlay::CloseNetwork()
     m_seatCodePages.clear();
     m_unanswered.clear();
     m_clientLinks.clear();
+    m_heldChat.clear();
     m_moveAllowances.clear();
     m_pumps = 0;
     m_stateOwed = false;
@@ -602,6 +648,7 @@ void NetPlay::OnDestroyPlayer(const DPNMSG_DESTROY_PLAYER& message)
     std::erase_if(m_moveAllowances, [&](const MoveAllowance& entry) { return entry.peer == gone; });
     std::erase_if(m_proposals, [&](const Proposal& proposal) { return proposal.peer == gone; });
     std::erase_if(m_seatCodePages, [&](const SeatCodePages& entry) { return entry.peer == gone; });
+    std::erase_if(m_heldChat, [&](const HeldChat& held) { return held.peer == gone; });
     if (IsGameUnderway())
     {
         // A player leaving a running game ends it on every computer; a peer that held no seat
@@ -689,6 +736,15 @@ void NetPlay::OnTerminateSession()
     {
         m_host.TellHostLeft();
     }
+}
+
+void NetPlay::OnPumped()
+{
+    if (m_session.IsHost() != 0)
+    {
+        SendKeptStates();
+    }
+    SendHeldChat();
 }
 
 void OnNetReceive(const DPNMSG_RECEIVE* message, NetSession* session)

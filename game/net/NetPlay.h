@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -80,6 +81,12 @@ constexpr int NET_MOVE_STATE_BURST = 16;
 constexpr int32_t NET_MAX_HELD_STEP = 500;
 // The tile events a kept state carries, the newest: a view shows the latest few.
 constexpr int NET_MAX_HELD_TILE_EVENTS = 100;
+// Chat gives way to the game on a link that is behind: while a peer's link still holds an unsent
+// message, or a state is kept for it, every computer holds the chat lines for that peer, behind
+// every state, and hands them to the link one by one as it drains. A state so waits at most for
+// the one line already on the way. Past this many lines held for one link, the oldest is dropped:
+// chat a line cannot carry is not worth its reading late.
+constexpr size_t NET_MAX_HELD_CHAT_LINES = 16;
 // The server address typed in the lobby is enumerated as is; the lobby may offer this one.
 constexpr const char* NET_LOOPBACK_ADDRESS = "127.0.0.1";
 
@@ -149,7 +156,7 @@ public:
     void OnConnectComplete(const DPNMSG_CONNECT_COMPLETE& message);
     void OnTerminateSession();
     // The session's work of a frame is done: the host sends the state it owes and the kept states
-    // whose links have sent what they held.
+    // whose links have sent what they held; then every computer the chat it held for such links.
     void OnPumped();
 
 private:
@@ -164,6 +171,13 @@ private:
     // unknown when it sent none.
     SeatCodePageArray TakeSeatCodePages(DPNID sender);
     int SendChatTo(const CString& text, uint32_t codePage, DPNID target);
+    // The chat message goes to the peer's link now when the link is free and no line for it is
+    // held before; otherwise it is held (NET_MAX_HELD_CHAT_LINES).
+    int SendOrHoldChat(DPNID peer, const BYTE* message, DWORD size);
+    // The peer's link holds nothing unsent, and no state is kept for it.
+    bool IsLinkFree(DPNID peer);
+    // The held lines go, oldest first, to the links that are free.
+    void SendHeldChat();
     // The first seat that peer holds, -1 for none.
     int SeatOf(DPNID peer) const;
     // The seat the peer holds whose name begins the line in its own bytes, -1 for none: the
@@ -183,8 +197,8 @@ private:
     bool TakeChatLine(DPNID sender);
     // The state allowance the peer took for a state that moved the game goes back to it.
     void ReturnStateAllowance(DPNID sender);
-    // The host passes a peer's line on to every other seated peer.
-    void ForwardChat(DPNID sender, const CString& line, uint32_t codePage);
+    // The host passes a peer's line on to every other seated peer; 0 when a send failed.
+    int ForwardChat(DPNID sender, const CString& line, uint32_t codePage);
     // On a client the host; on the host the owner of the seat acting in its game.
     bool MayMoveGame(DPNID sender);
     // The host numbers the game: it takes a client's state only under the number after its own,
@@ -226,6 +240,8 @@ private:
     // The host hands the state message to each seated client's link (OfferState); false when a
     // send failed.
     bool SendStateToClients(const BYTE* message, DWORD size, bool finished);
+    // The host sends the state it owes and the kept states whose links have sent what they held.
+    void SendKeptStates();
     // A client whose link holds nothing unsent gets the state now; otherwise it is kept as that
     // client's newest, over the one kept before (KeepOrSend). A finished game's state is not
     // kept.
@@ -279,6 +295,14 @@ private:
         std::vector<BYTE> kept;
     };
     std::vector<ClientLink> m_clientLinks;
+    // Per peer whose link was busy, the chat messages held for it, oldest first; none is listed
+    // without a line.
+    struct HeldChat
+    {
+        DPNID peer = 0;
+        std::deque<std::vector<BYTE>> lines;
+    };
+    std::vector<HeldChat> m_heldChat;
     // Host: per peer, the states that move the game it may still have taken, as of pump `pump`.
     struct MoveAllowance
     {

@@ -197,16 +197,18 @@ void NetPlay::ReturnStateAllowance(DPNID sender)
     }
 }
 
-void NetPlay::ForwardChat(DPNID sender, const CString& line, uint32_t codePage)
+int NetPlay::ForwardChat(DPNID sender, const CString& line, uint32_t codePage)
 {
+    int sent = 1;
     for (int i = 0; i < SeatTable::SEAT_COUNT; ++i)
     {
         const auto peer = static_cast<DPNID>(m_seats[i].seatId);
         if (m_seats[i].GetSeatType() == SeatRemoteHuman && peer != sender && peer != 0)
         {
-            SendChatTo(line, codePage, peer);
+            sent = SendChatTo(line, codePage, peer) != 0 ? sent : 0;
         }
     }
+    return sent;
 }
 
 bool NetPlay::HasMoveAllowance(DPNID peer)
@@ -237,12 +239,8 @@ void NetPlay::TakeMove(DPNID peer)
     }
 }
 
-void NetPlay::OnPumped()
+void NetPlay::SendKeptStates()
 {
-    if (m_session.IsHost() == 0)
-    {
-        return;
-    }
     ++m_pumps;
     if (m_stateOwed)
     {

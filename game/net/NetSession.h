@@ -92,7 +92,8 @@ public:
     void SetClock(std::function<uint64_t()> clock) { m_clock = std::move(clock); }
     // The host removes a player it cannot seat or that broke the protocol.
     int RemovePlayer(DPNID player);
-    // Some message to the player is still queued, not yet wholly handed to the network.
+    // Some message to the player is not wholly on the line yet: this program or the system
+    // still holds a byte of it.
     bool HasUnsentMessages(DPNID player);
 
     void SetHostPort(int port) { m_hostPort = port; }

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "dplay8/DPlay8Internal.h"
+#include "dplay8/DPlay8Outbox.h"
 #include "dplay8/DPlay8Strangers.h"
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
@@ -35,6 +35,9 @@ constexpr uint64_t CONNECT_TIMEOUT_MS = 5000;
 // it queued as long to go out, looking again after each pause.
 constexpr uint64_t LINGER_MS = 2000;
 constexpr auto CLOSE_PAUSE = std::chrono::milliseconds(2);
+// A closing peer waits for a link while it still carries what the peer sent, up to LINGER_MS
+// without progress and this long in all.
+constexpr auto CLOSE_LIMIT = std::chrono::seconds(10);
 // Enumeration defaults: tries, the pause between them and the wait after the last one.
 constexpr DWORD ENUM_DEFAULT_COUNT = 4;
 constexpr DWORD ENUM_DEFAULT_RETRY_MS = 500;
@@ -87,10 +90,7 @@ struct Connection
     Role role = Role::Incoming;
     std::unique_ptr<Stream> stream;
     FrameReader reader;
-    std::vector<uint8_t> out;
-    size_t outStart = 0;
-    // Where each queued frame ends in out: the frames not wholly written yet.
-    std::deque<size_t> frameEnds;
+    Outbox out;
     uint64_t lastReceive = 0;
     uint64_t lastSend = 0;
     uint64_t deadline = 0;
@@ -421,15 +421,15 @@ public:
         {
             return DPNERR_INVALIDPLAYER;
         }
-        const Connection* const link = Find(found->second.connection);
+        Connection* const link = Find(found->second.connection);
         const bool queued = link != nullptr && !link->broken;
         if (messages != nullptr)
         {
-            *messages = queued ? static_cast<DWORD>(link->frameEnds.size()) : 0;
+            *messages = queued ? static_cast<DWORD>(link->out.CountUnsentFrames(*link->stream)) : 0;
         }
         if (bytes != nullptr)
         {
-            *bytes = queued ? static_cast<DWORD>(link->out.size() - link->outStart) : 0;
+            *bytes = queued ? static_cast<DWORD>(link->out.CountUnsentBytes(*link->stream)) : 0;
         }
         return DPN_OK;
     }
@@ -641,45 +641,83 @@ private:
     }
 
     void Queue(uint64_t key, FrameWriter& frame) { Queue(key, std::move(frame)); }
-    void Queue(uint64_t key, FrameWriter&& frame)
+    void Queue(uint64_t key, FrameWriter&& frame, Outbox::Says says = Outbox::Says::Words)
     {
         Connection* const link = Find(key);
         if (link == nullptr || link->broken)
         {
             return;
         }
-        const std::vector<uint8_t> bytes = frame.Take();
-        if (link->out.size() - link->outStart + bytes.size() > MAX_SEND_QUEUE)
+        if (!link->out.Add(frame.Take(), says, MAX_SEND_QUEUE))
         {
             link->broken = true;
             return;
         }
-        link->out.insert(link->out.end(), bytes.begin(), bytes.end());
-        link->frameEnds.push_back(link->out.size());
         link->lastSend = NowMs();
         Flush(*link);
     }
 
-    // What is queued still goes out before the connections close, for a bounded time: the last
-    // words of a session (a game's final state, a chat line) reach the others rather than die in
-    // the queue. A broken link sends nothing more. The time is the system's, not the tests' clock.
+    // What is queued still goes out before the connections close and reaches the other side: the
+    // last words of a session (a game's final state, a chat line) rather than die in a queue. What
+    // the other side still sends meanwhile is read and passed over, and a connection is let go only
+    // once the other side has acknowledged all it was told (keep-alives aside) or has closed: a
+    // late word of the other side (a keep-alive) that then makes the system reset the connection
+    // finds nothing left to throw away. A broken link sends nothing more. The time is the system's,
+    // not the tests' clock.
     void Linger()
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(LINGER_MS);
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        // Per connection still closing: what it had left to deliver when last looked at, and
+        // when that last shrank.
+        std::map<uint64_t, std::pair<size_t, Clock::time_point>> left;
         for (;;)
         {
-            bool queued = false;
+            const auto now = Clock::now();
+            bool carrying = false;
             for (auto& [key, link] : m_connections)
             {
-                Flush(*link);
-                queued = queued || (!link->broken && !link->out.empty());
+                if (!Drain(*link))
+                {
+                    continue;
+                }
+                const size_t backlog = link->out.CountUndelivered(*link->stream);
+                const auto [seen, added] = left.try_emplace(key, backlog, now);
+                if (backlog < seen->second.first)
+                {
+                    seen->second = {backlog, now};
+                }
+                carrying =
+                    carrying || now - seen->second.second < std::chrono::milliseconds(LINGER_MS);
             }
-            if (!queued || std::chrono::steady_clock::now() >= end)
+            if (!carrying || now - start >= CLOSE_LIMIT)
             {
                 return;
             }
             std::this_thread::sleep_for(CLOSE_PAUSE);
         }
+    }
+
+    // One look at a closing connection: writes what is queued, and reads and passes over what the
+    // other side sends. False once it is done.
+    bool Drain(Connection& link)
+    {
+        Flush(link);
+        if (link.broken || link.stream->CheckOpen() != 1)
+        {
+            return false;
+        }
+        uint8_t chunk[READ_CHUNK];
+        long got = 0;
+        for (size_t total = 0; total < MAX_READ_PER_WORK; total += static_cast<size_t>(got))
+        {
+            got = link.stream->Read(chunk, sizeof chunk);
+            if (got <= 0)
+            {
+                break;
+            }
+        }
+        return got >= 0 && !link.out.IsHeard(*link.stream);
     }
 
     void Flush(Connection& link)
@@ -694,30 +732,7 @@ private:
             link.broken = open < 0;
             return;
         }
-        while (link.outStart < link.out.size())
-        {
-            const long sent = link.stream->Write(link.out.data() + link.outStart,
-                                                 link.out.size() - link.outStart);
-            if (sent < 0)
-            {
-                link.broken = true;
-                return;
-            }
-            if (sent == 0)
-            {
-                break;
-            }
-            link.outStart += static_cast<size_t>(sent);
-        }
-        while (!link.frameEnds.empty() && link.frameEnds.front() <= link.outStart)
-        {
-            link.frameEnds.pop_front();
-        }
-        if (link.outStart == link.out.size())
-        {
-            link.out.clear();
-            link.outStart = 0;
-        }
+        link.broken = !link.out.Flush(*link.stream);
     }
 
     void PollSockets()
@@ -1517,7 +1532,7 @@ private:
                 link->broken = now >= link->deadline;
                 break;
             case Role::Answered:
-                link->broken = link->out.empty() || now >= link->deadline;
+                link->broken = link->out.IsWritten() || now >= link->deadline;
                 break;
             case Role::Joining:
                 if (now >= link->deadline)
@@ -1533,7 +1548,7 @@ private:
                 }
                 else if (link->lastSend + KEEPALIVE_MS <= now)
                 {
-                    Queue(key, FrameWriter(FRAME_ALIVE));
+                    Queue(key, FrameWriter(FRAME_ALIVE), Outbox::Says::AliveOnly);
                 }
                 break;
             case Role::Probe:

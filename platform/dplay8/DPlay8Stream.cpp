@@ -11,11 +11,13 @@
 #include <deque>
 #include <fcntl.h>
 #include <ifaddrs.h>
+#include <linux/sockios.h>
 #include <mutex>
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -109,7 +111,17 @@ public:
         return m_state;
     }
 
+    size_t CountUnsent() const override { return QueueSize(SIOCOUTQNSD); }
+    size_t CountUnacknowledged() const override { return QueueSize(SIOCOUTQ); }
+
 private:
+    // The bytes of the system's send queue that the request asks for; none when it cannot say.
+    size_t QueueSize(unsigned long request) const
+    {
+        int bytes = 0;
+        return ioctl(m_fd, request, &bytes) == 0 && bytes > 0 ? static_cast<size_t>(bytes) : 0;
+    }
+
     int m_fd;
     // 1 open, 0 still opening, -1 failed.
     int m_state;

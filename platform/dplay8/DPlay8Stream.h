@@ -55,6 +55,11 @@ public:
     virtual long Write(const uint8_t* data, size_t size) = 0;
     // For a connection being opened: 1 open, 0 still opening, -1 failed.
     virtual int CheckOpen() { return 1; }
+    // Bytes written that the system holds and has not put on the line yet.
+    virtual size_t CountUnsent() const { return 0; }
+    // Bytes written that the other side has not acknowledged yet: 0 once everything written
+    // reached the other side.
+    virtual size_t CountUnacknowledged() const { return 0; }
 };
 
 // Starts a TCP connection, from the local address from when one is given; none when no socket could

@@ -21,6 +21,7 @@
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
 #include "support/CaseNames.h"
+#include "support/net/SlowRelay.h"
 
 namespace
 {
@@ -736,6 +737,24 @@ private:
     std::shared_ptr<Meter> m_meter;
 };
 
+// Each data message of the frames by its first byte and its size.
+std::vector<std::string> DataMessages(const std::vector<dplay8::Frame>& frames)
+{
+    std::vector<std::string> messages;
+    for (const dplay8::Frame& frame : frames)
+    {
+        dplay8::BodyReader body(frame.body);
+        body.U32();
+        size_t size = 0;
+        const uint8_t* const bytes = body.Rest(&size);
+        if (frame.kind == dplay8::FRAME_DATA && size != 0)
+        {
+            messages.push_back(static_cast<char>(bytes[0]) + std::to_string(size));
+        }
+    }
+    return messages;
+}
+
 // A host that closes while its messages to a member still wait for a slow line lets them go out
 // first, whole and in order; a member that takes nothing keeps the close waiting only for a
 // bounded time.
@@ -778,21 +797,9 @@ TEST_P(DPlay8HostClosing, LetsWhatIsQueuedToAMemberGoOutWithinABound)
     ASSERT_EQ(peer->Close(0), DPN_OK);
     EXPECT_TRUE(messages.empty()) << "a closing peer tells its handler nothing";
 
-    // Each data message by its first byte and its size.
-    std::vector<std::string> got;
-    for (const dplay8::Frame& frame : Received(*member))
-    {
-        dplay8::BodyReader body(frame.body);
-        body.U32();
-        size_t size = 0;
-        const uint8_t* const bytes = body.Rest(&size);
-        if (frame.kind == dplay8::FRAME_DATA && size != 0)
-        {
-            got.push_back(static_cast<char>(bytes[0]) + std::to_string(size));
-        }
-    }
     const auto delivered = static_cast<ptrdiff_t>(GetParam().delivered);
-    EXPECT_EQ(got, std::vector<std::string>(sent.begin(), sent.begin() + delivered));
+    EXPECT_EQ(DataMessages(Received(*member)),
+              std::vector<std::string>(sent.begin(), sent.begin() + delivered));
     uint8_t byte = 0;
     EXPECT_EQ(member->Read(&byte, 1), -1) << "the connection ended";
 }
@@ -801,6 +808,63 @@ INSTANTIATE_TEST_SUITE_P(Lines, DPlay8HostClosing,
                          testing::Values(ClosingCase{"a slow line", 64, 4},
                                          ClosingCase{"a line that takes nothing", 0, 0}),
                          CaseName<ClosingCase>);
+
+// A host that closes while its messages to a member behind a slow line of real connections still
+// wait in its system, and the member speaks once the host has closed (a keep-alive): the member
+// gets every message whole before the connection ends.
+TEST_F(DPlay8Host, AClosingHostsMessagesReachAMemberBehindASlowLineThatSpeaksAfterTheClose)
+{
+    constexpr double LINE_BYTES_PER_SECOND = 16 * 1024;
+    constexpr auto LIMIT = std::chrono::seconds(60);
+    nettest::SlowRelay line(LINE_BYTES_PER_SECOND, Port());
+    const GUID instance = Instance();
+    dplay8::Endpoint at;
+    ASSERT_TRUE(at.Parse("127.0.0.1", line.Port()));
+    const auto member = dplay8::ConnectTcp(at);
+    ASSERT_NE(member, nullptr);
+    const auto until = std::chrono::steady_clock::now() + LIMIT;
+    while (member->CheckOpen() == 0 && std::chrono::steady_clock::now() < until)
+    {
+        WorkAt(now);
+    }
+    Join(*member, instance);
+    dplay8::FrameReader reader;
+    dplay8::Frame welcome;
+    while (!reader.Next(welcome) && std::chrono::steady_clock::now() < until)
+    {
+        WorkAt(now);
+        uint8_t chunk[4096];
+        const long got = member->Read(chunk, sizeof chunk);
+        reader.Feed(chunk, static_cast<size_t>(std::max(got, 0L)));
+    }
+    ASSERT_EQ(welcome.kind, dplay8::FRAME_WELCOME);
+    const DPNID id = dplay8::BodyReader(welcome.body).U32();
+
+    const std::vector<std::string> sent{"a4000", "b4000", "c4000", "d4000"};
+    for (const std::string& message : sent)
+    {
+        std::vector<BYTE> payload(4000, static_cast<BYTE>(message[0]));
+        DPN_BUFFER_DESC buffer{static_cast<DWORD>(payload.size()), payload.data()};
+        ASSERT_EQ(peer->SendTo(id, &buffer, 1, 0, nullptr, nullptr, 0), DPN_OK);
+    }
+    ASSERT_EQ(peer->Close(0), DPN_OK);
+    const std::vector<uint8_t> alive = dplay8::FrameWriter(dplay8::FRAME_ALIVE).Take();
+    ASSERT_EQ(member->Write(alive.data(), alive.size()), static_cast<long>(alive.size()));
+
+    // Everything until the connection ends.
+    for (long read = 0; read >= 0 && std::chrono::steady_clock::now() < until;)
+    {
+        uint8_t chunk[4096];
+        read = member->Read(chunk, sizeof chunk);
+        reader.Feed(chunk, static_cast<size_t>(std::max(read, 0L)));
+    }
+    std::vector<dplay8::Frame> frames;
+    for (dplay8::Frame frame; reader.Next(frame);)
+    {
+        frames.push_back(frame);
+    }
+    EXPECT_EQ(DataMessages(frames), sent);
+}
 
 // Strangers on loopback from the addresses given, one connection at a time, each taken in by the
 // host before the next; the ones the host holds read nothing yet, the others read their end.

@@ -47,6 +47,7 @@ public:
     void AddChatLine(const CString& line) override
     {
         chat.emplace_back(static_cast<const char*>(line), static_cast<size_t>(line.GetLength()));
+        chatSequence.push_back(game.syncSequence);
     }
     void SetSessionLost() override { sessionLost = true; }
     void TellPlayerLeft(const CString& name) override
@@ -76,6 +77,8 @@ public:
     Game game;
     SeatTable seats;
     std::vector<std::string> chat;
+    // The number of the state this computer's game held when each chat line came.
+    std::vector<int32_t> chatSequence;
     bool sessionLost = false;
     // Who left the finished game, as this computer was told: a seat's name, or "the host".
     std::vector<std::string> left;

@@ -9,6 +9,7 @@
 #include "game/rules/Game.h"
 #include "game/rules/GameLog.h"
 #include "netmatch/NetMatch.h"
+#include "support/net/GameEnd.h"
 #include "support/net/SlowLine.h"
 #include "tests/support/game/RandomPlay.h"
 
@@ -59,12 +60,7 @@ protected:
         host.game.Log(LogLastRoundVPChips);
         host.game.MarkChanged();
         host.play.SendGameState();
-        host.game.lastRound = 1;
-        host.game.gameOver = 1;
-        host.game.GetPlayer(2)->vpChips = 30;
-        host.game.ComputeFinalScores();
-        host.game.MarkChanged();
-        host.play.SendGameState();
+        nettest::EndTheHostsGame(host);
         final = netmatch::Fingerprint(host.game);
         log = randomplay::LogTexts(host.game);
     }

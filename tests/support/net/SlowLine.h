@@ -39,6 +39,8 @@ public:
     int GetFd() const override { return m_inner->GetFd(); }
     long Read(uint8_t* data, size_t size) override { return m_inner->Read(data, size); }
     int CheckOpen() override { return m_inner->CheckOpen(); }
+    size_t CountUnsent() const override { return m_inner->CountUnsent(); }
+    size_t CountUnacknowledged() const override { return m_inner->CountUnacknowledged(); }
     long Write(const uint8_t* data, size_t size) override
     {
         if (m_state->held)

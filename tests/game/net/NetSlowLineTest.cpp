@@ -1,0 +1,175 @@
+// Play beside a slow line, through the real transport: a client behind a line of 16 kbit/s while
+// another chats long lines. The game's states go before the chat, a link holds only the newest
+// lines it cannot carry yet, and a host that closes the moment its game ends still leaves the
+// client behind the line its final game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/net/NetPlay.h"
+#include "game/rules/Game.h"
+#include "netmatch/NetMatch.h"
+#include "support/net/GameEnd.h"
+#include "support/net/SlowLine.h"
+#include "support/net/SlowRelay.h"
+
+namespace
+{
+using netmatch::Computer;
+using netmatch::PumpUntil;
+
+// A line of 16 kbit/s; a long chat line takes it half a second. The limits only tell a hang from
+// an answer.
+constexpr double LINE_BYTES_PER_SECOND = 16000.0 / 8;
+constexpr int LINE_LIMIT_MS = 60000;
+// The characters of a long line after its speaker's name, within what a line holds.
+constexpr size_t LONG_LINE_CHARS = 980;
+
+// A long line of the speaker's: its number, then filler.
+std::string LongLine(const char* speaker, int number)
+{
+    std::string text = "line " + std::to_string(number) + " ";
+    text.resize(LONG_LINE_CHARS, 'w');
+    return static_cast<const char*>(NetPlay::ChatLine(speaker, text.c_str()));
+}
+
+// A game under way between a host (Ana), a client behind a slow line of real connections (Bea)
+// and a client on a line of its own (Cid), which chats.
+class NetBesideASlowLine : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
+        relay = std::make_unique<nettest::SlowRelay>(
+            LINE_BYTES_PER_SECOND, static_cast<uint16_t>(host.session.GetListenPort()));
+        const std::string address = relay->Address();
+        ASSERT_TRUE(netmatch::JoinLobby(host, slow, "Ana", "Bea", all, &address));
+        ASSERT_TRUE(netmatch::JoinLobby(host, chatter, "Ana", "Cid", all));
+        netmatch::StartGame(host, EditionStandard);
+        ASSERT_TRUE(PumpUntil(
+            all, [&] { return slow.game.started && chatter.game.started; }, LINE_LIMIT_MS));
+        const DPNID id = slow.session.GetLocalPlayerId();
+        ASSERT_TRUE(PumpUntil(
+            all, [&] { return !host.session.HasUnsentMessages(id); }, LINE_LIMIT_MS));
+    }
+
+    // Cid says as many long lines as the host passes on at once, and the host has passed them on.
+    void ChatABurst()
+    {
+        for (int i = 1; i <= NET_CHAT_BURST_LINES; ++i)
+        {
+            chatter.play.SendChat(LongLine("Cid", i).c_str());
+        }
+        ASSERT_TRUE(PumpUntil(all, [&] { return host.chat.size() == NET_CHAT_BURST_LINES; }));
+    }
+
+    // Before any: it carries on while the computers close.
+    std::unique_ptr<nettest::SlowRelay> relay;
+    Computer host;
+    Computer slow;
+    Computer chatter;
+    const std::vector<Computer*> all{&host, &slow, &chatter};
+};
+
+TEST_F(NetBesideASlowLine, TheClientKeepsTheFinalGameOfAHostThatClosesAsItEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(ChatABurst());
+    // The host's last move ends the game; its program closes at once.
+    nettest::EndTheHostsGame(host);
+    const std::string final = netmatch::Fingerprint(host.game);
+    host.play.CloseNetwork();
+
+    // A word of the client reaches the closed host before the line has carried all the host sent.
+    slow.play.SendChat("Bea: well played");
+    const std::vector<Computer*> staying{&slow, &chatter};
+    ASSERT_TRUE(PumpUntil(
+        staying, [&] { return !slow.left.empty() || slow.sessionLost; }, LINE_LIMIT_MS));
+    EXPECT_FALSE(slow.sessionLost);
+    EXPECT_EQ(netmatch::Fingerprint(slow.game), final);
+    EXPECT_EQ(slow.left, std::vector<std::string>{"the host"});
+}
+
+TEST_F(NetBesideASlowLine, TheHostsStateGoesBeforeTheChatLinesTheLinkHolds)
+{
+    relay->Hold(true);
+    ASSERT_NO_FATAL_FAILURE(ChatABurst());
+    host.game.MarkChanged();
+    host.play.SendGameState();
+    const int32_t sequence = host.game.syncSequence;
+    relay->Hold(false);
+
+    ASSERT_TRUE(PumpUntil(
+        all, [&] { return slow.chat.size() == NET_CHAT_BURST_LINES; }, LINE_LIMIT_MS));
+    EXPECT_EQ(slow.game.syncSequence, sequence);
+    for (int i = 1; i <= NET_CHAT_BURST_LINES; ++i)
+    {
+        EXPECT_EQ(slow.chat[static_cast<size_t>(i - 1)], LongLine("Cid", i)) << i;
+    }
+    // Only the line that was on its way came before the state: the relay takes in less than a
+    // line, and the host hands a line to the link only once the system has sent all before it.
+    constexpr long LINES_ON_THE_WAY = 1;
+    EXPECT_LE(std::count_if(slow.chatSequence.begin(), slow.chatSequence.end(),
+                            [&](int32_t at) { return at != sequence; }),
+              LINES_ON_THE_WAY);
+}
+
+TEST_F(NetBesideASlowLine, AClientsLinesWaitForItsLineAndReachTheHostInOrder)
+{
+    relay->Hold(true);
+    constexpr int LINES = 4;
+    for (int i = 1; i <= LINES; ++i)
+    {
+        slow.play.SendChat(LongLine("Bea", i).c_str());
+    }
+    ASSERT_TRUE(PumpUntil(
+        all, [&] { return slow.session.HasUnsentMessages(slow.session.GetHostPlayerId()); }));
+    relay->Hold(false);
+
+    ASSERT_TRUE(PumpUntil(
+        all, [&] { return host.chat.size() == LINES; }, LINE_LIMIT_MS));
+    for (int i = 1; i <= LINES; ++i)
+    {
+        EXPECT_EQ(host.chat[static_cast<size_t>(i - 1)], LongLine("Bea", i)) << i;
+    }
+}
+
+// A host and a client behind a slow line that the test holds (SlowLine.h).
+class NetBesideAHeldLine : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatAiProfessional}));
+        const std::string address = line.Address();
+        ASSERT_TRUE(netmatch::JoinLobby(host, slow, "Ana", "Bea", all, &address));
+    }
+
+    Computer host;
+    Computer slow;
+    const std::vector<Computer*> all{&host, &slow};
+    nettest::SlowLines line{LINE_BYTES_PER_SECOND};
+};
+
+TEST_F(NetBesideAHeldLine, TheLinkHoldsOnlyTheNewestLinesItCannotCarry)
+{
+    line.Hold(true);
+    constexpr int LINES = 20;
+    for (int i = 1; i <= LINES; ++i)
+    {
+        host.play.SendChat(("AnaA: " + std::to_string(i)).c_str());
+    }
+    line.Hold(false);
+
+    ASSERT_TRUE(
+        PumpUntil(all, [&] { return !slow.chat.empty() && slow.chat.back() == "AnaA: 20"; }));
+    // The first line went to the link at once; of the others the newest wait.
+    EXPECT_EQ(slow.chat, (std::vector<std::string>{
+                             "AnaA: 1", "AnaA: 5", "AnaA: 6", "AnaA: 7", "AnaA: 8", "AnaA: 9",
+                             "AnaA: 10", "AnaA: 11", "AnaA: 12", "AnaA: 13", "AnaA: 14", "AnaA: 15",
+                             "AnaA: 16", "AnaA: 17", "AnaA: 18", "AnaA: 19", "AnaA: 20"}));
+}
+} // namespace
