@@ -949,6 +949,7 @@ void TextFitTest::CheckLobby(const std::string& at, const std::vector<std::strin
         hosts.push_back({name.c_str(), codePage});
     }
     hosts.push_back(GERMAN_HOST);
+    const uint32_t typedSize = lobby->GetDescendant("ServerIP")->GetFontDesc().size;
     joining.Find(hosts);
     joining.Seat(names);
     std::vector<PControl*> all;
@@ -988,6 +989,15 @@ void TextFitTest::CheckLobby(const std::string& at, const std::vector<std::strin
         joining.Press("ServerIPArrow");
     }
     CheckOneSize(at + " MenuNew/ServerIP", games, smallest, faults);
+    // Joining the game shown fails (no computer is there): the games found are gone, and the box
+    // writes the typed address in its own size again, not the games' smaller one.
+    joining.Press("Start");
+    const uint32_t typed = lobby->GetDescendant("ServerIP")->GetFontDesc().size;
+    if (lobby->GetHostNameCount() != 0 || typed != typedSize)
+    {
+        faults.push_back(at + " MenuNew/ServerIP: the typed address again in size " +
+                         std::to_string(typed) + ", not " + std::to_string(typedSize));
+    }
 }
 
 } // namespace

@@ -966,12 +966,20 @@ TEST_F(DPlay8Host, NearTheLimitStrangersHaveOnlyASecondToSpeak)
     WorkAt(now + 1500);
     EXPECT_EQ(few.CountHeld(), 2) << "a few strangers have the whole handshake time";
 
+    // One short of the limit, every stranger keeps the whole time; the one that reaches it cuts
+    // every stranger's time short.
     Strangers crowd;
-    for (int address = 3; address < 9; ++address)
+    for (int address = 3; address < 8; ++address)
     {
         crowd.Open(pool, port, "127.0.0." + std::to_string(address), 4);
     }
-    ASSERT_GE(few.CountHeld() + crowd.CountHeld(), static_cast<int>(dplay8::PENDING_NEAR_LIMIT));
+    crowd.Open(pool, port, "127.0.0.8", 1);
+    ASSERT_EQ(few.CountHeld() + crowd.CountHeld(),
+              static_cast<int>(dplay8::PENDING_NEAR_LIMIT) - 1);
+    WorkAt(now + 1000);
+    EXPECT_EQ(few.CountHeld() + crowd.CountHeld(),
+              static_cast<int>(dplay8::PENDING_NEAR_LIMIT) - 1);
+    crowd.Open(pool, port, "127.0.0.8", 1);
     WorkAt(now + 1000);
     EXPECT_EQ(few.CountHeld() + crowd.CountHeld(), 0);
 }

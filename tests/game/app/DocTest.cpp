@@ -1002,7 +1002,8 @@ TEST(DocTextTest, TheSettlersHintNamesOnlyMovesTheRulesAccept)
     for (const SettlerPosition& p : positions)
     {
         SCOPED_TRACE(p.what);
-        AITestGame t(3);
+        // Five seats fill the offer to its last slot, the quarry's.
+        AITestGame t(5);
         t.Seat(0)->SetSeatType(SeatLocalHuman);
         SetUpSettler(t, p);
         // The test language shows a key as "T:" and the key.
