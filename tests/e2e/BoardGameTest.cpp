@@ -326,10 +326,10 @@ TEST(BoardGameTest, OneHumanAgainstThreeComputersPlaysThreeRoundsByClicksSavesLe
         << "no in-game menu";
     ASSERT_EQ(Value(game.ClickTo(GAME_SAVE, "MenuGameSave"), "screen"), "MenuGameSave");
     ASSERT_TRUE(game.Click(SAVE_NAME));
-    ASSERT_EQ(server.Run({"xdotool", "type", "rounds"}), 0);
-    // The name is read before "Save" is clicked: read in one frame with the click, it could come
+    // The name is shown before "Save" is clicked: read in one frame with the click, it could come
     // after it.
-    ASSERT_TRUE(WaitForInputRead(program, STEP_LIMIT_MS));
+    ASSERT_TRUE(TypeTaken(server, program, "edit.Name", "rounds", STEP_LIMIT_MS))
+        << "the name typed was not shown";
     ASSERT_EQ(Value(game.ClickTo(SAVE, "SelvanBoard"), "screen"), "SelvanBoard");
     EXPECT_TRUE(std::filesystem::is_regular_file(user / "selvan/save/rounds"))
         << "the save was not written";

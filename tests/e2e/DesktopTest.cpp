@@ -25,8 +25,9 @@ constexpr int MUSIC_THUMB_X = 87, MUSIC_TRACK_Y = 184;
 constexpr int MUSIC_DRAGGED_TO_X = 250;
 // On the main menu's background, away from every control.
 constexpr int EMPTY_X = 200, EMPTY_Y = 700;
-// lua/MenuNew.lua: the first seat's name.
+// lua/MenuNew.lua: the first seat's name, and its box in the state dump.
 constexpr int NAME1_X = 150, NAME1_Y = 207;
+constexpr const char* NAME1_EDIT = "edit.Name1";
 
 // The program started at its main menu, in an X server of its own.
 class DesktopTest : public testing::Test
@@ -83,12 +84,17 @@ TEST_F(DesktopTest, ANameTypedInOneBurstKeepsItsCapitalsAndSigns)
     { return Value(ClickToScreen(server, program, x, y, screen, STEP_LIMIT_MS), "screen"); };
     ASSERT_EQ(clickTo(NEW_GAME_X, NEW_GAME_Y, "MenuNew"), "MenuNew");
     ASSERT_TRUE(ClickTaken(server, program, NAME1_X, NAME1_Y, STEP_LIMIT_MS));
-    ASSERT_EQ(server.Run({"xdotool", "key", "--delay", "20", "--repeat", "40", "BackSpace"}), 0);
+    ASSERT_TRUE(EraseTaken(server, program, NAME1_EDIT, STEP_LIMIT_MS)) << "the name stayed";
     // Two milliseconds apart: keys of one millisecond are taken by the system's own layer (SDL's)
-    // for repeats of a held key, which no person types.
+    // for repeats of a held key, which no person types. Its 28 key changes fit what the program
+    // keeps between two reads, however long a frame takes.
     ASSERT_EQ(server.Run({"xdotool", "type", "--delay", "2", typed}), 0);
-    // Read before "Start" is clicked: read in one frame with the click, it could come after it.
-    ASSERT_TRUE(WaitForInputRead(program, STEP_LIMIT_MS));
+    // Shown before "Start" is clicked: read in one frame with the click, it could come after it.
+    ASSERT_EQ(Value(WaitForProgramState(program, STEP_LIMIT_MS,
+                                        [&typed](const ProgramState& state)
+                                        { return Value(state, NAME1_EDIT) == typed; }),
+                    NAME1_EDIT),
+              typed);
     ASSERT_EQ(clickTo(START_X, START_Y, "SelvanBoard"), "SelvanBoard");
     const ProgramState board = WaitForProgramState(program, STEP_LIMIT_MS,
                                                    [](const ProgramState& state)

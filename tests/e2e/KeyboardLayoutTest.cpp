@@ -4,15 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "e2e/ProgramUnderX.h"
 #include "support/TestFiles.h"
 
 namespace
 {
-constexpr int KEY_DELAY_MS = 30;
-
 // lua/MenuNew.lua: a point of the first seat's name box (300 x 30 at 30, 192) and of the chat's
 // box (at 682, 528). "Start" opens the hosted game.
 constexpr Point NAME_BOX = {200, 207};
@@ -27,43 +24,17 @@ struct Layout
     const char* chatShot; // and the one with the line said in the chat
 };
 
-size_t Characters(const std::string& utf8)
-{
-    size_t count = 0;
-    for (const char byte : utf8)
-    {
-        count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
-    }
-    return count;
-}
-
-// xdotool's keys: each name, one after another.
-bool Keys(const XServer& server, const std::vector<std::string>& names)
-{
-    std::vector<std::string> command = {"xdotool", "key", "--delay", std::to_string(KEY_DELAY_MS)};
-    command.insert(command.end(), names.begin(), names.end());
-    return server.Run(command) == 0;
-}
-
 // Clicks the edit box once it is shown, takes back what it holds with Backspace and types the text
-// on the desktop's layout (xdotool presses the keys that give its letters there): the state once
-// the box reads the text and a frame of it is on the screen, empty when that did not come.
-ProgramState TypeInto(const XServer& server, Program& program, const Point& box,
-                      const std::string& edit, const std::string& text)
+// on the desktop's layout (xdotool presses the keys that give its letters there): true once the box
+// reads the text and a frame of it is on the screen.
+bool TypeInto(const XServer& server, Program& program, const Point& box, const std::string& edit,
+              const std::string& text)
 {
-    const auto holds = [&edit](const std::string& wanted)
-    { return [&edit, wanted](const ProgramState& s) { return Value(s, edit) == wanted; }; };
-    const ProgramState before = WaitForProgramState(
-        program, STEP_LIMIT_MS, [&edit](const ProgramState& s) { return s.count(edit) != 0; });
-    EXPECT_TRUE(ClickTaken(server, program, box.x, box.y, STEP_LIMIT_MS)) << edit;
-    const std::vector<std::string> backspaces(Characters(Value(before, edit)), "BackSpace");
-    if (!backspaces.empty())
-    {
-        EXPECT_TRUE(Keys(server, backspaces));
-        EXPECT_EQ(Value(WaitForProgramState(program, STEP_LIMIT_MS, holds("")), edit), "");
-    }
-    EXPECT_EQ(server.Run({"xdotool", "type", "--delay", std::to_string(KEY_DELAY_MS), text}), 0);
-    return WaitForDrawnState(program, STEP_LIMIT_MS, holds(text));
+    WaitForProgramState(program, STEP_LIMIT_MS,
+                        [&edit](const ProgramState& s) { return s.count(edit) != 0; });
+    return ClickTaken(server, program, box.x, box.y, STEP_LIMIT_MS) &&
+           EraseTaken(server, program, edit, STEP_LIMIT_MS) &&
+           TypeTaken(server, program, edit, text, STEP_LIMIT_MS);
 }
 
 void TypeNameAndChat(const Layout& layout)
@@ -81,8 +52,8 @@ void TypeNameAndChat(const Layout& layout)
     ASSERT_EQ(Value(ReachNewGameScreen(server, program, START_LIMIT_MS), "screen"), "MenuNew")
         << "the program ended or never showed its new-game screen";
 
-    const ProgramState named = TypeInto(server, program, NAME_BOX, "edit.Name1", layout.typed);
-    EXPECT_EQ(Value(named, "edit.Name1"), layout.typed);
+    EXPECT_TRUE(TypeInto(server, program, NAME_BOX, "edit.Name1", layout.typed))
+        << "the name was not typed";
     EXPECT_TRUE(WritePpm(server.Shoot(), ArtifactFolder() / layout.shot));
 
     // The hosted game, once open, shows its chat; Return sends the line, which joins the chat in
@@ -95,9 +66,9 @@ void TypeNameAndChat(const Layout& layout)
     const ProgramState open = WaitForDrawnState(
         program, STEP_LIMIT_MS, [](const ProgramState& s) { return s.count("edit.Chat") != 0; });
     ASSERT_EQ(open.count("edit.Chat"), 1u) << "no chat: the game did not open";
-    EXPECT_EQ(Value(TypeInto(server, program, CHAT_BOX, "edit.Chat", layout.typed), "edit.Chat"),
-              layout.typed);
-    ASSERT_TRUE(Keys(server, {"Return"}));
+    EXPECT_TRUE(TypeInto(server, program, CHAT_BOX, "edit.Chat", layout.typed))
+        << "the line was not typed";
+    ASSERT_EQ(server.Run({"xdotool", "key", "Return"}), 0);
     const std::string line = std::string(layout.typed) + ": " + layout.typed;
     const ProgramState said =
         WaitForDrawnState(program, STEP_LIMIT_MS,

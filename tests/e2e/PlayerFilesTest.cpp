@@ -85,8 +85,9 @@ void SaveTypedAndLoadOlder(const SaveNames& c)
     ASSERT_EQ(clickTo(GAME_SAVE, "MenuGameSave"), "MenuGameSave");
     const Point name = On(SAVE_NAME, c.width);
     ASSERT_TRUE(ClickTaken(server, program, name.x, name.y, STEP_LIMIT_MS));
-    ASSERT_EQ(server.Run({"xdotool", "type", "--delay", "30", c.typed}), 0);
-    ASSERT_TRUE(WaitForInputRead(program, STEP_LIMIT_MS));
+    // "Save" stays disabled until the name is in its box.
+    ASSERT_TRUE(TypeTaken(server, program, "edit.Name", c.typed, STEP_LIMIT_MS))
+        << "the name typed was not shown";
     ASSERT_EQ(clickTo(SAVE, "SelvanBoard"), "SelvanBoard");
     const std::string saves = user / "selvan/save/";
     ASSERT_TRUE(std::filesystem::is_regular_file(saves + c.typed)) << "not on disk as typed";

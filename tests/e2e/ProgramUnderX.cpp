@@ -32,6 +32,14 @@ constexpr int CLICK_SPACING_MS = 400;
 // in (one that loads a screen's data, say), sanitized on a machine whose every core is busy.
 // Asked again after that: a request can come before the program listens for it.
 constexpr int DUMP_LIMIT_MS = 30000;
+// The key changes the program keeps between two of its reads; a character typed takes at most
+// six (its key's press and release within a Shift's and an AltGr's; xdotool types one the layout
+// lacks on a spare key of its own, two), a Backspace two.
+constexpr size_t KEYBOARD_RECORDS = 32;
+constexpr size_t CHARACTERS_PER_PIECE = KEYBOARD_RECORDS / 6;
+constexpr size_t BACKSPACES_PER_PIECE = KEYBOARD_RECORDS / 2;
+// Between two keys, as quick fingers type.
+constexpr int KEY_DELAY_MS = 30;
 // A frame is drawn after the state it shows was dumped, and reaches the screen by the time the
 // program has drawn the next: the program sends the frame to the X server when it next reads its
 // messages, before it draws again.
@@ -166,6 +174,20 @@ long long Count(const ProgramState& state, const std::string& key)
     return std::atoll(Value(state, key).c_str());
 }
 
+// The first byte of a character in UTF-8: not a continuation byte.
+bool StartsCharacter(char byte)
+{
+    constexpr unsigned char CONTINUATION_MASK = 0xC0;
+    constexpr unsigned char CONTINUATION = 0x80;
+    return (static_cast<unsigned char>(byte) & CONTINUATION_MASK) != CONTINUATION;
+}
+
+// The characters of a UTF-8 text.
+size_t Characters(const std::string& text)
+{
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), StartsCharacter));
+}
+
 // The program's state dump once its window takes input, empty when that did not come within
 // limitMs.
 ProgramState WaitForInput(Program& program, int limitMs)
@@ -173,6 +195,29 @@ ProgramState WaitForInput(Program& program, int limitMs)
     const auto takesInput = [](const ProgramState& state) { return Value(state, "input") == "1"; };
     const ProgramState state = WaitForProgramState(program, limitMs, takesInput);
     return takesInput(state) ? state : ProgramState();
+}
+
+// What the edit box (its state dump key) holds once the program takes input; nothing when that
+// did not come within limitMs or the screen has no such box.
+std::optional<std::string> EditText(Program& program, const std::string& edit, int limitMs)
+{
+    const ProgramState state = WaitForInput(program, limitMs);
+    if (state.count(edit) == 0)
+    {
+        return std::nullopt;
+    }
+    return Value(state, edit);
+}
+
+// Runs the xdotool command that types or erases, then waits for the edit box to show the text and
+// a frame of it to be on the screen: false when either failed, each within limitMs.
+bool KeysShown(const XServer& server, Program& program, const std::vector<std::string>& command,
+               const std::string& edit, const std::string& shown, int limitMs)
+{
+    return server.Run(command) == 0 &&
+           !WaitForDrawnState(program, limitMs,
+                              [&](const ProgramState& now) { return Value(now, edit) == shown; })
+                .empty();
 }
 } // namespace
 
@@ -633,6 +678,74 @@ bool PressKeyTaken(const XServer& server, Program& program, const std::string& k
 {
     return !WaitForInput(program, limitMs).empty() && server.PressKey(key, holdMs) &&
            WaitForInputRead(program, limitMs);
+}
+
+std::vector<std::string> TextPieces(const std::string& text, size_t characters)
+{
+    std::vector<std::string> pieces;
+    // The characters of the last piece; a full one is followed by a new piece.
+    size_t inPiece = characters;
+    for (const char byte : text)
+    {
+        // A text that begins inside a character still begins a piece.
+        const bool starts = StartsCharacter(byte) || pieces.empty();
+        if (starts && inPiece == characters)
+        {
+            pieces.emplace_back();
+            inPiece = 0;
+        }
+        inPiece += starts ? 1 : 0;
+        pieces.back() += byte;
+    }
+    return pieces;
+}
+
+bool TypeTaken(const XServer& server, Program& program, const std::string& edit,
+               const std::string& text, int limitMs)
+{
+    std::optional<std::string> shown = EditText(program, edit, limitMs);
+    if (!shown)
+    {
+        return false;
+    }
+    for (const std::string& piece : TextPieces(text, CHARACTERS_PER_PIECE))
+    {
+        *shown += piece;
+        // "--": a piece that begins with a hyphen is text, not an option.
+        if (!KeysShown(server, program,
+                       {"xdotool", "type", "--delay", std::to_string(KEY_DELAY_MS), "--", piece},
+                       edit, *shown, limitMs))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EraseTaken(const XServer& server, Program& program, const std::string& edit, int limitMs)
+{
+    std::optional<std::string> shown = EditText(program, edit, limitMs);
+    if (!shown)
+    {
+        return false;
+    }
+    while (!shown->empty())
+    {
+        const size_t keys = std::min(BACKSPACES_PER_PIECE, Characters(*shown));
+        std::vector<std::string> command = {"xdotool", "key", "--delay",
+                                            std::to_string(KEY_DELAY_MS)};
+        command.insert(command.end(), keys, "BackSpace");
+        for (size_t erased = 0; erased < keys;)
+        {
+            erased += StartsCharacter(shown->back()) ? 1 : 0;
+            shown->pop_back();
+        }
+        if (!KeysShown(server, program, command, edit, *shown, limitMs))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 ProgramState ClickForState(const XServer& server, Program& program, int x, int y, int limitMs,

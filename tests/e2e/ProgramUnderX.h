@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -188,6 +189,24 @@ bool PressKeyTaken(const XServer& server, Program& program, const std::string& k
 // answer of their own): two frames drawn since, the first of which may have been drawn before the
 // input came. False when it did not draw them within limitMs.
 bool WaitForInputRead(Program& program, int limitMs);
+// Typed text reaches the program as key changes, which it keeps from one of its reads to the next
+// in a buffer of 32. On a loaded machine one frame can outlast a burst of typing, and a read that
+// finds more changes than fit drops all it found, as the program's input is built to: text is
+// typed a few characters at a time, each piece once the box shows the one before, as a person
+// types on while watching the letters come.
+
+// Types the text (UTF-8) on the desktop's layout into the edit box that has the focus, whose state
+// dump key is edit ("edit.Name"), after what the box holds: true once the box shows all of it and
+// a frame of that is on the screen, false when a piece was not shown within limitMs.
+bool TypeTaken(const XServer& server, Program& program, const std::string& edit,
+               const std::string& text, int limitMs);
+// Empties that edit box with Backspace, a few keys at a time likewise: true once it is empty (on
+// the screen, when it held text), false when it did not lose each piece's characters within
+// limitMs.
+bool EraseTaken(const XServer& server, Program& program, const std::string& edit, int limitMs);
+// The text (UTF-8) in pieces of at most the given number of characters, none cut inside a
+// character; none for an empty text.
+std::vector<std::string> TextPieces(const std::string& text, size_t characters);
 // Clicks at (x, y) once it is taken, then waits for the program's state to pass the test on the
 // screen (WaitForDrawnState); empty when the click was not taken or the state not drawn, each
 // within limitMs.

@@ -1,6 +1,7 @@
 // The harness every end-to-end test judges the program through: servers started side by side
 // each get a display of their own, and a screenshot has the server's size and the pixels drawn on
-// it, in memory and as a file. Without the program: the server, xwd and a window of x11-apps.
+// it, in memory and as a file; text is typed in pieces of whole characters. Without the program:
+// the server, xwd and a window of x11-apps.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -77,5 +78,26 @@ TEST(ProgramUnderX, APaintedScreenReadsBackPixelForPixelAndAsAFile)
     EXPECT_EQ(bytes.substr(0, header.size()), header);
     EXPECT_EQ(bytes.substr(header.size()), std::string(shot.rgb.begin(), shot.rgb.end()));
     EXPECT_FALSE(WritePpm(shot, folder.Path() + "/no folder/shot.ppm"));
+}
+TEST(ProgramUnderX, TextIsTypedInPiecesOfWholeCharacters)
+{
+    struct Case
+    {
+        const char* text; // UTF-8
+        size_t characters;
+        std::vector<std::string> pieces;
+    };
+    const Case cases[] = {
+        {"Größe Überfahrt", 5, {"Größe", " Über", "fahrt"}},
+        {"Сохранение Б", 5, {"Сохра", "нение", " Б"}},
+        {"rounds", 3, {"rou", "nds"}},
+        {"rounds", 5, {"round", "s"}},
+        {"ab", 5, {"ab"}},
+        {"", 5, {}},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(TextPieces(c.text, c.characters), c.pieces) << c.text << " by " << c.characters;
+    }
 }
 } // namespace
