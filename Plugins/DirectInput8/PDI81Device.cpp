@@ -84,12 +84,14 @@ bool PDI81Device::ReadRecords(DIDEVICEOBJECTDATA (&records)[BUFFER_RECORDS], DWO
     return true;
 }
 
-void PDI81Device::ReadState(void* state, DWORD size)
+bool PDI81Device::ReadState(void* state, DWORD size)
 {
     if (m_device->GetDeviceState(size, state) != DI_OK)
     {
         Reacquire();
+        return false;
     }
+    return true;
 }
 
 void PDI81Device::Reacquire()

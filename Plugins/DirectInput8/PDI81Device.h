@@ -47,9 +47,9 @@ public:
     // but DI_OK (lost records too) re-acquires the device and answers false: the frame's records
     // are dropped.
     bool ReadRecords(DIDEVICEOBJECTDATA (&records)[BUFFER_RECORDS], DWORD& count);
-    // Immediate reading of the whole state; a failed read re-acquires the device and leaves
-    // state as it was.
-    void ReadState(void* state, DWORD size);
+    // Immediate reading of the whole state; a failed read re-acquires the device, leaves state
+    // as it was and answers false.
+    bool ReadState(void* state, DWORD size);
 
 private:
     void Reacquire();

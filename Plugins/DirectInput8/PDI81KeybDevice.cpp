@@ -1,5 +1,7 @@
 #include "Plugins/DirectInput8/PDI81KeybDevice.h"
 
+#include <array>
+
 namespace
 {
 const PDI81Device::Kind KEYBOARD = {&GUID_SysKeyboard, &c_dfDIKeyboard,
@@ -24,6 +26,7 @@ void PDI81KeybDevice::ReadBuffered()
     DWORD count = 0;
     if (!m_device.ReadRecords(records, count))
     {
+        TakeStateAfterLoss();
         return;
     }
     // Also without records: a key held since the last frame is no new press.
@@ -50,4 +53,18 @@ void PDI81KeybDevice::ReadBuffered()
         }
         GetParent()->GenerateLLKeyEvents();
     }
+}
+
+void PDI81KeybDevice::TakeStateAfterLoss()
+{
+    std::array<BYTE, DIKEYBOARD_STATE_SIZE> state{};
+    if (!m_device.ReadState(state.data(), DIKEYBOARD_STATE_SIZE))
+    {
+        return;
+    }
+    m_previous = m_current;
+    m_current = state;
+    // The state tells which keys are down, not what they typed.
+    m_typed = 0;
+    GetParent()->GenerateLLKeyEvents();
 }

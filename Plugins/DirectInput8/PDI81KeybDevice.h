@@ -29,6 +29,11 @@ public:
 private:
     void ReadBuffered() override;
     void ReadImmediate() override;
+    // After a read that lost records: the keys as the device holds them now, in one generator
+    // call without a character, so that a key released among the lost records is released here
+    // too (its repeat stops) and one pressed among them is down. A device that cannot be read
+    // changes nothing.
+    void TakeStateAfterLoss();
 
     int32_t m_lastKey = -1;
     char32_t m_typed = 0;

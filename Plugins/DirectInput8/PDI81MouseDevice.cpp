@@ -1,6 +1,7 @@
 #include "Plugins/DirectInput8/PDI81MouseDevice.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "Core/PCore.h"
 #include "Core/PRenderSystem.h"
@@ -10,6 +11,8 @@ namespace
 // The mouse takes no system key: PID_NOWINKEY does not reach it.
 const PDI81Device::Kind MOUSE = {&GUID_SysMouse, &c_dfDIMouse2,
                                  "Error creating DirectInput mouse interface\n", false};
+
+constexpr uint32_t UNKNOWN_CLICK_DELTA = std::numeric_limits<uint32_t>::max();
 
 PVector2 Scale()
 {
@@ -45,6 +48,7 @@ void PDI81MouseDevice::ReadBuffered()
     DWORD count = 0;
     if (!m_device.ReadRecords(records, count))
     {
+        TakeButtonsAfterLoss();
         return;
     }
     ClearMotion();
@@ -57,6 +61,23 @@ void PDI81MouseDevice::ReadBuffered()
         PlaceCursor(records[i].ptCursor, (records[i].dwAppData & DIMS_CURSOR) != 0);
         GetParent()->GenerateLLMouseEvents();
     }
+}
+
+void PDI81MouseDevice::TakeButtonsAfterLoss()
+{
+    DIMOUSESTATE2 state{};
+    if (!m_device.ReadState(&state, sizeof state))
+    {
+        return;
+    }
+    m_previous = m_current;
+    std::copy_n(state.rgbButtons, BUTTONS, m_current.begin());
+    // The lost motion is not made up: this call tells the buttons only.
+    ClearMotion();
+    // When button 0 changed among the lost records is not known: a press taken from the state
+    // is never the second of a double click.
+    m_lastClickDelta = UNKNOWN_CLICK_DELTA;
+    GetParent()->GenerateLLMouseEvents();
 }
 
 void PDI81MouseDevice::ApplyRecord(const DIDEVICEOBJECTDATA& record)

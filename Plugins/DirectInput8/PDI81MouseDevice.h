@@ -38,6 +38,11 @@ public:
 private:
     void ReadBuffered() override;
     void ReadImmediate() override;
+    // After a read that lost records: buttons 0 to 3 as the device holds them now, in one
+    // generator call without motion, so that a button released among the lost records (the end
+    // of a drag) is released here too. The cursor stays; a device that cannot be read changes
+    // nothing.
+    void TakeButtonsAfterLoss();
     void ApplyRecord(const DIDEVICEOBJECTDATA& record);
     // The cursor at a screen position (when known) in the active window's client area, then the
     // wheel sum grows by dz.

@@ -23,6 +23,20 @@ Lines Concat(std::initializer_list<Lines> parts)
     return all;
 }
 
+// Each key event as its kind, key code and typed character ("pressed 30 U+1092").
+struct Characters : PKeyListener
+{
+    void KeyClicked(PKeyEvent* e) override { Add("clicked", *e); }
+    void KeyPressed(PKeyEvent* e) override { Add("pressed", *e); }
+    void KeyReleased(PKeyEvent* e) override { Add("released", *e); }
+    void Add(const char* what, const PKeyEvent& e)
+    {
+        lines.push_back(std::string(what) + " " + std::to_string(e.GetKey()) + " U+" +
+                        std::to_string(static_cast<uint32_t>(e.GetTypedChar())));
+    }
+    Lines lines;
+};
+
 class PDI81KeybDeviceTest : public DInputFixture
 {
 protected:
@@ -64,18 +78,7 @@ TEST_F(PDI81KeybDeviceTest, ModifiersApplyFromTheRecordThatPressedThem)
 // with its character.
 TEST_F(PDI81KeybDeviceTest, EveryKeyEventCarriesTheCharacterOfItsRecord)
 {
-    struct Characters : PKeyListener
-    {
-        void KeyClicked(PKeyEvent* e) override { Add("clicked", *e); }
-        void KeyPressed(PKeyEvent* e) override { Add("pressed", *e); }
-        void KeyReleased(PKeyEvent* e) override { Add("released", *e); }
-        void Add(const char* what, const PKeyEvent& e)
-        {
-            lines.push_back(std::string(what) + " " + std::to_string(e.GetKey()) + " U+" +
-                            std::to_string(static_cast<uint32_t>(e.GetTypedChar())));
-        }
-        Lines lines;
-    } characters;
+    Characters characters;
     processor->AddKeyListener(&characters);
     dinput8test::InjectKey(PInput::KEY_A, true, 1, U'ф');
     dinput8test::InjectText(U'ü', 2);
@@ -102,18 +105,64 @@ TEST_F(PDI81KeybDeviceTest, APressRestartsTheRepeatClockAndAHeldKeyIsNoNewPress)
     EXPECT_EQ(1, Keyboard().KeyDown(0x100 + PInput::KEY_A)) << "key codes are taken modulo 256";
 }
 
-TEST_F(PDI81KeybDeviceTest, LostRecordsDropTheWholeFrameAndTheDeviceIsAcquiredAgain)
+// One frame of a loaded machine can outlast more typing than the buffer holds. Its records are
+// lost as a whole, but the keys must end as the keyboard holds them: a key released among them
+// that stayed down would be typed again and again by the key repeat.
+TEST_F(PDI81KeybDeviceTest, AfterLostRecordsTheKeysAreAsTheKeyboardHoldsThemWithoutText)
 {
-    // One more change than the buffer holds.
-    for (DWORD time = 0; time <= PDI81Device::BUFFER_RECORDS; ++time)
+    Characters characters;
+    processor->AddKeyListener(&characters);
+    dinput8test::InjectKey(PInput::KEY_S, true, 1, U's');
+    dinput8test::InjectKey(PInput::KEY_A, true, 2, U'a');
+    Run();
+    characters.lines.clear();
+    // Twenty keys from '1' on (none of A, S, Z, C) typed, then Z held and let go, then C held:
+    // 44 changes, more than the buffer holds.
+    constexpr BYTE FIRST_TYPED = 0x02;
+    constexpr DWORD TYPED_KEYS = 20;
+    dinput8test::InjectKey(PInput::KEY_A, false, 3);
+    for (DWORD i = 0; i < TYPED_KEYS; ++i)
     {
-        dinput8test::InjectKey(PInput::KEY_A, time % 2 == 0, time);
+        const BYTE key = static_cast<BYTE>(FIRST_TYPED + i);
+        dinput8test::InjectKey(key, true, 10 + 2 * i, U'a' + i);
+        dinput8test::InjectKey(key, false, 11 + 2 * i);
     }
+    dinput8test::InjectKey(PInput::KEY_Z, true, 60, U'z');
+    dinput8test::InjectKey(PInput::KEY_Z, false, 90);
+    dinput8test::InjectKey(PInput::KEY_C, true, 95, U'c');
+    EXPECT_EQ(Concat({{KeyLine("KeyReleased", 602, PInput::KEY_A)}, KeyPressLines(PInput::KEY_C)}),
+              Run(PInput::REPEAT_DELAY))
+        << "one call for the whole state, in the order of the key codes";
+    EXPECT_EQ(characters.lines, (Lines{"released 30 U+0", "pressed 46 U+0", "clicked 46 U+0"}))
+        << "no text from the lost records";
+    EXPECT_TRUE(Run(PInput::REPEAT_DELAY).empty()) << "the released key repeats no more";
+    EXPECT_TRUE(Run(PInput::REPEAT_DELAY).empty());
+    struct Held
+    {
+        uint32_t key;
+        int down;
+    };
+    const Held held[] = {{PInput::KEY_S, 1}, {PInput::KEY_A, 0}, {PInput::KEY_Z, 0},
+                         {PInput::KEY_C, 1}, {FIRST_TYPED, 0},   {FIRST_TYPED + 19, 0}};
+    for (const Held& h : held)
+    {
+        EXPECT_EQ(h.down, Keyboard().KeyDown(h.key)) << h.key;
+    }
+    EXPECT_EQ(PInput::KEY_A, Keyboard().GetLastKey()) << "no press was read";
+    EXPECT_EQ(0u, static_cast<uint32_t>(Keyboard().GetTypedChar()));
+    dinput8test::InjectKey(PInput::KEY_B, true, 200);
+    EXPECT_EQ(KeyPressLines(PInput::KEY_B), Run()) << "the device was acquired again";
+}
+
+// While the window is not active the keyboard cannot be read: its records are lost but there is
+// no state to take either, and the keys stay as they were.
+TEST_F(PDI81KeybDeviceTest, AKeyboardThatCannotBeReadChangesNoKey)
+{
+    dinput8test::InjectKey(PInput::KEY_A, true, 1);
+    Run();
+    SetFocused(false);
     EXPECT_TRUE(Run().empty());
-    EXPECT_EQ(0, Keyboard().KeyDown(PInput::KEY_A)) << "nothing of the frame was applied";
-    EXPECT_EQ(PIKeybDevice::NO_KEY, Keyboard().GetLastKey());
-    dinput8test::InjectKey(PInput::KEY_S, true, 100);
-    EXPECT_EQ(KeyPressLines(PInput::KEY_S), Run());
+    EXPECT_EQ(1, Keyboard().KeyDown(PInput::KEY_A));
 }
 
 TEST_F(PDI81KeybDeviceTest, FlushForgetsTheStatesButNotTheLastKey)

@@ -150,6 +150,75 @@ TEST_F(PDI81MouseDeviceTest, SetPosGivesWayToTheRealCursorButTheWheelGoesOnFromI
     EXPECT_EQ(480, Mouse().GetWheel());
 }
 
+// A drag of a loaded frame can hold more records than the buffer: they are lost as a whole, but
+// the buttons must end as the mouse holds them, or the drag would never end.
+TEST_F(PDI81MouseDeviceTest, AfterLostRecordsTheButtonsAreAsTheMouseHoldsThem)
+{
+    Button(0, true, 1000);
+    Axis(DIMOFS_X, 5);
+    Run();
+    // 40 moves of the drag, its end, a click of button 2 and button 1 held: more than the buffer.
+    const auto drag = []
+    {
+        constexpr int DRAG_MOVES = 40;
+        for (int i = 0; i < DRAG_MOVES; ++i)
+        {
+            Axis(DIMOFS_X, 1);
+        }
+    };
+    drag();
+    Button(0, false, 1100);
+    Button(2, true, 1110);
+    Button(2, false, 1120);
+    Button(1, true, 1130);
+    EXPECT_EQ((Lines{MouseLine("MouseReleased", 502, 100, 50),
+                     MouseLine("MousePressed", 501, 100, 50, 1)}),
+              Run())
+        << "one call for the buttons, without the lost motion, where the cursor was";
+    EXPECT_EQ(0, Mouse().GetDX());
+    EXPECT_EQ(0, Mouse().ButtonDown(0));
+    EXPECT_EQ(1, Mouse().ButtonDown(1));
+    EXPECT_EQ(0, Mouse().ButtonDown(2)) << "pressed and released among the lost records";
+    Axis(DIMOFS_X, 2);
+    EXPECT_EQ(
+        (Lines{MouseLine("MouseMoved", 503, 100, 50), MouseLine("MouseDragged", 506, 100, 50, 1)}),
+        Run())
+        << "the device was acquired again and drags with button 1 only";
+    Button(2, true, 1200);
+    Run();
+    drag();
+    Button(1, false, 1300);
+    EXPECT_EQ((Lines{MouseLine("MouseReleased", 502, 100, 50, 1)}), Run())
+        << "button 2 was pressed by the last record read: no second press";
+}
+
+// A press taken from the state after lost records has no time: it cannot finish a double click,
+// however soon after a click it is read.
+TEST_F(PDI81MouseDeviceTest, APressTakenAfterLostRecordsIsASinglePress)
+{
+    Button(0, true, 1000);
+    Button(0, false, 1050);
+    Run();
+    constexpr int MOVES = 40;
+    for (int i = 0; i < MOVES; ++i)
+    {
+        Axis(DIMOFS_Y, 1);
+    }
+    Button(0, true, 1100);
+    EXPECT_EQ((Lines{MouseLine("MousePressed", 501, 100, 50)}), Run());
+    EXPECT_EQ(1, Mouse().ButtonDown(0));
+}
+
+// While the window is not active the mouse cannot be read: no state to take, the buttons stay.
+TEST_F(PDI81MouseDeviceTest, AMouseThatCannotBeReadChangesNoButton)
+{
+    Button(0, true, 1000);
+    Run();
+    SetFocused(false);
+    EXPECT_TRUE(Run().empty());
+    EXPECT_EQ(1, Mouse().ButtonDown(0));
+}
+
 TEST_F(PDI81MouseDeviceTest, OnlyButtonsZeroToThreeAreKept)
 {
     Button(3, true, 1);
