@@ -882,6 +882,12 @@ TEST_F(DPlay8Host, AClosingHostsMessagesReachAMemberBehindASlowLineThatSpeaksAft
         DPN_BUFFER_DESC buffer{static_cast<DWORD>(payload.size()), payload.data()};
         ASSERT_EQ(peer->SendTo(id, &buffer, 1, 0, nullptr, nullptr, 0), DPN_OK);
     }
+    // What the line has not carried yet, in the host's queue or its system's, is counted.
+    DWORD queued = 0;
+    DWORD queuedBytes = 0;
+    ASSERT_EQ(peer->GetSendQueueInfo(id, &queued, &queuedBytes, 0), DPN_OK);
+    ASSERT_GT(queued, 0u);
+    EXPECT_GT(queuedBytes, 0u);
     ASSERT_EQ(peer->Close(0), DPN_OK);
     const std::vector<uint8_t> alive = dplay8::FrameWriter(dplay8::FRAME_ALIVE).Take();
     ASSERT_EQ(member->Write(alive.data(), alive.size()), static_cast<long>(alive.size()));
