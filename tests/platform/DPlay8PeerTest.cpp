@@ -625,18 +625,31 @@ private:
     size_t& m_room;
 };
 
-TEST_F(DPlay8Host, TheSendQueueOfAPlayerCountsTheMessagesAndBytesNotWhollyWritten)
+// A host with a member whose connection takes only as many bytes as room lets through.
+class DPlay8GatedHost : public DPlay8Host
 {
+protected:
+    void SetUp() override
+    {
+        DPlay8Host::SetUp();
+        dplay8::Frame welcome;
+        member = MemberBehind([this](std::unique_ptr<dplay8::Stream> theirs)
+                              { return std::make_unique<GatedStream>(std::move(theirs), room); },
+                              welcome);
+        ASSERT_EQ(welcome.kind, dplay8::FRAME_WELCOME);
+        dplay8::BodyReader reader(welcome.body);
+        id = reader.U32();
+        hostId = reader.U32();
+    }
+
     size_t room = SIZE_MAX;
-    dplay8::Frame welcome;
-    const auto member =
-        MemberBehind([&](std::unique_ptr<dplay8::Stream> theirs)
-                     { return std::make_unique<GatedStream>(std::move(theirs), room); },
-                     welcome);
-    ASSERT_EQ(welcome.kind, dplay8::FRAME_WELCOME);
-    dplay8::BodyReader reader(welcome.body);
-    const DPNID id = reader.U32();
-    const DPNID hostId = reader.U32();
+    std::unique_ptr<dplay8::Stream> member;
+    DPNID id = 0;
+    DPNID hostId = 0;
+};
+
+TEST_F(DPlay8GatedHost, TheSendQueueOfAPlayerCountsTheMessagesAndBytesNotWhollyWritten)
+{
     DWORD messages = 7;
     DWORD bytes = 7;
     ASSERT_EQ(peer->GetSendQueueInfo(id, &messages, &bytes, 0), DPN_OK);
@@ -689,6 +702,26 @@ TEST_F(DPlay8Host, TheSendQueueOfAPlayerCountsTheMessagesAndBytesNotWhollyWritte
     ASSERT_EQ(peer->GetSendQueueInfo(id, &messages, &bytes, 0), DPN_OK);
     EXPECT_EQ(messages, 0u);
     EXPECT_EQ(bytes, 0u);
+}
+
+// A member that takes nothing while its messages pile up past the bound of a link's queue is
+// dropped, rather than kept on with a message missing.
+TEST_F(DPlay8GatedHost, AMemberWhoseQueueOutgrowsTheBoundIsDroppedNotLeftMissingAMessage)
+{
+    room = 0;
+    // Full messages: the last of these passes the bound of 4 MiB, the one before does not.
+    constexpr int MESSAGES = 64;
+    std::vector<BYTE> payload(dplay8::MAX_PAYLOAD, 'x');
+    DPN_BUFFER_DESC buffer{static_cast<DWORD>(payload.size()), payload.data()};
+    for (int i = 1; i < MESSAGES; ++i)
+    {
+        ASSERT_EQ(peer->SendTo(id, &buffer, 1, 0, nullptr, nullptr, 0), DPN_OK);
+    }
+    WorkAt(now);
+    ASSERT_EQ(messages.back(), DPN_MSGID_CREATE_PLAYER) << "the queue is within its bound";
+    ASSERT_EQ(peer->SendTo(id, &buffer, 1, 0, nullptr, nullptr, 0), DPN_OK);
+    WorkAt(now);
+    EXPECT_EQ(messages.back(), DPN_MSGID_DESTROY_PLAYER);
 }
 
 // How fast the host's end of a member's connection takes bytes once the test meters it: so many
@@ -811,10 +844,12 @@ INSTANTIATE_TEST_SUITE_P(Lines, DPlay8HostClosing,
 
 // A host that closes while its messages to a member behind a slow line of real connections still
 // wait in its system, and the member speaks once the host has closed (a keep-alive): the member
-// gets every message whole before the connection ends.
+// gets every message whole before the connection ends. The line carries what the host's system
+// holds in about twice the time a close waits without progress: a close that watched only its own
+// queue, not what the other side acknowledges, would let go halfway.
 TEST_F(DPlay8Host, AClosingHostsMessagesReachAMemberBehindASlowLineThatSpeaksAfterTheClose)
 {
-    constexpr double LINE_BYTES_PER_SECOND = 16 * 1024;
+    constexpr double LINE_BYTES_PER_SECOND = 4 * 1024;
     constexpr auto LIMIT = std::chrono::seconds(60);
     nettest::SlowRelay line(LINE_BYTES_PER_SECOND, Port());
     const GUID instance = Instance();
@@ -847,6 +882,12 @@ TEST_F(DPlay8Host, AClosingHostsMessagesReachAMemberBehindASlowLineThatSpeaksAft
         DPN_BUFFER_DESC buffer{static_cast<DWORD>(payload.size()), payload.data()};
         ASSERT_EQ(peer->SendTo(id, &buffer, 1, 0, nullptr, nullptr, 0), DPN_OK);
     }
+    // What the line has not carried yet, in the host's queue or its system's, is counted.
+    DWORD queued = 0;
+    DWORD queuedBytes = 0;
+    ASSERT_EQ(peer->GetSendQueueInfo(id, &queued, &queuedBytes, 0), DPN_OK);
+    ASSERT_GT(queued, 0u);
+    EXPECT_GT(queuedBytes, 0u);
     ASSERT_EQ(peer->Close(0), DPN_OK);
     const std::vector<uint8_t> alive = dplay8::FrameWriter(dplay8::FRAME_ALIVE).Take();
     ASSERT_EQ(member->Write(alive.data(), alive.size()), static_cast<long>(alive.size()));

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/net/NetPlay.h"
@@ -135,6 +137,37 @@ TEST_F(NetBesideASlowLine, AClientsLinesWaitForItsLineAndReachTheHostInOrder)
     {
         EXPECT_EQ(host.chat[static_cast<size_t>(i - 1)], LongLine("Bea", i)) << i;
     }
+}
+
+TEST_F(NetBesideASlowLine, ALineThatArrivesAsTheSystemEmptiesTheLinkWaitsForTheStateKeptForIt)
+{
+    // States fill what the held line lets the host's system send; the next is kept.
+    relay->Hold(true);
+    const DPNID id = slow.session.GetLocalPlayerId();
+    constexpr int MAX_STATES = 64;
+    for (int state = 0; state < MAX_STATES && !host.session.HasUnsentMessages(id); ++state)
+    {
+        host.game.MarkChanged();
+        host.play.SendGameState();
+    }
+    ASSERT_TRUE(host.session.HasUnsentMessages(id));
+    host.game.MarkChanged();
+    host.play.SendGameState();
+    const int32_t sequence = host.game.syncSequence;
+    // The line carries what the system held while the host does no work: Cid's line comes to a
+    // link that is empty with a state still kept for it.
+    chatter.play.SendChat("Cid: hello");
+    relay->Hold(false);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(LINE_LIMIT_MS);
+    while (host.session.HasUnsentMessages(id) && std::chrono::steady_clock::now() < until)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    ASSERT_TRUE(PumpUntil(
+        all, [&] { return !slow.chat.empty(); }, LINE_LIMIT_MS));
+    EXPECT_EQ(slow.chat, std::vector<std::string>{"Cid: hello"});
+    EXPECT_EQ(slow.chatSequence, std::vector<int32_t>{sequence});
 }
 
 // A host and a client behind a slow line that the test holds (SlowLine.h).
