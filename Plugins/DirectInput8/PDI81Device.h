@@ -13,7 +13,11 @@ class PInput;
 class PDI81Device
 {
 public:
-    static constexpr DWORD BUFFER_RECORDS = 32;
+    // The changes a device keeps between two reads. A typed letter takes two (its press and its
+    // release), a capital two more for the shift: 256 hold a dozen seconds of typing at ten
+    // letters a second, so a frame that stood still that long loses no letter. A moving mouse
+    // fills them within a second or so; a read that finds more keeps none of them.
+    static constexpr DWORD BUFFER_RECORDS = 256;
     // Acquire is asked again while it reports lost input, but not without end.
     static constexpr int REACQUIRE_ATTEMPTS = 8;
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -428,6 +429,39 @@ TEST_F(PDI81SDLInputTest, TheEditBoxGetsTheTextTypedInTheOrderTyped)
     // Each of the 11 clicks tells the screen, once the key events are delivered.
     events.insert(events.end(), 11, "ActionPerformed 701 src=\"edit\" action=\"\" ext=0");
     EXPECT_TRUE(recorder.Recorded(events));
+}
+
+// A frame that stood still for seconds on a loaded machine while a person typed a name at ten
+// letters a second: every letter reaches the edit box, in the order typed.
+TEST_F(PDI81SDLInputTest, AFrameThatStoodStillWhileANameWasTypedGetsEveryLetter)
+{
+    FocusedEdit box(*PCore::GetInstance().GetEventProcessor());
+    const std::string name = "Lilli Tiedemann of 2345678 Quay Road West";
+    for (const char c : name)
+    {
+        const bool capital = std::isupper(static_cast<unsigned char>(c)) != 0;
+        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        SDL_Scancode code = SDL_SCANCODE_SPACE;
+        if (std::isalpha(static_cast<unsigned char>(c)) != 0)
+        {
+            code = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (lower - 'a'));
+        }
+        else if (std::isdigit(static_cast<unsigned char>(c)) != 0)
+        {
+            code = static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (c - '1'));
+        }
+        if (capital)
+        {
+            PushKey(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT);
+        }
+        PushStroke(code, lower, std::string(1, c).c_str());
+        if (capital)
+        {
+            PushKey(SDL_KEYUP, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT);
+        }
+    }
+    Frame();
+    EXPECT_EQ(name, box.Text());
 }
 
 // A Russian game takes Cyrillic letters in its code page; a held key repeats its own letter.

@@ -116,20 +116,22 @@ TEST_F(PDI81KeybDeviceTest, AfterLostRecordsTheKeysAreAsTheKeyboardHoldsThemWith
     dinput8test::InjectKey(PInput::KEY_A, true, 2, U'a');
     Run();
     characters.lines.clear();
-    // Twenty keys from '1' on (none of A, S, Z, C) typed, then Z held and let go, then C held:
-    // 44 changes, more than the buffer holds.
+    // Twenty keys from '1' on (none of A, S, Z, C) typed over and over, a press and a release
+    // for each place in the buffer, then Z held and let go, then C held: more than it holds.
     constexpr BYTE FIRST_TYPED = 0x02;
     constexpr DWORD TYPED_KEYS = 20;
+    constexpr DWORD STROKES = PDI81Device::BUFFER_RECORDS / 2;
     dinput8test::InjectKey(PInput::KEY_A, false, 3);
-    for (DWORD i = 0; i < TYPED_KEYS; ++i)
+    for (DWORD i = 0; i < STROKES; ++i)
     {
-        const BYTE key = static_cast<BYTE>(FIRST_TYPED + i);
-        dinput8test::InjectKey(key, true, 10 + 2 * i, U'a' + i);
+        const BYTE key = static_cast<BYTE>(FIRST_TYPED + i % TYPED_KEYS);
+        dinput8test::InjectKey(key, true, 10 + 2 * i, U'a' + i % TYPED_KEYS);
         dinput8test::InjectKey(key, false, 11 + 2 * i);
     }
-    dinput8test::InjectKey(PInput::KEY_Z, true, 60, U'z');
-    dinput8test::InjectKey(PInput::KEY_Z, false, 90);
-    dinput8test::InjectKey(PInput::KEY_C, true, 95, U'c');
+    constexpr DWORD LATER = 10 + 2 * STROKES;
+    dinput8test::InjectKey(PInput::KEY_Z, true, LATER, U'z');
+    dinput8test::InjectKey(PInput::KEY_Z, false, LATER + 30);
+    dinput8test::InjectKey(PInput::KEY_C, true, LATER + 35, U'c');
     EXPECT_EQ(Concat({{KeyLine("KeyReleased", 602, PInput::KEY_A)}, KeyPressLines(PInput::KEY_C)}),
               Run(PInput::REPEAT_DELAY))
         << "one call for the whole state, in the order of the key codes";

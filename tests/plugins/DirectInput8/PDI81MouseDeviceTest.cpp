@@ -157,11 +157,11 @@ TEST_F(PDI81MouseDeviceTest, AfterLostRecordsTheButtonsAreAsTheMouseHoldsThem)
     Button(0, true, 1000);
     Axis(DIMOFS_X, 5);
     Run();
-    // 40 moves of the drag, its end, a click of button 2 and button 1 held: more than the buffer.
+    // A move of the drag for each place in the buffer, its end, a click of button 2 and button 1
+    // held: more than the buffer holds.
     const auto drag = []
     {
-        constexpr int DRAG_MOVES = 40;
-        for (int i = 0; i < DRAG_MOVES; ++i)
+        for (DWORD i = 0; i < PDI81Device::BUFFER_RECORDS; ++i)
         {
             Axis(DIMOFS_X, 1);
         }
@@ -199,8 +199,8 @@ TEST_F(PDI81MouseDeviceTest, APressTakenAfterLostRecordsIsASinglePress)
     Button(0, true, 1000);
     Button(0, false, 1050);
     Run();
-    constexpr int MOVES = 40;
-    for (int i = 0; i < MOVES; ++i)
+    // The buffer filled by moves: the press is lost with them.
+    for (DWORD i = 0; i < PDI81Device::BUFFER_RECORDS; ++i)
     {
         Axis(DIMOFS_Y, 1);
     }
