@@ -4,13 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Core/PCore.h"
 #include "Movie/PDShowFilmDeck.h"
@@ -246,6 +253,89 @@ TEST_F(PDShowFilmDeckTest, TheEndOfTheMoviePausesThePlayer)
     EXPECT_TRUE(frameEventLeft);
     EXPECT_EQ(player.GetGraphState(), State_Paused);
     EXPECT_FALSE(player.Update());
+}
+
+// What the sound device plays, read back from the file SDL's disk driver writes in its place:
+// 16-bit stereo, paced as a device plays. The driver is chosen when SDL's sound subsystem
+// starts, so this is made before the player (and outlives it).
+class HeardSound
+{
+public:
+    HeardSound() : m_path(testing::TempDir() + "qel_deck_heard_" + std::to_string(getpid()))
+    {
+        const char* const driver = std::getenv("SDL_AUDIODRIVER");
+        m_driver = driver != nullptr ? std::optional<std::string>(driver) : std::nullopt;
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", m_path.c_str(), 1);
+    }
+    HeardSound(const HeardSound&) = delete;
+    HeardSound& operator=(const HeardSound&) = delete;
+    ~HeardSound()
+    {
+        if (m_driver)
+        {
+            setenv("SDL_AUDIODRIVER", m_driver->c_str(), 1);
+        }
+        else
+        {
+            unsetenv("SDL_AUDIODRIVER");
+        }
+        unsetenv("SDL_DISKAUDIOFILE");
+        std::remove(m_path.c_str());
+    }
+
+    // The mean absolute sample of the loudest stretch played so far.
+    double Loudest() const
+    {
+        constexpr size_t STRETCH = 1024 * 2;
+        const std::vector<uint8_t> bytes = movie::ReadBytes(m_path);
+        const size_t samples = bytes.size() / 2;
+        double loudest = 0.0;
+        for (size_t from = 0; from + STRETCH <= samples; from += STRETCH)
+        {
+            double sum = 0.0;
+            for (size_t i = from; i < from + STRETCH; ++i)
+            {
+                sum += std::abs(static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8));
+            }
+            loudest = std::max(loudest, sum / STRETCH);
+        }
+        return loudest;
+    }
+    // Waits until a stretch at least this loud was played; false when none was by the limit.
+    bool WaitFor(double level) const
+    {
+        const auto deadline = Clock::now() + PLAY_LIMIT;
+        while (Loudest() < level)
+        {
+            if (Clock::now() > deadline)
+            {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+private:
+    std::string m_path;
+    std::optional<std::string> m_driver;
+};
+
+// A film is heard as well as seen: its sound track plays, at the volume the game sets.
+TEST_F(PDShowFilmDeckTest, TheSoundTrackIsHeardAtTheVolumeSet)
+{
+    const HeardSound heard;
+    const auto player = Player(movie::MadeMovie("deck.avi", movie::FourFrames()));
+    ASSERT_TRUE(player->IsOpen());
+    // A sine's mean absolute value is 2 / pi of its peak; -600 hundredths of a decibel halve it.
+    const double full = movie::TONE_AMPLITUDE * 2.0 / M_PI;
+    const double half = full * 0.501;
+    player->SetVolume(-600);
+    player->Play();
+    EXPECT_TRUE(heard.WaitFor(0.9 * half));
+    player->Stop();
+    EXPECT_NEAR(heard.Loudest(), half, 0.1 * half);
 }
 
 TEST_F(PDShowFilmDeckTest, StopRewindsAndPlayStartsOver)

@@ -193,7 +193,8 @@ bool WriteSound(Writer& w, int64_t totalSamples)
         for (int i = 0; i < SOUND_BLOCK; ++i)
         {
             const double t = static_cast<double>(at + i) / SOUND_RATE;
-            const auto value = static_cast<int16_t>(8000.0 * std::sin(2.0 * M_PI * 440.0 * t));
+            const auto value =
+                static_cast<int16_t>(TONE_AMPLITUDE * std::sin(2.0 * M_PI * 440.0 * t));
             samples[2 * i] = value;
             samples[2 * i + 1] = value;
         }

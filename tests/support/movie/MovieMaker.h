@@ -16,13 +16,16 @@ struct FrameColours
     uint32_t bottom;
 };
 
+// The peak of the sound track's tone.
+constexpr double TONE_AMPLITUDE = 8000.0;
+
 struct MoviePlan
 {
     int width = 64;
     int height = 48;
     int framesPerSecond = 10;
     std::vector<FrameColours> frames;
-    // A 440 Hz tone as 16-bit PCM for as long as the video lasts.
+    // A 440 Hz tone of TONE_AMPLITUDE as 16-bit PCM for as long as the video lasts.
     bool sound = true;
     // FFmpeg's names of the container and the video encoder.
     std::string container = "avi";
