@@ -512,6 +512,15 @@ const RatingCase SmallBuildingCases[] = {
      {{"MaxProduction(max=2)", Good},
       {"ProducedTypes(types=3)", VeryGood},
       {"CornPlantations(q=2)", VeryGood}}},
+    {"small warehouse with one corn and two indigo",
+     SmallWarehouse,
+     [](RatingGame& t)
+     {
+         t.Produce(0, GoodCorn, 1);
+         t.Produce(0, GoodIndigo, 2);
+     },
+     {{"MaxProduction(max=2)", Good}, {"ProducedTypes(types=2)", Good}},
+     {"CornPlantations"}},
     {"small warehouse beside a union hall",
      SmallWarehouse,
      [](RatingGame& t) { t.Build(0, UnionHall); },
