@@ -69,7 +69,8 @@ enum class Fit
     Whole,    // on one line in the layout's size
     TwoLines, // on the two lines shown, in the layout's size
     Shrunk,   // whole on one line in a smaller size, the next larger too wide
-    Cut,      // in the smallest size given, each line cut no shorter than the room allows
+    Cut,      // on one line in the smallest size given, cut no shorter than the room allows
+    Filled,   // on two lines in the smallest size given: the first filled, the second cut
 };
 
 struct PlaceCase
@@ -121,7 +122,7 @@ TEST_F(FittedTextTest, ATextIsShrunkOrCutOnlyAsFarAsItsPlaceDemands)
         {"a place one line high takes no second", BJOERN, 14, 12, 150.0f, 20.0f, true, Fit::Cut,
          nullptr},
         {"too long for two lines: the first filled, the second cut", WIDEST, 14, 12, 150.0f, 48.0f,
-         true, Fit::Cut, nullptr},
+         true, Fit::Filled, nullptr},
     };
     for (const PlaceCase& c : cases)
     {
@@ -145,20 +146,25 @@ TEST_F(FittedTextTest, ATextIsShrunkOrCutOnlyAsFarAsItsPlaceDemands)
             break;
         case Fit::Cut:
             EXPECT_EQ(lines.size, c.minSize) << what;
+            EXPECT_TRUE(lines.second.IsEmpty()) << what;
+            ExpectCutNoShorterThanTheRoom(lines.size, c.text, joined, c.width, what);
+            break;
+        case Fit::Filled:
+        {
+            EXPECT_EQ(lines.size, c.minSize) << what;
             if (lines.second.IsEmpty())
             {
-                ExpectCutNoShorterThanTheRoom(lines.size, c.text, joined, c.width, what);
+                ADD_FAILURE() << what << ": on one line";
                 break;
             }
-            {
-                // The first line is filled: one letter more would not fit.
-                const std::string first(lines.first);
-                const std::string text(c.text);
-                EXPECT_GT(Width(lines.size, text.substr(0, first.size() + 1)), c.width) << what;
-                ExpectCutNoShorterThanTheRoom(lines.size, text.substr(first.size()),
-                                              std::string(lines.second), c.width, what);
-            }
+            // The first line is filled: one letter more would not fit.
+            const std::string first(lines.first);
+            const std::string text(c.text);
+            EXPECT_GT(Width(lines.size, text.substr(0, first.size() + 1)), c.width) << what;
+            ExpectCutNoShorterThanTheRoom(lines.size, text.substr(first.size()),
+                                          std::string(lines.second), c.width, what);
             break;
+        }
         }
     }
 }
