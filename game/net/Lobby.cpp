@@ -467,7 +467,7 @@ bool Lobby::SendSeatsOnConnect()
         return false;
     }
     m_net.status.connected = 0;
-    m_net.SendSeats(Session().GetHostPlayerId());
+    m_net.SendSeatRequest(Session().GetHostPlayerId());
     return true;
 }
 

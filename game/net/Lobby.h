@@ -131,9 +131,9 @@ public:
     // The place of the game of that name in the found list, at first if it is still there; 0
     // when it is gone.
     int FindHostName(const CString& name, int at) const;
-    // Joined peer: once connected, its seat goes to the host. True when sent.
+    // Joined peer: once connected, it asks the host for its own seat. True when sent.
     bool SendSeatsOnConnect();
-    // Host: the changed table goes to every peer. True when sent.
+    // Host: the changed table goes to every seated peer. True when sent.
     bool SendChangedSeats();
     // Joined peer: this computer plays its own seat alone once the host began.
     Next FollowHost(Game& game);
