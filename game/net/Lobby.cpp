@@ -364,6 +364,7 @@ int32_t Lobby::BeginGame(Game& game, const SeatOrder& order)
     if (hosting)
     {
         Session().SetAcceptJoins(0);
+        Session().SetAnswerSearches(0);
     }
     SeatTable& seats = Seats();
     int32_t index = 0;
