@@ -364,6 +364,7 @@ int32_t Lobby::BeginGame(Game& game, const SeatOrder& order)
     if (hosting)
     {
         Session().SetAcceptJoins(0);
+        Session().SetAnswerSearches(0);
     }
     SeatTable& seats = Seats();
     int32_t index = 0;
@@ -467,7 +468,7 @@ bool Lobby::SendSeatsOnConnect()
         return false;
     }
     m_net.status.connected = 0;
-    m_net.SendSeats(Session().GetHostPlayerId());
+    m_net.SendSeatRequest(Session().GetHostPlayerId());
     return true;
 }
 

@@ -109,8 +109,9 @@ public:
     // (local, or hosted with a session), a session is hosted, or a host is sought or joined.
     // Returns true when the game begins: the caller calls BeginGame.
     bool Start();
-    // Stops joins and sends the seats when hosting; fills the game from the taken seats in order
-    // and gives each seat its game index. Returns the index of the first local human, or 0.
+    // When hosting, stops joins, leaves searches unanswered and sends the seats; fills the game
+    // from the taken seats in order and gives each seat its game index. Returns the index of the
+    // first local human, or 0.
     int32_t BeginGame(Game& game, const SeatOrder& order);
     // Hosts the session under that name and opens the lobby to joins; on failure the player is
     // told. The screen names the session after the first seat (SessionName).
@@ -131,9 +132,9 @@ public:
     // The place of the game of that name in the found list, at first if it is still there; 0
     // when it is gone.
     int FindHostName(const CString& name, int at) const;
-    // Joined peer: once connected, its seat goes to the host. True when sent.
+    // Joined peer: once connected, it asks the host for its own seat. True when sent.
     bool SendSeatsOnConnect();
-    // Host: the changed table goes to every peer. True when sent.
+    // Host: the changed table goes to every seated peer. True when sent.
     bool SendChangedSeats();
     // Joined peer: this computer plays its own seat alone once the host began.
     Next FollowHost(Game& game);

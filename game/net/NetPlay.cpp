@@ -229,12 +229,43 @@ int NetPlay::SendSeats(DPNID target)
     {
         return 0;
     }
+    if (m_session.IsHost() == 0 || target != DPNID_ALL_PLAYERS_GROUP)
+    {
+        return SendSeatTable(m_seats, target);
+    }
+    // A peer not seated yet would read the table as its own and could ask for it: it gets the
+    // table once the host has seated it.
+    int sent = 1;
+    for (int i = 0; i < SeatTable::SEAT_COUNT; ++i)
+    {
+        const auto peer = static_cast<DPNID>(m_seats[i].seatId);
+        if (m_seats[i].GetSeatType() == SeatRemoteHuman)
+        {
+            sent = SendSeatTable(m_seats, peer) != 0 ? sent : 0;
+        }
+    }
+    return sent;
+}
+
+int NetPlay::SendSeatRequest(DPNID target)
+{
+    SeatTable request;
+    request.SetOwnCodePage(m_seats.GetOwnCodePage());
+    Player& own = request[0];
+    own.seatId = static_cast<int32_t>(m_session.GetLocalPlayerId());
+    own.name = m_askedName;
+    own.SetSeatType(SeatLocalHuman);
+    return SendSeatTable(request, target);
+}
+
+int NetPlay::SendSeatTable(SeatTable& seats, DPNID target)
+{
     CMemFile file(SEAT_FILE_GROW_BYTES);
     CArchive ar(&file, CArchive::store, ARCHIVE_BUFFER_BYTES);
     ar << static_cast<DWORD>(NetMsgSeats);
     for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
     {
-        m_seats[seat].SerializeSeat(ar);
+        seats[seat].SerializeSeat(ar);
     }
     ar.Flush();
     ar.Close();
@@ -248,7 +279,7 @@ int NetPlay::SendSeats(DPNID target)
     for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
     {
         PWriteLE16(codePages + NET_TYPE_BYTES + seat * NET_SEAT_CODE_PAGE_BYTES,
-                   static_cast<uint16_t>(m_seats.GetSeatName(seat).codePage));
+                   static_cast<uint16_t>(seats.GetSeatName(seat).codePage));
     }
     if (m_session.Send(codePages, sizeof codePages, target) == 0)
     {
@@ -298,6 +329,7 @@ void NetPlay::CloseNetwork()
     m_stateAllowances.clear();
     m_proposals.clear();
     m_seatCodePages.clear();
+    m_askedName.Empty();
     m_unanswered.clear();
     m_clientLinks.clear();
     m_heldChat.clear();
@@ -720,6 +752,9 @@ void NetPlay::OnConnectComplete(const DPNMSG_CONNECT_COMPLETE& message)
         return;
     }
     m_seats[0].seatId = static_cast<int32_t>(m_session.GetLocalPlayerId());
+    // Nothing of the host's can have come before its welcome: the first seat is still this
+    // computer's own.
+    m_askedName = m_seats[0].name;
     status.connected = 1;
     m_host.SaveOptions();
 }

@@ -16,8 +16,8 @@
 
 #include "dplay8/DPlay8.h"
 #include "game/net/SeatTable.h"
+#include "mfc/MfcString.h"
 
-class CString;
 class Game;
 class NetHost;
 class NetSession;
@@ -123,9 +123,15 @@ public:
     // The line this computer's seat sends: its name as this computer shows it, which is how the
     // host reads the line's speaker.
     CString OwnChatLine(const Player& speaker, const char* text) const;
-    // The code pages of the five seats' names, then the five seats, to target (0: all), while the
-    // session is active or a local player is known.
+    // The code pages of the five seats' names, then the five seats, to target, while the session
+    // is active or a local player is known. The host's table for all (target 0) goes to the peers
+    // it has seated alone: a peer still joining has yet to ask for its seat, and takes the table
+    // once seated.
     int SendSeats(DPNID target);
+    // A joined client asks the host for its seat: its own first seat alone, under its player id,
+    // as the seat stood when the connection completed. A table the host sent before it answered
+    // never becomes the request.
+    int SendSeatRequest(DPNID target);
     // Reads five seat records (the type word already skipped) into seats, only when all five are
     // complete and valid and nothing follows them; 1 then, else 0 and seats unchanged.
     static int ReadSeats(const BYTE* data, DWORD size, SeatTable& seats);
@@ -165,6 +171,8 @@ private:
     void ReceiveClientState(DPNID sender, Game& game, const BYTE* payload, DWORD size,
                             int32_t sequence);
     void ReceiveSeats(DPNID sender, const BYTE* payload, DWORD size);
+    // The code pages of the table's names, then its five seats, to target.
+    int SendSeatTable(SeatTable& seats, DPNID target);
     void ReceiveChat(DPNID sender, const BYTE* payload, DWORD size);
     void ReceiveSeatCodePages(DPNID sender, const BYTE* payload, DWORD size);
     // The code pages that sender sent for the names of its next seat message, taken once; all
@@ -286,6 +294,8 @@ private:
         SeatCodePageArray codePages{};
     };
     std::vector<SeatCodePages> m_seatCodePages;
+    // Client: the name its first seat bore when the connection completed, which it asks for.
+    CString m_askedName;
     // Host: per client, the number of the last state handed to its link and the state kept for it
     // while its link still held an unsent message (empty when none).
     struct ClientLink

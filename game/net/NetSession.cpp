@@ -374,6 +374,7 @@ void NetSession::Close()
     m_playerCount = 0;
     m_playerLimit = INT32_MAX;
     m_refuseJoins = false;
+    m_answerSearches = true;
     m_unseated.clear();
 }
 
@@ -405,6 +406,9 @@ HRESULT NetSession::HandleMessage(DWORD messageId, void* message)
     case DPN_MSGID_ENUM_HOSTS_RESPONSE:
         OnEnumResponse(*static_cast<DPNMSG_ENUM_HOSTS_RESPONSE*>(message));
         break;
+    case DPN_MSGID_ENUM_HOSTS_QUERY:
+        // A failure leaves the query unanswered, which every seeker takes as no game there.
+        return m_answerSearches ? DPN_OK : DPNERR_HOSTREJECTEDCONNECTION;
     case DPN_MSGID_INDICATE_CONNECT:
         // Peers on their way out no longer count; a full session makes room by removing a peer
         // that holds no seat, so that such peers never keep out one who would take a seat.

@@ -79,6 +79,9 @@ public:
     DPNID GetHostPlayerId() const { return m_hostPlayer; }
     int GetPlayerCount() const { return m_playerCount; }
     void SetAcceptJoins(int accept) { m_refuseJoins = accept == 0; }
+    // A hosted session answers searches, until its game is under way: a seeker who picked it
+    // then could only be refused, as no one joins a game once it began.
+    void SetAnswerSearches(int answer) { m_answerSearches = answer != 0; }
     // Joins are refused once the session holds this many players, counting the players still
     // joining; the join policy keeps it at the seats a peer may still take. A join that finds the
     // session full while a peer holds no seat takes that peer's place: the host removes it.
@@ -153,6 +156,7 @@ private:
     int m_playerCount = 0;
     int m_playerLimit = INT32_MAX;
     bool m_refuseJoins = false;
+    bool m_answerSearches = true;
     int m_hostPort = GAME_PORT;
     uint32_t m_codePage = NAME_CODE_PAGE_WESTERN;
     std::vector<Unseated> m_unseated;

@@ -99,10 +99,18 @@ int Join(const char* address, const char* name, Doc& doc)
         return 1;
     }
     client.lobby.SendSeatsOnConnect();
+    // A session lost in the lobby ends the wait at once: no start comes any more.
     if (!netmatch::PumpUntil(
-            {&client}, [&] { return client.game.started != 0; }, LOBBY_TIME_MS))
+            {&client}, [&] { return client.game.started != 0 || client.sessionLost; },
+            LOBBY_TIME_MS))
     {
         std::fprintf(stderr, "netmatch: the game named %s never started\n", name);
+        return 1;
+    }
+    if (client.game.started == 0)
+    {
+        std::fprintf(stderr, "netmatch: the game named %s lost the session before it started\n",
+                     name);
         return 1;
     }
     const bool played = netmatch::PlayToEnd({&client}, doc, GAME_TIME_MS);

@@ -133,6 +133,24 @@ TEST(NetMatchProcesses, AGameBetweenThreeProcessesEndsInTheSameStateOnEach)
     EXPECT_EQ(secondEnd, hostEnd);
 }
 
+// A joiner whose host leaves the lobby before the start says so once its session is lost, rather
+// than waiting for a start that cannot come any more.
+TEST(NetMatchProcesses, AJoinerWhoseHostLeavesTheLobbySaysItLostTheSession)
+{
+    // Long enough for a program started on a busy machine to find the game and ask for its seat.
+    constexpr int SEATING_LIMIT_MS = 60000;
+    Computer host;
+    ASSERT_TRUE(netmatch::HostLobby(host, "Gone", {SeatLocalHuman, SeatFree}));
+    Process joiner(std::string(QEL_NETMATCH) + " join " + netmatch::LoopbackAddress(host) +
+                   " Gone" + netmatch::SessionSuffix() + " 41 2>&1");
+    ASSERT_TRUE(netmatch::PumpUntil(
+        {&host}, [&] { return host.seats[1].GetSeatType() == SeatRemoteHuman; }, SEATING_LIMIT_MS));
+    host.play.CloseNetwork();
+    const std::string said = joiner.ReadLine();
+    EXPECT_NE(said.find("lost the session"), std::string::npos) << said;
+    EXPECT_NE(joiner.Wait(), 0);
+}
+
 // The driver processes answer and search on the default span, where this test program, which has
 // a span of its own, looks for them while the object lives.
 class DefaultSearchSpan

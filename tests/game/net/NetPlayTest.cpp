@@ -134,7 +134,7 @@ TEST_F(NetLobby, JoiningClientsTakeTheFirstFreeSeatsAsRemoteHumans)
 
 TEST_F(NetLobby, ClientsSeeTheirOwnSeatLocalAndEveryOtherRemote)
 {
-    host.play.SendSeats(DPNID_ALL_PLAYERS_GROUP);
+    EXPECT_EQ(host.play.SendSeats(DPNID_ALL_PLAYERS_GROUP), 1) << "a send failed";
     ASSERT_TRUE(PumpUntil(all, [&] { return second.seats[2].GetSeatType() == SeatRemoteHuman; }));
     EXPECT_EQ(first.seats[2].GetSeatType(), SeatLocalHuman);
     EXPECT_EQ(first.seats[3].GetSeatType(), SeatRemoteHuman);
@@ -492,6 +492,88 @@ TEST_F(NetLobby, APeerJoiningUnderATakenNameIsSeatedAndSpeaksUnderAFreeVariant)
     third.play.SendChat(NetPlay::ChatLine(speaker->name, "hi"));
     ASSERT_TRUE(PumpUntil(all, [&] { return !host.chat.empty(); }));
     EXPECT_EQ(host.chat, std::vector<std::string>{"bea 2: hi"});
+}
+
+// The host welcomes Cid, and while its welcome waits on Cid's line seats Bea and sends its changed
+// table: this host to the peers it has seated, a host of an earlier version to every peer, so that
+// Cid reads the welcome and the table together and only then asks for its seat. Either way Cid
+// asks for the seat it wants, and every joiner is seated.
+TEST(NetJoins, AJoinerWelcomedWhileTheHostSeatsAnotherTakesTheSeatItAskedFor)
+{
+    constexpr double LINE_BYTES_PER_SECOND = 1024 * 1024;
+    for (const bool tableToEveryPeer : {false, true})
+    {
+        SCOPED_TRACE(tableToEveryPeer ? "a host that sends its table to every peer" : "this host");
+        Computer host;
+        Computer bea;
+        Computer cid;
+        const std::vector<Computer*> all{&host, &bea, &cid};
+        // The host's clock stands still: no peer's time to take a seat runs out here.
+        host.session.SetClock([] { return uint64_t{1000}; });
+        ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatFree, SeatFree}));
+        netmatch::SeatGuest(bea, "Bea");
+        netmatch::SeatGuest(cid, "Cid");
+        nettest::SlowLines line(LINE_BYTES_PER_SECOND);
+        const int beaAt = netmatch::FindHost(bea, all, netmatch::LoopbackAddress(host), "Ana");
+        const int cidAt = netmatch::FindHost(cid, all, line.Address(), "Ana");
+        ASSERT_GE(beaAt, 0);
+        ASSERT_GE(cidAt, 0);
+        ASSERT_EQ(bea.session.ConnectTo(beaAt), 1);
+        ASSERT_TRUE(PumpUntil(all, [&] { return bea.play.status.connected != 0; }));
+        line.Hold(true);
+        ASSERT_EQ(cid.session.ConnectTo(cidAt), 1);
+        ASSERT_TRUE(PumpUntil(all, [&] { return host.session.GetPlayerCount() == 3; }));
+
+        ASSERT_TRUE(bea.lobby.SendSeatsOnConnect());
+        ASSERT_TRUE(PumpUntil({&host, &bea}, [&] { return host.play.status.seatsChanged != 0; }));
+        if (tableToEveryPeer)
+        {
+            const std::vector<BYTE> table = SeatMessage(host.seats);
+            ASSERT_EQ(host.session.Send(table.data(), static_cast<DWORD>(table.size()),
+                                        DPNID_ALL_PLAYERS_GROUP),
+                      1);
+        }
+        else
+        {
+            ASSERT_TRUE(host.lobby.SendChangedSeats());
+        }
+        // Cid has read whatever the host sent before this chat line once it has read the line.
+        const std::vector<BYTE> last = ChatMessage("AnaA: welcome");
+        ASSERT_EQ(host.session.Send(last.data(), static_cast<DWORD>(last.size()),
+                                    DPNID_ALL_PLAYERS_GROUP),
+                  1);
+        ASSERT_EQ(cid.play.status.connected, 0) << "the welcome waits on the line";
+        line.Hold(false);
+        ASSERT_TRUE(PumpUntil(all, [&] { return !cid.chat.empty(); }));
+        ASSERT_EQ(cid.play.status.connected, 1);
+        EXPECT_STREQ(cid.seats[0].name, tableToEveryPeer ? "AnaA" : "Cid")
+            << "a table reached a peer the host had not seated";
+
+        // Every lobby's frames: Cid asks for its seat, the host seats it and sends its table.
+        const DPNID beaId = bea.session.GetLocalPlayerId();
+        const DPNID cidId = cid.session.GetLocalPlayerId();
+        ASSERT_TRUE(PumpUntil(all,
+                              [&]
+                              {
+                                  for (Computer* const computer : all)
+                                  {
+                                      computer->lobby.Step(computer->game);
+                                  }
+                                  return !cid.told.empty() ||
+                                         (bea.seats[2].GetSeatType() == SeatRemoteHuman &&
+                                          cid.seats[2].GetSeatType() == SeatLocalHuman);
+                              }));
+        EXPECT_TRUE(cid.told.empty()) << cid.told.front();
+        EXPECT_EQ(static_cast<DPNID>(host.seats[1].seatId), beaId);
+        EXPECT_STREQ(host.seats[1].name, "Bea");
+        EXPECT_EQ(static_cast<DPNID>(host.seats[2].seatId), cidId);
+        EXPECT_STREQ(host.seats[2].name, "Cid");
+        EXPECT_EQ(host.seats.CountFreeSeats(), 2);
+        EXPECT_EQ(bea.seats[1].GetSeatType(), SeatLocalHuman);
+        EXPECT_EQ(cid.seats[1].GetSeatType(), SeatRemoteHuman);
+        EXPECT_EQ(cid.seats[0].GetSeatType(), SeatRemoteHuman) << "the host's own seat";
+        EXPECT_EQ(host.session.GetPlayerCount(), 3);
+    }
 }
 
 // The lines of a chat that the speaker said.

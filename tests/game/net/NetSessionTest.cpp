@@ -123,6 +123,29 @@ TEST(NetSessionSearch, AnEmptyAddressFindsEveryOpenGameOnThisComputerOnce)
     EXPECT_EQ(ana.session.GetPlayerCount(), 1);
 }
 
+// A game under way takes no one: a search finds it neither at its address nor on the local network,
+// so that no seeker picks a game whose "Join" could only be refused. A game still in its lobby
+// beside it is found.
+TEST(NetSessionSearch, AGameUnderWayIsNotFound)
+{
+    Computer ana;
+    Computer bob;
+    Computer seeker;
+    const std::vector<Computer*> all{&ana, &bob, &seeker};
+    ASSERT_TRUE(netmatch::HostLobby(ana, "Ana", {SeatLocalHuman, SeatAiBeginner, SeatAiBeginner}));
+    ASSERT_TRUE(netmatch::HostLobby(bob, "Bob", {SeatLocalHuman, SeatFree}));
+    const std::string address = netmatch::LoopbackAddress(ana);
+    ASSERT_GE(netmatch::FindHost(seeker, all, address, "Ana"), 0) << "found in its lobby";
+    seeker.play.CloseNetwork();
+    netmatch::StartGame(ana, EditionStandard);
+
+    EXPECT_EQ(netmatch::FindHost(seeker, all, address, "Ana"), -1) << "at its address";
+    seeker.play.CloseNetwork();
+    EXPECT_EQ(netmatch::FindHost(seeker, all, "", "Ana"), -1) << "on the local network";
+    EXPECT_GE(netmatch::IndexOfHost(seeker, "Bob"), 0);
+    EXPECT_EQ(seeker.session.IsEnumPending(), 0) << "the search ran to its end";
+}
+
 TEST(NetSessionHosting, HostsOwnPlayerIsLocalAndHost)
 {
     Computer host;
@@ -177,7 +200,7 @@ TEST(NetSessionJoining, RefusedJoinLeavesTheClientInactiveAndTheHostUnchanged)
     EXPECT_EQ(host.session.GetPlayerCount(), 1);
 }
 
-TEST(NetSessionJoining, AfterCloseTheNextSessionAcceptsJoinsAgain)
+TEST(NetSessionJoining, AfterCloseTheNextSessionIsFoundAndAcceptsJoinsAgain)
 {
     Computer host;
     Computer client;
@@ -185,6 +208,7 @@ TEST(NetSessionJoining, AfterCloseTheNextSessionAcceptsJoinsAgain)
     ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
     host.session.SetAcceptJoins(0);
     host.session.SetPlayerLimit(1);
+    host.session.SetAnswerSearches(0);
     host.session.Close();
     ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
     const int index = netmatch::FindHost(client, all, netmatch::LoopbackAddress(host), "Ana");
