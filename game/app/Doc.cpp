@@ -661,9 +661,10 @@ void Doc::ShowStoredNames()
     m_storedOptions = *GetOptions();
 }
 
-int Doc::SaveChangedOptions()
+int Doc::SaveUnwritten()
 {
-    return *GetOptions() == m_storedOptions ? 1 : SaveHighScores();
+    return *GetOptions() == m_storedOptions && !HighScores.HasUnwrittenResults() ? 1
+                                                                                 : SaveHighScores();
 }
 
 bool Doc::SaveHighScoresOrTell(const char* failedKey)

@@ -128,10 +128,11 @@ public:
     // SaveHighScores; when the file could not be written, a note of the text key tells the person.
     // True when it was written.
     bool SaveHighScoresOrTell(const char* failedKey);
-    // An option takes effect as soon as the player sets it, before any screen writes the file:
-    // the program writes them when it closes. 1 when the file was written or already held the
-    // options; nothing is written for options the file holds.
-    int SaveChangedOptions();
+    // An option takes effect as soon as the player sets it, before any screen writes the file,
+    // and a result whose save failed (another program kept the file's lock) waits for the next
+    // save: the program writes both when it closes. 1 when the file was written or already held
+    // them; nothing is written when it holds everything.
+    int SaveUnwritten();
     // Shows the names the file holds in the language chosen since it was read.
     void ShowStoredNames();
     // count log lines from first (a view scrolled past the end shows the last ones); with a

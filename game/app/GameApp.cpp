@@ -608,9 +608,9 @@ void GameApp::OnCloseApp()
 {
     m_session.Close();
     // No screen is left to say it on: the player reads it where the program was started from.
-    if (m_doc.SaveChangedOptions() == 0)
+    if (m_doc.SaveUnwritten() == 0)
     {
-        std::fprintf(stderr, "Selvan: %s\n", OPTIONS_NOT_WRITTEN);
+        std::fprintf(stderr, "Selvan: %s\n", PLAYERS_FILE_NOT_WRITTEN);
     }
 }
 

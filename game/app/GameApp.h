@@ -161,8 +161,8 @@ public:
     // Said once at the start-up when the audio system finds no sound device.
     static constexpr const char* NO_SOUND =
         "no sound device could be opened: the game runs without sound";
-    static constexpr const char* OPTIONS_NOT_WRITTEN =
-        "the options could not be written into the player's file";
+    static constexpr const char* PLAYERS_FILE_NOT_WRITTEN =
+        "the options or high scores could not be written into the player's file";
 
 protected:
     int OnCreateApp(PRenderSystemMode* mode) override;

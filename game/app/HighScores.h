@@ -105,6 +105,8 @@ public:
     int GetEntryExtra(int index, int players, int edition);
     // Forgets every result, the ones no save has written yet too.
     void Clear();
+    // Results were inserted that no save has written yet.
+    bool HasUnwrittenResults() const { return !m_added.empty(); }
 
     // Reads the file; each list keeps its LIST_LENGTH best entries in the order Insert keeps.
     // Loading and saving also remove the stale copies that writes cut short left beside the file.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -29,6 +30,7 @@
 #include "Core/PVFS.h"
 #include "Core/PWindow.h"
 #include "Core/PWindowMgr.h"
+#include "crt/PFileLock.h"
 #include "crt/PFileName.h"
 #include "game/app/AppHelpers.h"
 #include "game/rules/Game.h"
@@ -942,7 +944,8 @@ TEST_F(GameAppTest, OptionsInForceAreWrittenWhenTheProgramCloses)
             app.Go();
         }
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(said.find(GameApp::OPTIONS_NOT_WRITTEN) != std::string::npos, c.named) << said;
+        EXPECT_EQ(said.find(GameApp::PLAYERS_FILE_NOT_WRITTEN) != std::string::npos, c.named)
+            << said;
         ASSERT_EQ(std::filesystem::exists(file), c.written);
         if (c.written)
         {
@@ -954,6 +957,37 @@ TEST_F(GameAppTest, OptionsInForceAreWrittenWhenTheProgramCloses)
         }
         std::filesystem::remove_all(file.parent_path());
     }
+}
+
+// A game's result whose save found the file locked by another program for the whole wait waits
+// for the next save; when the program closes first, closing writes it, options unchanged or not.
+TEST_F(GameAppTest, AResultASaveCouldNotWriteIsWrittenWhenTheProgramCloses)
+{
+    const std::filesystem::path file = m_user / "hiscores.sff";
+    std::unique_ptr<crt::FileLock> otherProgram;
+    {
+        TestGameApp app;
+        app.frames = {[&](TestGameApp& a)
+                      {
+                          Doc& doc = a.GetDocument();
+                          doc.HighScores.Insert("Finished", 44, 1, 3, 0);
+                          const CString path = UserFilePath(Doc::HIGH_SCORE_FILE, true);
+                          otherProgram =
+                              std::make_unique<crt::FileLock>(path, HighScoreTable::LOCK_WAIT);
+                          ASSERT_EQ(otherProgram->GetState(), crt::FileLock::Held);
+                          EXPECT_EQ(doc.HighScores.Save(path, std::chrono::milliseconds(1)), 0)
+                              << "the lock stayed taken";
+                          otherProgram.reset();
+                          win32test::InjectCloseRequest(a.GetHwnd());
+                      },
+                      [](TestGameApp&) {}};
+        app.Go();
+    }
+    HighScoreTable read;
+    ASSERT_EQ(read.Load(file.c_str()), HighScoresRead);
+    ASSERT_NE(read.GetEntryName(0, 3, 0), nullptr);
+    EXPECT_STREQ(read.GetEntryName(0, 3, 0), "Finished");
+    EXPECT_EQ(read.GetEntryScore(0, 3, 0), 44);
 }
 
 // The player's file is read before the language is chosen: the seats' names are shown in the
