@@ -646,7 +646,15 @@ void Doc::OnSessionLost()
 
 int Doc::SaveHighScores()
 {
-    if (HighScores.Save(UserFilePath(HIGH_SCORE_FILE, true)) == 0)
+    const auto showWaiting = []
+    {
+        if (gHost != nullptr)
+        {
+            gHost->ShowWaiting(WAIT_HIGH_SCORES_KEY);
+        }
+    };
+    if (HighScores.Save(UserFilePath(HIGH_SCORE_FILE, true), HighScoreTable::LOCK_WAIT,
+                        showWaiting) == 0)
     {
         return 0;
     }

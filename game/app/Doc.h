@@ -37,6 +37,10 @@ public:
     virtual bool HasTutorialStep() const = 0;
     // Plays a sound effect to its end.
     virtual void PlaySound(const char* name) = 0;
+    // Called again and again, on this thread, while the document waits on something outside the
+    // program (another program's lock of the high-score file): the application keeps its window
+    // drawn with the text of the key over it. A host without a window waits silently.
+    virtual void ShowWaiting(const char* /*textKey*/) {}
 
 protected:
     ~DocHost() = default;
@@ -174,6 +178,8 @@ public:
     TextLineList ChatLines;
 
     static constexpr const char* HIGH_SCORE_FILE = "hiscores.sff";
+    // Shown while a save waits for another program to let go of the high-score file.
+    static constexpr const char* WAIT_HIGH_SCORES_KEY = "Wait.HighScores";
     static constexpr int SEAT_LIMIT = 5;
 
 private:
