@@ -268,8 +268,16 @@ PMessageBox* ShowMessageBox(const char* name, const char* textKey, bool yesNo,
 
 PMessageBox* MakeWaitNote(PControl* parent, const char* name, const char* textKey)
 {
-    return MakeMessageBox(parent, name, textKey, MESSAGE_BOX_BACKGROUND_ALT, 0,
-                          {"OK", "Yes", "No"});
+    PMessageBox* const note =
+        MakeMessageBox(parent, name, textKey, MESSAGE_BOX_BACKGROUND_ALT, 0, {"OK", "Yes", "No"});
+    // Without buttons the text takes the box down to the margin it keeps at the top, and stands
+    // in its middle.
+    PControl* const text = note->GetDescendant("Text");
+    if (text != nullptr)
+    {
+        text->GetRect().y2 = note->GetRect().GetHeight() - text->GetRect().y1;
+    }
+    return note;
 }
 
 PMessageBox* ShowFailureNote(const char* textKey)
