@@ -6,6 +6,7 @@
 #include "Core/PRenderSystem.h"
 #include "Core/PWindowMgr.h"
 #include "game/app/AppHelpers.h"
+#include "win32/Win32Types.h"
 
 WaitNote::WaitNote(const char* textKey)
     : m_layer(std::make_unique<PWindowMgr>()), m_note(MakeWaitNote(m_layer.get(), NAME, textKey))
