@@ -20,11 +20,7 @@ WaitNote::~WaitNote() = default;
 void WaitNote::Render(const char* textKey)
 {
     PCore& core = PCore::GetInstance();
-    PRenderSystem* const system = core.GetRenderSystem();
-    if (system == nullptr)
-    {
-        return;
-    }
+    PRenderSystem& system = *core.GetRenderSystem();
     PControl* const text = m_note->GetDescendant("Text");
     if (text != nullptr)
     {
@@ -32,11 +28,11 @@ void WaitNote::Render(const char* textKey)
     }
     // The screen in virtual units, as the windows lay it out.
     PConfig& config = *core.GetConfig();
-    const PVector2 scale = system->GetScale();
+    const PVector2 scale = system.GetScale();
     RECT veil{};
     ::SetRect(&veil, 0, 0,
               static_cast<int>(static_cast<float>(config.GetInt("renderer.width", 1)) * scale.x),
               static_cast<int>(static_cast<float>(config.GetInt("renderer.height", 1)) * scale.y));
-    system->FillRect(veil, PRGBA(0.0f, 0.0f, 0.0f, VEIL_ALPHA));
+    system.FillRect(veil, PRGBA(0.0f, 0.0f, 0.0f, VEIL_ALPHA));
     m_layer->Render();
 }
