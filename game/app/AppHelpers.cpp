@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 
 #include "Core/PConfig.h"
 #include "Core/PControl.h"
@@ -223,31 +224,23 @@ CString GetLocalizedFormat(const char* key, const char* conversions, const char*
     return FormatHasConversions(text, conversions) ? text : CString(builtIn);
 }
 
-PMessageBox* ShowMessageBox(const char* name, const char* textKey, bool yesNo,
-                            bool alternativeBackground, uint32_t timeout)
+namespace
 {
-    if (QelLibApp::gWin32App == nullptr || QelLibApp::gWin32App->GetWindowMgr() == nullptr)
-    {
-        return nullptr;
-    }
-    PControl* const root = QelLibApp::gWin32App->GetWindowMgr();
-    const char* const background =
-        alternativeBackground ? MESSAGE_BOX_BACKGROUND_ALT : MESSAGE_BOX_BACKGROUND;
+// The message box under parent, without the buttons named in dropped (a control deletes itself out
+// of its parent), showing the text of the key.
+PMessageBox* MakeMessageBox(PControl* parent, const char* name, const char* textKey,
+                            const char* background, uint32_t timeout,
+                            std::initializer_list<const char*> dropped)
+{
     PMessageBox* const box = timeout != 0
-                                 ? new PMessageBoxWithTimer(root, name, MESSAGE_BOX_POSITION,
+                                 ? new PMessageBoxWithTimer(parent, name, MESSAGE_BOX_POSITION,
                                                             background, static_cast<float>(timeout))
-                                 : new PMessageBox(root, name, MESSAGE_BOX_POSITION, background);
+                                 : new PMessageBox(parent, name, MESSAGE_BOX_POSITION, background);
     box->CreateWnd(MESSAGE_BOX_SCRIPT);
     box->Opaque(0);
-    // A button the box does not offer leaves it; a control deletes itself out of its parent.
-    if (yesNo)
+    for (const char* button : dropped)
     {
-        delete box->GetDescendant("OK");
-    }
-    else
-    {
-        delete box->GetDescendant("Yes");
-        delete box->GetDescendant("No");
+        delete box->GetDescendant(button);
     }
     PControl* const text = box->GetDescendant("Text");
     if (text != nullptr)
@@ -255,6 +248,36 @@ PMessageBox* ShowMessageBox(const char* name, const char* textKey, bool yesNo,
         text->SetTextKey(textKey);
     }
     return box;
+}
+} // namespace
+
+PMessageBox* ShowMessageBox(const char* name, const char* textKey, bool yesNo,
+                            bool alternativeBackground, uint32_t timeout)
+{
+    if (QelLibApp::gWin32App == nullptr || QelLibApp::gWin32App->GetWindowMgr() == nullptr)
+    {
+        return nullptr;
+    }
+    // A button the box does not offer leaves it.
+    return MakeMessageBox(
+        QelLibApp::gWin32App->GetWindowMgr(), name, textKey,
+        alternativeBackground ? MESSAGE_BOX_BACKGROUND_ALT : MESSAGE_BOX_BACKGROUND, timeout,
+        yesNo ? std::initializer_list<const char*>{"OK"}
+              : std::initializer_list<const char*>{"Yes", "No"});
+}
+
+PMessageBox* MakeWaitNote(PControl* parent, const char* name, const char* textKey)
+{
+    PMessageBox* const note =
+        MakeMessageBox(parent, name, textKey, MESSAGE_BOX_BACKGROUND_ALT, 0, {"OK", "Yes", "No"});
+    // Without buttons the text takes the box down to the margin it keeps at the top, and stands
+    // in its middle.
+    PControl* const text = note->GetDescendant("Text");
+    if (text != nullptr)
+    {
+        text->GetRect().y2 = note->GetRect().GetHeight() - text->GetRect().y1;
+    }
+    return note;
 }
 
 PMessageBox* ShowFailureNote(const char* textKey)

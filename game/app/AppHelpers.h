@@ -11,6 +11,7 @@
 #include "mfc/MfcString.h"
 
 class PConfig;
+class PControl;
 class PRenderHelper;
 class Player;
 class Ship;
@@ -60,6 +61,10 @@ PMessageBox* ShowMessageBox(const char* name, const char* textKey, bool yesNo,
 // A note over whatever screen shows now, named by its text key and answered by OK: what could
 // not be done ("The game could not be saved.").
 PMessageBox* ShowFailureNote(const char* textKey);
+// A message box under parent that offers no answer, with the text of the key: the note the program
+// draws while it waits on something outside it. Its parent is a layer of its own, not the root
+// window, so that the windows stay as they are.
+PMessageBox* MakeWaitNote(PControl* parent, const char* name, const char* textKey);
 
 // A human seat's name when none is stored: "Player" in the current language and the seat's number
 // (seat 0 is "Player 1").

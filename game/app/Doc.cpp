@@ -646,7 +646,15 @@ void Doc::OnSessionLost()
 
 int Doc::SaveHighScores()
 {
-    if (HighScores.Save(UserFilePath(HIGH_SCORE_FILE, true)) == 0)
+    const auto showWaiting = []
+    {
+        if (gHost != nullptr)
+        {
+            gHost->ShowWaiting(WAIT_HIGH_SCORES_KEY);
+        }
+    };
+    if (HighScores.Save(UserFilePath(HIGH_SCORE_FILE, true), HighScoreTable::LOCK_WAIT,
+                        showWaiting) == 0)
     {
         return 0;
     }
@@ -661,9 +669,10 @@ void Doc::ShowStoredNames()
     m_storedOptions = *GetOptions();
 }
 
-int Doc::SaveChangedOptions()
+int Doc::SaveUnwritten()
 {
-    return *GetOptions() == m_storedOptions ? 1 : SaveHighScores();
+    return *GetOptions() == m_storedOptions && !HighScores.HasUnwrittenResults() ? 1
+                                                                                 : SaveHighScores();
 }
 
 bool Doc::SaveHighScoresOrTell(const char* failedKey)

@@ -37,6 +37,10 @@ public:
     virtual bool HasTutorialStep() const = 0;
     // Plays a sound effect to its end.
     virtual void PlaySound(const char* name) = 0;
+    // Called again and again, on this thread, while the document waits on something outside the
+    // program (another program's lock of the high-score file): the application keeps its window
+    // drawn with the text of the key over it. A host without a window waits silently.
+    virtual void ShowWaiting(const char* /*textKey*/) {}
 
 protected:
     ~DocHost() = default;
@@ -128,10 +132,11 @@ public:
     // SaveHighScores; when the file could not be written, a note of the text key tells the person.
     // True when it was written.
     bool SaveHighScoresOrTell(const char* failedKey);
-    // An option takes effect as soon as the player sets it, before any screen writes the file:
-    // the program writes them when it closes. 1 when the file was written or already held the
-    // options; nothing is written for options the file holds.
-    int SaveChangedOptions();
+    // An option takes effect as soon as the player sets it, before any screen writes the file,
+    // and a result whose save failed (another program kept the file's lock) waits for the next
+    // save: the program writes both when it closes. 1 when the file was written or already held
+    // them; nothing is written when it holds everything.
+    int SaveUnwritten();
     // Shows the names the file holds in the language chosen since it was read.
     void ShowStoredNames();
     // count log lines from first (a view scrolled past the end shows the last ones); with a
@@ -173,6 +178,8 @@ public:
     TextLineList ChatLines;
 
     static constexpr const char* HIGH_SCORE_FILE = "hiscores.sff";
+    // Shown while a save waits for another program to let go of the high-score file.
+    static constexpr const char* WAIT_HIGH_SCORES_KEY = "Wait.HighScores";
     static constexpr int SEAT_LIMIT = 5;
 
 private:

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "Core/PAnimation.h"
 #include "Core/PArchiveDIR.h"
@@ -25,6 +27,7 @@
 #include "game/app/AppHelpers.h"
 #include "game/app/StateDump.h"
 #include "game/app/StoredNames.h"
+#include "game/app/WaitNote.h"
 #include "game/rules/Game.h"
 #include "game/rules/GameLog.h"
 #include "win32/Win32Shell.h"
@@ -166,10 +169,13 @@ GameApp::GameApp(const char* title) : QelLibApp(title)
     Doc::SetHost(this);
     ShowSeatNameHook = ShowSeatName;
     ArmStateDumpRequest();
+    m_session.SetCloseWait([this] { ShowWaiting(WAIT_NETWORK_KEY); });
 }
 
 GameApp::~GameApp()
 {
+    // The session outlives the rest of the application: a close from its destructor draws nothing.
+    m_session.SetCloseWait(nullptr);
     ShowSeatNameHook = nullptr;
     Doc::SetHost(nullptr);
     gApp = nullptr;
@@ -460,6 +466,7 @@ void GameApp::PlayIntroMovie(const char* file, const PRect* rect)
 
 void GameApp::OnLoopApp(float dt)
 {
+    RethrowWaitFailure();
     if (m_windowMgr->GetFocus() == nullptr)
     {
         Shutdown();
@@ -577,6 +584,7 @@ void GameApp::RenderDebugOverlay()
 
 void GameApp::OnLoopAppInactive(float /*dt*/)
 {
+    RethrowWaitFailure();
     PumpNetwork();
     Sleep(INACTIVE_SLEEP_MS);
 }
@@ -608,10 +616,72 @@ void GameApp::OnCloseApp()
 {
     m_session.Close();
     // No screen is left to say it on: the player reads it where the program was started from.
-    if (m_doc.SaveChangedOptions() == 0)
+    if (m_doc.SaveUnwritten() == 0)
     {
-        std::fprintf(stderr, "Selvan: %s\n", OPTIONS_NOT_WRITTEN);
+        std::fprintf(stderr, "Selvan: %s\n", PLAYERS_FILE_NOT_WRITTEN);
     }
+    // Its picture goes with the engine.
+    m_waitNote.reset();
+    RethrowWaitFailure();
+}
+
+void GameApp::ShowWaiting(const char* textKey)
+{
+    // Nothing to draw on before the engine starts or after it stopped.
+    if (m_renderSystem == nullptr || m_windowMgr == nullptr)
+    {
+        return;
+    }
+    // The desktop sees the window answer; the input devices are read once the wait is over.
+    MSG msg{};
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    const PControl* const screen = m_windowMgr->GetFocus();
+    WriteRequestedStateDump(
+        *m_doc.GetGame(), screen != nullptr ? screen->GetName() : PString(), nullptr, nullptr,
+        [this, textKey] { return std::string("waiting=") + textKey + "\n" + ScreenDump(); });
+    const auto now = std::chrono::steady_clock::now();
+    // Taken before the frame is drawn: a wait that the drawing itself started draws nothing.
+    if (m_waitFailure == nullptr && now - m_lastWaitFrame >= WAIT_DRAW_INTERVAL)
+    {
+        m_lastWaitFrame = now;
+        // The wait runs inside the network layer or a file lock, which an exception must not
+        // leave halfway: it ends the program at the next frame instead, as any other would.
+        try
+        {
+            DrawWaitFrame(textKey);
+        }
+        catch (const PException&)
+        {
+            m_waitFailure = std::current_exception();
+        }
+    }
+}
+
+void GameApp::RethrowWaitFailure()
+{
+    if (m_waitFailure != nullptr)
+    {
+        std::rethrow_exception(std::exchange(m_waitFailure, nullptr));
+    }
+}
+
+void GameApp::DrawWaitFrame(const char* textKey)
+{
+    if (m_waitNote == nullptr)
+    {
+        m_waitNote = std::make_unique<WaitNote>(textKey);
+    }
+    m_renderSystem->Clear(PRGBA::DARKGRAY);
+    m_renderSystem->BeginScene();
+    m_windowMgr->Render();
+    m_waitNote->Render(textKey);
+    m_renderSystem->EndScene();
+    m_renderSystem->Present();
+    ++m_framesShown;
 }
 
 bool GameApp::HasTutorialStep() const

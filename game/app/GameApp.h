@@ -5,7 +5,10 @@
 // the window loses and regains the focus, and owns the game's long-lived objects.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <string>
 
 #include "Core/PEvent.h"
@@ -28,6 +31,7 @@ class PTentacle;
 class PControl;
 class PWindow;
 class PWindowMgr;
+class WaitNote;
 
 // Decides which frames are drawn: the frame times gather until DRAW_INTERVAL_MS have passed.
 class DrawPacer
@@ -138,6 +142,13 @@ public:
 
     SoundSystem& GetSoundSystem() { return m_sound; }
 
+    // Keeps the window drawn while the program waits on something outside it, called again and
+    // again by the wait on this thread: the window's messages are handled (a close request ends
+    // the program once the wait is over; the input devices are read after it, as after any long
+    // frame), the state dump says "waiting=" and the key, and at the draw pace a frame shows the
+    // windows as they stand under the note with the text of the key.
+    void ShowWaiting(const char* textKey) override;
+
     bool HasTutorialStep() const override;
     // The role tutorial the frames, the computer players' pause and the state dump follow; none
     // until the entry point hands it over.
@@ -161,8 +172,13 @@ public:
     // Said once at the start-up when the audio system finds no sound device.
     static constexpr const char* NO_SOUND =
         "no sound device could be opened: the game runs without sound";
-    static constexpr const char* OPTIONS_NOT_WRITTEN =
-        "the options could not be written into the player's file";
+    // Shown while a network session's close gives its last words time to go out.
+    static constexpr const char* WAIT_NETWORK_KEY = "Wait.Network";
+    // A wait draws at the frame loop's pace.
+    static constexpr auto WAIT_DRAW_INTERVAL =
+        std::chrono::milliseconds(static_cast<int>(DrawPacer::DRAW_INTERVAL_MS));
+    static constexpr const char* PLAYERS_FILE_NOT_WRITTEN =
+        "the options or high scores could not be written into the player's file";
 
 protected:
     int OnCreateApp(PRenderSystemMode* mode) override;
@@ -193,6 +209,10 @@ private:
     bool PumpDuringMovie();
     void DrawMovieFrame(PFilmDeck& player, const PRect* rect);
     void RenderDebugOverlay();
+    // One frame of a wait: the windows under the wait note with the text of the key.
+    void DrawWaitFrame(const char* textKey);
+    // A failure of the drawing during a wait, held until the frame loop can end the program.
+    void RethrowWaitFailure();
     void RenderToolTip();
     // The state dump's lines of the pointer: where it is in the virtual screen ("pointer=x,y") and
     // the tool tip shown there ("toolTip=", empty for none).
@@ -223,6 +243,10 @@ private:
     std::string m_movie; // the intro movie playing, empty between them
     ReleaseCounter m_releases;
     uint64_t m_framesShown = 0;
+    // Made at the first wait that draws, and gone before the engine stops.
+    std::unique_ptr<WaitNote> m_waitNote;
+    std::exception_ptr m_waitFailure;
+    std::chrono::steady_clock::time_point m_lastWaitFrame{};
     ScreenFactory m_firstScreen = nullptr;
     AppTutorial* m_tutorial = nullptr; // owned by the program's entry point
 };

@@ -497,7 +497,8 @@ HighScoreLoad HighScoreTable::Read(const char* fileName, GameOptions& options)
     return SetAside(resolved);
 }
 
-int HighScoreTable::Save(const char* fileName, std::chrono::milliseconds lockWait)
+int HighScoreTable::Save(const char* fileName, std::chrono::milliseconds lockWait,
+                         const std::function<void()>& whileWaiting)
 {
     const std::string resolved = crt::ResolveFileName(fileName);
     RemoveStagedCopies(resolved);
@@ -506,7 +507,7 @@ int HighScoreTable::Save(const char* fileName, std::chrono::milliseconds lockWai
     {
         return 0;
     }
-    const crt::FileLock lock(fileName, lockWait);
+    const crt::FileLock lock(fileName, lockWait, whileWaiting);
     if (lock.GetState() == crt::FileLock::Busy)
     {
         return 0;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "game/app/StoredNames.h"
@@ -105,6 +106,8 @@ public:
     int GetEntryExtra(int index, int players, int edition);
     // Forgets every result, the ones no save has written yet too.
     void Clear();
+    // Results were inserted that no save has written yet.
+    bool HasUnwrittenResults() const { return !m_added.empty(); }
 
     // Reads the file; each list keeps its LIST_LENGTH best entries in the order Insert keeps.
     // Loading and saving also remove the stale copies that writes cut short left beside the file.
@@ -113,9 +116,11 @@ public:
     // this one read it, with this program's results that no save has written yet and this
     // program's options; the table then holds what was written. A file that is missing or damaged
     // (set aside as on loading) is written from this table. Programs that share the file take
-    // turns (a lock beside it, waited for lockWait at most). 1 when the whole file was written; 0
-    // leaves the previous file and this table as they were.
-    int Save(const char* fileName, std::chrono::milliseconds lockWait = LOCK_WAIT);
+    // turns (a lock beside it, waited for lockWait at most, whileWaiting called between the
+    // tries). 1 when the whole file was written; 0 leaves the previous file and this table as they
+    // were.
+    int Save(const char* fileName, std::chrono::milliseconds lockWait = LOCK_WAIT,
+             const std::function<void()>& whileWaiting = {});
     // The six lists, then the process-wide options, then the names' code pages. A list is read
     // in the file's order and then put in the order Insert keeps, so the code pages fall on the
     // names they were written with.

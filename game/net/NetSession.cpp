@@ -352,7 +352,10 @@ void NetSession::Close()
         {
             m_peer->CancelAsyncOperation(m_connectHandle, DPNCANCEL_CONNECT);
         }
+        // Only this session's close shows its wait.
+        DirectPlay8SetCloseStep(m_closeWait);
         m_peer->Close(0);
+        DirectPlay8SetCloseStep(nullptr);
         Release(m_peer);
     }
     ClearHosts();

@@ -93,6 +93,9 @@ public:
     // function restores it).
     uint64_t Now() const;
     void SetClock(std::function<uint64_t()> clock) { m_clock = std::move(clock); }
+    // Called again and again, on this thread, while Close waits for the session's connections to
+    // deliver what they still carry (seconds at most): the application keeps its window drawn.
+    void SetCloseWait(std::function<void()> step) { m_closeWait = std::move(step); }
     // The host removes a player it cannot seat or that broke the protocol.
     int RemovePlayer(DPNID player);
     // Some message to the player is not wholly on the line yet: this program or the system
@@ -161,6 +164,7 @@ private:
     uint32_t m_codePage = NAME_CODE_PAGE_WESTERN;
     std::vector<Unseated> m_unseated;
     std::function<uint64_t()> m_clock;
+    std::function<void()> m_closeWait;
     NetCallbacks m_callbacks;
     void* m_context = nullptr;
 };

@@ -55,7 +55,8 @@ std::string FileLock::LockFileName(const char* path)
     return file.substr(0, nameAt) + LOCK_PREFIX + file.substr(nameAt);
 }
 
-FileLock::FileLock(const char* path, std::chrono::milliseconds wait)
+FileLock::FileLock(const char* path, std::chrono::milliseconds wait,
+                   const std::function<void()>& whileWaiting)
 {
     m_fd = OpenLockFile(LockFileName(path));
     if (m_fd < 0)
@@ -78,6 +79,10 @@ FileLock::FileLock(const char* path, std::chrono::milliseconds wait)
             m_fd = -1;
             m_state = Busy;
             return;
+        }
+        if (whileWaiting)
+        {
+            whileWaiting();
         }
         std::this_thread::sleep_for(RETRY_EVERY);
     }

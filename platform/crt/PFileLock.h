@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace crt
@@ -27,8 +28,11 @@ public:
         Busy
     };
 
-    // Takes the lock of the file at path, waiting at most wait while another holder has it.
-    FileLock(const char* path, std::chrono::milliseconds wait);
+    // Takes the lock of the file at path, waiting at most wait while another holder has it. While
+    // it waits it calls whileWaiting (when given) between its tries, on this thread: a program
+    // keeps its window drawn meanwhile.
+    FileLock(const char* path, std::chrono::milliseconds wait,
+             const std::function<void()>& whileWaiting = {});
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;

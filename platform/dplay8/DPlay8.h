@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "win32/Win32Com.h"
 #include "win32/Win32Text.h"
@@ -281,3 +282,8 @@ protected:
 // reference. The object-model's own class factory belongs to the movie layer and makes only its
 // filter graphs, so the network objects have this factory of their own.
 HRESULT DirectPlay8Create(REFCLSID clsid, REFIID iid, void** object);
+
+// While a peer's Close waits for its connections to deliver what they still carry (seconds at
+// most), it calls the step between its looks, on the closing thread: a program keeps its window
+// drawn with it. One step for the process; an empty one for none.
+void DirectPlay8SetCloseStep(std::function<void()> step);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -58,6 +59,9 @@ constexpr auto MAX_DATAGRAM_READ_TIME = std::chrono::milliseconds(4);
 
 // The read time of a pass that the tests set (0: MAX_DATAGRAM_READ_TIME).
 std::atomic<uint32_t> g_testDatagramReadMs{0};
+
+// Called between the looks of a closing peer (DirectPlay8SetCloseStep).
+std::function<void()> g_closeStep;
 
 std::chrono::milliseconds DatagramReadTime()
 {
@@ -693,6 +697,10 @@ private:
             if (!carrying || now - start >= CLOSE_LIMIT)
             {
                 return;
+            }
+            if (g_closeStep)
+            {
+                g_closeStep();
             }
             std::this_thread::sleep_for(CLOSE_PAUSE);
         }
@@ -1679,6 +1687,11 @@ IDirectPlay8ThreadPool* NewThreadPool()
     return new (std::nothrow) ThreadPool;
 }
 } // namespace dplay8
+
+void DirectPlay8SetCloseStep(std::function<void()> step)
+{
+    dplay8::g_closeStep = std::move(step);
+}
 
 void dplay8test::SetDatagramReadTime(uint32_t ms)
 {

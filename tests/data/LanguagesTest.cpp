@@ -35,6 +35,8 @@ const char* const FIXED_KEYS[] = {
     "Quit", "SessionLost", "CannotCreateServer", "CannotConnectToServer", "NoServerAvailable",
     "AbandonGame", "LoadError", "AlreadyExists", "SaveError", "DeleteGame", "DeleteError",
     "KeepChanges", "SaveNameInvalid", "SaveDamaged", "ModeRefused",
+    // notes of a wait
+    "Wait.Network", "Wait.HighScores",
     // plantations and goods
     "Plantation.Corn", "Plantation.Indigo", "Plantation.Sugar", "Plantation.Tobacco",
     "Plantation.Coffee", "Quarry", "Forest", "Plantation.Corn.Tip", "Plantation.Indigo.Tip",

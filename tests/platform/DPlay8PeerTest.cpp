@@ -827,8 +827,13 @@ TEST_P(DPlay8HostClosing, LetsWhatIsQueuedToAMemberGoOutWithinABound)
     ASSERT_EQ(peer->GetSendQueueInfo(id, &queued, nullptr, 0), DPN_OK);
     ASSERT_GT(queued, 0u) << "the line holds the messages";
     messages.clear();
+    // A program draws its window between the looks of the close.
+    int steps = 0;
+    DirectPlay8SetCloseStep([&] { ++steps; });
     ASSERT_EQ(peer->Close(0), DPN_OK);
+    DirectPlay8SetCloseStep(nullptr);
     EXPECT_TRUE(messages.empty()) << "a closing peer tells its handler nothing";
+    EXPECT_GT(steps, 0) << "the close waited for the line";
 
     const auto delivered = static_cast<ptrdiff_t>(GetParam().delivered);
     EXPECT_EQ(DataMessages(Received(*member)),

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "support/TestFiles.h"
@@ -55,6 +56,36 @@ TEST(PFileLock, OneHolderAtATimeAndTheNextOnceItIsReleased)
     }
     const crt::FileLock again(file.c_str(), SHORT_WAIT);
     EXPECT_EQ(again.GetState(), crt::FileLock::Held) << "the lock file stays and locks again";
+}
+
+// A program keeps its window drawn while it waits: the waiter is called between the tries as
+// long as another holds the lock, and not at all when the lock is free.
+TEST(PFileLock, TheWaiterIsCalledBetweenTheTriesWhileAnotherHoldsTheLock)
+{
+    // Only tells a hang from an answer: the holder lets go after the third call.
+    constexpr std::chrono::seconds LIMIT{60};
+    constexpr int CALLS = 3;
+    const TempFolder folder;
+    const std::string file = folder / "hiscores.sff";
+    auto holder = std::make_unique<crt::FileLock>(file.c_str(), SHORT_WAIT);
+    ASSERT_EQ(holder->GetState(), crt::FileLock::Held);
+    int calls = 0;
+    const crt::FileLock waiter(file.c_str(), LIMIT,
+                               [&]
+                               {
+                                   if (++calls == CALLS)
+                                   {
+                                       holder.reset();
+                                   }
+                               });
+    EXPECT_EQ(waiter.GetState(), crt::FileLock::Held);
+    EXPECT_EQ(calls, CALLS);
+
+    const std::string other = folder / "other.sff";
+    int callsWhenFree = 0;
+    const crt::FileLock free(other.c_str(), LIMIT, [&] { ++callsWhenFree; });
+    EXPECT_EQ(free.GetState(), crt::FileLock::Held);
+    EXPECT_EQ(callsWhenFree, 0);
 }
 
 TEST(PFileLock, WhatIsNoPlainFileUnderTheLockNameIsNeitherFollowedNorLocked)

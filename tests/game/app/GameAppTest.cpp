@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -14,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -29,6 +32,7 @@
 #include "Core/PVFS.h"
 #include "Core/PWindow.h"
 #include "Core/PWindowMgr.h"
+#include "crt/PFileLock.h"
 #include "crt/PFileName.h"
 #include "game/app/AppHelpers.h"
 #include "game/rules/Game.h"
@@ -37,9 +41,11 @@
 #include "game/screens/board/MenuFinish.h"
 #include "game/screens/menus/Intro.h"
 #include "openal/AlDevice.h"
+#include "support/RecordingRenderSystem.h"
 #include "support/ScriptedInput.h"
 #include "support/TestImages.h"
 #include "support/Thrown.h"
+#include "support/net/SlowRelay.h"
 #include "tests/support/game/AppTestSupport.h"
 #include "win32/Win32Sync.h"
 #include "win32/Win32Time.h"
@@ -942,7 +948,8 @@ TEST_F(GameAppTest, OptionsInForceAreWrittenWhenTheProgramCloses)
             app.Go();
         }
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(said.find(GameApp::OPTIONS_NOT_WRITTEN) != std::string::npos, c.named) << said;
+        EXPECT_EQ(said.find(GameApp::PLAYERS_FILE_NOT_WRITTEN) != std::string::npos, c.named)
+            << said;
         ASSERT_EQ(std::filesystem::exists(file), c.written);
         if (c.written)
         {
@@ -954,6 +961,224 @@ TEST_F(GameAppTest, OptionsInForceAreWrittenWhenTheProgramCloses)
         }
         std::filesystem::remove_all(file.parent_path());
     }
+}
+
+// A game's result whose save found the file locked by another program for the whole wait waits
+// for the next save; when the program closes first, closing writes it, options unchanged or not.
+TEST_F(GameAppTest, AResultASaveCouldNotWriteIsWrittenWhenTheProgramCloses)
+{
+    const std::filesystem::path file = m_user / "hiscores.sff";
+    std::unique_ptr<crt::FileLock> otherProgram;
+    {
+        TestGameApp app;
+        app.frames = {[&](TestGameApp& a)
+                      {
+                          Doc& doc = a.GetDocument();
+                          doc.HighScores.Insert("Finished", 44, 1, 3, 0);
+                          const CString path = UserFilePath(Doc::HIGH_SCORE_FILE, true);
+                          otherProgram =
+                              std::make_unique<crt::FileLock>(path, HighScoreTable::LOCK_WAIT);
+                          ASSERT_EQ(otherProgram->GetState(), crt::FileLock::Held);
+                          EXPECT_EQ(doc.HighScores.Save(path, std::chrono::milliseconds(1)), 0)
+                              << "the lock stayed taken";
+                          otherProgram.reset();
+                          win32test::InjectCloseRequest(a.GetHwnd());
+                      },
+                      [](TestGameApp&) {}};
+        app.Go();
+    }
+    HighScoreTable read;
+    ASSERT_EQ(read.Load(file.c_str()), HighScoresRead);
+    ASSERT_NE(read.GetEntryName(0, 3, 0), nullptr);
+    EXPECT_STREQ(read.GetEntryName(0, 3, 0), "Finished");
+    EXPECT_EQ(read.GetEntryScore(0, 3, 0), 44);
+}
+
+// A screen whose drawing a test watches.
+class WatchedScreen : public PWindow
+{
+public:
+    explicit WatchedScreen(PControl* parent)
+        : PWindow(parent, NAME, PRect(0, 0, 1024, 768), nullptr)
+    {
+    }
+    void Render() override
+    {
+        PWindow::Render();
+        if (drawn)
+        {
+            drawn();
+        }
+    }
+    static WatchedScreen& Of(GameApp& app)
+    {
+        return *static_cast<WatchedScreen*>(app.GetWindowMgr()->GetDescendant(NAME));
+    }
+
+    static constexpr const char* NAME = "Watched";
+    std::function<void()> drawn;
+};
+
+// A wait on something outside the program keeps the window drawn, frame after frame, with the
+// screen under a note that says what the program waits for.
+class GameAppWaitTest : public GameAppTest
+{
+protected:
+    void SetUp() override
+    {
+        GameAppTest::SetUp();
+        WriteBytes(m_program / "preload/lang_en.txt",
+                   std::string("<Language> <English>\n<CodePage> <1252>\n<") +
+                       GameApp::WAIT_NETWORK_KEY + "> <" + NETWORK_TEXT + ">\n<" +
+                       Doc::WAIT_HIGH_SCORES_KEY + "> <" + HIGH_SCORES_TEXT + ">\n");
+        WriteBytes(m_program / "preload/lua/MessageBox.lua",
+                   "AddStaticText('MessageBox', 'Text', 24, 22, 500, 122)\n"
+                   "AddButton('MessageBox', 'OK', 192, 172, 'b.png', '', '', '', '')\n");
+        WriteBytes(m_program / "preload/message_box/tlo_msg_02.png", testimages::Png(524, 230));
+        app.SetFirstScreen([](PControl* parent) -> PWindow* { return new WatchedScreen(parent); });
+    }
+
+    // Runs wait in a frame of the program while the screen counts the frames drawn; the screen
+    // calls drawnFrame with their number after drawing itself, before the note. Gives the frames
+    // shown (presented) during the wait and the texts drawn in them.
+    void WhileCounting(const std::function<void(TestGameApp&)>& wait,
+                       const std::function<void(int frame)>& drawnFrame)
+    {
+        app.frames = {[&](TestGameApp& a)
+                      {
+                          RecordingRenderSystem& rs = *RecordingRenderSystem::FromCore();
+                          const size_t presents = rs.log.Count("Present");
+                          const size_t texts = rs.texts.size();
+                          int frame = 0;
+                          WatchedScreen::Of(a).drawn = [&] { drawnFrame(++frame); };
+                          wait(a);
+                          quitAfterWait = a.IsQuitting();
+                          WatchedScreen::Of(a).drawn = nullptr;
+                          framesDrawn = frame;
+                          framesShown = rs.log.Count("Present") - presents;
+                          for (size_t i = texts; i < rs.texts.size(); ++i)
+                          {
+                              textsDrawn.push_back(rs.texts[i].text);
+                          }
+                          a.Shutdown();
+                      }};
+        app.Go();
+    }
+
+    // The frames a wait lasts at least in these tests: the test ends it once they were drawn.
+    static constexpr int FRAMES = 3;
+    static constexpr const char* NETWORK_TEXT = "Closing the network game";
+    static constexpr const char* HIGH_SCORES_TEXT = "Waiting for the file";
+
+    TestGameApp app;
+    int framesDrawn = 0;
+    size_t framesShown = 0;
+    bool quitAfterWait = false;
+    std::vector<std::string> textsDrawn;
+};
+
+TEST_F(GameAppWaitTest, ASaveWaitingForTheHighScoreFilesLockKeepsTheWindowDrawn)
+{
+    std::unique_ptr<crt::FileLock> otherProgram;
+    bool saved = false;
+    WhileCounting(
+        [&](TestGameApp& a)
+        {
+            otherProgram = std::make_unique<crt::FileLock>(UserFilePath(Doc::HIGH_SCORE_FILE, true),
+                                                           HighScoreTable::LOCK_WAIT);
+            ASSERT_EQ(otherProgram->GetState(), crt::FileLock::Held);
+            a.GetDocument().HighScores.Insert("Finished", 44, 1, 3, 0);
+            saved = a.GetDocument().SaveHighScoresOrTell(MenuFinish::SAVE_FAILED_KEY);
+        },
+        [&](int frame)
+        {
+            if (frame == 1)
+            {
+                win32test::InjectCloseRequest(app.GetHwnd());
+            }
+            if (frame == FRAMES)
+            {
+                otherProgram.reset();
+            }
+        });
+    EXPECT_TRUE(saved) << "the other program let go during the wait";
+    EXPECT_TRUE(quitAfterWait) << "the window's messages are handled during the wait";
+    EXPECT_EQ(framesDrawn, FRAMES);
+    EXPECT_EQ(framesShown, static_cast<size_t>(FRAMES));
+    EXPECT_EQ(std::count(textsDrawn.begin(), textsDrawn.end(), HIGH_SCORES_TEXT), FRAMES);
+}
+
+// The note is made from the game's data at the first wait that draws; data that cannot make it
+// end the program as at the start-up, once the wait, which no failure may leave halfway, is over.
+TEST_F(GameAppWaitTest, ANoteTheDataCannotMakeEndsTheProgramAfterTheWait)
+{
+    std::filesystem::remove(m_program / "preload/lua/MessageBox.lua");
+    bool waited = false;
+    app.frames = {[&](TestGameApp& a)
+                  {
+                      a.ShowWaiting(Doc::WAIT_HIGH_SCORES_KEY);
+                      waited = true;
+                  },
+                  [](TestGameApp&) { ADD_FAILURE() << "a frame ran after the failed wait"; }};
+    EXPECT_THROW(app.Go(), PException);
+    EXPECT_TRUE(waited);
+}
+
+// Leaving a network game (the lobby's "Back", "Quit", the window closed) while a player's line
+// still carries what the host sent: the close gives it time, and the window is drawn meanwhile.
+TEST_F(GameAppWaitTest, ACloseHeldByAPlayersSlowLineKeepsTheWindowDrawn)
+{
+    constexpr double LINE_BYTES_PER_SECOND = 4 * 1024;
+    constexpr size_t MESSAGES = 4;
+    constexpr size_t MESSAGE_BYTES = 8000;
+    constexpr auto LIMIT = std::chrono::seconds(60);
+    std::unique_ptr<nettest::SlowRelay> line;
+    NetSession player;
+    WhileCounting(
+        [&](TestGameApp& a)
+        {
+            NetSession& host = a.GetSession();
+            ASSERT_EQ(host.Host("Waiting", 1), 1);
+            line = std::make_unique<nettest::SlowRelay>(
+                LINE_BYTES_PER_SECOND, static_cast<uint16_t>(host.GetListenPort()));
+            ASSERT_EQ(player.CreatePeer(1), 1);
+            ASSERT_EQ(player.CreateDeviceAddress(), 1);
+            ASSERT_EQ(player.EnumHosts(line->Address().c_str()), 1);
+            const auto until = std::chrono::steady_clock::now() + LIMIT;
+            const auto pumpUntil = [&](const std::function<bool()>& done)
+            {
+                while (!done() && std::chrono::steady_clock::now() < until)
+                {
+                    host.Pump();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                return done();
+            };
+            ASSERT_TRUE(pumpUntil([&] { return player.GetHostCount() == 1; }));
+            ASSERT_EQ(player.ConnectTo(0), 1);
+            ASSERT_TRUE(pumpUntil([&] { return player.GetLocalPlayerId() != 0; }));
+            const std::vector<BYTE> message(MESSAGE_BYTES, 'm');
+            for (size_t i = 0; i < MESSAGES; ++i)
+            {
+                ASSERT_EQ(host.Send(message.data(), static_cast<DWORD>(message.size()),
+                                    player.GetLocalPlayerId()),
+                          1);
+            }
+            a.CloseNetwork();
+        },
+        [&](int frame)
+        {
+            // The line goes down: nothing more can be delivered, and the close ends.
+            if (frame == FRAMES)
+            {
+                line.reset();
+            }
+        });
+    player.Close();
+    EXPECT_EQ(framesDrawn, FRAMES);
+    EXPECT_EQ(framesShown, static_cast<size_t>(FRAMES));
+    EXPECT_EQ(std::count(textsDrawn.begin(), textsDrawn.end(), NETWORK_TEXT), FRAMES);
+    EXPECT_FALSE(app.IsNetworkActive());
 }
 
 // The player's file is read before the language is chosen: the seats' names are shown in the

@@ -1,0 +1,38 @@
+#include "game/app/WaitNote.h"
+
+#include "Core/PConfig.h"
+#include "Core/PCore.h"
+#include "Core/PMessageBox.h"
+#include "Core/PRenderSystem.h"
+#include "Core/PWindowMgr.h"
+#include "game/app/AppHelpers.h"
+#include "win32/Win32Types.h"
+
+WaitNote::WaitNote(const char* textKey)
+    : m_layer(std::make_unique<PWindowMgr>()), m_note(MakeWaitNote(m_layer.get(), NAME, textKey))
+{
+    // The active window of the layer is drawn alone, without a veil of its own.
+    m_layer->SetActiveWnd(m_note);
+}
+
+WaitNote::~WaitNote() = default;
+
+void WaitNote::Render(const char* textKey)
+{
+    PCore& core = PCore::GetInstance();
+    PRenderSystem& system = *core.GetRenderSystem();
+    PControl* const text = m_note->GetDescendant("Text");
+    if (text != nullptr)
+    {
+        text->SetTextKey(textKey);
+    }
+    // The screen in virtual units, as the windows lay it out.
+    PConfig& config = *core.GetConfig();
+    const PVector2 scale = system.GetScale();
+    RECT veil{};
+    ::SetRect(&veil, 0, 0,
+              static_cast<int>(static_cast<float>(config.GetInt("renderer.width", 1)) * scale.x),
+              static_cast<int>(static_cast<float>(config.GetInt("renderer.height", 1)) * scale.y));
+    system.FillRect(veil, PRGBA(0.0f, 0.0f, 0.0f, VEIL_ALPHA));
+    m_layer->Render();
+}
