@@ -546,10 +546,16 @@ public:
             return;
         }
         const uint64_t now = NowMs();
-        PollSockets();
+        const bool arrivals = PollSockets();
         ReadDatagrams(now);
         ResolveEnums(now);
         ProcessFrames();
+        // Newcomers are taken in once what the strangers held sent has been read and answered:
+        // a stranger is read at least once before a newcomer may take its place.
+        if (arrivals)
+        {
+            AcceptAll();
+        }
         CheckTimers(now);
         for (auto& [key, link] : m_connections)
         {
@@ -735,7 +741,8 @@ private:
         link.broken = !link.out.Flush(*link.stream);
     }
 
-    void PollSockets()
+    // Serves the connections that are ready; true when connections wait at the listener.
+    bool PollSockets()
     {
         std::vector<pollfd> fds;
         std::vector<uint64_t> owners;
@@ -755,16 +762,14 @@ private:
         }
         if (!fds.empty() && poll(fds.data(), fds.size(), 0) < 0)
         {
-            return;
+            return false;
         }
+        bool arrivals = false;
         for (size_t i = 0; i < fds.size(); ++i)
         {
             if (owners[i] == 0)
             {
-                if ((fds[i].revents & POLLIN) != 0)
-                {
-                    AcceptAll();
-                }
+                arrivals = (fds[i].revents & POLLIN) != 0;
             }
             else if (fds[i].revents != 0)
             {
@@ -779,13 +784,22 @@ private:
                 Service(key);
             }
         }
+        return arrivals;
     }
 
+    // Takes in the connections waiting at the listener while there is room for them. Once every
+    // place is held by one not read yet (taken in during this pass), the rest wait in the system's
+    // queue for the next pass, which reads those first.
     void AcceptAll()
     {
+        // A handler called in this pass may have closed the session.
+        if (m_listener == nullptr)
+        {
+            return;
+        }
         const uint64_t now = NowMs();
         Endpoint from;
-        while (auto stream = m_listener->Accept(&from))
+        for (;;)
         {
             std::vector<uint64_t> keys;
             std::vector<Stranger> waiting;
@@ -794,8 +808,18 @@ private:
                 if (link->role == Role::Incoming && !link->broken)
                 {
                     keys.push_back(key);
-                    waiting.push_back(Stranger{link->source, link->lastReceive});
+                    // A connection is greeted the first time it is served, before it is read.
+                    waiting.push_back(Stranger{link->source, link->lastReceive, !link->greeted});
                 }
+            }
+            if (!StrangerHasRoom(waiting))
+            {
+                return;
+            }
+            std::unique_ptr<Stream> stream = m_listener->Accept(&from);
+            if (stream == nullptr)
+            {
+                return;
             }
             const std::string source = from.GetHost();
             const Admission admission = AdmitStranger(waiting, source);

@@ -80,6 +80,10 @@ protected:
         {
             self->reason = static_cast<DPNMSG_DESTROY_PLAYER*>(message)->dwReason;
         }
+        if (id == self->closeOn)
+        {
+            self->peer->Close(0);
+        }
         return id == DPN_MSGID_INDICATE_CONNECT ? self->answer : DPN_OK;
     }
 
@@ -200,6 +204,8 @@ protected:
     std::vector<DWORD> messages;
     HRESULT answer = DPN_OK;
     DWORD reason = 0;
+    // The handler closes the peer when it is told this (0: never).
+    DWORD closeOn = 0;
 };
 
 // A query of a search as any program could send it.
@@ -967,6 +973,8 @@ public:
         }
     }
 
+    dplay8::Stream& At(size_t index) { return *m_streams.at(index); }
+
     int CountHeld()
     {
         int held = 0;
@@ -1082,6 +1090,55 @@ TEST_F(DPlay8Host, ANewcomerToAFullHostTakesThePlaceOfTheLongestSilentOfTheAddre
         held += one;
     }
     EXPECT_EQ(held, static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS));
+}
+
+TEST_F(DPlay8Host, AConnectionIsReadBeforeAnyComingInBehindItMayTakeItsPlace)
+{
+    const uint16_t port = Port();
+    const GUID instance = Instance();
+    // Every place is held by a stranger the host has read.
+    Strangers early;
+    for (int address = 2; address < 10; ++address)
+    {
+        early.Open(pool, port, "127.0.0." + std::to_string(address), 4);
+    }
+    ASSERT_EQ(early.CountHeld(), static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS));
+    // A player's join, which speaks at once, and behind it more strangers than the host has
+    // places, each from an address of its own, all opened before the host's next pass.
+    Strangers player;
+    player.OpenUnheard(port, "127.0.0.20", 1);
+    ASSERT_EQ(player.CountOpen(), 1);
+    Join(player.At(0), instance);
+    constexpr int BEHIND = 40;
+    Strangers behind;
+    for (int address = 1; address <= BEHIND; ++address)
+    {
+        behind.OpenUnheard(port, "127.0.1." + std::to_string(address), 1);
+    }
+    ASSERT_EQ(behind.CountOpen(), BEHIND);
+
+    WorkAt(now);
+    WorkAt(now);
+    const std::vector<dplay8::Frame> frames = Received(player.At(0));
+    ASSERT_FALSE(frames.empty()) << "the player's connection was closed unread";
+    EXPECT_EQ(frames.front().kind, dplay8::FRAME_WELCOME);
+    EXPECT_EQ(early.CountHeld() + behind.CountHeld(),
+              static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS))
+        << "every one behind was taken in, in place of one read";
+}
+
+TEST_F(DPlay8Host, AHandlerThatClosesThePeerInAPassWithConnectionsWaitingEndsThemAll)
+{
+    const auto member = Member();
+    Strangers waiting;
+    waiting.OpenUnheard(Port(), "127.0.0.2", 1);
+    ASSERT_EQ(waiting.CountOpen(), 1);
+    closeOn = DPN_MSGID_RECEIVE;
+    const auto data = dplay8::FrameWriter(dplay8::FRAME_DATA).U32(0).Bytes("hi", 2).Take();
+    member->Write(data.data(), data.size());
+    WorkAt(now);
+    EXPECT_EQ(messages.back(), DPN_MSGID_RECEIVE);
+    EXPECT_EQ(waiting.CountHeld(), 0);
 }
 
 TEST_F(DPlay8Host, TheSystemKeepsAStormOfConnectionsAndAPlayersForTheHostsNextPass)
