@@ -550,11 +550,12 @@ public:
         ReadDatagrams(now);
         ResolveEnums(now);
         ProcessFrames();
-        // Newcomers are taken in once what the strangers held sent has been read and answered:
-        // a stranger is read at least once before a newcomer may take its place.
-        if (arrivals)
+        // Newcomers are taken in once what the strangers held sent has been answered, and are
+        // read and answered in the same pass: a stranger's words are always answered before a
+        // newcomer may take its place.
+        if (arrivals && AcceptAll())
         {
-            AcceptAll();
+            ProcessFrames();
         }
         CheckTimers(now);
         for (auto& [key, link] : m_connections)
@@ -787,17 +788,19 @@ private:
         return arrivals;
     }
 
-    // Takes in the connections waiting at the listener while there is room for them. Once every
-    // place is held by one not read yet (taken in during this pass), the rest wait in the system's
-    // queue for the next pass, which reads those first.
-    void AcceptAll()
+    // Takes in the connections waiting at the listener while there is room for them, reading each
+    // at once; true when one was taken in. Once every place is held by one taken in during this
+    // call, whose words are still to be answered, the rest wait in the system's queue for the next
+    // pass.
+    bool AcceptAll()
     {
         // A handler called in this pass may have closed the session.
         if (m_listener == nullptr)
         {
-            return;
+            return false;
         }
         const uint64_t now = NowMs();
+        const uint64_t firstTaken = m_lastKey + 1;
         Endpoint from;
         for (;;)
         {
@@ -808,18 +811,17 @@ private:
                 if (link->role == Role::Incoming && !link->broken)
                 {
                     keys.push_back(key);
-                    // A connection is greeted the first time it is served, before it is read.
-                    waiting.push_back(Stranger{link->source, link->lastReceive, !link->greeted});
+                    waiting.push_back(Stranger{link->source, link->lastReceive, key >= firstTaken});
                 }
             }
             if (!StrangerHasRoom(waiting))
             {
-                return;
+                break;
             }
             std::unique_ptr<Stream> stream = m_listener->Accept(&from);
             if (stream == nullptr)
             {
-                return;
+                break;
             }
             const std::string source = from.GetHost();
             const Admission admission = AdmitStranger(waiting, source);
@@ -835,6 +837,8 @@ private:
             Connection& link = AddConnection(Role::Incoming, std::move(stream));
             link.source = source;
             link.deadline = now + HANDSHAKE_TIMEOUT_MS;
+            // What it sent while it waited in the system's queue is read at once.
+            Service(m_lastKey);
             // A place taken in place of another is always near the limit.
             if (waiting.size() + 1 < PENDING_NEAR_LIMIT)
             {
@@ -848,6 +852,7 @@ private:
                 }
             }
         }
+        return m_lastKey >= firstTaken;
     }
 
     // Completes an opening connection and reads what waits.

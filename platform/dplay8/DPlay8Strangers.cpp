@@ -2,45 +2,79 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
-#include <map>
+#include <array>
+#include <functional>
 #include <netinet/in.h>
+#include <string_view>
 
 namespace dplay8
 {
 namespace
 {
-// The address a source counts as: its /64 for an IPv6 address, the address itself otherwise (an
-// IPv4 connection to a listener of both kinds comes from an IPv4-mapped address, which stands for
-// one IPv4 address alone).
-std::string CountedAs(const std::string& source)
+// What the limit per address counts a source as: the /64 of an IPv6 address, anything else itself
+// (an IPv4 connection to a listener of both kinds comes from an IPv4-mapped address, which stands
+// for that one IPv4 address). Made for every stranger on every admission, so it allocates nothing.
+class CountedAs
 {
-    constexpr size_t NETWORK_BYTES = 8;
-    in6_addr address{};
-    if (inet_pton(AF_INET6, source.c_str(), &address) != 1 || IN6_IS_ADDR_V4MAPPED(&address))
+public:
+    explicit CountedAs(const std::string& source) : m_text(source)
     {
-        return source;
+        in6_addr address{};
+        m_network = source.find(':') != std::string::npos &&
+                    inet_pton(AF_INET6, source.c_str(), &address) == 1 &&
+                    !IN6_IS_ADDR_V4MAPPED(&address);
+        if (m_network)
+        {
+            std::copy(address.s6_addr, address.s6_addr + NETWORK_BYTES, m_prefix.begin());
+        }
+        m_hash = std::hash<std::string_view>{}(
+            m_network
+                ? std::string_view(reinterpret_cast<const char*>(m_prefix.data()), m_prefix.size())
+                : m_text);
     }
-    std::fill(address.s6_addr + NETWORK_BYTES, address.s6_addr + sizeof address.s6_addr, 0);
-    char text[INET6_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET6, &address, text, sizeof text);
-    return std::string(text) + "/64";
-}
+
+    // Every stranger is compared with every other: the hashes tell most apart cheaply.
+    bool operator==(const CountedAs& other) const
+    {
+        return m_hash == other.m_hash && m_network == other.m_network &&
+               (m_network ? m_prefix == other.m_prefix : m_text == other.m_text);
+    }
+
+private:
+    // A /64 network: the first 8 bytes of an IPv6 address.
+    static constexpr size_t NETWORK_BYTES = 8;
+
+    std::string_view m_text;
+    bool m_network = false;
+    std::array<uint8_t, NETWORK_BYTES> m_prefix{};
+    size_t m_hash = 0;
+};
 } // namespace
 
 Admission AdmitStranger(const std::vector<Stranger>& waiting, const std::string& source,
                         const StrangerLimits& limits)
 {
-    const std::string newcomer = CountedAs(source);
-    // Places by address, the newcomer's counted.
-    std::map<std::string, size_t> places{{newcomer, 1}};
-    std::vector<std::string> counted;
-    counted.reserve(waiting.size());
+    std::vector<CountedAs> counted;
+    counted.reserve(waiting.size() + 1);
     for (const Stranger& stranger : waiting)
     {
-        counted.push_back(CountedAs(stranger.source));
-        ++places[counted.back()];
+        counted.emplace_back(stranger.source);
     }
-    if (places[newcomer] > limits.perAddress)
+    counted.emplace_back(source);
+    // Places by the address of each, the newcomer's counted (it is the last).
+    std::vector<size_t> places(counted.size(), 0);
+    for (size_t i = 0; i < counted.size(); ++i)
+    {
+        for (size_t j = 0; j <= i; ++j)
+        {
+            if (counted[i] == counted[j])
+            {
+                ++places[i];
+                places[j] += i != j ? 1 : 0;
+            }
+        }
+    }
+    if (places.back() > limits.perAddress)
     {
         return {Admission::TurnAway};
     }
@@ -51,15 +85,15 @@ Admission AdmitStranger(const std::vector<Stranger>& waiting, const std::string&
     size_t most = 0;
     for (size_t i = 0; i < waiting.size(); ++i)
     {
-        if (!waiting[i].unread)
+        if (!waiting[i].fresh)
         {
-            most = std::max(most, places[counted[i]]);
+            most = std::max(most, places[i]);
         }
     }
     Admission admission{Admission::Replace, waiting.size()};
     for (size_t i = 0; i < waiting.size(); ++i)
     {
-        if (!waiting[i].unread && places[counted[i]] == most &&
+        if (!waiting[i].fresh && places[i] == most &&
             (admission.replaced == waiting.size() ||
              waiting[i].lastHeard < waiting[admission.replaced].lastHeard))
         {
@@ -77,6 +111,6 @@ bool StrangerHasRoom(const std::vector<Stranger>& waiting, const StrangerLimits&
 {
     return waiting.size() < limits.inAll ||
            std::any_of(waiting.begin(), waiting.end(),
-                       [](const Stranger& stranger) { return !stranger.unread; });
+                       [](const Stranger& stranger) { return !stranger.fresh; });
 }
 } // namespace dplay8

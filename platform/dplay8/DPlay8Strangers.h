@@ -29,8 +29,8 @@ struct Stranger
     std::string source;
     // When it came in or last sent a byte.
     uint64_t lastHeard = 0;
-    // It came in since the host last read its connections: what it sent has not been looked at.
-    bool unread = false;
+    // It came in during the host's current pass: what it sent has not been answered yet.
+    bool fresh = false;
 };
 
 struct Admission
@@ -49,17 +49,17 @@ struct Admission
 // What becomes of a connection from source that has just come in, with these strangers waiting
 // (in the order they came). An address at its limit is turned away unheard, so one address cannot
 // keep the others out. When every place is taken, the newcomer is held all the same in the place
-// of one that has been read: the address holding the most of those places, the newcomer's counted
+// of one that is not fresh: the address holding the most of those places, the newcomer's counted
 // among its places, gives up the one that has been silent longest (the first come of equals).
-// Connections that say nothing, reopened however fast, push out one another, but never one that
-// has not been read: a player's join, which speaks at once, is read and answered however many come
-// in behind it. With no place of one read, the newcomer is turned away; StrangerHasRoom tells
-// beforehand, so that it can be left waiting for the host's next pass instead.
+// Connections that say nothing, reopened however fast, push out one another, but never one whose
+// words have not been answered: a player's join, which speaks at once, is answered however many
+// come in behind it. With every place held by a fresh one, the newcomer is turned away;
+// StrangerHasRoom tells beforehand, so that it can be left waiting for the host's next pass.
 Admission AdmitStranger(const std::vector<Stranger>& waiting, const std::string& source,
                         const StrangerLimits& limits = StrangerLimits{});
 
 // Whether a newcomer from an address below its limit can be held now: a place is free, or one is
-// held by a stranger that has been read.
+// held by a stranger that is not fresh.
 bool StrangerHasRoom(const std::vector<Stranger>& waiting,
                      const StrangerLimits& limits = StrangerLimits{});
 } // namespace dplay8

@@ -1092,23 +1092,30 @@ TEST_F(DPlay8Host, ANewcomerToAFullHostTakesThePlaceOfTheLongestSilentOfTheAddre
     EXPECT_EQ(held, static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS));
 }
 
-TEST_F(DPlay8Host, AConnectionIsReadBeforeAnyComingInBehindItMayTakeItsPlace)
+TEST_F(DPlay8Host, AJoinIsAnsweredBeforeAnyComingInBehindItMayTakeItsPlace)
 {
     const uint16_t port = Port();
     const GUID instance = Instance();
-    // Every place is held by a stranger the host has read.
+    // Every place is held by a stranger the host has read, the last a player's that speaks only
+    // once it has been read.
     Strangers early;
-    for (int address = 2; address < 10; ++address)
+    for (int address = 2; address < 9; ++address)
     {
         early.Open(pool, port, "127.0.0." + std::to_string(address), 4);
     }
-    ASSERT_EQ(early.CountHeld(), static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS));
-    // A player's join, which speaks at once, and behind it more strangers than the host has
-    // places, each from an address of its own, all opened before the host's next pass.
-    Strangers player;
-    player.OpenUnheard(port, "127.0.0.20", 1);
-    ASSERT_EQ(player.CountOpen(), 1);
-    Join(player.At(0), instance);
+    early.Open(pool, port, "127.0.0.9", 3);
+    Strangers late;
+    late.Open(pool, port, "127.0.0.20", 1);
+    ASSERT_EQ(early.CountHeld() + late.CountHeld(),
+              static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS));
+    now += 100;
+    Join(late.At(0), instance);
+    // A player's join that speaks at once, and behind it more strangers than the host has places,
+    // each from an address of its own, all opened before the host's next pass.
+    Strangers prompt;
+    prompt.OpenUnheard(port, "127.0.0.21", 1);
+    ASSERT_EQ(prompt.CountOpen(), 1);
+    Join(prompt.At(0), instance);
     constexpr int BEHIND = 40;
     Strangers behind;
     for (int address = 1; address <= BEHIND; ++address)
@@ -1117,14 +1124,18 @@ TEST_F(DPlay8Host, AConnectionIsReadBeforeAnyComingInBehindItMayTakeItsPlace)
     }
     ASSERT_EQ(behind.CountOpen(), BEHIND);
 
+    // Each is answered in the pass that takes it in or reads its words.
     WorkAt(now);
+    for (Strangers* const player : {&late, &prompt})
+    {
+        const std::vector<dplay8::Frame> frames = Received(player->At(0));
+        ASSERT_FALSE(frames.empty()) << "a player's connection is unanswered or was closed";
+        EXPECT_EQ(frames.front().kind, dplay8::FRAME_WELCOME);
+    }
     WorkAt(now);
-    const std::vector<dplay8::Frame> frames = Received(player.At(0));
-    ASSERT_FALSE(frames.empty()) << "the player's connection was closed unread";
-    EXPECT_EQ(frames.front().kind, dplay8::FRAME_WELCOME);
     EXPECT_EQ(early.CountHeld() + behind.CountHeld(),
               static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS))
-        << "every one behind was taken in, in place of one read";
+        << "every one behind was taken in, in place of another";
 }
 
 TEST_F(DPlay8Host, AHandlerThatClosesThePeerInAPassWithConnectionsWaitingEndsThemAll)

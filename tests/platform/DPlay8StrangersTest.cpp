@@ -92,17 +92,17 @@ INSTANTIATE_TEST_SUITE_P(
                       "f",
                       Admission::Replace,
                       0},
-        AdmissionCase{"one not read yet keeps its place though silent longest",
+        AdmissionCase{"a fresh one keeps its place though silent longest",
                       {{"b", 5, true}, {"c", 30}, {"d", 20}, {"e", 10}},
                       "f",
                       Admission::Replace,
                       3},
-        AdmissionCase{"the address holding most not read yet: the most of those read",
+        AdmissionCase{"the address holding most all fresh: the most of the others",
                       {{"a", 5, true}, {"a", 6, true}, {"b", 10}, {"c", 20}},
                       "d",
                       Admission::Replace,
                       2},
-        AdmissionCase{"every place held by one not read yet",
+        AdmissionCase{"every place held by a fresh one",
                       {{"a", 10, true}, {"b", 20, true}, {"c", 30, true}, {"d", 40, true}},
                       "e",
                       Admission::TurnAway,
@@ -145,7 +145,7 @@ class DPlay8StrangerRoom : public testing::TestWithParam<RoomCase>
 {
 };
 
-TEST_P(DPlay8StrangerRoom, ANewcomerHasRoomWhileAPlaceIsFreeOrHeldByOneRead)
+TEST_P(DPlay8StrangerRoom, ANewcomerHasRoomWhileAPlaceIsFreeOrHeldByOneNotFresh)
 {
     const RoomCase& c = GetParam();
     EXPECT_EQ(dplay8::StrangerHasRoom(c.waiting, LIMITS), c.room);
@@ -154,13 +154,13 @@ TEST_P(DPlay8StrangerRoom, ANewcomerHasRoomWhileAPlaceIsFreeOrHeldByOneRead)
 INSTANTIATE_TEST_SUITE_P(
     Cases, DPlay8StrangerRoom,
     testing::Values(RoomCase{"none waiting", {}, true},
-                    RoomCase{"a place free, the others not read yet",
+                    RoomCase{"a place free, the others fresh",
                              {{"a", 10, true}, {"b", 20, true}, {"c", 30, true}},
                              true},
-                    RoomCase{"every place taken, one read",
+                    RoomCase{"every place taken, one not fresh",
                              {{"a", 10, true}, {"b", 20, true}, {"c", 30}, {"d", 40, true}},
                              true},
-                    RoomCase{"every place taken, none read",
+                    RoomCase{"every place taken, all fresh",
                              {{"a", 10, true}, {"b", 20, true}, {"c", 30, true}, {"d", 40, true}},
                              false}),
     CaseName<RoomCase>);
