@@ -939,7 +939,7 @@ public:
         dplay8::Endpoint source;
         dplay8::Endpoint to;
         ASSERT_TRUE(source.Parse(from, 0));
-        ASSERT_TRUE(to.Parse("127.0.0.1", port));
+        ASSERT_TRUE(to.Parse(from.find(':') == std::string::npos ? "127.0.0.1" : "::1", port));
         for (int i = 0; i < count; ++i)
         {
             m_streams.push_back(dplay8::ConnectTcp(to, &source));
@@ -1005,6 +1005,33 @@ TEST_F(DPlay8Host, PendingConnectionsAreHeldUpToTheirLimitsInAllAndPerAddress)
     }
     EXPECT_EQ(flood.CountHeld() + many.CountHeld(),
               static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS));
+}
+
+TEST_F(DPlay8Host, StrangersFromTheAddressesOfOneIPv6NetworkAreHeldAsFromOneAddress)
+{
+    const uint16_t port = Port();
+    dplay8::Endpoint source;
+    dplay8::Endpoint to;
+    ASSERT_TRUE(source.Parse("fd00:5e1::1", 0));
+    ASSERT_TRUE(to.Parse("::1", port));
+    if (dplay8::ConnectTcp(to, &source) == nullptr)
+    {
+        GTEST_SKIP() << "using the addresses of fd00:5e1::/64 takes a local route for them on the "
+                        "loopback device and binds to addresses not assigned";
+    }
+    // The connection that tried is closed: the host takes it in and drops it.
+    WorkAt(now);
+
+    Strangers one;
+    Strangers other;
+    for (int address = 1; address <= 10; ++address)
+    {
+        one.Open(pool, port, "fd00:5e1::" + std::to_string(address), 1);
+        other.Open(pool, port, "fd00:5e1:0:1::" + std::to_string(address), 1);
+    }
+    EXPECT_EQ(one.CountHeld(), static_cast<int>(dplay8::MAX_PENDING_PER_ADDRESS));
+    EXPECT_EQ(other.CountHeld(), static_cast<int>(dplay8::MAX_PENDING_PER_ADDRESS))
+        << "another network is another address";
 }
 
 TEST_F(DPlay8Host, NearTheLimitStrangersHaveOnlyASecondToSpeak)

@@ -313,6 +313,8 @@ struct StormCase
     const char* name;
     int addresses;
     int perAddress;
+    // The addresses' common start.
+    const char* network;
 };
 
 void PrintTo(const StormCase& c, std::ostream* out)
@@ -329,7 +331,14 @@ TEST_P(NetLobbyInAStorm, APlayerIsSeatedOnEveryTryWhileManyAddressesKeepThePlace
     const StormCase& c = GetParam();
     Computer host;
     ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatFree, SeatAiProfessional}));
-    nettest::SilentStorm storm(host.session.GetListenPort(), c.addresses, c.perAddress);
+    nettest::SilentStorm storm(host.session.GetListenPort(), c.addresses, c.perAddress, 0,
+                               c.network);
+    if (!storm.IsOpen())
+    {
+        GTEST_SKIP() << "using the addresses of " << c.network
+                     << "/64 takes a local route for them on the loopback device and binds to "
+                        "addresses not assigned";
+    }
     const nettest::PumpStorm pumped(storm);
     const auto connections = static_cast<uint64_t>(c.addresses * c.perAddress);
     // Every place is taken once the host has closed as many as the storm holds.
@@ -356,12 +365,15 @@ TEST_P(NetLobbyInAStorm, APlayerIsSeatedOnEveryTryWhileManyAddressesKeepThePlace
     EXPECT_EQ(seated, TRIES);
 }
 
-// Twice the places the host has, from 16 addresses; and one from each of 100 addresses, more
-// than the host takes in one pass of its work.
-INSTANTIATE_TEST_SUITE_P(Storms, NetLobbyInAStorm,
-                         testing::Values(StormCase{"four from each of 16 addresses", 16, 4},
-                                         StormCase{"one from each of 100 addresses", 100, 1}),
-                         CaseName<StormCase>);
+// Twice the places the host has, from 16 addresses; and one from each of 100 addresses of one
+// network, more than the host takes in one pass of its work.
+INSTANTIATE_TEST_SUITE_P(
+    Storms, NetLobbyInAStorm,
+    testing::Values(StormCase{"four from each of 16 addresses", 16, 4, "127.0.1."},
+                    StormCase{"one from each of 100 addresses of an IPv4 /24", 100, 1, "127.0.1."},
+                    StormCase{"one from each of 100 addresses of an IPv6 /64", 100, 1,
+                              "fd00:5e1::"}),
+    CaseName<StormCase>);
 
 TEST(NetLobbyUnderAttack, APeerThatAsksForNoSeatIsRemovedAfterAFewSeconds)
 {
