@@ -16,9 +16,10 @@
 // - a search of the local network ("FindHost" with no address) until it lists three open games;
 // - a player's join (search at the address, connection, seat) while another address floods the
 //   host with connections that say nothing;
-// - a player's tries to join while 16 addresses keep 64 connections that say nothing open, each
-//   reopened the moment it closes, the computers working as fast as they can or once a frame:
-//   the tries seated, the host's passes a second and the time of its work in a pass;
+// - a player's tries to join while 16 addresses keep 64 connections that say nothing open, or 100
+//   addresses of one network one each, each reopened the moment it closes, the computers working
+//   as fast as they can or once a frame: the tries seated, the host's passes a second and the
+//   time of its work in a pass;
 // - a search of the local network until it lists the host while another address floods the host
 //   with valid queries at a set rate (0: the search alone), the computers working once a frame.
 #include <benchmark/benchmark.h>
@@ -887,12 +888,12 @@ BENCHMARK(BM_JoinDuringAFloodFromAnotherAddress)
     ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
 
-// A player's tries to join (search at the address, connection, seat) while 4 connections from each
-// of a number of addresses say nothing and are opened again the moment they close, on a thread of
-// their own as another program's would be (0 addresses: no storm), every computer working once a
-// frame of the given milliseconds (0: as fast as it can); with a third number, the storm gives up
-// an opening not completed within that many milliseconds. Counted: the tries seated, the host's
-// passes a second and the time of its work in a pass.
+// A player's tries to join (search at the address, connection, seat) while connections from a
+// number of addresses, as many from each as the fourth number, say nothing and are opened again
+// the moment they close, on a thread of their own as another program's would be (0 addresses: no
+// storm), every computer working once a frame of the given milliseconds (0: as fast as it can);
+// with a third number, the storm gives up an opening not completed within that many milliseconds.
+// Counted: the tries seated, the host's passes a second and the time of its work in a pass.
 void BM_JoinDuringASilentStormFromManyAddresses(benchmark::State& state)
 {
     netmatch::Computer host;
@@ -901,10 +902,10 @@ void BM_JoinDuringASilentStormFromManyAddresses(benchmark::State& state)
         state.SkipWithError("cannot host");
         return;
     }
-    constexpr int PER_ADDRESS = 4;
     const auto addresses = static_cast<int>(state.range(0));
     const auto frame = std::chrono::milliseconds(state.range(1));
-    nettest::SilentStorm storm(host.session.GetListenPort(), addresses, PER_ADDRESS,
+    const auto perAddress = static_cast<int>(state.range(3));
+    nettest::SilentStorm storm(host.session.GetListenPort(), addresses, perAddress,
                                static_cast<int>(state.range(2)));
     std::atomic<bool> stop{false};
     std::thread stormer(
@@ -917,8 +918,7 @@ void BM_JoinDuringASilentStormFromManyAddresses(benchmark::State& state)
             }
         });
     netmatch::PumpUntil(
-        {&host},
-        [&] { return storm.Reopened() >= static_cast<uint64_t>(addresses * PER_ADDRESS); });
+        {&host}, [&] { return storm.Reopened() >= static_cast<uint64_t>(addresses * perAddress); });
 
     constexpr auto PASSES_WINDOW = std::chrono::seconds(2);
     int passes = 0;
@@ -957,11 +957,13 @@ void BM_JoinDuringASilentStormFromManyAddresses(benchmark::State& state)
     ReportLatencies(state, latencies);
 }
 BENCHMARK(BM_JoinDuringASilentStormFromManyAddresses)
-    ->Args({0, 0, 0})
-    ->Args({16, 0, 0})
-    ->Args({0, 33, 0})
-    ->Args({16, 33, 0})
-    ->Args({16, 33, 20})
+    ->Args({0, 0, 0, 0})
+    ->Args({16, 0, 0, 4})
+    ->Args({100, 0, 0, 1})
+    ->Args({0, 33, 0, 0})
+    ->Args({16, 33, 0, 4})
+    ->Args({16, 33, 20, 4})
+    ->Args({100, 33, 0, 1})
     ->UseManualTime()
     ->Iterations(6)
     ->Unit(benchmark::kMillisecond);

@@ -550,10 +550,17 @@ public:
             return;
         }
         const uint64_t now = NowMs();
-        PollSockets();
+        const bool arrivals = PollSockets();
         ReadDatagrams(now);
         ResolveEnums(now);
         ProcessFrames();
+        // Newcomers are taken in once what the strangers held sent has been answered, and are
+        // read and answered in the same pass: a stranger's words are always answered before a
+        // newcomer may take its place.
+        if (arrivals && AcceptAll())
+        {
+            ProcessFrames();
+        }
         CheckTimers(now);
         for (auto& [key, link] : m_connections)
         {
@@ -743,7 +750,8 @@ private:
         link.broken = !link.out.Flush(*link.stream);
     }
 
-    void PollSockets()
+    // Serves the connections that are ready; true when connections wait at the listener.
+    bool PollSockets()
     {
         std::vector<pollfd> fds;
         std::vector<uint64_t> owners;
@@ -763,16 +771,14 @@ private:
         }
         if (!fds.empty() && poll(fds.data(), fds.size(), 0) < 0)
         {
-            return;
+            return false;
         }
+        bool arrivals = false;
         for (size_t i = 0; i < fds.size(); ++i)
         {
             if (owners[i] == 0)
             {
-                if ((fds[i].revents & POLLIN) != 0)
-                {
-                    AcceptAll();
-                }
+                arrivals = (fds[i].revents & POLLIN) != 0;
             }
             else if (fds[i].revents != 0)
             {
@@ -787,13 +793,24 @@ private:
                 Service(key);
             }
         }
+        return arrivals;
     }
 
-    void AcceptAll()
+    // Takes in the connections waiting at the listener while there is room for them, reading each
+    // at once; true when one was taken in. Once every place is held by one taken in during this
+    // call, whose words are still to be answered, the rest wait in the system's queue for the next
+    // pass.
+    bool AcceptAll()
     {
+        // A handler called in this pass may have closed the session.
+        if (m_listener == nullptr)
+        {
+            return false;
+        }
         const uint64_t now = NowMs();
+        const uint64_t firstTaken = m_lastKey + 1;
         Endpoint from;
-        while (auto stream = m_listener->Accept(&from))
+        for (;;)
         {
             std::vector<uint64_t> keys;
             std::vector<Stranger> waiting;
@@ -802,8 +819,17 @@ private:
                 if (link->role == Role::Incoming && !link->broken)
                 {
                     keys.push_back(key);
-                    waiting.push_back(Stranger{link->source, link->lastReceive});
+                    waiting.push_back(Stranger{link->source, link->lastReceive, key >= firstTaken});
                 }
+            }
+            if (!StrangerHasRoom(waiting))
+            {
+                break;
+            }
+            std::unique_ptr<Stream> stream = m_listener->Accept(&from);
+            if (stream == nullptr)
+            {
+                break;
             }
             const std::string source = from.GetHost();
             const Admission admission = AdmitStranger(waiting, source);
@@ -819,6 +845,8 @@ private:
             Connection& link = AddConnection(Role::Incoming, std::move(stream));
             link.source = source;
             link.deadline = now + HANDSHAKE_TIMEOUT_MS;
+            // What it sent while it waited in the system's queue is read at once.
+            Service(m_lastKey);
             // A place taken in place of another is always near the limit.
             if (waiting.size() + 1 < PENDING_NEAR_LIMIT)
             {
@@ -832,6 +860,7 @@ private:
                 }
             }
         }
+        return m_lastKey >= firstTaken;
     }
 
     // Completes an opening connection and reads what waits.

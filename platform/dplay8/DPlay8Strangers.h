@@ -24,10 +24,13 @@ struct StrangerLimits
 // A connection held that has not said what it wants yet.
 struct Stranger
 {
-    // The address it came from.
+    // The address it came from. The addresses of one IPv6 /64 are one address here: one network,
+    // often one computer, has them all to choose from.
     std::string source;
     // When it came in or last sent a byte.
     uint64_t lastHeard = 0;
+    // It came in during the host's current pass: what it sent has not been answered yet.
+    bool fresh = false;
 };
 
 struct Admission
@@ -36,7 +39,7 @@ struct Admission
     {
         Hold,     // a place is free
         Replace,  // it takes the place of another, which is closed
-        TurnAway, // its address holds as many places as one may
+        TurnAway, // its address holds as many places as one may, or no place can be made
     };
     Verdict verdict = Hold;
     // Replace: the index among the waiting of the one that gives up its place.
@@ -45,11 +48,18 @@ struct Admission
 
 // What becomes of a connection from source that has just come in, with these strangers waiting
 // (in the order they came). An address at its limit is turned away unheard, so one address cannot
-// keep the others out. When every place is taken, the newcomer is held all the same: the address
-// holding the most places, the newcomer's counted, gives up the one of its places that has been
-// silent longest (the first come of equals). Connections that say nothing, reopened however fast,
-// push out one another: a player's join from an address of its own goes only once every address
-// holds one place, and then after every place older than his, while his first words are read.
+// keep the others out. When every place is taken, the newcomer is held all the same in the place
+// of one that is not fresh: the address holding the most of those places, the newcomer's counted
+// among its places, gives up the one that has been silent longest (the first come of equals).
+// Connections that say nothing, reopened however fast, push out one another, but never one whose
+// words have not been answered: a player's join, which speaks at once, is answered however many
+// come in behind it. With every place held by a fresh one, the newcomer is turned away;
+// StrangerHasRoom tells beforehand, so that it can be left waiting for the host's next pass.
 Admission AdmitStranger(const std::vector<Stranger>& waiting, const std::string& source,
                         const StrangerLimits& limits = StrangerLimits{});
+
+// Whether a newcomer from an address below its limit can be held now: a place is free, or one is
+// held by a stranger that is not fresh.
+bool StrangerHasRoom(const std::vector<Stranger>& waiting,
+                     const StrangerLimits& limits = StrangerLimits{});
 } // namespace dplay8

@@ -80,6 +80,10 @@ protected:
         {
             self->reason = static_cast<DPNMSG_DESTROY_PLAYER*>(message)->dwReason;
         }
+        if (id == self->closeOn)
+        {
+            self->peer->Close(0);
+        }
         return id == DPN_MSGID_INDICATE_CONNECT ? self->answer : DPN_OK;
     }
 
@@ -200,6 +204,8 @@ protected:
     std::vector<DWORD> messages;
     HRESULT answer = DPN_OK;
     DWORD reason = 0;
+    // The handler closes the peer when it is told this (0: never).
+    DWORD closeOn = 0;
 };
 
 // A query of a search as any program could send it.
@@ -938,7 +944,7 @@ public:
         dplay8::Endpoint source;
         dplay8::Endpoint to;
         ASSERT_TRUE(source.Parse(from, 0));
-        ASSERT_TRUE(to.Parse("127.0.0.1", port));
+        ASSERT_TRUE(to.Parse(from.find(':') == std::string::npos ? "127.0.0.1" : "::1", port));
         for (int i = 0; i < count; ++i)
         {
             m_streams.push_back(dplay8::ConnectTcp(to, &source));
@@ -972,6 +978,8 @@ public:
         }
     }
 
+    dplay8::Stream& At(size_t index) { return *m_streams.at(index); }
+
     int CountHeld()
     {
         int held = 0;
@@ -1002,6 +1010,33 @@ TEST_F(DPlay8Host, PendingConnectionsAreHeldUpToTheirLimitsInAllAndPerAddress)
     }
     EXPECT_EQ(flood.CountHeld() + many.CountHeld(),
               static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS));
+}
+
+TEST_F(DPlay8Host, StrangersFromTheAddressesOfOneIPv6NetworkAreHeldAsFromOneAddress)
+{
+    const uint16_t port = Port();
+    dplay8::Endpoint source;
+    dplay8::Endpoint to;
+    ASSERT_TRUE(source.Parse("fd00:5e1::1", 0));
+    ASSERT_TRUE(to.Parse("::1", port));
+    if (dplay8::ConnectTcp(to, &source) == nullptr)
+    {
+        GTEST_SKIP() << "using the addresses of fd00:5e1::/64 takes a local route for them on the "
+                        "loopback device and binds to addresses not assigned";
+    }
+    // The connection that tried is closed: the host takes it in and drops it.
+    WorkAt(now);
+
+    Strangers one;
+    Strangers other;
+    for (int address = 1; address <= 10; ++address)
+    {
+        one.Open(pool, port, "fd00:5e1::" + std::to_string(address), 1);
+        other.Open(pool, port, "fd00:5e1:0:1::" + std::to_string(address), 1);
+    }
+    EXPECT_EQ(one.CountHeld(), static_cast<int>(dplay8::MAX_PENDING_PER_ADDRESS));
+    EXPECT_EQ(other.CountHeld(), static_cast<int>(dplay8::MAX_PENDING_PER_ADDRESS))
+        << "another network is another address";
 }
 
 TEST_F(DPlay8Host, NearTheLimitStrangersHaveOnlyASecondToSpeak)
@@ -1087,6 +1122,66 @@ TEST_F(DPlay8Host, ANewcomerToAFullHostTakesThePlaceOfTheLongestSilentOfTheAddre
         held += one;
     }
     EXPECT_EQ(held, static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS));
+}
+
+TEST_F(DPlay8Host, AJoinIsAnsweredBeforeAnyComingInBehindItMayTakeItsPlace)
+{
+    const uint16_t port = Port();
+    const GUID instance = Instance();
+    // Every place is held by a stranger the host has read, the last a player's that speaks only
+    // once it has been read.
+    Strangers early;
+    for (int address = 2; address < 9; ++address)
+    {
+        early.Open(pool, port, "127.0.0." + std::to_string(address), 4);
+    }
+    early.Open(pool, port, "127.0.0.9", 3);
+    Strangers late;
+    late.Open(pool, port, "127.0.0.20", 1);
+    ASSERT_EQ(early.CountHeld() + late.CountHeld(),
+              static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS));
+    now += 100;
+    Join(late.At(0), instance);
+    // A player's join that speaks at once, and behind it more strangers than the host has places,
+    // each from an address of its own, all opened before the host's next pass.
+    Strangers prompt;
+    prompt.OpenUnheard(port, "127.0.0.21", 1);
+    ASSERT_EQ(prompt.CountOpen(), 1);
+    Join(prompt.At(0), instance);
+    constexpr int BEHIND = 40;
+    Strangers behind;
+    for (int address = 1; address <= BEHIND; ++address)
+    {
+        behind.OpenUnheard(port, "127.0.1." + std::to_string(address), 1);
+    }
+    ASSERT_EQ(behind.CountOpen(), BEHIND);
+
+    // Each is answered in the pass that takes it in or reads its words.
+    WorkAt(now);
+    for (Strangers* const player : {&late, &prompt})
+    {
+        const std::vector<dplay8::Frame> frames = Received(player->At(0));
+        ASSERT_FALSE(frames.empty()) << "a player's connection is unanswered or was closed";
+        EXPECT_EQ(frames.front().kind, dplay8::FRAME_WELCOME);
+    }
+    WorkAt(now);
+    EXPECT_EQ(early.CountHeld() + behind.CountHeld(),
+              static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS))
+        << "every one behind was taken in, in place of another";
+}
+
+TEST_F(DPlay8Host, AHandlerThatClosesThePeerInAPassWithConnectionsWaitingEndsThemAll)
+{
+    const auto member = Member();
+    Strangers waiting;
+    waiting.OpenUnheard(Port(), "127.0.0.2", 1);
+    ASSERT_EQ(waiting.CountOpen(), 1);
+    closeOn = DPN_MSGID_RECEIVE;
+    const auto data = dplay8::FrameWriter(dplay8::FRAME_DATA).U32(0).Bytes("hi", 2).Take();
+    member->Write(data.data(), data.size());
+    WorkAt(now);
+    EXPECT_EQ(messages.back(), DPN_MSGID_RECEIVE);
+    EXPECT_EQ(waiting.CountHeld(), 0);
 }
 
 TEST_F(DPlay8Host, TheSystemKeepsAStormOfConnectionsAndAPlayersForTheHostsNextPass)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "game/rules/GameMoves.h"
 #include "game/rules/GameReferee.h"
 #include "netmatch/NetMatch.h"
+#include "support/CaseNames.h"
 #include "support/net/SilentStorm.h"
 #include "support/net/SlowLine.h"
 #include "support/net/WirePeer.h"
@@ -305,18 +307,42 @@ TEST(NetLobbyUnderAttack, ARealPlayerJoinsAndPlaysWhileAnotherAddressFloodsAndSq
     EXPECT_EQ(netmatch::Fingerprint(client.game), netmatch::Fingerprint(host.game));
 }
 
-TEST(NetLobbyUnderAttack, APlayerIsSeatedOnEveryTryWhileManyAddressesKeepThePlacesFull)
+// Silent connections from many addresses of one network, each reopened the moment it closes.
+struct StormCase
 {
+    const char* name;
+    int addresses;
+    int perAddress;
+    // The addresses' common start.
+    const char* network;
+};
+
+void PrintTo(const StormCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class NetLobbyInAStorm : public testing::TestWithParam<StormCase>
+{
+};
+
+TEST_P(NetLobbyInAStorm, APlayerIsSeatedOnEveryTryWhileManyAddressesKeepThePlacesFull)
+{
+    const StormCase& c = GetParam();
     Computer host;
     ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatFree, SeatAiProfessional}));
-    // Four silent connections from each of 16 addresses: twice the places the host has.
-    constexpr int ADDRESSES = 16;
-    constexpr int PER_ADDRESS = 4;
-    static_assert(ADDRESSES * PER_ADDRESS == 2 * dplay8::MAX_PENDING_CONNECTIONS);
-    nettest::SilentStorm storm(host.session.GetListenPort(), ADDRESSES, PER_ADDRESS);
+    nettest::SilentStorm storm(host.session.GetListenPort(), c.addresses, c.perAddress, 0,
+                               c.network);
+    if (!storm.IsOpen())
+    {
+        GTEST_SKIP() << "using the addresses of " << c.network
+                     << "/64 takes a local route for them on the loopback device and binds to "
+                        "addresses not assigned";
+    }
     const nettest::PumpStorm pumped(storm);
+    const auto connections = static_cast<uint64_t>(c.addresses * c.perAddress);
     // Every place is taken once the host has closed as many as the storm holds.
-    ASSERT_TRUE(PumpUntil({&host}, [&] { return storm.Reopened() >= ADDRESSES * PER_ADDRESS; }));
+    ASSERT_TRUE(PumpUntil({&host}, [&] { return storm.Reopened() >= connections; }));
 
     constexpr int TRIES = 6;
     int seated = 0;
@@ -338,6 +364,16 @@ TEST(NetLobbyUnderAttack, APlayerIsSeatedOnEveryTryWhileManyAddressesKeepThePlac
     }
     EXPECT_EQ(seated, TRIES);
 }
+
+// Twice the places the host has, from 16 addresses; and one from each of 100 addresses of one
+// network, more than the host takes in one pass of its work.
+INSTANTIATE_TEST_SUITE_P(
+    Storms, NetLobbyInAStorm,
+    testing::Values(StormCase{"four from each of 16 addresses", 16, 4, "127.0.1."},
+                    StormCase{"one from each of 100 addresses of an IPv4 /24", 100, 1, "127.0.1."},
+                    StormCase{"one from each of 100 addresses of an IPv6 /64", 100, 1,
+                              "fd00:5e1::"}),
+    CaseName<StormCase>);
 
 TEST(NetLobbyUnderAttack, APeerThatAsksForNoSeatIsRemovedAfterAFewSeconds)
 {

@@ -1,12 +1,13 @@
 // Connections that say nothing, from many loopback addresses of one small network (127.0.1.1,
-// 127.0.1.2, ...), each opened again the moment the host closes it or its opening fails, as a
-// program that keeps a lobby's places for strangers full would; a fiercer one also gives up an
-// opening that the system has not completed within a while (the host's system dropped it for want
-// of room) and opens again at once, rather than wait for the system's own second try. Renew does
-// the storm's work: in every pass of netmatch::PumpUntil while PumpStorm lives, or on a thread of
-// its own.
+// 127.0.1.2, ..., or fd00:5e1::1, fd00:5e1::2, ... of an IPv6 network), each opened again the
+// moment the host closes it or its opening fails, as a program that keeps a lobby's places for
+// strangers full would; a fiercer one also gives up an opening that the system has not completed
+// within a while (the host's system dropped it for want of room) and opens again at once, rather
+// than wait for the system's own second try. Renew does the storm's work: in every pass of
+// netmatch::PumpUntil while PumpStorm lives, or on a thread of its own.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -24,14 +25,18 @@ namespace nettest
 class SilentStorm
 {
 public:
-    // stalledMs: how long an opening may take before it is given up (0: never).
-    SilentStorm(int port, int addresses, int perAddress, int stalledMs = 0) : m_stalled(stalledMs)
+    // stalledMs: how long an opening may take before it is given up (0: never); network: the
+    // addresses' common start, to which each one's number is added.
+    SilentStorm(int port, int addresses, int perAddress, int stalledMs = 0,
+                const std::string& network = "127.0.1.")
+        : m_stalled(stalledMs)
     {
-        m_to.Parse("127.0.0.1", static_cast<uint16_t>(port));
+        const bool v6 = network.find(':') != std::string::npos;
+        m_to.Parse(v6 ? "::1" : "127.0.0.1", static_cast<uint16_t>(port));
         for (int address = 1; address <= addresses; ++address)
         {
             dplay8::Endpoint source;
-            source.Parse("127.0.1." + std::to_string(address), 0);
+            source.Parse(network + std::to_string(address), 0);
             for (int i = 0; i < perAddress; ++i)
             {
                 m_links.push_back(Link{source, dplay8::ConnectTcp(m_to, &source), Now()});
@@ -65,6 +70,13 @@ public:
             link.opened = now;
             ++m_reopened;
         }
+    }
+
+    // Whether every connection could be started from its address: this computer may lack them.
+    bool IsOpen() const
+    {
+        return std::all_of(m_links.begin(), m_links.end(),
+                           [](const Link& link) { return link.stream != nullptr; });
     }
 
     // The connections opened again since the storm began: each one the host closed, and each
