@@ -21,6 +21,7 @@
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
 #include "support/CaseNames.h"
+#include "support/net/PrivateNetwork.h"
 #include "support/net/SlowRelay.h"
 
 namespace
@@ -1014,29 +1015,25 @@ TEST_F(DPlay8Host, PendingConnectionsAreHeldUpToTheirLimitsInAllAndPerAddress)
 
 TEST_F(DPlay8Host, StrangersFromTheAddressesOfOneIPv6NetworkAreHeldAsFromOneAddress)
 {
-    const uint16_t port = Port();
-    dplay8::Endpoint source;
-    dplay8::Endpoint to;
-    ASSERT_TRUE(source.Parse("fd00:5e1::1", 0));
-    ASSERT_TRUE(to.Parse("::1", port));
-    if (dplay8::ConnectTcp(to, &source) == nullptr)
-    {
-        GTEST_SKIP() << "using the addresses of fd00:5e1::/64 takes a local route for them on the "
-                        "loopback device and binds to addresses not assigned";
-    }
-    // The connection that tried is closed: the host takes it in and drops it.
-    WorkAt(now);
-
-    Strangers one;
-    Strangers other;
-    for (int address = 1; address <= 10; ++address)
-    {
-        one.Open(pool, port, "fd00:5e1::" + std::to_string(address), 1);
-        other.Open(pool, port, "fd00:5e1:0:1::" + std::to_string(address), 1);
-    }
-    EXPECT_EQ(one.CountHeld(), static_cast<int>(dplay8::MAX_PENDING_PER_ADDRESS));
-    EXPECT_EQ(other.CountHeld(), static_cast<int>(dplay8::MAX_PENDING_PER_ADDRESS))
-        << "another network is another address";
+    nettest::InPrivateNetwork(
+        "fd00:5e1::/48",
+        [this]
+        {
+            // The fixture's host listens in the test program's network, and this one in the
+            // private network. The first is left alone: its sockets are the program's too.
+            ASSERT_NO_FATAL_FAILURE(SetUp());
+            const uint16_t port = Port();
+            Strangers one;
+            Strangers other;
+            for (int address = 1; address <= 10; ++address)
+            {
+                one.Open(pool, port, "fd00:5e1::" + std::to_string(address), 1);
+                other.Open(pool, port, "fd00:5e1:0:1::" + std::to_string(address), 1);
+            }
+            EXPECT_EQ(one.CountHeld(), static_cast<int>(dplay8::MAX_PENDING_PER_ADDRESS));
+            EXPECT_EQ(other.CountHeld(), static_cast<int>(dplay8::MAX_PENDING_PER_ADDRESS))
+                << "another network is another address";
+        });
 }
 
 TEST_F(DPlay8Host, NearTheLimitStrangersHaveOnlyASecondToSpeak)

@@ -20,6 +20,7 @@
 #include "game/rules/GameReferee.h"
 #include "netmatch/NetMatch.h"
 #include "support/CaseNames.h"
+#include "support/net/PrivateNetwork.h"
 #include "support/net/SilentStorm.h"
 #include "support/net/SlowLine.h"
 #include "support/net/WirePeer.h"
@@ -315,6 +316,11 @@ struct StormCase
     int perAddress;
     // The addresses' common start.
     const char* network;
+    // The IPv6 prefix whose addresses the storm comes from, made local in a network of the test's
+    // own; none where the addresses are local anyway (all of 127.0.0.0/8 is).
+    const char* privateNetwork;
+    // The places the storm holds: every one the host has, or those of one address.
+    size_t held;
 };
 
 void PrintTo(const StormCase& c, std::ostream* out)
@@ -324,55 +330,78 @@ void PrintTo(const StormCase& c, std::ostream* out)
 
 class NetLobbyInAStorm : public testing::TestWithParam<StormCase>
 {
+protected:
+    void TearDown() override { dplay8test::SetClock({}); }
 };
 
-TEST_P(NetLobbyInAStorm, APlayerIsSeatedOnEveryTryWhileManyAddressesKeepThePlacesFull)
+void SeatAPlayerOnEveryTry(const StormCase& c)
 {
-    const StormCase& c = GetParam();
     Computer host;
     ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatFree, SeatAiProfessional}));
     nettest::SilentStorm storm(host.session.GetListenPort(), c.addresses, c.perAddress, 0,
                                c.network);
-    if (!storm.IsOpen())
-    {
-        GTEST_SKIP() << "using the addresses of " << c.network
-                     << "/64 takes a local route for them on the loopback device and binds to "
-                        "addresses not assigned";
-    }
-    const nettest::PumpStorm pumped(storm);
+    ASSERT_TRUE(storm.IsOpen()) << "every address of " << c.network << " is local";
     const auto connections = static_cast<uint64_t>(c.addresses * c.perAddress);
-    // Every place is taken once the host has closed as many as the storm holds.
-    ASSERT_TRUE(PumpUntil({&host}, [&] { return storm.Reopened() >= connections; }));
-
-    constexpr int TRIES = 6;
-    int seated = 0;
-    for (int attempt = 0; attempt < TRIES; ++attempt)
     {
+        const nettest::PumpStorm pumped(storm);
+        // The storm has taken what it can once the host has closed as many as it holds.
+        ASSERT_TRUE(PumpUntil({&host}, [&] { return storm.Reopened() >= connections; }));
+
+        constexpr int TRIES = 6;
+        int seated = 0;
+        for (int attempt = 0; attempt < TRIES; ++attempt)
+        {
+            const uint64_t before = storm.Reopened();
+            Computer client;
+            // The player's computer works after the storm and before the host: in every pass its
+            // connections come in behind the storm's.
+            const std::vector<Computer*> all{&client, &host};
+            const bool joined = netmatch::JoinLobby(host, client, "Ana", "Bea", all);
+            EXPECT_TRUE(joined) << "try " << attempt + 1;
+            EXPECT_GT(storm.Reopened(), before) << "the storm went on through try " << attempt + 1;
+            seated += joined ? 1 : 0;
+            // The player leaves, and the host frees the seat and tells the lobby.
+            client.session.Close();
+            ASSERT_TRUE(PumpUntil({&host}, [&] { return host.session.GetPlayerCount() == 1; }));
+            host.lobby.SendChangedSeats();
+        }
+        EXPECT_EQ(seated, TRIES);
+
+        // With the host's clock standing still, nothing it takes in from now on is closed for
+        // its silence; a place closed for silence just before is taken again while the storm
+        // goes round once more.
+        const uint64_t stopped = dplay8::NowMs();
+        dplay8test::SetClock([stopped] { return stopped; });
         const uint64_t before = storm.Reopened();
-        Computer client;
-        // The player's computer works after the storm and before the host: in every pass its
-        // connections come in behind the storm's.
-        const std::vector<Computer*> all{&client, &host};
-        const bool joined = netmatch::JoinLobby(host, client, "Ana", "Bea", all);
-        EXPECT_TRUE(joined) << "try " << attempt + 1;
-        EXPECT_GT(storm.Reopened(), before) << "the storm went on through try " << attempt + 1;
-        seated += joined ? 1 : 0;
-        // The player leaves, and the host frees the seat and tells the lobby.
-        client.session.Close();
-        ASSERT_TRUE(PumpUntil({&host}, [&] { return host.session.GetPlayerCount() == 1; }));
-        host.lobby.SendChangedSeats();
+        ASSERT_TRUE(PumpUntil({&host}, [&] { return storm.Reopened() >= before + connections; }));
     }
-    EXPECT_EQ(seated, TRIES);
+    // The storm stops; what it holds stays once the host has taken in or turned away the rest.
+    EXPECT_TRUE(PumpUntil({&host}, [&] { return storm.CountOpen() == c.held; }))
+        << "the storm holds " << storm.CountOpen() << " places";
+}
+
+TEST_P(NetLobbyInAStorm, APlayerIsSeatedOnEveryTryWhileManyAddressesKeepThePlacesFull)
+{
+    const StormCase& c = GetParam();
+    if (c.privateNetwork == nullptr)
+    {
+        SeatAPlayerOnEveryTry(c);
+        return;
+    }
+    nettest::InPrivateNetwork(c.privateNetwork, [&c] { SeatAPlayerOnEveryTry(c); });
 }
 
 // Twice the places the host has, from 16 addresses; and one from each of 100 addresses of one
-// network, more than the host takes in one pass of its work.
+// network, more than the host takes in one pass of its work: the addresses of an IPv4 /24 hold
+// every place, those of an IPv6 /64 no more than one address.
 INSTANTIATE_TEST_SUITE_P(
     Storms, NetLobbyInAStorm,
-    testing::Values(StormCase{"four from each of 16 addresses", 16, 4, "127.0.1."},
-                    StormCase{"one from each of 100 addresses of an IPv4 /24", 100, 1, "127.0.1."},
+    testing::Values(StormCase{"four from each of 16 addresses", 16, 4, "127.0.1.", nullptr,
+                              dplay8::MAX_PENDING_CONNECTIONS},
+                    StormCase{"one from each of 100 addresses of an IPv4 /24", 100, 1, "127.0.1.",
+                              nullptr, dplay8::MAX_PENDING_CONNECTIONS},
                     StormCase{"one from each of 100 addresses of an IPv6 /64", 100, 1,
-                              "fd00:5e1::"}),
+                              "fd00:5e1::", "fd00:5e1::/64", dplay8::MAX_PENDING_PER_ADDRESS}),
     CaseName<StormCase>);
 
 TEST(NetLobbyUnderAttack, APeerThatAsksForNoSeatIsRemovedAfterAFewSeconds)

@@ -1,10 +1,11 @@
 // Connections that say nothing, from many loopback addresses of one small network (127.0.1.1,
-// 127.0.1.2, ..., or fd00:5e1::1, fd00:5e1::2, ... of an IPv6 network), each opened again the
-// moment the host closes it or its opening fails, as a program that keeps a lobby's places for
-// strangers full would; a fiercer one also gives up an opening that the system has not completed
-// within a while (the host's system dropped it for want of room) and opens again at once, rather
-// than wait for the system's own second try. Renew does the storm's work: in every pass of
-// netmatch::PumpUntil while PumpStorm lives, or on a thread of its own.
+// 127.0.1.2, ..., or fd00:5e1::1, fd00:5e1::2, ... of an IPv6 network, which are local only in a
+// network of the test's own: nettest::InPrivateNetwork), each opened again the moment the host
+// closes it or its opening fails, as a program that keeps a lobby's places for strangers full
+// would; a fiercer one also gives up an opening that the system has not completed within a while
+// (the host's system dropped it for want of room) and opens again at once, rather than wait for
+// the system's own second try. Renew does the storm's work: in every pass of netmatch::PumpUntil
+// while PumpStorm lives, or on a thread of its own.
 #pragma once
 
 #include <algorithm>
@@ -72,11 +73,26 @@ public:
         }
     }
 
-    // Whether every connection could be started from its address: this computer may lack them.
+    // Whether every connection could be started from its address (an address not local to this
+    // computer's network cannot be bound).
     bool IsOpen() const
     {
         return std::all_of(m_links.begin(), m_links.end(),
                            [](const Link& link) { return link.stream != nullptr; });
+    }
+
+    // The connections open that the host has not closed: those it holds, and those the system
+    // keeps for it until it takes them in.
+    size_t CountOpen()
+    {
+        uint8_t byte = 0;
+        return static_cast<size_t>(std::count_if(m_links.begin(), m_links.end(),
+                                                 [&](const Link& link)
+                                                 {
+                                                     return link.stream != nullptr &&
+                                                            link.stream->CheckOpen() == 1 &&
+                                                            link.stream->Read(&byte, 1) >= 0;
+                                                 }));
     }
 
     // The connections opened again since the storm began: each one the host closed, and each
