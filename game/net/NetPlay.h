@@ -143,6 +143,10 @@ public:
     bool HasSessionEnded() const;
     // A client has sent a state the host has not answered yet.
     bool AwaitsAnswer() const { return !m_unanswered.empty(); }
+    // The game here is over, on a client as the host ended it: a client's own state that ended
+    // it left its log entries with the host, whose answer brings them back. A peer leaving it then
+    // ends nothing for the others.
+    bool IsGameFinished();
 
     NetStatus status;
 
@@ -234,9 +238,6 @@ private:
     // The host drops a client that sent what no sound peer sends.
     void RejectSender(DPNID sender);
     bool IsGameUnderway();
-    // The game here is over, on a client as the host ended it: a peer leaving it then ends
-    // nothing for the others.
-    bool IsGameFinished();
     // The host hands the state message to each seated client's link (OfferState); false when a
     // send failed.
     bool SendStateToClients(const BYTE* message, DWORD size, bool finished);
