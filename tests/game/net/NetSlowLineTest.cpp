@@ -170,7 +170,8 @@ TEST_F(NetBesideASlowLine, ALineThatArrivesAsTheSystemEmptiesTheLinkWaitsForTheS
     EXPECT_EQ(slow.chatSequence, std::vector<int32_t>{sequence});
 }
 
-// A host and a client behind a slow line that the test holds (SlowLine.h).
+// A host (Ana) and a client behind a slow line that the test holds (SlowLine.h), beside a client
+// on a line of its own (Cid).
 class NetBesideAHeldLine : public testing::Test
 {
 protected:
@@ -179,30 +180,66 @@ protected:
         ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatAiProfessional}));
         const std::string address = line.Address();
         ASSERT_TRUE(netmatch::JoinLobby(host, slow, "Ana", "Bea", all, &address));
+        ASSERT_TRUE(netmatch::JoinLobby(host, chatter, "Ana", "Cid", all));
+    }
+
+    // Once the link has sent what it held, and with the line held, the speakers say their lines in
+    // the order given ('A' the host's own, 'C' Cid's), each speaker's numbered from 1, each of
+    // Cid's passed on by the host before the next is said; then the line carries what the link
+    // held, up to the last line said.
+    void SayWhileHeld(const std::string& speakers)
+    {
+        const DPNID id = slow.session.GetLocalPlayerId();
+        ASSERT_TRUE(PumpUntil(all, [&] { return !host.session.HasUnsentMessages(id); }));
+        line.Hold(true);
+        int said[2] = {0, 0};
+        std::string last;
+        for (const char speaker : speakers)
+        {
+            const bool byHost = speaker == 'A';
+            last =
+                std::string(byHost ? "AnaA: " : "Cid: ") + std::to_string(++said[byHost ? 0 : 1]);
+            if (byHost)
+            {
+                host.play.SendChat(last.c_str());
+                continue;
+            }
+            chatter.play.SendChat(last.c_str());
+            const size_t heard = host.chat.size();
+            ASSERT_TRUE(PumpUntil(all, [&] { return host.chat.size() > heard; }));
+        }
+        line.Hold(false);
+        ASSERT_TRUE(PumpUntil(all, [&] { return !slow.chat.empty() && slow.chat.back() == last; }));
     }
 
     Computer host;
     Computer slow;
-    const std::vector<Computer*> all{&host, &slow};
+    Computer chatter;
+    const std::vector<Computer*> all{&host, &slow, &chatter};
     nettest::SlowLines line{LINE_BYTES_PER_SECOND};
 };
 
 TEST_F(NetBesideAHeldLine, TheLinkHoldsOnlyTheNewestLinesItCannotCarry)
 {
-    line.Hold(true);
-    constexpr int LINES = 20;
-    for (int i = 1; i <= LINES; ++i)
-    {
-        host.play.SendChat(("AnaA: " + std::to_string(i)).c_str());
-    }
-    line.Hold(false);
-
-    ASSERT_TRUE(
-        PumpUntil(all, [&] { return !slow.chat.empty() && slow.chat.back() == "AnaA: 20"; }));
+    ASSERT_NO_FATAL_FAILURE(SayWhileHeld(std::string(20, 'A')));
     // The first line went to the link at once; of the others the newest wait.
     EXPECT_EQ(slow.chat, (std::vector<std::string>{
                              "AnaA: 1", "AnaA: 5", "AnaA: 6", "AnaA: 7", "AnaA: 8", "AnaA: 9",
                              "AnaA: 10", "AnaA: 11", "AnaA: 12", "AnaA: 13", "AnaA: 14", "AnaA: 15",
                              "AnaA: 16", "AnaA: 17", "AnaA: 18", "AnaA: 19", "AnaA: 20"}));
+}
+
+TEST_F(NetBesideAHeldLine, AnHonestSpeakersLinesAllArriveBesideAFlooder)
+{
+    // Ana floods the held link; Cid says a line now and then.
+    ASSERT_NO_FATAL_FAILURE(SayWhileHeld("AAAAAC"
+                                         "AAAAAC"
+                                         "AAAAAC"
+                                         "AAAAAC"));
+    // Past the bound the link drops the oldest lines of the one who holds the most.
+    EXPECT_EQ(slow.chat, (std::vector<std::string>{
+                             "AnaA: 1", "Cid: 1", "AnaA: 9", "AnaA: 10", "Cid: 2", "AnaA: 11",
+                             "AnaA: 12", "AnaA: 13", "AnaA: 14", "AnaA: 15", "Cid: 3", "AnaA: 16",
+                             "AnaA: 17", "AnaA: 18", "AnaA: 19", "AnaA: 20", "Cid: 4"}));
 }
 } // namespace
