@@ -243,3 +243,53 @@ TEST_F(NetBesideAHeldLine, AnHonestSpeakersLinesAllArriveBesideAFlooder)
                              "AnaA: 17", "AnaA: 18", "AnaA: 19", "AnaA: 20", "Cid: 4"}));
 }
 } // namespace
+
+namespace
+{
+// A player leaves the lobby while his link still holds chat, and joins the same host again. The
+// lines held for his link belonged to the session he left: none of them reaches the host in the
+// new one. While he joins again only the host's session is pumped: the peers of this process are
+// worked all the same, but no pump of his own tries the old lines on a link that is gone first.
+TEST(NetLeavingALinkThatHoldsChat, APlayerWhoJoinsAgainSendsNoLineHeldFromBefore)
+{
+    constexpr double FAST_LINE_BYTES_PER_SECOND = 100000.0;
+    Computer host;
+    Computer slow;
+    const std::vector<Computer*> all{&host, &slow};
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
+    nettest::SlowRelay relay(FAST_LINE_BYTES_PER_SECOND,
+                             static_cast<uint16_t>(host.session.GetListenPort()));
+    const std::string address = relay.Address();
+    ASSERT_TRUE(netmatch::JoinLobby(host, slow, "Ana", "Bea", all, &address));
+
+    relay.Hold(true);
+    // Long lines fill what the system takes of the held line; the next waits in the game.
+    const DPNID hostId = slow.session.GetHostPlayerId();
+    constexpr int LINES = 4;
+    for (int i = 1; i <= LINES; ++i)
+    {
+        slow.play.SendChat(LongLine("Bea", i).c_str());
+    }
+    ASSERT_TRUE(PumpUntil(all, [&] { return slow.session.HasUnsentMessages(hostId); }));
+    slow.play.SendChat("Bea: from before");
+    slow.play.CloseNetwork();
+    relay.Hold(false);
+    // The host has freed his seat, and its name.
+    ASSERT_TRUE(PumpUntil({&host}, [&]
+                          { return host.seats.CountFreeSeats() == SeatTable::SEAT_COUNT - 1; }));
+
+    // He joins again as the lobby does, but only the host's session is pumped.
+    netmatch::SeatGuest(slow, "Bea");
+    const int index = netmatch::FindHost(slow, {&host}, netmatch::LoopbackAddress(host), "Ana");
+    ASSERT_GE(index, 0);
+    ASSERT_NE(slow.session.ConnectTo(index), 0);
+    ASSERT_TRUE(PumpUntil({&host}, [&] { return slow.play.status.connected != 0; }));
+    ASSERT_TRUE(slow.lobby.SendSeatsOnConnect());
+    ASSERT_TRUE(PumpUntil({&host}, [&] { return host.play.status.seatsChanged != 0; }));
+    ASSERT_EQ(slow.session.GetHostPlayerId(), hostId) << "the same host";
+    slow.play.SendChat("Bea: again");
+    ASSERT_TRUE(
+        PumpUntil(all, [&] { return !host.chat.empty() && host.chat.back() == "Bea: again"; }));
+    EXPECT_EQ(std::count(host.chat.begin(), host.chat.end(), "Bea: from before"), 0);
+}
+} // namespace
