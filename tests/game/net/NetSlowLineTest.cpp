@@ -95,30 +95,6 @@ TEST_F(NetBesideASlowLine, TheClientKeepsTheFinalGameOfAHostThatClosesAsItEnds)
     EXPECT_EQ(slow.left, std::vector<std::string>{"the host"});
 }
 
-TEST_F(NetBesideASlowLine, TheHostsStateGoesBeforeTheChatLinesTheLinkHolds)
-{
-    relay->Hold(true);
-    ASSERT_NO_FATAL_FAILURE(ChatABurst());
-    host.game.MarkChanged();
-    host.play.SendGameState();
-    const int32_t sequence = host.game.syncSequence;
-    relay->Hold(false);
-
-    ASSERT_TRUE(PumpUntil(
-        all, [&] { return slow.chat.size() == NET_CHAT_BURST_LINES; }, LINE_LIMIT_MS));
-    EXPECT_EQ(slow.game.syncSequence, sequence);
-    for (int i = 1; i <= NET_CHAT_BURST_LINES; ++i)
-    {
-        EXPECT_EQ(slow.chat[static_cast<size_t>(i - 1)], LongLine("Cid", i)) << i;
-    }
-    // Only the line that was on its way came before the state: the relay takes in less than a
-    // line, and the host hands a line to the link only once the system has sent all before it.
-    constexpr long LINES_ON_THE_WAY = 1;
-    EXPECT_LE(std::count_if(slow.chatSequence.begin(), slow.chatSequence.end(),
-                            [&](int32_t at) { return at != sequence; }),
-              LINES_ON_THE_WAY);
-}
-
 TEST_F(NetBesideASlowLine, AClientsLinesWaitForItsLineAndReachTheHostInOrder)
 {
     relay->Hold(true);
@@ -185,12 +161,11 @@ protected:
 
     // Once the link has sent what it held, and with the line held, the speakers say their lines in
     // the order given ('A' the host's own, 'C' Cid's), each speaker's numbered from 1, each of
-    // Cid's passed on by the host before the next is said; then the line carries what the link
-    // held, up to the last line said.
-    void SayWhileHeld(const std::string& speakers)
+    // Cid's passed on by the host before the next is said. Returns the last line said.
+    std::string SayWhileHeld(const std::string& speakers)
     {
         const DPNID id = slow.session.GetLocalPlayerId();
-        ASSERT_TRUE(PumpUntil(all, [&] { return !host.session.HasUnsentMessages(id); }));
+        EXPECT_TRUE(PumpUntil(all, [&] { return !host.session.HasUnsentMessages(id); }));
         line.Hold(true);
         int said[2] = {0, 0};
         std::string last;
@@ -206,8 +181,14 @@ protected:
             }
             chatter.play.SendChat(last.c_str());
             const size_t heard = host.chat.size();
-            ASSERT_TRUE(PumpUntil(all, [&] { return host.chat.size() > heard; }));
+            EXPECT_TRUE(PumpUntil(all, [&] { return host.chat.size() > heard; }));
         }
+        return last;
+    }
+
+    // The line carries what the link held, up to the last line said.
+    void Release(const std::string& last)
+    {
         line.Hold(false);
         ASSERT_TRUE(PumpUntil(all, [&] { return !slow.chat.empty() && slow.chat.back() == last; }));
     }
@@ -221,7 +202,7 @@ protected:
 
 TEST_F(NetBesideAHeldLine, TheLinkHoldsOnlyTheNewestLinesItCannotCarry)
 {
-    ASSERT_NO_FATAL_FAILURE(SayWhileHeld(std::string(20, 'A')));
+    ASSERT_NO_FATAL_FAILURE(Release(SayWhileHeld(std::string(20, 'A'))));
     // The first line went to the link at once; of the others the newest wait.
     EXPECT_EQ(slow.chat, (std::vector<std::string>{
                              "AnaA: 1", "AnaA: 5", "AnaA: 6", "AnaA: 7", "AnaA: 8", "AnaA: 9",
@@ -232,15 +213,41 @@ TEST_F(NetBesideAHeldLine, TheLinkHoldsOnlyTheNewestLinesItCannotCarry)
 TEST_F(NetBesideAHeldLine, AnHonestSpeakersLinesAllArriveBesideAFlooder)
 {
     // Ana floods the held link; Cid says a line now and then.
-    ASSERT_NO_FATAL_FAILURE(SayWhileHeld("AAAAAC"
-                                         "AAAAAC"
-                                         "AAAAAC"
-                                         "AAAAAC"));
+    ASSERT_NO_FATAL_FAILURE(Release(SayWhileHeld("AAAAAC"
+                                                 "AAAAAC"
+                                                 "AAAAAC"
+                                                 "AAAAAC")));
     // Past the bound the link drops the oldest lines of the one who holds the most.
     EXPECT_EQ(slow.chat, (std::vector<std::string>{
                              "AnaA: 1", "Cid: 1", "AnaA: 9", "AnaA: 10", "Cid: 2", "AnaA: 11",
                              "AnaA: 12", "AnaA: 13", "AnaA: 14", "AnaA: 15", "Cid: 3", "AnaA: 16",
                              "AnaA: 17", "AnaA: 18", "AnaA: 19", "AnaA: 20", "Cid: 4"}));
+}
+
+TEST_F(NetBesideAHeldLine, TheHostsStateGoesBeforeTheChatLinesTheLinkHolds)
+{
+    netmatch::StartGame(host, EditionStandard);
+    ASSERT_TRUE(PumpUntil(all, [&] { return slow.game.started && chatter.game.started; }));
+    const int32_t started = slow.game.syncSequence;
+    const std::string last = SayWhileHeld(std::string(NET_CHAT_BURST_LINES, 'C'));
+    host.game.MarkChanged();
+    host.play.SendGameState();
+    const int32_t sequence = host.game.syncSequence;
+    ASSERT_NO_FATAL_FAILURE(Release(last));
+
+    EXPECT_EQ(slow.game.syncSequence, sequence);
+    // Only the line the link had taken before the state came before it; the lines the link held
+    // came after it, in the order said.
+    std::vector<std::string> said;
+    std::vector<int32_t> at{started};
+    for (int i = 1; i <= NET_CHAT_BURST_LINES; ++i)
+    {
+        said.push_back("Cid: " + std::to_string(i));
+        at.push_back(sequence);
+    }
+    at.pop_back();
+    EXPECT_EQ(slow.chat, said);
+    EXPECT_EQ(slow.chatSequence, at);
 }
 } // namespace
 
