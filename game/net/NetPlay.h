@@ -182,8 +182,8 @@ private:
     int SendOrHoldChat(DPNID peer, DPNID speaker, const BYTE* message, DWORD size);
     // The peer's link holds nothing unsent, and no state is kept for it.
     bool IsLinkFree(DPNID peer);
-    // Drops the oldest held line of a speaker who holds the most.
     struct HeldLine;
+    // Drops the oldest held line of a speaker who holds the most.
     static void DropLoudestSpeakersLine(std::deque<HeldLine>& lines);
     // The held lines go, oldest first, to the links that are free.
     void SendHeldChat();
