@@ -142,12 +142,13 @@ int NetPlay::SendChat(const CString& text)
     // The host checks who speaks and passes the line on; a client's line goes to it alone.
     if (m_session.IsHost() == 0 || m_session.IsActive() == 0)
     {
-        return SendChatTo(text, m_seats.GetOwnCodePage(), m_session.GetHostPlayerId());
+        return SendChatTo(text, m_seats.GetOwnCodePage(), m_session.GetHostPlayerId(),
+                          m_session.GetLocalPlayerId());
     }
     return ForwardChat(m_session.GetLocalPlayerId(), text, m_seats.GetOwnCodePage());
 }
 
-int NetPlay::SendChatTo(const CString& text, uint32_t codePage, DPNID target)
+int NetPlay::SendChatTo(const CString& text, uint32_t codePage, DPNID target, DPNID speaker)
 {
     if (m_session.IsActive() == 0)
     {
@@ -160,10 +161,10 @@ int NetPlay::SendChatTo(const CString& text, uint32_t codePage, DPNID target)
     line[length] = 0;
     PWriteLE16(line + length + 1, static_cast<uint16_t>(codePage));
     const auto size = static_cast<DWORD>(NET_TYPE_BYTES + length + 1 + NET_CHAT_CODE_PAGE_BYTES);
-    return SendOrHoldChat(target, m_chatBuffer, size);
+    return SendOrHoldChat(target, speaker, m_chatBuffer, size);
 }
 
-int NetPlay::SendOrHoldChat(DPNID peer, const BYTE* message, DWORD size)
+int NetPlay::SendOrHoldChat(DPNID peer, DPNID speaker, const BYTE* message, DWORD size)
 {
     auto held = std::find_if(m_heldChat.begin(), m_heldChat.end(),
                              [&](const HeldChat& entry) { return entry.peer == peer; });
@@ -175,10 +176,10 @@ int NetPlay::SendOrHoldChat(DPNID peer, const BYTE* message, DWORD size)
         }
         held = m_heldChat.insert(m_heldChat.end(), HeldChat{peer, {}});
     }
-    held->lines.emplace_back(message, message + size);
+    held->lines.push_back(HeldLine{speaker, std::vector<BYTE>(message, message + size)});
     if (held->lines.size() > NET_MAX_HELD_CHAT_LINES)
     {
-        held->lines.pop_front();
+        DropLoudestSpeakersLine(held->lines);
     }
     return 1;
 }
@@ -191,6 +192,27 @@ bool NetPlay::IsLinkFree(DPNID peer)
     return !kept && !m_session.HasUnsentMessages(peer);
 }
 
+void NetPlay::DropLoudestSpeakersLine(std::deque<HeldLine>& lines)
+{
+    const auto heldBy = [&](DPNID speaker)
+    {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const HeldLine& line) { return line.speaker == speaker; });
+    };
+    std::ptrdiff_t most = 0;
+    for (const HeldLine& line : lines)
+    {
+        most = std::max(most, heldBy(line.speaker));
+    }
+    const auto oldest =
+        std::find_if(lines.begin(), lines.end(),
+                     [&](const HeldLine& line) { return heldBy(line.speaker) == most; });
+    if (oldest != lines.end())
+    {
+        lines.erase(oldest);
+    }
+}
+
 void NetPlay::SendHeldChat()
 {
     for (HeldChat& held : m_heldChat)
@@ -198,7 +220,7 @@ void NetPlay::SendHeldChat()
         // A line to a peer that has gone fails and is dropped with the rest.
         while (!held.lines.empty() && IsLinkFree(held.peer))
         {
-            const std::vector<BYTE> line = std::move(held.lines.front());
+            const std::vector<BYTE> line = std::move(held.lines.front().message);
             held.lines.pop_front();
             m_session.Send(line.data(), static_cast<DWORD>(line.size()), held.peer);
         }

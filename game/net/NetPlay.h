@@ -84,8 +84,9 @@ constexpr int NET_MAX_HELD_TILE_EVENTS = 100;
 // Chat gives way to the game on a link that is behind: while a peer's link still holds an unsent
 // message, or a state is kept for it, every computer holds the chat lines for that peer, behind
 // every state, and hands them to the link one by one as it drains. A state so waits at most for
-// the one line already on the way. Past this many lines held for one link, the oldest is dropped:
-// chat a line cannot carry is not worth its reading late.
+// the one line already on the way. Past this many lines held for one link, the oldest line of the
+// speaker who holds the most is dropped: chat a line cannot carry is not worth its reading late,
+// and one who floods a slow link loses his own lines, not another's.
 constexpr size_t NET_MAX_HELD_CHAT_LINES = 16;
 // The server address typed in the lobby is enumerated as is; the lobby may offer this one.
 constexpr const char* NET_LOOPBACK_ADDRESS = "127.0.0.1";
@@ -149,6 +150,10 @@ public:
     bool HasSessionEnded() const;
     // A client has sent a state the host has not answered yet.
     bool AwaitsAnswer() const { return !m_unanswered.empty(); }
+    // The game here is over, on a client as the host ended it: a client's own state that ended
+    // it left its log entries with the host, whose answer brings them back. A peer leaving it then
+    // ends nothing for the others.
+    bool IsGameFinished();
 
     NetStatus status;
 
@@ -178,12 +183,16 @@ private:
     // The code pages that sender sent for the names of its next seat message, taken once; all
     // unknown when it sent none.
     SeatCodePageArray TakeSeatCodePages(DPNID sender);
-    int SendChatTo(const CString& text, uint32_t codePage, DPNID target);
+    // The line is the speaker's (a peer, or this computer's own player).
+    int SendChatTo(const CString& text, uint32_t codePage, DPNID target, DPNID speaker);
     // The chat message goes to the peer's link now when the link is free and no line for it is
     // held before; otherwise it is held (NET_MAX_HELD_CHAT_LINES).
-    int SendOrHoldChat(DPNID peer, const BYTE* message, DWORD size);
+    int SendOrHoldChat(DPNID peer, DPNID speaker, const BYTE* message, DWORD size);
     // The peer's link holds nothing unsent, and no state is kept for it.
     bool IsLinkFree(DPNID peer);
+    struct HeldLine;
+    // Drops the oldest held line of a speaker who holds the most.
+    static void DropLoudestSpeakersLine(std::deque<HeldLine>& lines);
     // The held lines go, oldest first, to the links that are free.
     void SendHeldChat();
     // The first seat that peer holds, -1 for none.
@@ -242,9 +251,6 @@ private:
     // The host drops a client that sent what no sound peer sends.
     void RejectSender(DPNID sender);
     bool IsGameUnderway();
-    // The game here is over, on a client as the host ended it: a peer leaving it then ends
-    // nothing for the others.
-    bool IsGameFinished();
     // The host hands the state message to each seated client's link (OfferState); false when a
     // send failed.
     bool SendStateToClients(const BYTE* message, DWORD size, bool finished);
@@ -305,12 +311,17 @@ private:
         std::vector<BYTE> kept;
     };
     std::vector<ClientLink> m_clientLinks;
-    // Per peer whose link was busy, the chat messages held for it, oldest first; none is listed
-    // without a line.
+    // Per peer whose link was busy, the chat messages held for it with their speakers, oldest
+    // first; none is listed without a line.
+    struct HeldLine
+    {
+        DPNID speaker = 0;
+        std::vector<BYTE> message;
+    };
     struct HeldChat
     {
         DPNID peer = 0;
-        std::deque<std::vector<BYTE>> lines;
+        std::deque<HeldLine> lines;
     };
     std::vector<HeldChat> m_heldChat;
     // Host: per peer, the states that move the game it may still have taken, as of pump `pump`.

@@ -205,7 +205,7 @@ int NetPlay::ForwardChat(DPNID sender, const CString& line, uint32_t codePage)
         const auto peer = static_cast<DPNID>(m_seats[i].seatId);
         if (m_seats[i].GetSeatType() == SeatRemoteHuman && peer != sender && peer != 0)
         {
-            sent = SendChatTo(line, codePage, peer) != 0 ? sent : 0;
+            sent = SendChatTo(line, codePage, peer, sender) != 0 ? sent : 0;
         }
     }
     return sent;

@@ -5,6 +5,7 @@
 // own steps, with the computer player taking the turns of this computer's human seat.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -296,23 +297,26 @@ inline void StepComputer(Computer& computer, Doc& doc)
     game.ClearPlantationEvents();
 }
 
-// Plays the started game on these computers until every one of them sees it over, a session is
-// lost or the time is up; false unless every game ended.
+// The game has ended on this computer as the host ended it, and its session was not lost. A
+// client whose own move ended the game has it over at once, but the log entries of that move
+// went to the host with its state: the game has ended there once the host's answer brought
+// them back.
+inline bool HasGameEnded(Computer& computer)
+{
+    return !computer.sessionLost && computer.play.IsGameFinished();
+}
+
+// Plays the started game on these computers until it has ended on every one of them, a session
+// is lost or the time is up; false unless every game ended.
 inline bool PlayToEnd(const std::vector<Computer*>& computers, Doc& doc, int milliseconds)
 {
-    const auto allOver = [&]
+    const auto allEnded = [&]
     {
-        for (const Computer* const computer : computers)
-        {
-            if (computer->game.gameOver == 0 || computer->sessionLost)
-            {
-                return false;
-            }
-        }
-        return true;
+        return std::all_of(computers.begin(), computers.end(),
+                           [](Computer* computer) { return HasGameEnded(*computer); });
     };
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!allOver())
+    while (!allEnded())
     {
         for (Computer* const computer : computers)
         {

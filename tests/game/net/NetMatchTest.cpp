@@ -16,6 +16,7 @@
 #include "aimatch/HeadlessGame.h"
 #include "dplay8/DPlay8.h"
 #include "dplay8/DPlay8Stream.h"
+#include "support/net/SlowLine.h"
 #include "tests/support/game/RandomPlay.h"
 
 namespace
@@ -81,6 +82,51 @@ TEST_P(NetMatch, AWholeGameEndsInTheSameStateOnEveryComputer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, NetMatch, testing::Values(7u, 2024u));
+
+// A host with two computer seats around three joining humans, as the netmatch driver plays, each
+// joiner behind a slow line (SlowLine.h): the host holds only the newest of its states for a link
+// that is behind, and an answer to a client's own move reaches it well after the host took it.
+class NetMatchBehindSlowLines : public testing::TestWithParam<uint32_t>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(netmatch::HostLobby(
+            host, "Ana", {SeatAiProfessional, SeatFree, SeatFree, SeatFree, SeatAiAmateur}));
+        const std::string address = lines.Address();
+        ASSERT_TRUE(netmatch::JoinLobby(host, first, "Ana", "Bea", all, &address));
+        ASSERT_TRUE(netmatch::JoinLobby(host, second, "Ana", "Cid", all, &address));
+        ASSERT_TRUE(netmatch::JoinLobby(host, third, "Ana", "Dan", all, &address));
+    }
+
+    // A few states a second.
+    static constexpr double LINE_BYTES_PER_SECOND = 60000;
+    nettest::SlowLines lines{LINE_BYTES_PER_SECOND};
+    Computer host;
+    Computer first;
+    Computer second;
+    Computer third;
+    std::vector<Computer*> all{&host, &first, &second, &third};
+    Doc doc;
+};
+
+// Clients that take the host's states several at a time (their steps far apart, several states
+// merged into one for their links) end with the host's log line for line, also when a client's
+// own move ended the game.
+TEST_P(NetMatchBehindSlowLines, ClientsThatTakeTheirStatesInBatchesEndWithTheHostsLog)
+{
+    const SeededTicks ticks(GetParam());
+    netmatch::StartGame(host, EditionStandard);
+    ASSERT_TRUE(netmatch::PlayToEnd(all, doc, GAME_TIME_LIMIT_MS));
+    const std::string expected = netmatch::Fingerprint(host.game);
+    for (const Computer* const client : {&first, &second, &third})
+    {
+        EXPECT_EQ(netmatch::Fingerprint(client->game), expected);
+    }
+    ExpectTheHostsLogEverywhere(host, all);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, NetMatchBehindSlowLines, testing::Values(3u, 6u));
 
 // Runs a command and hands back its output; the exit code goes to status.
 class Process
