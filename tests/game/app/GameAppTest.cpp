@@ -1124,6 +1124,34 @@ TEST_F(GameAppWaitTest, ANoteTheDataCannotMakeEndsTheProgramAfterTheWait)
     EXPECT_TRUE(waited);
 }
 
+// The note is made at the first wait: each later wait shows its own text in it, and making it
+// leaves the input devices as they were (they are read once the wait is over).
+TEST_F(GameAppWaitTest, EachWaitShowsItsOwnTextAndKeepsTheKeysHeld)
+{
+    bool keyHeldAfter = false;
+    app.frames = {[&](TestGameApp& a)
+                  {
+                      auto* const input = static_cast<ScriptedInput*>(a.Input());
+                      input->Keyboard()->Press(PInput::KEY_A);
+                      input->UpdateData();
+                      RecordingRenderSystem& rs = *RecordingRenderSystem::FromCore();
+                      const size_t texts = rs.texts.size();
+                      a.ShowWaiting(GameApp::WAIT_NETWORK_KEY);
+                      // The next wait comes after the draw pace: it draws a frame.
+                      std::this_thread::sleep_for(GameApp::WAIT_DRAW_INTERVAL);
+                      a.ShowWaiting(Doc::WAIT_HIGH_SCORES_KEY);
+                      for (size_t i = texts; i < rs.texts.size(); ++i)
+                      {
+                          textsDrawn.push_back(rs.texts[i].text);
+                      }
+                      keyHeldAfter = input->Keyboard()->KeyDown(PInput::KEY_A) != 0;
+                      a.Shutdown();
+                  }};
+    app.Go();
+    EXPECT_EQ(textsDrawn, (std::vector<std::string>{NETWORK_TEXT, HIGH_SCORES_TEXT}));
+    EXPECT_TRUE(keyHeldAfter);
+}
+
 // Leaving a network game (the lobby's "Back", "Quit", the window closed) while a player's line
 // still carries what the host sent: the close gives it time, and the window is drawn meanwhile.
 TEST_F(GameAppWaitTest, ACloseHeldByAPlayersSlowLineKeepsTheWindowDrawn)
