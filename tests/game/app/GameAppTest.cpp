@@ -1124,6 +1124,41 @@ TEST_F(GameAppWaitTest, ANoteTheDataCannotMakeEndsTheProgramAfterTheWait)
     EXPECT_TRUE(waited);
 }
 
+// A failure drawing the wait of the closing's save (the result it writes waited on another
+// program's lock) ends the program with that failure once the save is done, as in any other wait.
+TEST_F(GameAppWaitTest, AFailureDrawingTheClosingsWaitEndsTheProgramOnceTheSaveIsDone)
+{
+    const std::filesystem::path file = m_user / "hiscores.sff";
+    std::unique_ptr<crt::FileLock> otherProgram;
+    app.frames = {[&](TestGameApp& a)
+                  {
+                      Doc& doc = a.GetDocument();
+                      doc.HighScores.Insert("Finished", 44, 1, 3, 0);
+                      const CString path = UserFilePath(Doc::HIGH_SCORE_FILE, true);
+                      otherProgram =
+                          std::make_unique<crt::FileLock>(path, HighScoreTable::LOCK_WAIT);
+                      ASSERT_EQ(otherProgram->GetState(), crt::FileLock::Held);
+                      ASSERT_EQ(doc.HighScores.Save(path, std::chrono::milliseconds(1)), 0);
+                      // The other program lets go as the closing's wait draws its first frame.
+                      WatchedScreen::Of(a).drawn = [&]
+                      {
+                          if (a.IsQuitting() && otherProgram != nullptr)
+                          {
+                              otherProgram.reset();
+                              throw PException(0, "drawing failed", __LINE__, __FILE__);
+                          }
+                      };
+                      win32test::InjectCloseRequest(a.GetHwnd());
+                  },
+                  [](TestGameApp&) {}};
+    EXPECT_THROW(app.Go(), PException);
+    EXPECT_EQ(otherProgram, nullptr) << "the closing waited";
+    HighScoreTable read;
+    ASSERT_EQ(read.Load(file.c_str()), HighScoresRead);
+    ASSERT_NE(read.GetEntryName(0, 3, 0), nullptr);
+    EXPECT_STREQ(read.GetEntryName(0, 3, 0), "Finished");
+}
+
 // The note is made at the first wait: each later wait shows its own text in it, and making it
 // leaves the input devices as they were (they are read once the wait is over).
 TEST_F(GameAppWaitTest, EachWaitShowsItsOwnTextAndKeepsTheKeysHeld)
