@@ -27,6 +27,7 @@
 #include "Core/PException.h"
 #include "Core/PFilmDeck.h"
 #include "Core/PFont.h"
+#include "Core/PFrameListener.h"
 #include "Core/PMessageBox.h"
 #include "Core/PRenderSystem.h"
 #include "Core/PVFS.h"
@@ -1185,6 +1186,41 @@ TEST_F(GameAppWaitTest, EachWaitShowsItsOwnTextAndKeepsTheKeysHeld)
     app.Go();
     EXPECT_EQ(textsDrawn, (std::vector<std::string>{NETWORK_TEXT, HIGH_SCORES_TEXT}));
     EXPECT_TRUE(keyHeldAfter);
+}
+
+// A wait can come while the window is in the background (a connection completing saves the
+// options): a note that cannot be made ends the program at its next pass there too, not only once
+// the window is in front again.
+TEST_F(GameAppWaitTest, ANoteTheDataCannotMakeInTheBackgroundEndsTheProgramAtTheNextPass)
+{
+    // Passes after the failed wait before the test brings the window to the front.
+    constexpr int BACKGROUND_PASSES = 3;
+    std::filesystem::remove(m_program / "preload/lua/MessageBox.lua");
+    class Passes : public PFrameListener
+    {
+    public:
+        explicit Passes(TestGameApp& app) : m_app(app) {}
+        void OnLoop(float /*dt*/) override
+        {
+            if (++count == BACKGROUND_PASSES)
+            {
+                m_app.MsgProc(m_app.GetHwnd(), WM_ACTIVATEAPP, 1, 0);
+            }
+        }
+        int count = 0;
+
+    private:
+        TestGameApp& m_app;
+    } passes(app);
+    app.frames = {[&](TestGameApp& a)
+                  {
+                      a.MsgProc(a.GetHwnd(), WM_ACTIVATEAPP, 0, 0);
+                      a.ShowWaiting(Doc::WAIT_HIGH_SCORES_KEY);
+                      a.AddFrameListener(&passes);
+                  }};
+    EXPECT_THROW(app.Go(), PException);
+    app.RemoveFrameListener(&passes);
+    EXPECT_EQ(passes.count, 1);
 }
 
 // Leaving a network game (the lobby's "Back", "Quit", the window closed) while a player's line
