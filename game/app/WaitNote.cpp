@@ -11,8 +11,8 @@
 WaitNote::WaitNote(const char* textKey)
     : m_layer(std::make_unique<PWindowMgr>()), m_note(MakeWaitNote(m_layer.get(), NAME, textKey))
 {
-    // The active window of the layer is drawn alone, without a veil of its own.
-    m_layer->SetActiveWnd(m_note);
+    // The note is not made the layer's active window: that would flush the input devices, which
+    // are read once the wait is over.
 }
 
 WaitNote::~WaitNote() = default;
@@ -34,5 +34,9 @@ void WaitNote::Render(const char* textKey)
               static_cast<int>(static_cast<float>(config.GetInt("renderer.width", 1)) * scale.x),
               static_cast<int>(static_cast<float>(config.GetInt("renderer.height", 1)) * scale.y));
     system.FillRect(veil, PRGBA(0.0f, 0.0f, 0.0f, VEIL_ALPHA));
-    m_layer->Render();
+    // The note alone: its layer would lay the veil of an inactive window under it as well.
+    system.SetRenderFlag(PRS_LIGHTING, 0);
+    system.SetRenderFlag(PRS_DEPTHTEST, 0);
+    system.SetRenderFlag(PRS_DEPTHWRITE, 0);
+    m_note->Render();
 }

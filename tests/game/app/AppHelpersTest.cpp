@@ -258,4 +258,26 @@ TEST_F(MessageBoxTest, AQuestionHasYesAndNoAndANoteHasOK)
     EXPECT_NE(Textures().FindItem("message_box/tlo_msg_02.png"), nullptr);
     EXPECT_NE(Textures().FindItem("message_box/tlo_msg_01.png"), nullptr);
 }
+
+// The note of a wait lies in a layer of its own, offers no answer (nothing under it can take one),
+// and shows its text in the middle of the box, as far from the bottom as the script puts it from
+// the top.
+TEST_F(MessageBoxTest, AWaitNoteOffersNoAnswerAndCentresItsTextInTheBox)
+{
+    const uint32_t rootWindows = app.GetWindowMgr()->GetDescendants().GetSize();
+    PWindowMgr layer;
+    PMessageBox* const note = MakeWaitNote(&layer, "Wait", "Wait.Network");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->GetParent(), &layer);
+    EXPECT_EQ(app.GetWindowMgr()->GetDescendants().GetSize(), rootWindows);
+    for (const char* button : {"OK", "Yes", "No"})
+    {
+        EXPECT_EQ(note->GetDescendant(button), nullptr) << button;
+    }
+    PControl* const text = note->GetDescendant("Text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text->GetText(), "Wait.Network");
+    EXPECT_FLOAT_EQ(text->GetRect().y1, 22.0f);
+    EXPECT_FLOAT_EQ(text->GetRect().y2, 230.0f - 22.0f);
+}
 } // namespace

@@ -27,6 +27,7 @@
 #include "Core/PException.h"
 #include "Core/PFilmDeck.h"
 #include "Core/PFont.h"
+#include "Core/PFrameListener.h"
 #include "Core/PMessageBox.h"
 #include "Core/PRenderSystem.h"
 #include "Core/PVFS.h"
@@ -1122,6 +1123,104 @@ TEST_F(GameAppWaitTest, ANoteTheDataCannotMakeEndsTheProgramAfterTheWait)
                   [](TestGameApp&) { ADD_FAILURE() << "a frame ran after the failed wait"; }};
     EXPECT_THROW(app.Go(), PException);
     EXPECT_TRUE(waited);
+}
+
+// A failure drawing the wait of the closing's save (the result it writes waited on another
+// program's lock) ends the program with that failure once the save is done, as in any other wait.
+TEST_F(GameAppWaitTest, AFailureDrawingTheClosingsWaitEndsTheProgramOnceTheSaveIsDone)
+{
+    const std::filesystem::path file = m_user / "hiscores.sff";
+    std::unique_ptr<crt::FileLock> otherProgram;
+    app.frames = {[&](TestGameApp& a)
+                  {
+                      Doc& doc = a.GetDocument();
+                      doc.HighScores.Insert("Finished", 44, 1, 3, 0);
+                      const CString path = UserFilePath(Doc::HIGH_SCORE_FILE, true);
+                      otherProgram =
+                          std::make_unique<crt::FileLock>(path, HighScoreTable::LOCK_WAIT);
+                      ASSERT_EQ(otherProgram->GetState(), crt::FileLock::Held);
+                      ASSERT_EQ(doc.HighScores.Save(path, std::chrono::milliseconds(1)), 0);
+                      // The other program lets go as the closing's wait draws its first frame.
+                      WatchedScreen::Of(a).drawn = [&]
+                      {
+                          if (a.IsQuitting() && otherProgram != nullptr)
+                          {
+                              otherProgram.reset();
+                              throw PException(0, "drawing failed", __LINE__, __FILE__);
+                          }
+                      };
+                      win32test::InjectCloseRequest(a.GetHwnd());
+                  },
+                  [](TestGameApp&) {}};
+    EXPECT_THROW(app.Go(), PException);
+    EXPECT_EQ(otherProgram, nullptr) << "the closing waited";
+    HighScoreTable read;
+    ASSERT_EQ(read.Load(file.c_str()), HighScoresRead);
+    ASSERT_NE(read.GetEntryName(0, 3, 0), nullptr);
+    EXPECT_STREQ(read.GetEntryName(0, 3, 0), "Finished");
+}
+
+// The note is made at the first wait: each later wait shows its own text in it, and making it
+// leaves the input devices as they were (they are read once the wait is over).
+TEST_F(GameAppWaitTest, EachWaitShowsItsOwnTextAndKeepsTheKeysHeld)
+{
+    bool keyHeldAfter = false;
+    app.frames = {[&](TestGameApp& a)
+                  {
+                      auto* const input = static_cast<ScriptedInput*>(a.Input());
+                      input->Keyboard()->Press(PInput::KEY_A);
+                      input->UpdateData();
+                      RecordingRenderSystem& rs = *RecordingRenderSystem::FromCore();
+                      const size_t texts = rs.texts.size();
+                      a.ShowWaiting(GameApp::WAIT_NETWORK_KEY);
+                      // The next wait comes after the draw pace: it draws a frame.
+                      std::this_thread::sleep_for(GameApp::WAIT_DRAW_INTERVAL);
+                      a.ShowWaiting(Doc::WAIT_HIGH_SCORES_KEY);
+                      for (size_t i = texts; i < rs.texts.size(); ++i)
+                      {
+                          textsDrawn.push_back(rs.texts[i].text);
+                      }
+                      keyHeldAfter = input->Keyboard()->KeyDown(PInput::KEY_A) != 0;
+                      a.Shutdown();
+                  }};
+    app.Go();
+    EXPECT_EQ(textsDrawn, (std::vector<std::string>{NETWORK_TEXT, HIGH_SCORES_TEXT}));
+    EXPECT_TRUE(keyHeldAfter);
+}
+
+// A wait can come while the window is in the background (a connection completing saves the
+// options): a note that cannot be made ends the program at its next pass there too, not only once
+// the window is in front again.
+TEST_F(GameAppWaitTest, ANoteTheDataCannotMakeInTheBackgroundEndsTheProgramAtTheNextPass)
+{
+    // Passes after the failed wait before the test brings the window to the front.
+    constexpr int BACKGROUND_PASSES = 3;
+    std::filesystem::remove(m_program / "preload/lua/MessageBox.lua");
+    class Passes : public PFrameListener
+    {
+    public:
+        explicit Passes(TestGameApp& app) : m_app(app) {}
+        void OnLoop(float /*dt*/) override
+        {
+            if (++count == BACKGROUND_PASSES)
+            {
+                m_app.MsgProc(m_app.GetHwnd(), WM_ACTIVATEAPP, 1, 0);
+            }
+        }
+        int count = 0;
+
+    private:
+        TestGameApp& m_app;
+    } passes(app);
+    app.frames = {[&](TestGameApp& a)
+                  {
+                      a.MsgProc(a.GetHwnd(), WM_ACTIVATEAPP, 0, 0);
+                      a.ShowWaiting(Doc::WAIT_HIGH_SCORES_KEY);
+                      a.AddFrameListener(&passes);
+                  }};
+    EXPECT_THROW(app.Go(), PException);
+    app.RemoveFrameListener(&passes);
+    EXPECT_EQ(passes.count, 1);
 }
 
 // Leaving a network game (the lobby's "Back", "Quit", the window closed) while a player's line

@@ -589,6 +589,32 @@ TEST_F(HighScoresTest, AResultASaveCouldNotWriteGoesInAtTheNextSaveOnce)
     EXPECT_EQ(Names(read, 4, 0), (std::vector<std::string>{"Mine", "Other", "Old"}));
 }
 
+// What stands under the lock's name and is no plain file (a folder, a link) is no lock anyone
+// holds: the save goes on without one, rather than never writing the player's results again.
+TEST_F(HighScoresTest, WhatIsNoLockFileUnderTheLocksNameKeepsNoSaveFromBeingWritten)
+{
+    const std::string path = folder / "hiscores.sff";
+    const std::string lockName = crt::FileLock::LockFileName(path.c_str());
+    const std::string elsewhere = folder / "elsewhere";
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"a folder", [&] { std::filesystem::create_directory(lockName); }},
+        {"a link", [&] { std::filesystem::create_symlink(elsewhere, lockName); }},
+    };
+    for (const auto& [what, make] : cases)
+    {
+        SCOPED_TRACE(what);
+        std::filesystem::remove(path);
+        std::filesystem::remove(lockName);
+        make();
+        table.Insert(what, 30, 1, 4, 0);
+        ASSERT_EQ(table.Save(path.c_str()), 1);
+        HighScoreTable read;
+        ASSERT_EQ(read.Load(path.c_str()), HighScoresRead);
+        EXPECT_EQ(Names(read, 4, 0).front(), what);
+        EXPECT_FALSE(std::filesystem::exists(elsewhere)) << "the link was not followed";
+    }
+}
+
 // With no file to add to, or a damaged one (set aside as on loading), the table is written as it
 // is: what it read and its new results.
 TEST_F(HighScoresTest, AFileMissingOrDamagedWhenSavingIsWrittenFromTheTable)

@@ -497,10 +497,12 @@ TEST_F(NetLobby, APeerJoiningUnderATakenNameIsSeatedAndSpeaksUnderAFreeVariant)
 // The host welcomes Cid, and while its welcome waits on Cid's line seats Bea and sends its changed
 // table: this host to the peers it has seated, a host of an earlier version to every peer, so that
 // Cid reads the welcome and the table together and only then asks for its seat. Either way Cid
-// asks for the seat it wants, and every joiner is seated.
+// asks for the seat it wants, its name in its own computer's letters, and every joiner is seated.
 TEST(NetJoins, AJoinerWelcomedWhileTheHostSeatsAnotherTakesTheSeatItAskedFor)
 {
     constexpr double LINE_BYTES_PER_SECOND = 1024 * 1024;
+    // "Сид" on a Russian computer.
+    const std::string cidName = "\xD1\xE8\xE4";
     for (const bool tableToEveryPeer : {false, true})
     {
         SCOPED_TRACE(tableToEveryPeer ? "a host that sends its table to every peer" : "this host");
@@ -512,7 +514,8 @@ TEST(NetJoins, AJoinerWelcomedWhileTheHostSeatsAnotherTakesTheSeatItAskedFor)
         host.session.SetClock([] { return uint64_t{1000}; });
         ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatFree, SeatFree}));
         netmatch::SeatGuest(bea, "Bea");
-        netmatch::SeatGuest(cid, "Cid");
+        cid.seats.SetOwnCodePage(NAME_CODE_PAGE_CYRILLIC);
+        netmatch::SeatGuest(cid, cidName.c_str());
         nettest::SlowLines line(LINE_BYTES_PER_SECOND);
         const int beaAt = netmatch::FindHost(bea, all, netmatch::LoopbackAddress(host), "Ana");
         const int cidAt = netmatch::FindHost(cid, all, line.Address(), "Ana");
@@ -528,6 +531,15 @@ TEST(NetJoins, AJoinerWelcomedWhileTheHostSeatsAnotherTakesTheSeatItAskedFor)
         ASSERT_TRUE(PumpUntil({&host, &bea}, [&] { return host.play.status.seatsChanged != 0; }));
         if (tableToEveryPeer)
         {
+            // The names' code pages, then the table.
+            BYTE pages[NET_TYPE_BYTES + NET_SEAT_CODE_PAGES_PAYLOAD];
+            PWriteLE32(pages, NetMsgSeatCodePages);
+            for (int i = 0; i < SeatTable::SEAT_COUNT; ++i)
+            {
+                PWriteLE16(pages + NET_TYPE_BYTES + i * NET_SEAT_CODE_PAGE_BYTES,
+                           static_cast<uint16_t>(host.seats.GetSeatName(i).codePage));
+            }
+            ASSERT_EQ(host.session.Send(pages, sizeof pages, DPNID_ALL_PLAYERS_GROUP), 1);
             const std::vector<BYTE> table = SeatMessage(host.seats);
             ASSERT_EQ(host.session.Send(table.data(), static_cast<DWORD>(table.size()),
                                         DPNID_ALL_PLAYERS_GROUP),
@@ -546,7 +558,7 @@ TEST(NetJoins, AJoinerWelcomedWhileTheHostSeatsAnotherTakesTheSeatItAskedFor)
         line.Hold(false);
         ASSERT_TRUE(PumpUntil(all, [&] { return !cid.chat.empty(); }));
         ASSERT_EQ(cid.play.status.connected, 1);
-        EXPECT_STREQ(cid.seats[0].name, tableToEveryPeer ? "AnaA" : "Cid")
+        EXPECT_STREQ(cid.seats[0].name, tableToEveryPeer ? "AnaA" : cidName.c_str())
             << "a table reached a peer the host had not seated";
 
         // Every lobby's frames: Cid asks for its seat, the host seats it and sends its table.
@@ -567,7 +579,8 @@ TEST(NetJoins, AJoinerWelcomedWhileTheHostSeatsAnotherTakesTheSeatItAskedFor)
         EXPECT_EQ(static_cast<DPNID>(host.seats[1].seatId), beaId);
         EXPECT_STREQ(host.seats[1].name, "Bea");
         EXPECT_EQ(static_cast<DPNID>(host.seats[2].seatId), cidId);
-        EXPECT_STREQ(host.seats[2].name, "Cid");
+        EXPECT_EQ(std::string(host.seats[2].name), cidName);
+        EXPECT_EQ(host.seats.GetSeatName(2).codePage, NAME_CODE_PAGE_CYRILLIC);
         EXPECT_EQ(host.seats.CountFreeSeats(), 2);
         EXPECT_EQ(bea.seats[1].GetSeatType(), SeatLocalHuman);
         EXPECT_EQ(cid.seats[1].GetSeatType(), SeatRemoteHuman);

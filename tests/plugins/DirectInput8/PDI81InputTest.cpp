@@ -431,12 +431,13 @@ TEST_F(PDI81SDLInputTest, TheEditBoxGetsTheTextTypedInTheOrderTyped)
     EXPECT_TRUE(recorder.Recorded(events));
 }
 
-// A frame that stood still for seconds on a loaded machine while a person typed a name at ten
-// letters a second: every letter reaches the edit box, in the order typed.
-TEST_F(PDI81SDLInputTest, AFrameThatStoodStillWhileANameWasTypedGetsEveryLetter)
+// A frame that stood still for a dozen seconds on a loaded machine while a person typed a line at
+// ten letters a second: every letter reaches the edit box, in the order typed.
+TEST_F(PDI81SDLInputTest, AFrameThatStoodStillWhileALineWasTypedGetsEveryLetter)
 {
     FocusedEdit box(*PCore::GetInstance().GetEventProcessor());
-    const std::string name = "Lilli Tiedemann of 2345678 Quay Road West";
+    const std::string name = "Lilli Tiedemann of 2345678 Quay Road West sends her regards to every "
+                             "player at the table and wishes them luck";
     for (const char c : name)
     {
         const bool capital = std::isupper(static_cast<unsigned char>(c)) != 0;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Core/PFont.h"
 #include "Core/PRenderSystem.h"
@@ -51,6 +52,9 @@ const char* const WAIT_KEYS[] = {GameApp::WAIT_NETWORK_KEY, Doc::WAIT_HIGH_SCORE
 constexpr int TEXT_LEFT = 250 + 24, TEXT_TOP = 250 + 22, TEXT_RIGHT = 250 + 500,
               TEXT_BOTTOM = 250 + 208;
 
+// Virtual points of the lobby around the note's box.
+constexpr std::pair<int, int> VEILED_POINTS[] = {{50, 50}, {500, 150}, {900, 150}, {500, 700}};
+
 class WaitNoteShotTest : public ShotFixture
 {
 protected:
@@ -79,6 +83,28 @@ protected:
         return light;
     }
 
+    // Beside the note the screen shows through the veil, once: each colour of the bare screen
+    // at the veil's share of its light.
+    static void ExpectVeiled(const rendershot::Picture& bare, const rendershot::Picture& veiled,
+                             float scale)
+    {
+        // Off by the rounding of a blend or two.
+        constexpr int SLACK = 3;
+        const float through = 1.0f - WaitNote::VEIL_ALPHA;
+        for (const auto& [x, y] : VEILED_POINTS)
+        {
+            const auto px = static_cast<uint32_t>(static_cast<float>(x) * scale);
+            const auto py = static_cast<uint32_t>(static_cast<float>(y) * scale);
+            for (const int shift : {16, 8, 0})
+            {
+                const auto channel = [&](const rendershot::Picture& picture)
+                { return static_cast<int>(picture.At(px, py) >> shift & 0xffu); };
+                EXPECT_NEAR(channel(veiled), static_cast<float>(channel(bare)) * through, SLACK)
+                    << "at " << x << "," << y;
+            }
+        }
+    }
+
     std::unique_ptr<PWindowMgr> root;
     UserFolder user;
     BareApp app;
@@ -105,12 +131,17 @@ TEST_F(WaitNoteShotTest, TheNoteOfEachWaitShowsOverTheLobbyInEveryLanguageAtBoth
             root = std::make_unique<PWindowMgr>();
             AITestGame game(3);
             JoiningLobby lobby(root.get(), game.doc, language.codePage);
+            PRenderSystem& system = renderer->System();
+            system.Clear(PRGBA::DARKGRAY);
+            system.BeginScene();
+            root->Render();
+            system.EndScene();
+            const rendershot::Picture bare = renderer->Read();
             WaitNote note(WAIT_KEYS[0]);
             for (const char* key : WAIT_KEYS)
             {
                 SCOPED_TRACE(std::string(key) + " " + language.code + " " +
                              std::to_string(display.width));
-                PRenderSystem& system = renderer->System();
                 system.Clear(PRGBA::DARKGRAY);
                 system.BeginScene();
                 root->Render();
@@ -121,6 +152,7 @@ TEST_F(WaitNoteShotTest, TheNoteOfEachWaitShowsOverTheLobbyInEveryLanguageAtBoth
                     std::to_string(display.width) + "x" + std::to_string(display.height) + ".png");
                 EXPECT_GT(LightPixelsIn(picture, system.GetScale().x), 0)
                     << "the note's text is drawn";
+                ExpectVeiled(bare, picture, system.GetScale().x);
             }
         }
     }
