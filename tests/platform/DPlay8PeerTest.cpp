@@ -1121,6 +1121,35 @@ TEST_F(DPlay8Host, ANewcomerToAFullHostTakesThePlaceOfTheLongestSilentOfTheAddre
     EXPECT_EQ(held, static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS));
 }
 
+// The connection taken in last, in a pass before the newcomer's, has had its words read like any
+// other: when it is the silent longest it gives up its place.
+TEST_F(DPlay8Host, TheLastTakenInBeforeTheNewcomersPassGivesWayWhenSilentLongest)
+{
+    const uint16_t port = Port();
+    // Every address at its limit, the last place taken later than the others.
+    Strangers early;
+    for (int address = 2; address < 9; ++address)
+    {
+        early.Open(pool, port, "127.0.0." + std::to_string(address), 4);
+    }
+    early.Open(pool, port, "127.0.0.9", 3);
+    now += 100;
+    Strangers last;
+    last.Open(pool, port, "127.0.0.9", 1);
+    ASSERT_EQ(early.CountHeld() + last.CountHeld(),
+              static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS));
+    // Every other has sent a byte since.
+    now += 100;
+    early.Send({0});
+    WorkAt(now);
+
+    Strangers newcomer;
+    newcomer.Open(pool, port, "127.0.0.20", 1);
+    EXPECT_EQ(last.CountHeld(), 0) << "the silent longest kept its place";
+    EXPECT_EQ(early.CountHeld(), static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS) - 1);
+    EXPECT_EQ(newcomer.CountHeld(), 1);
+}
+
 TEST_F(DPlay8Host, AJoinIsAnsweredBeforeAnyComingInBehindItMayTakeItsPlace)
 {
     const uint16_t port = Port();
