@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -36,6 +39,7 @@
 #include "crt/PFileLock.h"
 #include "crt/PFileName.h"
 #include "game/app/AppHelpers.h"
+#include "game/app/StateDump.h"
 #include "game/rules/Game.h"
 #include "game/rules/GameLog.h"
 #include "game/screens/ScreenLinks.h"
@@ -1161,10 +1165,28 @@ TEST_F(GameAppWaitTest, AFailureDrawingTheClosingsWaitEndsTheProgramOnceTheSaveI
 }
 
 // The note is made at the first wait: each later wait shows its own text in it, and making it
-// leaves the input devices as they were (they are read once the wait is over).
-TEST_F(GameAppWaitTest, EachWaitShowsItsOwnTextAndKeepsTheKeysHeld)
+// leaves the input devices as they were (they are read once the wait is over). A wait tried again
+// and again draws at the frame loop's pace only, and the state dump counts the frames it drew.
+TEST_F(GameAppWaitTest, EachWaitShowsItsOwnTextAtTheDrawPaceAndKeepsTheKeysHeld)
 {
+    const std::string dump = m_program / "state_dump.txt";
+    setenv("SELVAN_STATE_DUMP", dump.c_str(), 1);
+    ArmStateDumpRequest();
+    // The frame count of a dump asked for now, written by the next wait before it draws.
+    const auto frameInDumpOfWait = [&](TestGameApp& a, const char* textKey)
+    {
+        std::raise(SIGUSR1);
+        a.ShowWaiting(textKey);
+        std::ifstream in(dump);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        const size_t at = text.find("\nframe=");
+        return at == std::string::npos ? -1 : std::stoll(text.substr(at + 7));
+    };
     bool keyHeldAfter = false;
+    long long dumpedFrames = 0;
+    size_t waitFrames = 0;
+    size_t pacedFrames = 0;
+    std::chrono::steady_clock::duration pacedTime{};
     app.frames = {[&](TestGameApp& a)
                   {
                       auto* const input = static_cast<ScriptedInput*>(a.Input());
@@ -1172,7 +1194,8 @@ TEST_F(GameAppWaitTest, EachWaitShowsItsOwnTextAndKeepsTheKeysHeld)
                       input->UpdateData();
                       RecordingRenderSystem& rs = *RecordingRenderSystem::FromCore();
                       const size_t texts = rs.texts.size();
-                      a.ShowWaiting(GameApp::WAIT_NETWORK_KEY);
+                      const size_t presents = rs.log.Count("Present");
+                      dumpedFrames = -frameInDumpOfWait(a, GameApp::WAIT_NETWORK_KEY);
                       // The next wait comes after the draw pace: it draws a frame.
                       std::this_thread::sleep_for(GameApp::WAIT_DRAW_INTERVAL);
                       a.ShowWaiting(Doc::WAIT_HIGH_SCORES_KEY);
@@ -1180,12 +1203,27 @@ TEST_F(GameAppWaitTest, EachWaitShowsItsOwnTextAndKeepsTheKeysHeld)
                       {
                           textsDrawn.push_back(rs.texts[i].text);
                       }
+                      const size_t pacedFrom = rs.log.Count("Present");
+                      const auto start = std::chrono::steady_clock::now();
+                      while (pacedTime < 2 * GameApp::WAIT_DRAW_INTERVAL)
+                      {
+                          a.ShowWaiting(Doc::WAIT_HIGH_SCORES_KEY);
+                          pacedTime = std::chrono::steady_clock::now() - start;
+                      }
+                      pacedFrames = rs.log.Count("Present") - pacedFrom;
+                      waitFrames = rs.log.Count("Present") - presents;
+                      dumpedFrames += frameInDumpOfWait(a, Doc::WAIT_HIGH_SCORES_KEY);
                       keyHeldAfter = input->Keyboard()->KeyDown(PInput::KEY_A) != 0;
                       a.Shutdown();
                   }};
     app.Go();
+    unsetenv("SELVAN_STATE_DUMP");
+    std::signal(SIGUSR1, SIG_DFL);
     EXPECT_EQ(textsDrawn, (std::vector<std::string>{NETWORK_TEXT, HIGH_SCORES_TEXT}));
     EXPECT_TRUE(keyHeldAfter);
+    // Frames drawn at the pace lie an interval apart, however slowly the tries came.
+    EXPECT_LE(pacedFrames, static_cast<size_t>(pacedTime / GameApp::WAIT_DRAW_INTERVAL) + 1);
+    EXPECT_EQ(dumpedFrames, static_cast<long long>(waitFrames));
 }
 
 // A wait can come while the window is in the background (a connection completing saves the
