@@ -1196,6 +1196,19 @@ TEST_F(DPlay8Host, AJoinIsAnsweredBeforeAnyComingInBehindItMayTakeItsPlace)
         << "every one behind was taken in, in place of another";
 }
 
+TEST_F(DPlay8Host, ALoneJoinThatSpeaksAtOnceIsAnsweredInThePassThatTakesItIn)
+{
+    const GUID instance = Instance();
+    Strangers joiner;
+    joiner.OpenUnheard(Port(), "127.0.0.2", 1);
+    ASSERT_EQ(joiner.CountOpen(), 1);
+    Join(joiner.At(0), instance);
+    WorkAt(now);
+    const std::vector<dplay8::Frame> frames = Received(joiner.At(0));
+    ASSERT_FALSE(frames.empty()) << "the join waits for the host's next pass";
+    EXPECT_EQ(frames.front().kind, dplay8::FRAME_WELCOME);
+}
+
 TEST_F(DPlay8Host, AHandlerThatClosesThePeerInAPassWithConnectionsWaitingEndsThemAll)
 {
     const auto member = Member();

@@ -79,6 +79,10 @@ TEST_P(NetMatch, AWholeGameEndsInTheSameStateOnEveryComputer)
         winners += host.game.GetPlayer(seat)->place == 1 ? 1 : 0;
     }
     EXPECT_GE(winners, 1) << expected;
+    // A session lost after the game ended makes the match a failure all the same.
+    first.SetSessionLost();
+    EXPECT_FALSE(netmatch::HasGameEnded(first));
+    EXPECT_FALSE(netmatch::PlayToEnd(all, doc, GAME_TIME_LIMIT_MS));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, NetMatch, testing::Values(7u, 2024u));
