@@ -891,6 +891,22 @@ TEST_F(GameAppTest, APackWithoutItsFolderOfLooseFilesIsEnough)
     app.Go();
     EXPECT_TRUE(started);
 }
+// A game's result whose save finds the high-score file locked by another program, which holds
+// the lock it returns: the result waits for the next save. Null when the lock was not taken or
+// the save went through.
+std::unique_ptr<crt::FileLock> FinishAGameWhoseSaveFindsTheFileLocked(TestGameApp& app)
+{
+    Doc& doc = app.GetDocument();
+    doc.HighScores.Insert("Finished", 44, 1, 3, 0);
+    const CString path = UserFilePath(Doc::HIGH_SCORE_FILE, true);
+    auto otherProgram = std::make_unique<crt::FileLock>(path, HighScoreTable::LOCK_WAIT);
+    if (otherProgram->GetState() != crt::FileLock::Held ||
+        doc.HighScores.Save(path, std::chrono::milliseconds(1)) != 0)
+    {
+        return nullptr;
+    }
+    return otherProgram;
+}
 } // namespace
 
 // An option takes effect when the player sets it: a close of the window before any screen wrote
@@ -978,14 +994,8 @@ TEST_F(GameAppTest, AResultASaveCouldNotWriteIsWrittenWhenTheProgramCloses)
         TestGameApp app;
         app.frames = {[&](TestGameApp& a)
                       {
-                          Doc& doc = a.GetDocument();
-                          doc.HighScores.Insert("Finished", 44, 1, 3, 0);
-                          const CString path = UserFilePath(Doc::HIGH_SCORE_FILE, true);
-                          otherProgram =
-                              std::make_unique<crt::FileLock>(path, HighScoreTable::LOCK_WAIT);
-                          ASSERT_EQ(otherProgram->GetState(), crt::FileLock::Held);
-                          EXPECT_EQ(doc.HighScores.Save(path, std::chrono::milliseconds(1)), 0)
-                              << "the lock stayed taken";
+                          otherProgram = FinishAGameWhoseSaveFindsTheFileLocked(a);
+                          ASSERT_NE(otherProgram, nullptr);
                           otherProgram.reset();
                           win32test::InjectCloseRequest(a.GetHwnd());
                       },
@@ -1137,13 +1147,8 @@ TEST_F(GameAppWaitTest, AFailureDrawingTheClosingsWaitEndsTheProgramOnceTheSaveI
     std::unique_ptr<crt::FileLock> otherProgram;
     app.frames = {[&](TestGameApp& a)
                   {
-                      Doc& doc = a.GetDocument();
-                      doc.HighScores.Insert("Finished", 44, 1, 3, 0);
-                      const CString path = UserFilePath(Doc::HIGH_SCORE_FILE, true);
-                      otherProgram =
-                          std::make_unique<crt::FileLock>(path, HighScoreTable::LOCK_WAIT);
-                      ASSERT_EQ(otherProgram->GetState(), crt::FileLock::Held);
-                      ASSERT_EQ(doc.HighScores.Save(path, std::chrono::milliseconds(1)), 0);
+                      otherProgram = FinishAGameWhoseSaveFindsTheFileLocked(a);
+                      ASSERT_NE(otherProgram, nullptr);
                       // The other program lets go as the closing's wait draws its first frame.
                       WatchedScreen::Of(a).drawn = [&]
                       {
