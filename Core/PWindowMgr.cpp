@@ -1,5 +1,6 @@
 #include "Core/PWindowMgr.h"
 
+#include "Core/PConfig.h"
 #include "Core/PCore.h"
 #include "Core/PCoreHelpers.h"
 #include "Core/PEvent.h"
@@ -240,6 +241,16 @@ int PWindowMgr::GetToolTip(const PVector2& point, PString& text, PString& title)
 
 void PWindowMgr::Render()
 {
+    if (!m_sizeChecked)
+    {
+        // The configuration must name the size the engine starts in when no mode is given, even
+        // where the program chooses its own: a file without it is refused at the first frame.
+        // What is drawn follows the real screen, which the options may have sized otherwise.
+        PConfig* const config = PCore::GetInstance().GetConfig();
+        config->GetInt("renderer.width", 1);
+        config->GetInt("renderer.height", 1);
+        m_sizeChecked = true;
+    }
     PRenderSystem* const system = PCore::GetInstance().GetRenderSystem();
     system->SetRenderFlag(PRS_LIGHTING, 0);
     system->SetRenderFlag(PRS_DEPTHTEST, 0);

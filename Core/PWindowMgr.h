@@ -81,6 +81,7 @@ public:
 
     // Draws the windows: an opaque active window that covers the virtual screen alone; otherwise
     // the other windows in list order, a dark veil over the whole screen, then the active window.
+    // The first call requires "renderer.width" and "renderer.height" in the configuration.
     void Render() override;
 
     // The veil over the inactive windows.
@@ -92,6 +93,7 @@ private:
 
     PEventProcessor* m_eventProcessor = nullptr; // not owned
     bool m_hoverStale = false;
+    bool m_sizeChecked = false;
 
     struct Replacement
     {

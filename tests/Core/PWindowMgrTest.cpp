@@ -11,6 +11,7 @@
 #include "Core/PWindow.h"
 #include "support/GuiFixture.h"
 #include "support/ScriptedInput.h"
+#include "support/Thrown.h"
 
 namespace
 {
@@ -84,7 +85,7 @@ TEST_F(PWindowMgrTest, RenderDrawsWhatCanBeSeen)
     EXPECT_EQ(Then(FLAGS_OFF, {"text back", "text dialog", "text later", "FillRect((0"}), Drawn());
 }
 
-// The options choose the display; the configuration file may name another size, or none.
+// The options choose the display; the configuration file may name another size.
 TEST_F(PWindowMgrTest, TheVeilCoversTheWholeDisplayWhateverSizeTheConfigurationNames)
 {
     struct Case
@@ -102,7 +103,8 @@ TEST_F(PWindowMgrTest, TheVeilCoversTheWholeDisplayWhateverSizeTheConfigurationN
          "FillRect((0, 0, 800, 600), (0, 0, 0, 0.48))"},
         {2048, 1536, "renderer.width = \"1280\"\nrenderer.height = \"1024\"\n",
          "FillRect((0, 0, 2048, 1536), (0, 0, 0, 0.48))"},
-        {1280, 1024, "", "FillRect((0, 0, 1280, 1024), (0, 0, 0, 0.48))"},
+        {1280, 1024, "renderer.width = \"1024\"\nrenderer.height = \"768\"\n",
+         "FillRect((0, 0, 1280, 1024), (0, 0, 0, 0.48))"},
     };
     new Marked(root.get(), "small", PRect(0, 0, 100, 100));
     PConfig& config = *PCore::GetInstance().GetConfig();
@@ -117,6 +119,17 @@ TEST_F(PWindowMgrTest, TheVeilCoversTheWholeDisplayWhateverSizeTheConfigurationN
         root->Render();
         EXPECT_EQ(std::vector<std::string>{c.veil}, rs->log.Named("FillRect"));
     }
+}
+
+TEST_F(PWindowMgrTest, TheConfigurationMustNameTheScreenSize)
+{
+    PConfig& config = *PCore::GetInstance().GetConfig();
+    config.Clear();
+    config.AddOpt("renderer.width", "1024", 1);
+    EXPECT_EQ("Required option (renderer.height) not defined!",
+              ThrownMessage([&] { root->Render(); }));
+    config.AddOpt("renderer.height", "768", 1);
+    root->Render();
 }
 
 // Only a window over the whole virtual screen hides what lies behind it, whatever size the

@@ -1,8 +1,8 @@
 // A fresh engine core for GUI tests: the recording render system (with its fixed-metric fonts), a
-// file system with one memory archive, and a root window manager registered with the core's event
-// processor, followed by a recorder of every delivered event. Events are fed to the processor's
-// low-level queue as the input object would and delivered by Frame(). The platform's keyboard
-// state is reset afterwards.
+// file system with one memory archive, the configuration the window manager needs, and a root
+// window manager registered with the core's event processor, followed by a recorder of every
+// delivered event. Events are fed to the processor's low-level queue as the input object would
+// and delivered by Frame(). The platform's keyboard state is reset afterwards.
 #pragma once
 
 #include <memory>
@@ -44,6 +44,8 @@ protected:
         processor = core.GetEventProcessor();
         archive = new MemoryArchive;
         core.GetVFSMgr()->AddArchive(archive);
+        core.GetConfig()->AddOpt("renderer.width", "1024", 1);
+        core.GetConfig()->AddOpt("renderer.height", "768", 1);
         root = std::make_unique<PWindowMgr>();
         root->SetEventProcessor(processor);
         recorder.Register(*processor);
