@@ -16,6 +16,15 @@ PVector2 PRenderSystem::GetScale() const
     return m_scalingEnabled != 0 ? m_scale : PVector2::UNIT;
 }
 
+RECT PRenderSystem::GetScreenRect() const
+{
+    const PVector2 scale = GetScale();
+    RECT screen{};
+    ::SetRect(&screen, 0, 0, static_cast<int>(VIRTUAL_SCREEN_WIDTH * scale.x),
+              static_cast<int>(VIRTUAL_SCREEN_HEIGHT * scale.y));
+    return screen;
+}
+
 void PRenderSystem::EnableScaling(int enable)
 {
     m_scalingEnabled = enable;

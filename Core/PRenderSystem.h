@@ -173,6 +173,9 @@ public:
     // The scale while scaling is enabled, else (1, 1) whatever scale is stored.
     PVector2 GetScale() const;
     void EnableScaling(int enable);
+    // The whole virtual screen in device pixels (truncated): while scaling is on, the back buffer
+    // the window really has, whatever size the configuration names.
+    RECT GetScreenRect() const;
 
     // The blend operation or factor that a device uses for a SetBlendMode argument: anything
     // outside 1..5 (operations) or 1..13 (factors) counts as 1.

@@ -241,22 +241,27 @@ int PWindowMgr::GetToolTip(const PVector2& point, PString& text, PString& title)
 
 void PWindowMgr::Render()
 {
-    if (!m_screenRead)
+    if (!m_sizeChecked)
     {
+        // The configuration must name the size the engine starts in when no mode is given, even
+        // where the program chooses its own: a file without it is refused at the first frame.
+        // What is drawn follows the real screen, which the options may have sized otherwise.
         PConfig* const config = PCore::GetInstance().GetConfig();
-        m_screenWidth = config->GetInt("renderer.width", 1);
-        m_screenHeight = config->GetInt("renderer.height", 1);
-        m_screenRead = true;
+        config->GetInt("renderer.width", 1);
+        config->GetInt("renderer.height", 1);
+        m_sizeChecked = true;
     }
     PRenderSystem* const system = PCore::GetInstance().GetRenderSystem();
     system->SetRenderFlag(PRS_LIGHTING, 0);
     system->SetRenderFlag(PRS_DEPTHTEST, 0);
     system->SetRenderFlag(PRS_DEPTHWRITE, 0);
 
+    // Windows are laid out on the virtual screen, which the scale stretches over the whole
+    // window: the size the configuration names need not be the one the options chose.
     PControl* const active = GetFocus();
     const bool coversScreen = active != nullptr && (active->GetState() & PCS_OPAQUE) != 0 &&
-                              active->GetRect().GetWidth() >= static_cast<float>(m_screenWidth) &&
-                              active->GetRect().GetHeight() >= static_cast<float>(m_screenHeight);
+                              active->GetRect().GetWidth() >= VIRTUAL_SCREEN_WIDTH &&
+                              active->GetRect().GetHeight() >= VIRTUAL_SCREEN_HEIGHT;
     if (!coversScreen)
     {
         PArraySTL<PControl*>& windows = GetDescendants();
@@ -269,11 +274,7 @@ void PWindowMgr::Render()
         }
         if (!windows.IsEmpty())
         {
-            const PVector2 scale = system->GetScale();
-            RECT veil{};
-            ::SetRect(&veil, 0, 0, static_cast<int>(static_cast<float>(m_screenWidth) * scale.x),
-                      static_cast<int>(static_cast<float>(m_screenHeight) * scale.y));
-            system->FillRect(veil, PRGBA(0.0f, 0.0f, 0.0f, VEIL_ALPHA));
+            system->FillRect(system->GetScreenRect(), PRGBA(0.0f, 0.0f, 0.0f, VEIL_ALPHA));
         }
     }
     if (active != nullptr)

@@ -79,9 +79,9 @@ public:
     // The active window's tool tip; 0 without one.
     int GetToolTip(const PVector2& point, PString& text, PString& title) override;
 
-    // Draws the windows: an opaque active window that covers the configured screen alone;
-    // otherwise the other windows in list order, a dark veil over them, then the active window.
-    // The first call reads "renderer.width" and "renderer.height" (required).
+    // Draws the windows: an opaque active window that covers the virtual screen alone; otherwise
+    // the other windows in list order, a dark veil over the whole screen, then the active window.
+    // The first call requires "renderer.width" and "renderer.height" in the configuration.
     void Render() override;
 
     // The veil over the inactive windows.
@@ -93,9 +93,7 @@ private:
 
     PEventProcessor* m_eventProcessor = nullptr; // not owned
     bool m_hoverStale = false;
-    bool m_screenRead = false;
-    uint32_t m_screenWidth = 0;
-    uint32_t m_screenHeight = 0;
+    bool m_sizeChecked = false;
 
     struct Replacement
     {

@@ -1,12 +1,10 @@
 #include "game/app/WaitNote.h"
 
-#include "Core/PConfig.h"
 #include "Core/PCore.h"
 #include "Core/PMessageBox.h"
 #include "Core/PRenderSystem.h"
 #include "Core/PWindowMgr.h"
 #include "game/app/AppHelpers.h"
-#include "win32/Win32Types.h"
 
 WaitNote::WaitNote(const char* textKey)
     : m_layer(std::make_unique<PWindowMgr>()), m_note(MakeWaitNote(m_layer.get(), NAME, textKey))
@@ -26,14 +24,7 @@ void WaitNote::Render(const char* textKey)
     {
         text->SetTextKey(textKey);
     }
-    // The screen in virtual units, as the windows lay it out.
-    PConfig& config = *core.GetConfig();
-    const PVector2 scale = system.GetScale();
-    RECT veil{};
-    ::SetRect(&veil, 0, 0,
-              static_cast<int>(static_cast<float>(config.GetInt("renderer.width", 1)) * scale.x),
-              static_cast<int>(static_cast<float>(config.GetInt("renderer.height", 1)) * scale.y));
-    system.FillRect(veil, PRGBA(0.0f, 0.0f, 0.0f, VEIL_ALPHA));
+    system.FillRect(system.GetScreenRect(), PRGBA(0.0f, 0.0f, 0.0f, VEIL_ALPHA));
     // The note alone: its layer would lay the veil of an inactive window under it as well.
     system.SetRenderFlag(PRS_LIGHTING, 0);
     system.SetRenderFlag(PRS_DEPTHTEST, 0);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "Core/PConfig.h"
 #include "Core/PInput.h"
 #include "Core/PWindow.h"
@@ -81,29 +85,73 @@ TEST_F(PWindowMgrTest, RenderDrawsWhatCanBeSeen)
     EXPECT_EQ(Then(FLAGS_OFF, {"text back", "text dialog", "text later", "FillRect((0"}), Drawn());
 }
 
-TEST_F(PWindowMgrTest, VeilCoversTheConfiguredScreenInScaledUnits)
+// The options choose the display; the configuration file may name another size.
+TEST_F(PWindowMgrTest, TheVeilCoversTheWholeDisplayWhateverSizeTheConfigurationNames)
 {
-    rs->UseDisplay(2048, 1536);
+    struct Case
+    {
+        uint32_t displayWidth, displayHeight;
+        const char* configured; // the configuration's lines
+        const char* veil;
+    };
+    const Case cases[] = {
+        {1024, 768, "renderer.width = \"800\"\nrenderer.height = \"600\"\n",
+         "FillRect((0, 0, 1024, 768), (0, 0, 0, 0.48))"},
+        {800, 600, "renderer.width = \"800\"\nrenderer.height = \"600\"\n",
+         "FillRect((0, 0, 800, 600), (0, 0, 0, 0.48))"},
+        {800, 600, "renderer.width = \"1024\"\nrenderer.height = \"768\"\n",
+         "FillRect((0, 0, 800, 600), (0, 0, 0, 0.48))"},
+        {2048, 1536, "renderer.width = \"1280\"\nrenderer.height = \"1024\"\n",
+         "FillRect((0, 0, 2048, 1536), (0, 0, 0, 0.48))"},
+        {1280, 1024, "renderer.width = \"1024\"\nrenderer.height = \"768\"\n",
+         "FillRect((0, 0, 1280, 1024), (0, 0, 0, 0.48))"},
+    };
     new Marked(root.get(), "small", PRect(0, 0, 100, 100));
-    root->Render();
-    EXPECT_EQ(std::vector<std::string>{"FillRect((0, 0, 2048, 1536), (0, 0, 0, 0.48))"},
-              rs->log.Named("FillRect"));
+    PConfig& config = *PCore::GetInstance().GetConfig();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.displayWidth) + " " + c.configured);
+        config.Clear();
+        config.LoadFromBuffer(reinterpret_cast<const uint8_t*>(c.configured),
+                              static_cast<uint32_t>(std::strlen(c.configured)));
+        rs->UseDisplay(c.displayWidth, c.displayHeight);
+        rs->log.Clear();
+        root->Render();
+        EXPECT_EQ(std::vector<std::string>{c.veil}, rs->log.Named("FillRect"));
+    }
 }
 
-TEST_F(PWindowMgrTest, ScreenSizeIsRequiredAndReadOnce)
+TEST_F(PWindowMgrTest, TheConfigurationMustNameTheScreenSize)
 {
     PConfig& config = *PCore::GetInstance().GetConfig();
     config.Clear();
     config.AddOpt("renderer.width", "1024", 1);
     EXPECT_EQ("Required option (renderer.height) not defined!",
               ThrownMessage([&] { root->Render(); }));
-
     config.AddOpt("renderer.height", "768", 1);
-    new Marked(root.get(), "full", PRect(0, 0, 1024, 768));
     root->Render();
-    // Read once: a larger configured screen later changes nothing.
-    config.AddOpt("renderer.width", "4000", 1);
-    EXPECT_EQ(Then(FLAGS_OFF, {"text full"}), Drawn());
+}
+
+// Only a window over the whole virtual screen hides what lies behind it, whatever size the
+// configuration names.
+TEST_F(PWindowMgrTest, AnOpaqueWindowHidesTheOthersOnlyOverTheWholeScreen)
+{
+    PConfig& config = *PCore::GetInstance().GetConfig();
+    config.AddOpt("renderer.width", "800", 1);
+    config.AddOpt("renderer.height", "600", 1);
+    new Marked(root.get(), "back", PRect(0, 0, 1024, 768));
+    auto* const front = new Marked(root.get(), "front", PRect(0, 0, 800, 600));
+    EXPECT_EQ(Then(FLAGS_OFF, {"text back", "FillRect((0", "text front"}), Drawn())
+        << "800 x 600 of the virtual screen leaves the rest to see";
+
+    front->GetRect() = PRect(0, 0, 1024, 767);
+    EXPECT_EQ(Then(FLAGS_OFF, {"text back", "FillRect((0", "text front"}), Drawn())
+        << "one row short";
+    front->GetRect() = PRect(0, 0, 1023, 768);
+    EXPECT_EQ(Then(FLAGS_OFF, {"text back", "FillRect((0", "text front"}), Drawn())
+        << "one column short";
+    front->GetRect() = PRect(0, 0, 1024, 768);
+    EXPECT_EQ(Then(FLAGS_OFF, {"text front"}), Drawn());
 }
 
 TEST_F(PWindowMgrTest, EventsGoToTheActiveWindowOnly)

@@ -634,21 +634,51 @@ TEST_F(GameAppTest, ALostSessionOfARunningGameIsShownAtOnceOverTheActiveWindow)
     }
 }
 
+// The options choose the display, whatever size a player's configuration names; the screens
+// and their veils cover the window that is made.
 TEST_F(GameAppTest, TheDisplayModeComesFromTheOptions)
 {
-    GetOptions()->resolution = 2;
-    TestGameApp app;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    app.frames = {[&](TestGameApp& a)
-                  {
-                      width = PCore::GetInstance().GetRenderWindow()->GetWidth();
-                      height = PCore::GetInstance().GetRenderWindow()->GetHeight();
-                      a.Shutdown();
-                  }};
-    app.Go();
-    EXPECT_EQ(width, 1152u);
-    EXPECT_EQ(height, 864u);
+    struct Case
+    {
+        int resolution;
+        const char* playersFile; // null: none
+        uint32_t width, height;
+    };
+    const Case cases[] = {
+        {2, nullptr, 1152, 864},
+        {1, "renderer.width = \"800\"\nrenderer.height = \"600\"\n", 1024, 768},
+        {0, "renderer.width = \"1280\"\nrenderer.height = \"1024\"\n", 800, 600},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.resolution);
+        StartAfresh();
+        std::filesystem::remove(m_user / "QelLib.cfg");
+        if (c.playersFile != nullptr)
+        {
+            WriteBytes(m_user / "QelLib.cfg", c.playersFile);
+        }
+        GetOptions()->resolution = c.resolution;
+        TestGameApp app;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        RECT screen{};
+        app.frames = {[&](TestGameApp& a)
+                      {
+                          PCore& core = PCore::GetInstance();
+                          width = core.GetRenderWindow()->GetWidth();
+                          height = core.GetRenderWindow()->GetHeight();
+                          screen = core.GetRenderSystem()->GetScreenRect();
+                          a.Shutdown();
+                      }};
+        app.Go();
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        EXPECT_EQ(screen.left, 0);
+        EXPECT_EQ(screen.top, 0);
+        EXPECT_EQ(screen.right, static_cast<LONG>(c.width));
+        EXPECT_EQ(screen.bottom, static_cast<LONG>(c.height));
+    }
 }
 
 TEST_F(GameAppTest, TheCursorTrailExistsOnlyWhenTheConfigurationAsksForIt)

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Core/PCore.h"
 #include "Core/PFont.h"
@@ -22,6 +24,7 @@
 #include "Core/PView.h"
 #include "Core/PWindowMgr.h"
 #include "ShotFixture.h"
+#include "game/app/AppHelpers.h"
 #include "game/app/StoredNames.h"
 #include "game/rules/NameCodePage.h"
 #include "game/screens/board/MenuFinish.h"
@@ -86,6 +89,21 @@ struct ResultsDisplay
 };
 const ResultsDisplay RESULTS_DISPLAYS[] = {{800, 600}, {1024, 768}};
 
+// The game's own configuration, then a player's that names the smaller display while the options
+// keep theirs.
+struct ResultsConfig
+{
+    const char* suffix;
+    const char* lines;
+};
+const ResultsConfig RESULTS_CONFIGS[] = {
+    {"", ""}, {"-cfg800", "renderer.width = \"800\"\nrenderer.height = \"600\"\n"}};
+
+// Virtual points of the board beside the results window and the message box, out to the screen's
+// right and bottom edges (beyond 800 x 600 of it).
+const std::vector<std::pair<int, int>> BOARD_VEILED_POINTS = {
+    {60, 60}, {1010, 100}, {1010, 700}, {300, 760}};
+
 // The results grid's columns on the virtual screen: the window at (122, 123), the grid at
 // (156, 38) in it, columns 113 wide; a name is written in the band above the first figures.
 constexpr int COLUMNS_LEFT = 122 + 156;
@@ -98,6 +116,7 @@ class ResultsShotTest : public ShotFixture
 protected:
     void TearDown() override
     {
+        app.reset();
         root.reset();
         game.reset();
         PCore::GetInstance().GetSceneMgr()->SetRenderSystem(nullptr);
@@ -121,11 +140,12 @@ protected:
         return light;
     }
 
-    // Starts the display and the language anew, with a five-seat game of the language's names
-    // mid-way and an empty screen; false when the archives are not built.
+    // Starts the display, the program and the language anew, with a five-seat game of the
+    // language's names mid-way and an empty screen; false when the archives are not built.
     bool StartIn(const ResultsLanguage& language, const ResultsDisplay& display,
                  std::initializer_list<const char*> packs)
     {
+        app.reset();
         root.reset();
         game.reset();
         if (renderer != nullptr)
@@ -137,6 +157,7 @@ protected:
         {
             return false;
         }
+        app = std::make_unique<BareApp>();
         PControl::mLangMgr.Destroy();
         PControl::mLangMgr.SetCurrentLang(PControl::mLangMgr.AddLangFile(language.file));
         PFontObjMgr::DefaultCharset = language.charset;
@@ -162,26 +183,34 @@ protected:
                "x" + std::to_string(display.height) + ".png";
     }
 
-    // Draws a few frames (the board fades in from black once it has been drawn) and writes the
-    // picture.
-    rendershot::Picture Shoot(const std::string& name)
+    // Draws a few frames of the windows (the board fades in from black once it has been drawn)
+    // and reads the picture.
+    rendershot::Picture Draw(PWindowMgr& windows)
     {
         PRenderSystem& system = renderer->System();
         for (int frame = 0; frame < 3; ++frame)
         {
             system.Clear(PRGBA::BLACK);
             system.BeginScene();
-            root->Render();
+            windows.Render();
             system.EndScene();
-            root->OnLoop(1000.0f);
+            windows.OnLoop(1000.0f);
         }
+        return renderer->Read();
+    }
+    // The same, written under the name.
+    rendershot::Picture Shoot(const std::string& name, PWindowMgr* windows = nullptr)
+    {
+        Draw(windows != nullptr ? *windows : *root);
         return Write(name);
     }
 
     std::unique_ptr<AITestGame> game;
     std::unique_ptr<PWindowMgr> root;
     UserFolder user;
-    BareApp app;
+    // Made anew for each start, as the program starts: its windows are those a screen opens a
+    // message box over.
+    std::unique_ptr<BareApp> app;
 };
 
 TEST_F(ResultsShotTest, FiveLongNamesStayInTheirColumnsInEveryLanguageAtBothSizes)
@@ -255,6 +284,48 @@ TEST_F(ResultsShotTest, TheBoardTheHighScoresAndThe3DScreenShowTheSameLongNames)
             Shoot(ShotName("menu3d", language, display));
             root.reset();
             core.GetSceneMgr()->SetRenderSystem(nullptr);
+        }
+    }
+}
+
+// Behind the results and behind a message box the whole window darkens, with the game's
+// configuration and with a player's that names 800 x 600 while the options choose the display.
+TEST_F(ResultsShotTest, TheResultsAndAMessageBoxVeilTheWholeWindowWhateverSizeTheConfigNames)
+{
+    for (const ResultsLanguage& language : RESULTS_LANGUAGES)
+    {
+        for (const ResultsDisplay& display : RESULTS_DISPLAYS)
+        {
+            for (const ResultsConfig& config : RESULTS_CONFIGS)
+            {
+                if (!StartIn(language, display, {"Preload.paq", "Selvan.paq"}))
+                {
+                    GTEST_SKIP() << "the game's archives are not built";
+                }
+                AddConfigLines(config.lines);
+                game->game->gameOver = 1;
+                game->game->ComputeFinalScores();
+                new SelvanBoard(root.get());
+                const rendershot::Picture board = Draw(*root);
+                new MenuFinish(root.get(), 0);
+                std::string name = ShotName("veil-results", language, display);
+                name.insert(name.size() - 4, config.suffix);
+                SCOPED_TRACE(name);
+                ExpectVeiled(board, Shoot(name), PWindowMgr::VEIL_ALPHA, BOARD_VEILED_POINTS);
+                root.reset();
+
+                // The board's question whether to quit, over the program's windows as its back
+                // button opens it.
+                PWindowMgr& windows = *app->GetWindowMgr();
+                new SelvanBoard(&windows);
+                const rendershot::Picture bare = Draw(windows);
+                ShowMessageBox("QuitDlg", "Quit", true, true, 0);
+                name = ShotName("veil-quit", language, display);
+                name.insert(name.size() - 4, config.suffix);
+                SCOPED_TRACE(name);
+                ExpectVeiled(bare, Shoot(name, &windows), PWindowMgr::VEIL_ALPHA,
+                             BOARD_VEILED_POINTS);
+            }
         }
     }
 }

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Core/PArchivePAQ.h"
 #include "Core/PConfig.h"
@@ -68,6 +71,43 @@ protected:
         std::string error;
         EXPECT_TRUE(rendershot::WritePng(picture, path, error)) << error;
         return picture;
+    }
+
+    // The player's configuration beside their saves adds its lines over the game's own, as the
+    // program loads it.
+    static void AddConfigLines(const std::string& lines)
+    {
+        PCore::GetInstance().GetConfig()->LoadFromBuffer(
+            reinterpret_cast<const uint8_t*>(lines.data()), static_cast<uint32_t>(lines.size()));
+    }
+
+    // At each virtual point the screen shows through the veil, once: each colour of the bare
+    // picture at the share of its light the veil lets through. A point dark already in the bare
+    // picture would show nothing, and fails.
+    static void ExpectVeiled(const rendershot::Picture& bare, const rendershot::Picture& veiled,
+                             float alpha, const std::vector<std::pair<int, int>>& points)
+    {
+        // Off by the rounding of a blend or two.
+        constexpr int SLACK = 3;
+        // Bright enough that the veil darkens it well past the slack.
+        constexpr int LIT = 40;
+        const float scale = static_cast<float>(bare.width) / 1024.0f;
+        for (const auto& [x, y] : points)
+        {
+            const auto px = static_cast<uint32_t>(static_cast<float>(x) * scale);
+            const auto py = static_cast<uint32_t>(static_cast<float>(y) * scale);
+            int lit = 0;
+            for (const int shift : {16, 8, 0})
+            {
+                const auto channel = [&](const rendershot::Picture& picture)
+                { return static_cast<int>(picture.At(px, py) >> shift & 0xffu); };
+                lit = std::max(lit, channel(bare));
+                EXPECT_NEAR(channel(veiled), static_cast<float>(channel(bare)) * (1.0f - alpha),
+                            SLACK)
+                    << "at " << x << "," << y;
+            }
+            EXPECT_GT(lit, LIT) << "nothing to see at " << x << "," << y;
+        }
     }
 
     std::unique_ptr<rendershot::HeadlessRenderer> renderer;

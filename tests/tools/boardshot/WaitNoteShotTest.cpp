@@ -1,8 +1,9 @@
 // What the program shows while it waits on something outside it, in each language at 800 x 600
-// and 1024 x 768, written as PNG files for a person to look at: the lobby of a joining player, the
-// screen a close of the network leaves from, under the note of each wait. The pictures are
-// "wait-<key>-<language>-<width>x<height>.png" in the folder named by QEL_SHOT_DIR (else the
-// build's). That every note's text fits its box is measured in data_tests (TextFitTest).
+// and 1024 x 768, with the game's configuration and with a player's that names 800 x 600, written
+// as PNG files for a person to look at: the lobby of a joining player, the screen a close of the
+// network leaves from, under the note of each wait. The pictures are
+// "wait-<key>-<language>-<width>x<height>[-cfg800].png" in the folder named by QEL_SHOT_DIR (else
+// the build's). That every note's text fits its box is measured in data_tests (TextFitTest).
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Core/PFont.h"
 #include "Core/PRenderSystem.h"
@@ -52,8 +54,19 @@ const char* const WAIT_KEYS[] = {GameApp::WAIT_NETWORK_KEY, Doc::WAIT_HIGH_SCORE
 constexpr int TEXT_LEFT = 250 + 24, TEXT_TOP = 250 + 22, TEXT_RIGHT = 250 + 500,
               TEXT_BOTTOM = 250 + 208;
 
-// Virtual points of the lobby around the note's box.
-constexpr std::pair<int, int> VEILED_POINTS[] = {{50, 50}, {500, 150}, {900, 150}, {500, 700}};
+// Virtual points of the lobby around the note's box, out to the screen's right and bottom edges.
+const std::vector<std::pair<int, int>> VEILED_POINTS = {{50, 50},   {500, 150}, {900, 150},
+                                                        {500, 700}, {1020, 80}, {440, 764}};
+
+// The game's own configuration, then a player's that names the smaller display while the options
+// keep theirs.
+struct NoteConfig
+{
+    const char* suffix;
+    const char* lines;
+};
+const NoteConfig NOTE_CONFIGS[] = {
+    {"", ""}, {"-cfg800", "renderer.width = \"800\"\nrenderer.height = \"600\"\n"}};
 
 class WaitNoteShotTest : public ShotFixture
 {
@@ -83,76 +96,61 @@ protected:
         return light;
     }
 
-    // Beside the note the screen shows through the veil, once: each colour of the bare screen
-    // at the veil's share of its light.
-    static void ExpectVeiled(const rendershot::Picture& bare, const rendershot::Picture& veiled,
-                             float scale)
-    {
-        // Off by the rounding of a blend or two.
-        constexpr int SLACK = 3;
-        const float through = 1.0f - WaitNote::VEIL_ALPHA;
-        for (const auto& [x, y] : VEILED_POINTS)
-        {
-            const auto px = static_cast<uint32_t>(static_cast<float>(x) * scale);
-            const auto py = static_cast<uint32_t>(static_cast<float>(y) * scale);
-            for (const int shift : {16, 8, 0})
-            {
-                const auto channel = [&](const rendershot::Picture& picture)
-                { return static_cast<int>(picture.At(px, py) >> shift & 0xffu); };
-                EXPECT_NEAR(channel(veiled), static_cast<float>(channel(bare)) * through, SLACK)
-                    << "at " << x << "," << y;
-            }
-        }
-    }
-
     std::unique_ptr<PWindowMgr> root;
     UserFolder user;
     BareApp app;
 };
 
+// A player's configuration naming another size changes nothing: the veil covers the whole
+// window the options chose.
 TEST_F(WaitNoteShotTest, TheNoteOfEachWaitShowsOverTheLobbyInEveryLanguageAtBothSizes)
 {
     for (const NoteLanguage& language : NOTE_LANGUAGES)
     {
         for (const NoteDisplay& display : NOTE_DISPLAYS)
         {
-            root.reset();
-            if (renderer != nullptr)
+            for (const NoteConfig& config : NOTE_CONFIGS)
             {
-                Stop();
-            }
-            if (!Start({"Preload.paq", "Selvan.paq"}, display.width, display.height))
-            {
-                GTEST_SKIP() << "the game's archives are not built";
-            }
-            PControl::mLangMgr.Destroy();
-            PControl::mLangMgr.SetCurrentLang(PControl::mLangMgr.AddLangFile(language.file));
-            PFontObjMgr::DefaultCharset = language.charset;
-            root = std::make_unique<PWindowMgr>();
-            AITestGame game(3);
-            JoiningLobby lobby(root.get(), game.doc, language.codePage);
-            PRenderSystem& system = renderer->System();
-            system.Clear(PRGBA::DARKGRAY);
-            system.BeginScene();
-            root->Render();
-            system.EndScene();
-            const rendershot::Picture bare = renderer->Read();
-            WaitNote note(WAIT_KEYS[0]);
-            for (const char* key : WAIT_KEYS)
-            {
-                SCOPED_TRACE(std::string(key) + " " + language.code + " " +
-                             std::to_string(display.width));
+                root.reset();
+                if (renderer != nullptr)
+                {
+                    Stop();
+                }
+                if (!Start({"Preload.paq", "Selvan.paq"}, display.width, display.height))
+                {
+                    GTEST_SKIP() << "the game's archives are not built";
+                }
+                AddConfigLines(config.lines);
+                PControl::mLangMgr.Destroy();
+                PControl::mLangMgr.SetCurrentLang(PControl::mLangMgr.AddLangFile(language.file));
+                PFontObjMgr::DefaultCharset = language.charset;
+                root = std::make_unique<PWindowMgr>();
+                AITestGame game(3);
+                JoiningLobby lobby(root.get(), game.doc, language.codePage);
+                PRenderSystem& system = renderer->System();
                 system.Clear(PRGBA::DARKGRAY);
                 system.BeginScene();
                 root->Render();
-                note.Render(key);
                 system.EndScene();
-                const rendershot::Picture picture = Write(
-                    std::string("wait-") + key + "-" + language.code + "-" +
-                    std::to_string(display.width) + "x" + std::to_string(display.height) + ".png");
-                EXPECT_GT(LightPixelsIn(picture, system.GetScale().x), 0)
-                    << "the note's text is drawn";
-                ExpectVeiled(bare, picture, system.GetScale().x);
+                const rendershot::Picture bare = renderer->Read();
+                WaitNote note(WAIT_KEYS[0]);
+                for (const char* key : WAIT_KEYS)
+                {
+                    const std::string name = std::string("wait-") + key + "-" + language.code +
+                                             "-" + std::to_string(display.width) + "x" +
+                                             std::to_string(display.height) + config.suffix +
+                                             ".png";
+                    SCOPED_TRACE(name);
+                    system.Clear(PRGBA::DARKGRAY);
+                    system.BeginScene();
+                    root->Render();
+                    note.Render(key);
+                    system.EndScene();
+                    const rendershot::Picture picture = Write(name);
+                    EXPECT_GT(LightPixelsIn(picture, system.GetScale().x), 0)
+                        << "the note's text is drawn";
+                    ExpectVeiled(bare, picture, WaitNote::VEIL_ALPHA, VEILED_POINTS);
+                }
             }
         }
     }
