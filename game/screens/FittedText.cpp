@@ -132,16 +132,18 @@ bool TwoLines(const PFontObjMgr& fonts, const std::string& text, float width,
 void FilledLines(const PFontObjMgr& fonts, const std::string& text, float width,
                  screens::FittedLines& lines)
 {
-    size_t length = 0;
-    while (length < text.size() &&
-           screens::TextWidth(fonts, text.substr(0, length + 1).c_str()) <= width)
+    size_t filled = 0;
+    while (filled < text.size() &&
+           screens::TextWidth(fonts, text.substr(0, filled + 1).c_str()) <= width)
     {
-        ++length;
+        ++filled;
     }
-    size_t secondStart = length;
+    size_t length = filled;
+    size_t secondStart = filled;
+    // The breaks come in the text's order: the last that the filled line reaches is taken.
     for (const Break& at : Breaks(text))
     {
-        if (at.firstLength <= length)
+        if (at.firstLength <= filled)
         {
             secondStart = at.secondStart;
             length = at.firstLength;

@@ -51,6 +51,61 @@ TEST(AIDecideTradeTest, TradingPostRouteFollowsItsRating)
     EXPECT_EQ(t.game->tradingHouse[1], -1);
 }
 
+// The weaker levels draw their sale from the options sorted best first: the drawn option's good
+// goes the drawn option's way, the trading house or the Trading Post, whatever the best option's.
+TEST(AIDecideTradeTest, ADrawnSaleGoesTheWayOfTheDrawnOption)
+{
+    // A draw of 0.2: a Beginner's third option, an Amateur's second.
+    constexpr int FIFTH_DRAW = 6553;
+    // A draw of 0: a Beginner takes the option a second draw names, an Amateur his third.
+    constexpr int ZERO_DRAW = 0;
+    constexpr CPickParameters AMATEUR_PICK = LevelPickParameters[SeatAiAmateur];
+    enum class Way
+    {
+        House,
+        Post
+    };
+    const struct
+    {
+        const char* what;
+        CPickParameters pick;
+        std::deque<int> draws;
+        int32_t good;
+        Way way;
+    } cases[] = {
+        {"beginner, second option", BEGINNER_PICK, {SECOND_OPTION_DRAW}, GoodSugar, Way::Post},
+        {"beginner, third option", BEGINNER_PICK, {FIFTH_DRAW}, GoodSugar, Way::House},
+        {"beginner, any option: the fourth", BEGINNER_PICK, {ZERO_DRAW, 3}, GoodCorn, Way::Post},
+        {"amateur, second option", AMATEUR_PICK, {FIFTH_DRAW}, GoodSugar, Way::Post},
+        {"amateur, third option", AMATEUR_PICK, {ZERO_DRAW}, GoodSugar, Way::House},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AITestGame t(3);
+        ScriptedAI ai;
+        Player* seat = TurnOfSeatOne(t, RoleTrader);
+        t.GiveBuilding(1, TradingPost, 1);
+        seat->goods[GoodCorn] = 1;
+        seat->goods[GoodSugar] = 1;
+        // Best first: corn to the house, sugar to the post, sugar to the house, corn to the post.
+        ai.sale = {{{-1, 0}, -1.0f},
+                   {{GoodCorn, 0}, 0.9f},
+                   {{GoodSugar, 1}, 0.5f},
+                   {{GoodSugar, 0}, 0.3f},
+                   {{GoodCorn, 1}, 0.1f}};
+        const int32_t supply = t.game->goodsSupply[c.good];
+        const ScriptedDraws draws(c.draws);
+        ai.TakeTurn(c.pick.p1, c.pick.p2, c.pick.p3);
+        for (const int32_t good : {GoodCorn, GoodSugar})
+        {
+            EXPECT_EQ(seat->goods[good], good == c.good ? 0 : 1) << "good " << good;
+        }
+        EXPECT_EQ(t.game->tradingHouse[0], c.way == Way::House ? c.good : -1);
+        EXPECT_EQ(t.game->goodsSupply[c.good], supply + (c.way == Way::Post ? 1 : 0));
+    }
+}
+
 TEST(AIDecideTradeTest, GoodsThatFitACargoShipNeverGoToTheWharf)
 {
     AITestGame t(3);

@@ -1110,12 +1110,56 @@ protected:
         app.Go();
     }
 
+    // The application hosts a session, the player joins it through a line of that rate, and the
+    // host sends the player MESSAGES messages of MESSAGE_BYTES each: what the line has not carried
+    // yet waits for the session's close. Gives the line.
+    static std::unique_ptr<nettest::SlowRelay>
+    SendBehindASlowLine(TestGameApp& a, NetSession& player, double bytesPerSecond)
+    {
+        NetSession& host = a.GetSession();
+        EXPECT_EQ(host.Host("Waiting", 1), 1);
+        auto line = std::make_unique<nettest::SlowRelay>(
+            bytesPerSecond, static_cast<uint16_t>(host.GetListenPort()));
+        const auto until = std::chrono::steady_clock::now() + LIMIT;
+        const auto pumpUntil = [&](const std::function<bool()>& done)
+        {
+            while (!done() && std::chrono::steady_clock::now() < until)
+            {
+                host.Pump();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return done();
+        };
+        if (player.CreatePeer(1) != 1 || player.CreateDeviceAddress() != 1 ||
+            player.EnumHosts(line->Address().c_str()) != 1 ||
+            !pumpUntil([&] { return player.GetHostCount() == 1; }) || player.ConnectTo(0) != 1 ||
+            !pumpUntil([&] { return player.GetLocalPlayerId() != 0; }))
+        {
+            ADD_FAILURE() << "the player did not join through the line";
+            return line;
+        }
+        const std::vector<BYTE> message(MESSAGE_BYTES, 'm');
+        for (int i = 0; i < MESSAGES; ++i)
+        {
+            EXPECT_EQ(host.Send(message.data(), static_cast<DWORD>(message.size()),
+                                player.GetLocalPlayerId()),
+                      1);
+        }
+        return line;
+    }
+
     // The frames a wait lasts at least in these tests: the test ends it once they were drawn.
     static constexpr int FRAMES = 3;
+    static constexpr int MESSAGES = 4;
+    static constexpr size_t MESSAGE_BYTES = 8000;
+    // Only tells a hang from an answer.
+    static constexpr auto LIMIT = std::chrono::seconds(60);
     static constexpr const char* NETWORK_TEXT = "Closing the network game";
     static constexpr const char* HIGH_SCORES_TEXT = "Waiting for the file";
 
-    TestGameApp app;
+    // A test may end the application as the program's entry does: before the engine stops.
+    std::unique_ptr<TestGameApp> program = std::make_unique<TestGameApp>();
+    TestGameApp& app = *program;
     int framesDrawn = 0;
     size_t framesShown = 0;
     bool quitAfterWait = false;
@@ -1301,41 +1345,12 @@ TEST_F(GameAppWaitTest, ANoteTheDataCannotMakeInTheBackgroundEndsTheProgramAtThe
 TEST_F(GameAppWaitTest, ACloseHeldByAPlayersSlowLineKeepsTheWindowDrawn)
 {
     constexpr double LINE_BYTES_PER_SECOND = 4 * 1024;
-    constexpr size_t MESSAGES = 4;
-    constexpr size_t MESSAGE_BYTES = 8000;
-    constexpr auto LIMIT = std::chrono::seconds(60);
     std::unique_ptr<nettest::SlowRelay> line;
     NetSession player;
     WhileCounting(
         [&](TestGameApp& a)
         {
-            NetSession& host = a.GetSession();
-            ASSERT_EQ(host.Host("Waiting", 1), 1);
-            line = std::make_unique<nettest::SlowRelay>(
-                LINE_BYTES_PER_SECOND, static_cast<uint16_t>(host.GetListenPort()));
-            ASSERT_EQ(player.CreatePeer(1), 1);
-            ASSERT_EQ(player.CreateDeviceAddress(), 1);
-            ASSERT_EQ(player.EnumHosts(line->Address().c_str()), 1);
-            const auto until = std::chrono::steady_clock::now() + LIMIT;
-            const auto pumpUntil = [&](const std::function<bool()>& done)
-            {
-                while (!done() && std::chrono::steady_clock::now() < until)
-                {
-                    host.Pump();
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
-                return done();
-            };
-            ASSERT_TRUE(pumpUntil([&] { return player.GetHostCount() == 1; }));
-            ASSERT_EQ(player.ConnectTo(0), 1);
-            ASSERT_TRUE(pumpUntil([&] { return player.GetLocalPlayerId() != 0; }));
-            const std::vector<BYTE> message(MESSAGE_BYTES, 'm');
-            for (size_t i = 0; i < MESSAGES; ++i)
-            {
-                ASSERT_EQ(host.Send(message.data(), static_cast<DWORD>(message.size()),
-                                    player.GetLocalPlayerId()),
-                          1);
-            }
+            line = SendBehindASlowLine(a, player, LINE_BYTES_PER_SECOND);
             a.CloseNetwork();
         },
         [&](int frame)
@@ -1351,6 +1366,58 @@ TEST_F(GameAppWaitTest, ACloseHeldByAPlayersSlowLineKeepsTheWindowDrawn)
     EXPECT_EQ(framesShown, static_cast<size_t>(FRAMES));
     EXPECT_EQ(std::count(textsDrawn.begin(), textsDrawn.end(), NETWORK_TEXT), FRAMES);
     EXPECT_FALSE(app.IsNetworkActive());
+}
+
+// A program hosting a network game ends by a failure while a player's line still carries what the
+// host sent: the session closes as the application goes, still giving the line its time, but
+// draws nothing, as the window goes with the application.
+TEST_F(GameAppWaitTest, AProgramEndedByAFailureDrawsNothingWhileItsSessionCloses)
+{
+    constexpr double LINE_BYTES_PER_SECOND = 64 * 1024;
+    std::unique_ptr<nettest::SlowRelay> line;
+    NetSession player;
+    int received = 0;
+    player.SetContext(&received);
+    // The host's messages of the test, whatever else the session sends.
+    player.SetCallbacks({.receive = [](const DPNMSG_RECEIVE* message, NetSession* session)
+                         {
+                             if (message->dwReceiveDataSize == MESSAGE_BYTES)
+                             {
+                                 ++*static_cast<int*>(session->GetContext());
+                             }
+                         }});
+    bool failed = false;
+    int drawnAfterTheFailure = 0;
+    app.frames = {[&](TestGameApp& a)
+                  {
+                      line = SendBehindASlowLine(a, player, LINE_BYTES_PER_SECOND);
+                      WatchedScreen::Of(a).drawn = [&]
+                      {
+                          if (!failed)
+                          {
+                              failed = true;
+                              throw PException(0, "drawing failed", __LINE__, __FILE__);
+                          }
+                          ++drawnAfterTheFailure;
+                      };
+                  },
+                  [](TestGameApp&) { ADD_FAILURE() << "a frame ran after the failed drawing"; }};
+    EXPECT_THROW(app.Go(), PException);
+    ASSERT_TRUE(failed);
+    const RecordingRenderSystem& rs = *RecordingRenderSystem::FromCore();
+    const size_t presents = rs.log.Count("Present");
+    program.reset();
+    EXPECT_EQ(drawnAfterTheFailure, 0);
+    EXPECT_EQ(rs.log.Count("Present"), presents);
+    // The close gave the line its time: the player has every message.
+    const auto until = std::chrono::steady_clock::now() + LIMIT;
+    while (received < MESSAGES && std::chrono::steady_clock::now() < until)
+    {
+        player.Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(received, MESSAGES);
+    player.Close();
 }
 
 // The player's file is read before the language is chosen: the seats' names are shown in the

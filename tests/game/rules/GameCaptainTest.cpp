@@ -139,6 +139,51 @@ TEST(Captain, WharfShipsEveryBarrelOfAGoodOncePerPhase)
     EXPECT_EQ(game.goodsSupply[GoodTobacco], 9);
 }
 
+// A seat that kept its Wharf unused when no ship could take its goods is not out of the next
+// captain phase: once it has shipped there, it still takes the laps its goods call for.
+TEST(Captain, APassInOneCaptainPhaseLeavesTheSeatShippingInTheNext)
+{
+    StartedGame started(3);
+    Game& game = started.game;
+    Player* const ann = started.Seat(0);
+    Give(ann, Wharf);
+    game.TakeGoods(ann, GoodIndigo, 1);
+    game.ships[0].Load(GoodIndigo, game.ships[0].capacity);
+    game.goodsSupply[GoodIndigo] -= game.ships[0].capacity;
+    game.ChooseRole(RoleCaptain);
+    game.StartPhase();
+    ASSERT_EQ(game.CanLoadAnyShip(ann), 0);
+    ASSERT_EQ(game.CanUseWharf(ann), 1);
+    game.EndTurn(); // Ann keeps her Wharf
+    while (game.phase == RoleCaptain)
+    {
+        game.EndTurn();
+    }
+    // The other two roles of the round, then Bob, the next governor, takes the captain.
+    for (const int32_t role : {RoleTrader, RoleBuilder})
+    {
+        ASSERT_EQ(game.ChooseRole(role), 1);
+        game.StartPhase();
+        while (game.phase == role)
+        {
+            game.EndTurn();
+        }
+    }
+    ASSERT_EQ(game.ChooseRole(RoleCaptain), 1);
+    game.StartPhase();
+    game.TakeGoods(ann, GoodCorn, 2);
+    game.EndTurn(); // Bob
+    game.EndTurn(); // Cid
+    ASSERT_EQ(game.currentPlayer, ann);
+    ASSERT_EQ(game.LoadShip(GoodCorn, 0), 1);
+    game.EndTurn();
+    game.EndTurn();
+    game.EndTurn();
+    ASSERT_EQ(game.currentPlayer, ann);
+    EXPECT_EQ(game.storageStep, 0) << "a lap for Ann's indigo";
+    EXPECT_EQ(game.LoadShip(GoodIndigo, 1), 1);
+}
+
 TEST(Captain, SmallWharfLoadsForAWholeTurn)
 {
     StartedGame started(3, EditionExpansion);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,8 @@ constexpr const char* ROSALIND = "Rosalind J\xFCrgen Gr\xF6\xDF"
 constexpr const char* BJOERN = "Bj\xF6rn Wei\xDF-M\xFCller-L\xFC"
                                "denscheid";
 constexpr const char* WIDEST = "WWWWWWWWWWWWWWWWWWWWWWWWWWW1";
+// Too long for two lines at any width that holds its first two words on one.
+constexpr const char* IDA = "Ida Rose Wolkenkuckucksheimer";
 
 // Fonts that measure as the renderer's do, at a display of the virtual size (one unit a pixel).
 class FittedTextTest : public RecordingFixture
@@ -83,7 +86,8 @@ struct PlaceCase
     float height;
     bool twoLines;
     Fit fit;
-    const char* shown; // the lines, joined, where they are written out
+    // The lines, joined, where they are written out; of a filled text, its first line.
+    const char* shown;
 };
 
 // How a hint line must come out of its box.
@@ -108,8 +112,17 @@ struct HintCase
 // keeps as much as the room holds.
 TEST_F(FittedTextTest, ATextIsShrunkOrCutOnlyAsFarAsItsPlaceDemands)
 {
+    // Rooms measured in the renderer's glyphs, so that a text lands on the room exactly.
+    const float rosalindWidth = Width(14, ROSALIND);
+    const float rosalindSplitWidth =
+        std::max(Width(16, "Rosalind"), Width(16, "J\xFCrgen Gr\xF6\xDF"
+                                                  "e"));
+    const float idaRoseWidth = Width(12, "Ida Rose");
+    const float idaRoseWolWidth = Width(12, "Ida Rose Wol");
     const PlaceCase cases[] = {
         {"fits its line", ROSALIND, 14, 11, 160.0f, 20.0f, true, Fit::Whole, ROSALIND},
+        {"fits its line exactly", ROSALIND, 14, 11, rosalindWidth, 20.0f, true, Fit::Whole,
+         ROSALIND},
         {"fits a line a size lower", ROSALIND, 20, 11, 160.0f, 30.0f, false, Fit::Shrunk, ROSALIND},
         {"two lines, the longer as short as it can be", ROSALIND, 16, 11, 130.0f, 64.0f, true,
          Fit::TwoLines,
@@ -117,12 +130,20 @@ TEST_F(FittedTextTest, ATextIsShrunkOrCutOnlyAsFarAsItsPlaceDemands)
          "e"},
         {"a break at a hyphen keeps the hyphen above", "Anne-Marie", 16, 11, 60.0f, 64.0f, true,
          Fit::TwoLines, "Anne-\nMarie"},
+        {"two lines, the longer exactly as wide as the room", ROSALIND, 16, 11, rosalindSplitWidth,
+         64.0f, true, Fit::TwoLines,
+         "Rosalind\nJ\xFCrgen Gr\xF6\xDF"
+         "e"},
         {"too long for one line, cut keeping its end", WIDEST, 14, 12, 150.0f, 20.0f, false,
          Fit::Cut, nullptr},
         {"a place one line high takes no second", BJOERN, 14, 12, 150.0f, 20.0f, true, Fit::Cut,
          nullptr},
         {"too long for two lines: the first filled, the second cut", WIDEST, 14, 12, 150.0f, 48.0f,
          true, Fit::Filled, nullptr},
+        {"the first line breaks after the last word it holds", IDA, 12, 12, idaRoseWolWidth, 48.0f,
+         true, Fit::Filled, "Ida Rose"},
+        {"a word that ends exactly at the room stays on the first line", IDA, 12, 12, idaRoseWidth,
+         48.0f, true, Fit::Filled, "Ida Rose"},
     };
     for (const PlaceCase& c : cases)
     {
@@ -157,11 +178,21 @@ TEST_F(FittedTextTest, ATextIsShrunkOrCutOnlyAsFarAsItsPlaceDemands)
                 ADD_FAILURE() << what << ": on one line";
                 break;
             }
-            // The first line is filled: one letter more would not fit.
+            // The first line is filled: it is the one written out, broken after the last word the
+            // room holds, or one letter more would not fit.
             const std::string first(lines.first);
             const std::string text(c.text);
-            EXPECT_GT(Width(lines.size, text.substr(0, first.size() + 1)), c.width) << what;
-            ExpectCutNoShorterThanTheRoom(lines.size, text.substr(first.size()),
+            if (c.shown != nullptr)
+            {
+                EXPECT_EQ(first, c.shown) << what;
+            }
+            else
+            {
+                EXPECT_GT(Width(lines.size, text.substr(0, first.size() + 1)), c.width) << what;
+            }
+            // The blank the lines break at is on neither.
+            const size_t second = text.find_first_not_of(' ', first.size());
+            ExpectCutNoShorterThanTheRoom(lines.size, text.substr(second),
                                           std::string(lines.second), c.width, what);
             break;
         }
