@@ -137,7 +137,11 @@ public:
     void TellPlayerLeft(const CString& name) override;
     void TellHostLeft() override;
     void SetMainPlayer(int32_t seat) override { m_doc.MainPlayer = seat; }
-    void SaveOptions() override { m_doc.SaveHighScores(); }
+    // Asked inside the network's pump when this computer's join succeeds: the file is written at
+    // the next network frame, once the lobby's frame between has sent the host the seat request.
+    // The write may wait seconds on another program's hold of the file, longer than a host keeps
+    // a joined player who has asked for no seat.
+    void SaveOptions() override { m_optionsSaveAsked = true; }
     CString DefaultSeatName(int seat) override;
 
     SoundSystem& GetSoundSystem() { return m_sound; }
@@ -198,8 +202,9 @@ protected:
     void PauseAudio();
     void ResumeAudio();
 
-    // The network session's frame: pumped while a session runs or hosts are being looked for;
-    // then a running game whose session is lost ends (Doc::EndLostGame).
+    // The network session's frame: the options are saved when the last one asked it, the session
+    // is pumped while it runs or hosts are being looked for, then a running game whose session is
+    // lost ends (Doc::EndLostGame).
     void PumpNetwork();
     // "CONNECTED (host)" or "CONNECTED (client)".
     PString NetworkRoleText() const;
@@ -247,6 +252,7 @@ private:
     std::unique_ptr<WaitNote> m_waitNote;
     std::exception_ptr m_waitFailure;
     std::chrono::steady_clock::time_point m_lastWaitFrame{};
+    bool m_optionsSaveAsked = false;
     ScreenFactory m_firstScreen = nullptr;
     AppTutorial* m_tutorial = nullptr; // owned by the program's entry point
 };

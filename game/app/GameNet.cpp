@@ -1,6 +1,8 @@
 // Every call the application makes into the network session, kept together.
 #include "game/app/GameApp.h"
 
+#include <utility>
+
 #include "game/app/AppHelpers.h"
 #include "game/rules/Game.h"
 
@@ -14,6 +16,10 @@ constexpr const char* HOST_LEFT_KEY = "Chat.HostLeft";
 
 void GameApp::PumpNetwork()
 {
+    if (std::exchange(m_optionsSaveAsked, false))
+    {
+        m_doc.SaveHighScores();
+    }
     if (m_session.IsActive() || m_session.IsEnumPending())
     {
         m_session.Pump();

@@ -271,6 +271,7 @@ bool Lobby::Start()
     }
     if (m_gameType == GameHost)
     {
+        m_owner.StoreSetUp();
         Host(SessionName());
     }
     else
@@ -321,6 +322,7 @@ void Lobby::JoinOrFindHost()
     NetSession& session = Session();
     if (HostsKnown())
     {
+        m_owner.StoreSetUp();
         if (session.ConnectTo(m_selectedHost) != 0)
         {
             m_joining = true;
@@ -336,6 +338,7 @@ void Lobby::JoinOrFindHost()
         return;
     }
     m_owner.StoreServerAddress(m_serverAddress);
+    m_owner.StoreSetUp();
     // Hosts are looked for at the address, or on the local network when none is typed; when the
     // search cannot start, the player is told that no game was found rather than left waiting.
     if (!SearchHosts(m_serverAddress))

@@ -28,6 +28,11 @@ public:
     virtual CString ComputerName(const CString (&seatNames)[SeatTable::SEAT_COUNT]) = 0;
     virtual CString StoredServerAddress() = 0;
     virtual void StoreServerAddress(const CString& address) = 0;
+    // The set-up is kept in the player's file (the local humans' names, the stored address), and
+    // a failure told. Called before the lobby hosts, seeks or joins: the write may wait seconds
+    // on another program's hold of the file, and nothing pumps the network meanwhile, so a search
+    // or a join begun before would spend its time unheard.
+    virtual void StoreSetUp() = 0;
     // The address box shows text (a typed address or a found host's name).
     virtual void ShowAddress(const CString& text) = 0;
     // The seats' names may be edited, or not while a session is sought or held.
@@ -106,8 +111,9 @@ public:
     // a name keeps it, a later one gets a free variant.
     void MakeNamesFair();
     // "Start": the seats of a local or hosting computer get fair names; then the game begins
-    // (local, or hosted with a session), a session is hosted, or a host is sought or joined.
-    // Returns true when the game begins: the caller calls BeginGame.
+    // (local, or hosted with a session), a session is hosted, or a host is sought or joined, each
+    // of the last three once the owner stored the set-up. Returns true when the game begins: the
+    // caller calls BeginGame.
     bool Start();
     // When hosting, stops joins, leaves searches unanswered and sends the seats; fills the game
     // from the taken seats in order and gives each seat its game index. Returns the index of the

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "game/ai/AIPlayer.h"
@@ -70,6 +71,13 @@ public:
     CString ComputerName(const CString (&)[SeatTable::SEAT_COUNT]) override { return "Computer"; }
     CString StoredServerAddress() override { return serverAddress; }
     void StoreServerAddress(const CString& address) override { serverAddress = address; }
+    // The set-up lives in memory alone: each keeping notes whether the session had begun nothing
+    // yet (no hosted game, search or join) and the address stored by then.
+    void StoreSetUp() override
+    {
+        keptSetUps.emplace_back(session.IsActive() == 0 && session.IsEnumPending() == 0,
+                                static_cast<const char*>(serverAddress));
+    }
     void ShowAddress(const CString& text) override { shownAddress = text; }
     void LockNames(bool) override {}
     void Tell(const char* key, bool) override { told.emplace_back(key); }
@@ -89,6 +97,7 @@ public:
     // What the lobby's address box shows.
     CString shownAddress;
     std::vector<std::string> told;
+    std::vector<std::pair<bool, std::string>> keptSetUps;
     // Declared last: it binds the session's callbacks to this computer and unbinds them first.
     NetSession session;
     NetPlay play;

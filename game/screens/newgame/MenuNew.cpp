@@ -152,6 +152,14 @@ void MenuNew::StoreServerAddress(const CString& address)
     GetOptions()->serverAddress = address;
 }
 
+void MenuNew::StoreSetUp()
+{
+    if (!StoreNames(Seats(), m_doc))
+    {
+        ShowFailureNote(SAVE_FAILED_KEY);
+    }
+}
+
 void MenuNew::ShowAddress(const CString& text)
 {
     PControl* const address = GetDescendant("ServerIP");
@@ -334,10 +342,6 @@ int MenuNew::ActionPerformed(PActionEvent* event)
         if (m_lobby.Start())
         {
             StartGame();
-        }
-        else if (!StoreNames(Seats(), m_doc))
-        {
-            ShowFailureNote(SAVE_FAILED_KEY);
         }
         return 1;
     }

@@ -73,6 +73,7 @@ private:
     CString ComputerName(const CString (&seatNames)[SeatTable::SEAT_COUNT]) override;
     CString StoredServerAddress() override;
     void StoreServerAddress(const CString& address) override;
+    void StoreSetUp() override;
     void ShowAddress(const CString& text) override;
     void LockNames(bool locked) override;
     void Tell(const char* key, bool failure) override;

@@ -11,13 +11,21 @@
 
 namespace
 {
+// The application with its network frame in reach.
+class NetApp : public GameApp
+{
+public:
+    using GameApp::GameApp;
+    using GameApp::PumpNetwork;
+};
+
 class GameNetTest : public testing::Test
 {
 protected:
     void TearDown() override { PControl::mLangMgr.Destroy(); }
 
     UserFolder user;
-    GameApp app{"Selvan test"};
+    NetApp app{"Selvan test"};
 };
 
 TEST_F(GameNetTest, ClosingTheNetworkClearsALostSession)
@@ -114,9 +122,16 @@ TEST_F(GameNetTest, APlayerLeavingIsToldByNameInTheLanguagesWordsWhenTheyHoldThe
     }
 }
 
-TEST_F(GameNetTest, SavingTheOptionsWritesTheHighScoreFile)
+// A join's save is asked inside the network's pump and made at the next network frame, once the
+// lobby's frame between has sent the host the seat request.
+TEST_F(GameNetTest, SavingTheOptionsWritesTheHighScoreFileAtTheNextNetworkFrame)
 {
     app.SaveOptions();
+    EXPECT_FALSE(std::filesystem::exists(user / "hiscores.sff"));
+    app.PumpNetwork();
     EXPECT_TRUE(std::filesystem::is_regular_file(user / "hiscores.sff"));
+    std::filesystem::remove(user / "hiscores.sff");
+    app.PumpNetwork();
+    EXPECT_FALSE(std::filesystem::exists(user / "hiscores.sff")) << "once";
 }
 } // namespace

@@ -125,6 +125,34 @@ TEST(Lobby, AGuestFindingTwoGamesAtATypedAddressJoinsOnlyTheOneItPicks)
     EXPECT_EQ(ana.seats[1].GetSeatType(), SeatFree);
 }
 
+// The player's file is written before the lobby begins anything on the network: the write may
+// wait seconds on another program's hold of the file, and a hosted game, a search or a join begun
+// before it would spend that time unheard. A search keeps the address it looks at.
+TEST(Lobby, TheSetUpIsKeptBeforeTheLobbyHostsSeeksOrJoins)
+{
+    using Kept = std::vector<std::pair<bool, std::string>>;
+    Computer ana;
+    Computer cid;
+    Computer guest;
+    const std::vector<Computer*> all{&ana, &cid, &guest};
+    ASSERT_NO_FATAL_FAILURE(SearchTwoGamesAtOneAddress(ana, cid, guest));
+    const std::string address = "127.0.0.1:" + std::to_string(dplay8::SearchPortBase());
+    EXPECT_EQ(guest.keptSetUps, (Kept{{true, address}})) << "the search";
+    ASSERT_TRUE(StepUntil(all, [&] { return guest.lobby.StartEnabled(); })) << "the search ends";
+    EXPECT_FALSE(guest.lobby.Start());
+    EXPECT_TRUE(guest.lobby.IsJoining());
+    EXPECT_EQ(guest.keptSetUps, (Kept{{true, address}, {true, address}})) << "the join";
+
+    Computer host;
+    host.lobby.SetGameType(Lobby::GameHost);
+    host.seats.SetUpSeat(0, SeatLocalHuman, "Ana");
+    // A port of the system's choice, where no search of another test looks.
+    host.session.SetHostPort(0);
+    EXPECT_FALSE(host.lobby.Start());
+    EXPECT_EQ(host.session.IsHost(), 1);
+    EXPECT_EQ(host.keptSetUps, (Kept{{true, ""}})) << "the hosted game";
+}
+
 // The search takes its list again every frame until it ends: a game the player picks while it runs
 // stays picked, in the box and for "Join" (which joins the game at the picked place of the list),
 // whether or not the other game bears its name.

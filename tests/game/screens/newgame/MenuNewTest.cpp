@@ -18,6 +18,7 @@
 #include "Core/PFont.h"
 #include "Core/PInput.h"
 #include "aimatch/HeadlessGame.h"
+#include "crt/PFileLock.h"
 #include "dplay8/DPlay8Stream.h"
 #include "game/app/AppHelpers.h"
 #include "game/app/HighScores.h"
@@ -219,16 +220,23 @@ protected:
         return screen;
     }
 
+    // The joining player's lobby in join mode, the address typed (empty: the local network).
+    MenuNew* GuestLobby(const std::string& address)
+    {
+        MenuNew* const screen = OpenLobby(guestRoot.get(), guest);
+        Press(screen, "GameTypeArrow");
+        Press(screen, "GameTypeArrow");
+        Control(screen, "ServerIP")->SetText(address.c_str());
+        screen->UpdateState();
+        return screen;
+    }
+
     // The joining player's lobby, looking for the host at its port on this computer.
     MenuNew* JoinLobby(const char* name)
     {
         GetOptions()->playerNames[0] = name;
-        MenuNew* const screen = OpenLobby(guestRoot.get(), guest);
-        Press(screen, "GameTypeArrow");
-        Press(screen, "GameTypeArrow");
-        Control(screen, "ServerIP")
-            ->SetText(("127.0.0.1:" + std::to_string(host.session.GetListenPort())).c_str());
-        screen->UpdateState();
+        MenuNew* const screen =
+            GuestLobby("127.0.0.1:" + std::to_string(host.session.GetListenPort()));
         Press(screen, "Start");
         return screen;
     }
@@ -720,11 +728,7 @@ TEST_F(MenuNewTest, AGuestThatHostsNoneIsToldSoAndMayTryAgain)
         const char* const address = c.address;
         const char* const message = c.message;
         SCOPED_TRACE(address);
-        MenuNew* const screen = OpenLobby(guestRoot.get(), guest);
-        Press(screen, "GameTypeArrow");
-        Press(screen, "GameTypeArrow");
-        Control(screen, "ServerIP")->SetText(address);
-        screen->UpdateState();
+        MenuNew* const screen = GuestLobby(address);
         Press(screen, "Start");
         ASSERT_TRUE(RunUntil([&] { return Box(message) != nullptr; }));
         EXPECT_EQ(guest.session.IsActive(), 0);
@@ -753,11 +757,7 @@ TEST_F(MenuNewTest, AGuestWithNoAddressFindsTheGamesOnThisComputerAndJoinsTheCho
     other.session.SetHostPort(dplay8::SearchPortBase() + 1);
     ASSERT_NE(other.session.Host(("Other" + std::to_string(getpid())).c_str(), 1), 0);
     GetOptions()->playerNames[0] = "Gus";
-    MenuNew* const screen = OpenLobby(guestRoot.get(), guest);
-    Press(screen, "GameTypeArrow");
-    Press(screen, "GameTypeArrow");
-    Control(screen, "ServerIP")->SetText("");
-    screen->UpdateState();
+    MenuNew* const screen = GuestLobby("");
     EXPECT_EQ(Text(screen, "Start"), "FindHost");
     Press(screen, "Start");
     EXPECT_EQ(guest.session.IsEnumPending(), 1);
@@ -800,6 +800,29 @@ TEST_F(MenuNewTest, AGuestWithNoAddressFindsTheGamesOnThisComputerAndJoinsTheCho
     Press(screen, "Start");
     ASSERT_TRUE(RunUntil([&] { return GuestSeated(); }));
     EXPECT_STREQ(host.seats[1].name, "Gus");
+}
+
+// Another program holds the player's file for the whole of the lock's wait when the search
+// begins: the names cannot be saved and the player is told so, and the search still has its
+// whole time after the wait and lists the open game.
+TEST_F(MenuNewTest, AGuestSearchingWhileAnotherProgramHoldsThePlayersFileFindsTheOpenGame)
+{
+    const std::string hostName = "Host" + std::to_string(getpid());
+    GetOptions()->playerNames[0] = hostName.c_str();
+    HostLobby();
+    const crt::FileLock otherProgram((user / Doc::HIGH_SCORE_FILE).c_str(),
+                                     HighScoreTable::LOCK_WAIT);
+    ASSERT_EQ(otherProgram.GetState(), crt::FileLock::Held);
+    GetOptions()->playerNames[0] = "Gus";
+    MenuNew* const screen = GuestLobby("");
+    Press(screen, "Start");
+    EXPECT_NE(Box(MenuNew::SAVE_FAILED_KEY), nullptr);
+    ASSERT_TRUE(RunUntil(
+        [&] { return guest.session.IsEnumPending() == 0 && !screen->GetLobby().IsSearching(); }));
+    EXPECT_EQ(Box("NoServerOnNetwork"), nullptr);
+    const std::vector<CString>& found = screen->GetLobby().GetHostNames();
+    EXPECT_TRUE(std::find(found.begin(), found.end(), CString(hostName.c_str())) != found.end())
+        << "not among the " << found.size() << " games found";
 }
 
 TEST_F(MenuNewTest, AGuestTheHostRefusesCannotConnect)
