@@ -103,6 +103,8 @@ struct Connection
     Endpoint endpoint;
     // Host: the address a stranger came from.
     std::string source;
+    // When the connection was opened or taken in.
+    uint64_t takenIn = 0;
     bool greeted = false;
     // The other side closed: what it sent before is still handled.
     bool ended = false;
@@ -624,7 +626,7 @@ private:
         auto link = std::make_unique<Connection>();
         link->role = role;
         link->stream = std::move(stream);
-        link->lastReceive = link->lastSend = NowMs();
+        link->lastReceive = link->lastSend = link->takenIn = NowMs();
         Connection& added = *link;
         const uint64_t key = ++m_lastKey;
         m_connections[key] = std::move(link);
@@ -798,8 +800,8 @@ private:
 
     // Takes in the connections waiting at the listener while there is room for them, reading each
     // at once; true when one was taken in. Once every place is held by one taken in during this
-    // call, whose words are still to be answered, the rest wait in the system's queue for the next
-    // pass.
+    // call, whose words are still to be answered, or within FIRST_WORDS_MS, the rest wait in the
+    // system's queue for a later pass.
     bool AcceptAll()
     {
         // A handler called in this pass may have closed the session.
@@ -818,8 +820,9 @@ private:
             {
                 if (link->role == Role::Incoming && !link->broken)
                 {
+                    const bool fresh = key >= firstTaken || now < link->takenIn + FIRST_WORDS_MS;
                     keys.push_back(key);
-                    waiting.push_back(Stranger{link->source, link->lastReceive, key >= firstTaken});
+                    waiting.push_back(Stranger{link->source, link->lastReceive, fresh});
                 }
             }
             if (!StrangerHasRoom(waiting))

@@ -14,6 +14,13 @@ namespace dplay8
 constexpr size_t MAX_PENDING_CONNECTIONS = 32;
 constexpr size_t MAX_PENDING_PER_ADDRESS = 4;
 constexpr size_t PENDING_NEAR_LIMIT = 24;
+// A stranger keeps its place this long after it was taken in, however many come in behind it. A
+// player's connection is complete for the host before the player's first words (a join, some 100
+// bytes on the line with their headers) have crossed a slow line, some 50 ms on one of 16 kbit/s;
+// a host that works every millisecond would otherwise give the place to a newcomer first. With
+// every place held for this time, the host takes in 32 newcomers every 150 ms, some 200 a second,
+// and the rest wait in the system's queue.
+constexpr uint64_t FIRST_WORDS_MS = 150;
 
 struct StrangerLimits
 {
@@ -29,7 +36,8 @@ struct Stranger
     std::string source;
     // When it came in or last sent a byte.
     uint64_t lastHeard = 0;
-    // It came in during the host's current pass: what it sent has not been answered yet.
+    // It may not give up its place yet: it came in during the host's current pass (what it sent
+    // has not been answered yet), or less than FIRST_WORDS_MS ago.
     bool fresh = false;
 };
 
@@ -52,9 +60,10 @@ struct Admission
 // of one that is not fresh: the address holding the most of those places, the newcomer's counted
 // among its places, gives up the one that has been silent longest (the first come of equals).
 // Connections that say nothing, reopened however fast, push out one another, but never one whose
-// words have not been answered: a player's join, which speaks at once, is answered however many
-// come in behind it. With every place held by a fresh one, the newcomer is turned away;
-// StrangerHasRoom tells beforehand, so that it can be left waiting for the host's next pass.
+// words have not been answered, nor one taken in too lately for a slow line to have carried its
+// first words: a player's join is answered however many come in behind it. With every place held
+// by a fresh one, the newcomer is turned away;
+// StrangerHasRoom tells beforehand, so that it can be left waiting for a later pass.
 Admission AdmitStranger(const std::vector<Stranger>& waiting, const std::string& source,
                         const StrangerLimits& limits = StrangerLimits{});
 

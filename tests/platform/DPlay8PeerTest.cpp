@@ -953,6 +953,17 @@ public:
         }
     }
 
+    // From 127.0.0.2 to 127.0.0.9, each address at its limit but the last, one short of it: every
+    // place the host has but one.
+    void OpenAllPlacesButOne(IDirectPlay8ThreadPool* pool, uint16_t port)
+    {
+        for (int address = 2; address < 9; ++address)
+        {
+            Open(pool, port, "127.0.0." + std::to_string(address), 4);
+        }
+        Open(pool, port, "127.0.0.9", 3);
+    }
+
     // The connections opened, once all are or a while has passed.
     int CountOpen()
     {
@@ -1003,9 +1014,15 @@ TEST_F(DPlay8Host, PendingConnectionsAreHeldUpToTheirLimitsInAllAndPerAddress)
     flood.Open(pool, port, "127.0.0.2", 10);
     EXPECT_EQ(flood.CountHeld(), static_cast<int>(dplay8::MAX_PENDING_PER_ADDRESS));
 
-    // Many addresses fill the host up to its limit and no further.
+    // Many addresses fill the host up to its limit and no further: once those held have had
+    // their time to speak, each beyond the limit takes the place of one.
     Strangers many;
-    for (int address = 3; address < 13; ++address)
+    for (int address = 3; address < 10; ++address)
+    {
+        many.Open(pool, port, "127.0.0." + std::to_string(address), 4);
+    }
+    now += dplay8::FIRST_WORDS_MS;
+    for (int address = 10; address < 13; ++address)
     {
         many.Open(pool, port, "127.0.0." + std::to_string(address), 4);
     }
@@ -1090,6 +1107,8 @@ TEST_F(DPlay8Host, ANewcomerToAFullHostTakesThePlaceOfTheLongestSilentOfTheAddre
     ASSERT_EQ(early.CountHeld(), 28);
     ASSERT_EQ(heldOf(), (std::vector<int>{1, 1, 1, 1}));
 
+    // Every one held has had its time to speak.
+    now += dplay8::FIRST_WORDS_MS;
     Strangers newcomers;
     newcomers.Open(pool, port, "127.0.0.20", 1);
     EXPECT_EQ(heldOf(), (std::vector<int>{0, 1, 1, 1})) << "127.0.0.2's silent longest made room";
@@ -1122,24 +1141,20 @@ TEST_F(DPlay8Host, ANewcomerToAFullHostTakesThePlaceOfTheLongestSilentOfTheAddre
 }
 
 // The connection taken in last, in a pass before the newcomer's, has had its words read like any
-// other: when it is the silent longest it gives up its place.
+// other: once its time to speak has passed, when it is the silent longest it gives up its place.
 TEST_F(DPlay8Host, TheLastTakenInBeforeTheNewcomersPassGivesWayWhenSilentLongest)
 {
     const uint16_t port = Port();
     // Every address at its limit, the last place taken later than the others.
     Strangers early;
-    for (int address = 2; address < 9; ++address)
-    {
-        early.Open(pool, port, "127.0.0." + std::to_string(address), 4);
-    }
-    early.Open(pool, port, "127.0.0.9", 3);
+    early.OpenAllPlacesButOne(pool, port);
     now += 100;
     Strangers last;
     last.Open(pool, port, "127.0.0.9", 1);
     ASSERT_EQ(early.CountHeld() + last.CountHeld(),
               static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS));
     // Every other has sent a byte since.
-    now += 100;
+    now += dplay8::FIRST_WORDS_MS;
     early.Send({0});
     WorkAt(now);
 
@@ -1157,16 +1172,13 @@ TEST_F(DPlay8Host, AJoinIsAnsweredBeforeAnyComingInBehindItMayTakeItsPlace)
     // Every place is held by a stranger the host has read, the last a player's that speaks only
     // once it has been read.
     Strangers early;
-    for (int address = 2; address < 9; ++address)
-    {
-        early.Open(pool, port, "127.0.0." + std::to_string(address), 4);
-    }
-    early.Open(pool, port, "127.0.0.9", 3);
+    early.OpenAllPlacesButOne(pool, port);
     Strangers late;
     late.Open(pool, port, "127.0.0.20", 1);
     ASSERT_EQ(early.CountHeld() + late.CountHeld(),
               static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS));
-    now += 100;
+    // The late player speaks once its time to speak has passed.
+    now += dplay8::FIRST_WORDS_MS;
     Join(late.At(0), instance);
     // A player's join that speaks at once, and behind it more strangers than the host has places,
     // each from an address of its own, all opened before the host's next pass.
@@ -1190,10 +1202,42 @@ TEST_F(DPlay8Host, AJoinIsAnsweredBeforeAnyComingInBehindItMayTakeItsPlace)
         ASSERT_FALSE(frames.empty()) << "a player's connection is unanswered or was closed";
         EXPECT_EQ(frames.front().kind, dplay8::FRAME_WELCOME);
     }
-    WorkAt(now);
+    // Those taken in have had their time to speak.
+    WorkAt(now + dplay8::FIRST_WORDS_MS);
     EXPECT_EQ(early.CountHeld() + behind.CountHeld(),
               static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS))
         << "every one behind was taken in, in place of another";
+}
+
+// A player's connection is taken in before the player's words have crossed a slow line; the host
+// works again a millisecond later with more newcomers behind it than it has places.
+TEST_F(DPlay8Host, AStrangerKeepsItsPlaceWhileItsFirstWordsCrossASlowLine)
+{
+    const uint16_t port = Port();
+    const GUID instance = Instance();
+    Strangers early;
+    early.OpenAllPlacesButOne(pool, port);
+    now += dplay8::FIRST_WORDS_MS;
+    const uint64_t taken = now;
+    Strangers player;
+    player.Open(pool, port, "127.0.0.20", 1);
+    ASSERT_EQ(early.CountHeld() + player.CountHeld(),
+              static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS));
+    Strangers behind;
+    for (int address = 1; address <= static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS); ++address)
+    {
+        behind.OpenUnheard(port, "127.0.1." + std::to_string(address), 1);
+    }
+    ASSERT_EQ(behind.CountOpen(), static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS));
+
+    WorkAt(taken + 1);
+    EXPECT_EQ(early.CountHeld(), 0) << "those held since before gave way";
+    ASSERT_EQ(player.CountHeld(), 1) << "the player's place went to a newcomer";
+    Join(player.At(0), instance);
+    WorkAt(taken + dplay8::FIRST_WORDS_MS - 1);
+    const std::vector<dplay8::Frame> frames = Received(player.At(0));
+    ASSERT_FALSE(frames.empty()) << "the player's join is unanswered";
+    EXPECT_EQ(frames.front().kind, dplay8::FRAME_WELCOME);
 }
 
 TEST_F(DPlay8Host, ALoneJoinThatSpeaksAtOnceIsAnsweredInThePassThatTakesItIn)

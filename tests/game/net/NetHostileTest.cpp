@@ -23,6 +23,7 @@
 #include "support/net/PrivateNetwork.h"
 #include "support/net/SilentStorm.h"
 #include "support/net/SlowLine.h"
+#include "support/net/SlowRelay.h"
 #include "support/net/WirePeer.h"
 #include "tests/support/game/RandomPlay.h"
 
@@ -321,6 +322,8 @@ struct StormCase
     const char* privateNetwork;
     // The places the storm holds: every one the host has, or those of one address.
     size_t held;
+    // The player's line in bytes a second (0: loopback itself).
+    double lineBytesPerSecond = 0;
 };
 
 void PrintTo(const StormCase& c, std::ostream* out)
@@ -334,10 +337,48 @@ protected:
     void TearDown() override { dplay8test::SetClock({}); }
 };
 
+// The host's clock, from Start on standing still but for a step of the time a stranger has to
+// speak every few passes of the test.
+class SteppedClock
+{
+public:
+    void Start()
+    {
+        m_now = dplay8::NowMs();
+        dplay8test::SetClock([this] { return m_now; });
+    }
+
+    void Pass()
+    {
+        if (++m_passes % PASSES_A_STEP == 0)
+        {
+            m_now += dplay8::FIRST_WORDS_MS;
+        }
+    }
+
+private:
+    // Enough for the host to take in all it can, and for the storm to open again what it closed.
+    static constexpr int PASSES_A_STEP = 20;
+    uint64_t m_now = 0;
+    int m_passes = 0;
+};
+
+// How long the storm's places are watched with the clock standing still.
+constexpr int STILL_MS = 200;
+
 void SeatAPlayerOnEveryTry(const StormCase& c)
 {
+    std::unique_ptr<nettest::SlowRelay> relay;
+    SteppedClock clock;
     Computer host;
     ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatFree, SeatAiProfessional}));
+    std::string address = netmatch::LoopbackAddress(host);
+    if (c.lineBytesPerSecond != 0)
+    {
+        relay = std::make_unique<nettest::SlowRelay>(
+            c.lineBytesPerSecond, static_cast<uint16_t>(host.session.GetListenPort()));
+        address = relay->Address();
+    }
     nettest::SilentStorm storm(host.session.GetListenPort(), c.addresses, c.perAddress, 0,
                                c.network);
     ASSERT_TRUE(storm.IsOpen()) << "every address of " << c.network << " is local";
@@ -356,7 +397,7 @@ void SeatAPlayerOnEveryTry(const StormCase& c)
             // The player's computer works after the storm and before the host: in every pass its
             // connections come in behind the storm's.
             const std::vector<Computer*> all{&client, &host};
-            const bool joined = netmatch::JoinLobby(host, client, "Ana", "Bea", all);
+            const bool joined = netmatch::JoinLobby(host, client, "Ana", "Bea", all, &address);
             EXPECT_TRUE(joined) << "try " << attempt + 1;
             EXPECT_GT(storm.Reopened(), before) << "the storm went on through try " << attempt + 1;
             seated += joined ? 1 : 0;
@@ -367,17 +408,30 @@ void SeatAPlayerOnEveryTry(const StormCase& c)
         }
         EXPECT_EQ(seated, TRIES);
 
-        // With the host's clock standing still, nothing it takes in from now on is closed for
-        // its silence; a place closed for silence just before is taken again while the storm
-        // goes round once more.
-        const uint64_t stopped = dplay8::NowMs();
-        dplay8test::SetClock([stopped] { return stopped; });
+        // The host's clock stands still but for a step of the time a stranger has to speak every
+        // few passes, so that those it holds make room for those waiting, and nothing it takes in
+        // from now on is held long enough to be closed for its silence. A place closed for
+        // silence just before is taken again while the storm goes round once more.
+        clock.Start();
         const uint64_t before = storm.Reopened();
-        ASSERT_TRUE(PumpUntil({&host}, [&] { return storm.Reopened() >= before + connections; }));
+        ASSERT_TRUE(PumpUntil({&host},
+                              [&]
+                              {
+                                  clock.Pass();
+                                  return storm.Reopened() >= before + connections;
+                              }));
     }
     // The storm stops; what it holds stays once the host has taken in or turned away the rest.
-    EXPECT_TRUE(PumpUntil({&host}, [&] { return storm.CountOpen() == c.held; }))
+    EXPECT_TRUE(PumpUntil({&host},
+                          [&]
+                          {
+                              clock.Pass();
+                              return storm.CountOpen() == c.held;
+                          }))
         << "the storm holds " << storm.CountOpen() << " places";
+    PumpUntil(
+        {&host}, [] { return false; }, STILL_MS);
+    EXPECT_EQ(storm.CountOpen(), c.held) << "with the clock standing still";
 }
 
 TEST_P(NetLobbyInAStorm, APlayerIsSeatedOnEveryTryWhileManyAddressesKeepThePlacesFull)
@@ -393,7 +447,8 @@ TEST_P(NetLobbyInAStorm, APlayerIsSeatedOnEveryTryWhileManyAddressesKeepThePlace
 
 // Twice the places the host has, from 16 addresses; and one from each of 100 addresses of one
 // network, more than the host takes in one pass of its work: the addresses of an IPv4 /24 hold
-// every place, those of an IPv6 /64 no more than one address.
+// every place, those of an IPv6 /64 no more than one address. Behind a line of 16 kbit/s, the
+// player's words reach the host well after the host has taken in the connection.
 INSTANTIATE_TEST_SUITE_P(
     Storms, NetLobbyInAStorm,
     testing::Values(StormCase{"four from each of 16 addresses", 16, 4, "127.0.1.", nullptr,
@@ -401,7 +456,9 @@ INSTANTIATE_TEST_SUITE_P(
                     StormCase{"one from each of 100 addresses of an IPv4 /24", 100, 1, "127.0.1.",
                               nullptr, dplay8::MAX_PENDING_CONNECTIONS},
                     StormCase{"one from each of 100 addresses of an IPv6 /64", 100, 1,
-                              "fd00:5e1::", "fd00:5e1::/64", dplay8::MAX_PENDING_PER_ADDRESS}),
+                              "fd00:5e1::", "fd00:5e1::/64", dplay8::MAX_PENDING_PER_ADDRESS},
+                    StormCase{"one from each of 100 addresses behind a slow line", 100, 1,
+                              "127.0.1.", nullptr, dplay8::MAX_PENDING_CONNECTIONS, 16000.0 / 8}),
     CaseName<StormCase>);
 
 TEST(NetLobbyUnderAttack, APeerThatAsksForNoSeatIsRemovedAfterAFewSeconds)
