@@ -264,6 +264,21 @@ TEST_F(DSound8Test, ThePrimaryBufferTakesAFormatAndOffersTheListenerOnlyWhenAske
     }
 }
 
+TEST(DSound8DeviceTest, TheDeviceClosesWithItsLastUser)
+{
+    openaltest::UseLoopbackDevice(LOOPBACK_RATE);
+    IDirectSound8* first = nullptr;
+    IDirectSound8* second = nullptr;
+    ASSERT_EQ(DirectSoundCreate8(nullptr, &first, nullptr), DS_OK);
+    ASSERT_EQ(DirectSoundCreate8(nullptr, &second, nullptr), DS_OK);
+    int16_t frame[2] = {};
+    first->Release();
+    EXPECT_TRUE(openaltest::RenderSamples(frame, 1)) << "one user is left";
+    second->Release();
+    EXPECT_FALSE(openaltest::RenderSamples(frame, 1));
+    openaltest::UseLoopbackDevice(0);
+}
+
 TEST(DSound8DeviceTest, OpeningFailsCleanlyWithoutASoundDevice)
 {
     openaltest::SetDeviceMissing(true);
