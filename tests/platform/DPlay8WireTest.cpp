@@ -58,6 +58,21 @@ TEST(DPlay8Frames, LengthsOutsideTheFrameLimitsBreakTheStream)
     }
 }
 
+// A whole payload fills the longest frame there is; it is read like any other.
+TEST(DPlay8Frames, AFrameOfTheLongestBodyComesOutWhole)
+{
+    const std::vector<uint8_t> payload(dplay8::MAX_PAYLOAD, 0x5A);
+    const std::vector<uint8_t> stream =
+        FrameWriter(dplay8::FRAME_DATA).U32(7).Bytes(payload.data(), payload.size()).Take();
+    ASSERT_EQ(stream.size(), dplay8::FRAME_HEADER + dplay8::MAX_FRAME_BODY);
+    FrameReader reader;
+    ASSERT_TRUE(reader.Feed(stream.data(), stream.size()));
+    Frame frame;
+    ASSERT_TRUE(reader.Next(frame));
+    EXPECT_EQ(frame.kind, dplay8::FRAME_DATA);
+    EXPECT_EQ(frame.body.size(), 4 + dplay8::MAX_PAYLOAD);
+}
+
 TEST(DPlay8Frames, ReadingPastTheBodyFailsForGood)
 {
     const std::vector<uint8_t> body{1, 0, 0, 0, 2};

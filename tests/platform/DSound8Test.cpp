@@ -113,6 +113,29 @@ TEST_F(DSound8Test, AOneShotBufferStopsAtItsEndAndALoopingOneGoesOn)
     looping->Release();
 }
 
+// A lock that runs past the end goes on at the start, as a second part.
+TEST_F(DSound8Test, ALockPastTheEndGoesOnAtTheStart)
+{
+    IDirectSoundBuffer* const buffer = MakeBuffer(2, 8, 0);
+    ASSERT_NE(buffer, nullptr);
+    void* whole = nullptr;
+    DWORD size = 0;
+    ASSERT_EQ(buffer->Lock(0, 0, &whole, &size, nullptr, nullptr, DSBLOCK_ENTIREBUFFER), DS_OK);
+    ASSERT_EQ(buffer->Unlock(whole, size, nullptr, 0), DS_OK);
+    ASSERT_EQ(size, 32u);
+    void* first = nullptr;
+    void* second = nullptr;
+    DWORD firstBytes = 0;
+    DWORD secondBytes = 0;
+    ASSERT_EQ(buffer->Lock(24, 16, &first, &firstBytes, &second, &secondBytes, 0), DS_OK);
+    EXPECT_EQ(first, static_cast<uint8_t*>(whole) + 24);
+    EXPECT_EQ(firstBytes, 8u);
+    EXPECT_EQ(second, whole);
+    EXPECT_EQ(secondBytes, 8u);
+    buffer->Unlock(first, firstBytes, second, secondBytes);
+    buffer->Release();
+}
+
 TEST_F(DSound8Test, StopKeepsThePositionAndRewindingStartsAgain)
 {
     IDirectSoundBuffer* const buffer = MakeBuffer(2, 20000, TONE_VALUE);
@@ -239,6 +262,21 @@ TEST_F(DSound8Test, ThePrimaryBufferTakesAFormatAndOffersTheListenerOnlyWhenAske
         }
         primary->Release();
     }
+}
+
+TEST(DSound8DeviceTest, TheDeviceClosesWithItsLastUser)
+{
+    openaltest::UseLoopbackDevice(LOOPBACK_RATE);
+    IDirectSound8* first = nullptr;
+    IDirectSound8* second = nullptr;
+    ASSERT_EQ(DirectSoundCreate8(nullptr, &first, nullptr), DS_OK);
+    ASSERT_EQ(DirectSoundCreate8(nullptr, &second, nullptr), DS_OK);
+    int16_t frame[2] = {};
+    first->Release();
+    EXPECT_TRUE(openaltest::RenderSamples(frame, 1)) << "one user is left";
+    second->Release();
+    EXPECT_FALSE(openaltest::RenderSamples(frame, 1));
+    openaltest::UseLoopbackDevice(0);
 }
 
 TEST(DSound8DeviceTest, OpeningFailsCleanlyWithoutASoundDevice)

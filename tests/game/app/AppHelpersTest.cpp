@@ -88,6 +88,7 @@ TEST(AppHelpersTest, FormatsMustAskForExactlyTheirArguments)
         {"%d players", "d", true},   {"%3d players", "d", true}, {"100%% %d", "d", true},
         {"%s players", "d", false},  {"%d of %d", "d", false},   {"players", "d", false},
         {"%*d players", "d", false}, {"%-8s: %d", "sd", true},   {"%", "d", false},
+        {"%0+3d points", "d", true},
     };
     for (const Case& c : cases)
     {

@@ -176,7 +176,7 @@ protected:
     {
         folder = soundmaker::ScratchPath("stream_sound/");
         std::filesystem::create_directories(folder);
-        for (const char* name : {"menu.mp3", "LOUD.MP3", "tone.wav", "tone"})
+        for (const char* name : {"menu.mp3", "LOUD.MP3", "tone.mp2", "tone.wav", "tone"})
         {
             ASSERT_EQ(soundmaker::WriteMp3(folder + name, TONE_SECONDS, LOOPBACK_RATE, 0.5), "");
         }
@@ -214,8 +214,8 @@ TEST_F(StreamSoundTest, OnlyFilesNamedMp3GetTheLayer3Decoder)
         const char* name;
         size_t decoders;
     };
-    for (const Case& test :
-         {Case{"menu.mp3", 1}, Case{"LOUD.MP3", 1}, Case{"tone.wav", 0}, Case{"tone", 0}})
+    for (const Case& test : {Case{"menu.mp3", 1}, Case{"LOUD.MP3", 1}, Case{"tone.mp2", 0},
+                             Case{"tone.wav", 0}, Case{"tone", 0}})
     {
         const SoundHandle handle = system.LoadStream(Path(test.name).c_str());
         ASSERT_TRUE(handle.IsValid()) << test.name;

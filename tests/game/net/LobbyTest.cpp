@@ -394,16 +394,16 @@ TEST(Lobby, OwnSeatsThatTheOtherLanguageReadsAlikeTakeFairNamesAtStart)
     }
 }
 
-TEST(Lobby, TheShuffledSeatOrderIsAlwaysAPermutationAndVariesItsFirstSeat)
+TEST(Lobby, TheShuffledSeatOrderIsAlwaysAPermutationAndAnySeatMayComeFirst)
 {
     std::set<int> firstSeats;
-    for (const uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u})
+    for (uint32_t seed = 1; seed <= 40; ++seed)
     {
         crt::srand(seed);
         const Lobby::SeatOrder order = Lobby::ShuffledSeatOrder();
         EXPECT_EQ(std::set<int>(order.begin(), order.end()), (std::set<int>{0, 1, 2, 3, 4}));
         firstSeats.insert(order[0]);
     }
-    EXPECT_GT(firstSeats.size(), 1u);
+    EXPECT_EQ(firstSeats, (std::set<int>{0, 1, 2, 3, 4}));
 }
 } // namespace

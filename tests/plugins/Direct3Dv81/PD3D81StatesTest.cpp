@@ -194,12 +194,14 @@ TEST_F(PD3D81StatesTest, LightIsSentWithClampedIntensityAndCleared)
         float intensity;
         D3DLIGHTTYPE expectedType;
         float r, g, b, a;
+        // Every channel of the grey ambient colour.
+        float ambient;
     };
     const Case cases[] = {
-        {PLT_POINT, 1.0f, D3DLIGHT_POINT, 1.0f, 0.5f, 0.5f, 1.0f},
-        {PLT_DIRECTIONAL, 3.0f, D3DLIGHT_DIRECTIONAL, 1.0f, 1.0f, 1.0f, 1.0f},
-        {PLT_SPOT, -1.0f, D3DLIGHT_SPOT, 0.0f, 0.0f, 0.0f, 0.0f},
-        {static_cast<PLIGHT_TYPE>(9), 0.5f, D3DLIGHT_POINT, 0.5f, 0.25f, 0.25f, 0.5f},
+        {PLT_POINT, 1.0f, D3DLIGHT_POINT, 1.0f, 0.5f, 0.5f, 1.0f, 0.5f},
+        {PLT_DIRECTIONAL, 3.0f, D3DLIGHT_DIRECTIONAL, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+        {PLT_SPOT, -1.0f, D3DLIGHT_SPOT, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+        {static_cast<PLIGHT_TYPE>(9), 0.5f, D3DLIGHT_POINT, 0.5f, 0.25f, 0.25f, 0.5f, 0.25f},
     };
     for (const Case& c : cases)
     {
@@ -217,6 +219,7 @@ TEST_F(PD3D81StatesTest, LightIsSentWithClampedIntensityAndCleared)
         const D3DLIGHT8 sent = SentLight(0);
         EXPECT_EQ(sent.Type, c.expectedType);
         EXPECT_TRUE(ColourIs(sent.Diffuse, c.r, c.g, c.b, c.a));
+        EXPECT_TRUE(ColourIs(sent.Ambient, c.ambient, c.ambient, c.ambient, c.ambient));
         EXPECT_EQ(sent.Position.x, 1.0f);
         EXPECT_EQ(sent.Position.z, 3.0f);
         EXPECT_EQ(sent.Direction.y, -1.0f);

@@ -14,6 +14,8 @@
 #include "Core/PInput.h"
 #include "Core/PScrollBar.h"
 #include "Core/PSprite.h"
+#include "game/app/GameApp.h"
+#include "game/net/NetSession.h"
 #include "game/screens/FittedText.h"
 #include "tests/support/game/AppTestSupport.h"
 #include "tests/support/game/ConsoleFixture.h"
@@ -137,6 +139,13 @@ TEST_F(ConsoleControllerTest, TheScrollBarFollowsTheLogAndMovesIt)
     log.Scroll(-1);
     log.Refresh();
     EXPECT_EQ(bar->GetPos(), 1) << "a scroll call moves the bar";
+
+    bar->SetPos(bar->GetRangeMax());
+    log.Refresh();
+    EXPECT_TRUE(log.IsFollowing()) << "the bar dragged to its end follows the log again";
+    AddLog(11, 1);
+    log.Refresh();
+    EXPECT_EQ(Span(logText->GetText()), "L8..L11 (4)");
 }
 
 TEST_F(ConsoleControllerTest, TheChatTabExistsOnlyDuringANetworkSession)
@@ -257,5 +266,20 @@ TEST_F(ConsoleControllerTest, TheSenderIsTheActingLocalHumanElseTheNextOneAfterI
         EXPECT_EQ(sender != nullptr ? ListIndexOf(t.game->players, sender) : -1, c.sender)
             << "acting " << c.acting;
     }
+}
+
+// With nobody acting (the game is over) the host speaks as its first local human, whose seat is
+// numbered by the lobby, not by the session.
+TEST_F(ConsoleControllerTest, WithNobodyActingTheHostSpeaksAsItsFirstLocalHuman)
+{
+    UserFolder user;
+    GameApp app("Selvan test");
+    SeatTable& seats = app.GetSeats();
+    seats.SetUpSeat(0, SeatAiAmateur, "Cora");
+    seats.SetUpSeat(1, SeatLocalHuman, "Hal");
+    seats.SetUpSeat(2, SeatRemoteHuman, "Gus");
+    ASSERT_EQ(app.GetSession().Host("Hal", 1), 1);
+    t.game->currentPlayer = nullptr;
+    EXPECT_EQ(ConsoleController::GetChatSender(), &seats[1]);
 }
 } // namespace

@@ -99,6 +99,7 @@ struct TieCase
 {
     const char* what;
     int32_t bobChips;
+    int32_t cidChips;
     bool labelled;
 };
 
@@ -108,10 +109,13 @@ TEST_F(MenuFinishTest, TheTieBreakRowsAreLabelledOnlyOnATie)
 {
     Script("MenuFinish", {"Menu", "Back"},
            {"ChipsRow", "TotalRow", "DoubloonsRow", "GoodsRow", "TieBreakNote"});
-    const TieCase cases[] = {{"Bob and Cid tie", 12, true}, {"Cid leads alone", 11, false}};
+    const TieCase cases[] = {{"Bob and Cid tie", 12, 12, true},
+                             {"Cid leads alone", 11, 12, false},
+                             {"Ann and Bob tie above Cid", 10, 9, true}};
     for (const TieCase& c : cases)
     {
         t.Seat(1)->vpChips = c.bobChips;
+        t.Seat(2)->vpChips = c.cidChips;
         t.game->ComputeFinalScores();
         MenuFinish& results = OpenResults();
         results.UpdateState();
