@@ -68,6 +68,8 @@ TEST(PArchivePAQ, WrittenMembersReadBackIgnoringLetterCase)
         EXPECT_EQ("z", LoadMember(alphabet, name).bytes) << name;
     }
     EXPECT_EQ(0, archive.Find(std::string(300, 'a').c_str()));
+    // A name as long as the directory's field leaves no room for its end.
+    EXPECT_EQ(0, archive.Find(std::string(paq::NAME_SIZE, 'a').c_str()));
 }
 
 TEST(PArchivePAQ, TheWriterLaysOutBytesExactlyAndTheReaderTakesTheDirectoryFromAnywhere)

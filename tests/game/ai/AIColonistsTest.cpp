@@ -135,13 +135,17 @@ TEST(AIColonistsTest, GuestsGoToTheWorstPlacesRatedAtLeastAsAGuestSeat)
     const struct
     {
         int32_t guests;
+        float indigoRating;
         bool corn, indigo;
-    } cases[] = {{1, false, true}, {2, true, true}};
+    } cases[] = {{1, 0.2f, false, true}, {2, 0.2f, true, true}, {2, 0.1f, true, true}};
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.guests << " guests, indigo " << c.indigoRating);
         AITestGame t(3);
         ScriptedAI ai;
         Player* seat = GuestTurn(t, ai, c.guests);
+        // Rated as a guest seat, the indigo plantation is still worth a guest.
+        ai.plantationSlot[{PlantationIndigo, 0}] = c.indigoRating;
         ASSERT_TRUE(t.game->CanUseGuesthouse(seat));
         ai.DecideColonists(1, nullptr);
         EXPECT_EQ(seat->CountOccupiedPlantations(PlantationCorn), c.corn ? 1 : 0);

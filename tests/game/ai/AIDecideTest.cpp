@@ -78,6 +78,19 @@ TEST(AIDecideTest, EachPlantationTypeIsRatedOnceAtItsFirstSlot)
     EXPECT_EQ(ai.calls, 2);
 }
 
+TEST(AIDecideTest, OfEqualBestPlantationsTheLaterSlotIsTaken)
+{
+    AITestGame t(3);
+    ScriptedAI ai;
+    SettlerTurn(t, {PlantationCorn, PlantationIndigo, PlantationSugar});
+    ai.plantation = {{PlantationCorn, 0.5f}, {PlantationIndigo, 0.5f}, {PlantationSugar, 0.1f}};
+    const int32_t indigo = t.Seat(1)->CountPlantations(PlantationIndigo);
+    ai.DecidePlantation();
+    EXPECT_EQ(t.game->plantationOffer[0], PlantationCorn);
+    EXPECT_EQ(t.game->plantationOffer[1], -1);
+    EXPECT_EQ(t.Seat(1)->CountPlantations(PlantationIndigo), indigo + 1);
+}
+
 TEST(AIDecideTest, ForestReplacesThePickOnlyAboveTheBestRating)
 {
     const struct
@@ -89,6 +102,7 @@ TEST(AIDecideTest, ForestReplacesThePickOnlyAboveTheBestRating)
     } cases[] = {
         {"forest above the best", 0.9f, 32767, true},
         {"forest below the best", 0.5f, 32767, false},
+        {"forest equal to the best", 0.8f, 32767, false},
         {"second pick drawn, forest above it but below the best", 0.5f, SECOND_OPTION_DRAW, false},
     };
     for (const auto& c : cases)

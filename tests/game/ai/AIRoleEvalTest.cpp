@@ -131,6 +131,16 @@ const RatingCase OpeningCases[] = {
      {{"FreeSlots(q=8)", Indifferent},
       {"Plant/Bldg balance(p=4,b=1)", VeryBad},
       {"QuarryNeed(q=1,qdef=Lo)", Indifferent}}},
+    {"settler for a seat with two plantations more than buildings",
+     RoleSettler,
+     [](RatingGame& t)
+     {
+         t.Plant(0, PlantationCorn, 2);
+         t.Plant(0, PlantationQuarry);
+         t.Build(0, SmallMarket);
+     },
+     {{"FreeSlots(q=9)", Good}},
+     {"Plant/Bldg"}},
     {"settler with one quarry left in the pile",
      RoleSettler,
      [](RatingGame& t)

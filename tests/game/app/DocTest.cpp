@@ -544,6 +544,28 @@ TEST_F(DocFrameTest, TheGameWaitsForThePersonOnlyWhileNothingButHisMoveEndsHisTu
     EXPECT_FALSE(t.doc.WaitsForPerson()) << "a change the last step has not seen";
 }
 
+TEST_F(DocFrameTest, APickThatLeavesTheForestChoiceOpenStartsNoDelay)
+{
+    t.Seat(0)->SetSeatType(SeatLocalHuman);
+    for (const bool forestHouse : {false, true})
+    {
+        SCOPED_TRACE(forestHouse ? "with a Forest House" : "without a Forest House");
+        StopDelay(750);
+        t.SetTurn(0, RoleSettler);
+        t.ClearSeat(0);
+        if (forestHouse)
+        {
+            t.GiveBuilding(0, ForestHouse, 1);
+        }
+        t.game->plantationTaken = 0;
+        t.game->plantationOffer[0] = PlantationCorn;
+        t.doc.PlantAt(0, true);
+        EXPECT_EQ(t.game->forestChoicePending, forestHouse ? 1 : 0);
+        // The delay would end his turn before he could choose the forest.
+        EXPECT_EQ(t.doc.GetAiDelay(), forestHouse ? 0 : 750);
+    }
+}
+
 TEST_F(DocFrameTest, AfterThePersonsMoveTheGameWaitsForHimOnlyOnceHisTurnComesBack)
 {
     BareApp app;

@@ -239,7 +239,10 @@ TEST(Captain, FullShipsAreEmptiedAtTheEnd)
     game.goodsSupply[GoodIndigo] -= 4;
     game.ships[1].Load(GoodSugar, 2);
     game.goodsSupply[GoodSugar] -= 2;
+    game.ships[2].Load(GoodCorn, 5); // one barrel short of full
+    game.goodsSupply[GoodCorn] -= 5;
     const int32_t sugarBefore = game.goodsSupply[GoodSugar];
+    const int32_t cornBefore = game.goodsSupply[GoodCorn];
     game.ChooseRole(RoleCaptain);
     game.StartPhase();
     while (game.phase == RoleCaptain)
@@ -253,6 +256,8 @@ TEST(Captain, FullShipsAreEmptiedAtTheEnd)
     EXPECT_EQ(game.ships[1].load, 2);
     EXPECT_EQ(game.ships[1].good, GoodSugar);
     EXPECT_EQ(game.goodsSupply[GoodSugar], sugarBefore);
+    EXPECT_EQ(game.ships[2].load, 5);
+    EXPECT_EQ(game.goodsSupply[GoodCorn], cornBefore);
 }
 
 TEST(Storage, WhatMustBeDiscarded)

@@ -11,16 +11,16 @@ using gametest::SetTurn;
 using gametest::StartedGame;
 using gametest::Strip;
 
-// Every seat chooses the first card left and passes the phase at once where it can.
-void PlayRoundChoosingFirstCards(Game& game)
+// Every seat chooses the first card left (or the last) and passes the phase at once where it can.
+void PlayRoundChoosingFirstCards(Game& game, bool lastCards = false)
 {
     const int32_t round = game.round;
     while (game.round == round && game.gameOver == 0)
     {
-        int32_t r = 0;
+        int32_t r = lastCards ? ROLE_COUNT - 1 : 0;
         while (!game.CanChooseRole(r))
         {
-            ++r;
+            r += lastCards ? -1 : 1;
         }
         game.ChooseRole(r);
         game.StartPhase();
@@ -63,6 +63,19 @@ TEST(RoleChoice, CardNobodyTookGainsADoubloonForItsNextTaker)
     EXPECT_EQ(game.roleTaker[RoleTrader], 1);
     EXPECT_EQ(game.CanChooseRole(RoleTrader), 0);
     EXPECT_EQ(game.ChooseRole(RoleMayor), 0); // a phase is running
+}
+
+TEST(RoleChoice, TheFirstCardGainsADoubloonLikeEveryOther)
+{
+    StartedGame started(3);
+    Game& game = started.game;
+    PlayRoundChoosingFirstCards(game, true); // captain, trader, craftsman taken
+    const int32_t expected[ROLE_COUNT] = {1, 1, 1, 0, 0, 0, 0, 0};
+    for (int32_t r = 0; r < ROLE_COUNT; ++r)
+    {
+        EXPECT_EQ(game.roleDoubloons[r], expected[r]) << r;
+        EXPECT_EQ(game.roleCards[r], IsRoleInPlay(r, 3) ? r : -1) << r;
+    }
 }
 
 TEST(RoleChoice, ProspectorPaysTheChooserAndEndsAtOnce)

@@ -170,12 +170,15 @@ TEST(CraftsmanCases, AqueductWordingOnlyWhenItsBarrelArrived)
     const struct
     {
         const char* what;
+        bool indigoManned; // else the indigo plantation lies empty and a corn one is manned
         int32_t indigoSupply;
         int32_t command;
+        int32_t good;
         int32_t barrels;
     } cases[] = {
-        {"bonus received", 11, LogAqueductProduction, 2},
-        {"supply short of the bonus", 1, LogCraftsman, 1},
+        {"bonus received", true, 11, LogAqueductProduction, GoodIndigo, 2},
+        {"supply short of the bonus", true, 1, LogCraftsman, GoodIndigo, 1},
+        {"no indigo grown", false, 11, LogCraftsman, GoodCorn, 1},
     };
     for (const auto& c : cases)
     {
@@ -186,13 +189,17 @@ TEST(CraftsmanCases, AqueductWordingOnlyWhenItsBarrelArrived)
             Strip(started.Seat(seat));
         }
         Player* const bob = started.Seat(1);
-        GivePlantation(bob, PlantationIndigo);
+        GivePlantation(bob, PlantationIndigo, c.indigoManned ? 1 : 0);
+        if (!c.indigoManned)
+        {
+            GivePlantation(bob, PlantationCorn);
+        }
         Give(bob, LargeIndigoPlant, 1);
         Give(bob, Aqueduct);
         game.goodsSupply[GoodIndigo] = c.indigoSupply;
         ASSERT_EQ(game.ChooseRole(RoleCraftsman), 1);
         game.StartPhase();
-        EXPECT_EQ(LastParams(game, c.command), (std::vector<int32_t>{1, c.barrels, GoodIndigo}))
+        EXPECT_EQ(LastParams(game, c.command), (std::vector<int32_t>{1, c.barrels, c.good}))
             << c.what;
     }
 }

@@ -26,6 +26,7 @@ using randomplay::RecordBytes;
 
 // Offsets in a Game record.
 constexpr size_t VERSION_AT = 0;
+constexpr size_t COLONIST_SUPPLY_AT = 2;
 constexpr size_t BUILDING_SUPPLY_AT = 31;
 constexpr size_t BOARD_AT = 68;
 constexpr size_t OFFER_AT = 91;
@@ -203,6 +204,35 @@ TEST(GameRecord, DamagedRecordsLeaveTheGameAsItWas)
     }
     Load(target.game, good);
     EXPECT_EQ(RecordBytes(target.game), good);
+}
+
+TEST(GameRecord, OverfullPlacesAreRefusedThoughTheColonistsAddUp)
+{
+    StartedGame source(3);
+    gametest::Strip(source.Seat(0));
+    Give(source.Seat(0), SmallMarket, 1);
+    GivePlantation(source.Seat(0), PlantationForest, 0);
+    gametest::Settle(source.game);
+    const std::vector<BYTE> good = RecordBytes(source.game);
+    StartedGame target(3);
+    ASSERT_NO_THROW(Load(target.game, good));
+    struct Case
+    {
+        const char* what;
+        size_t at;
+    };
+    // Each takes its colonist from the supply, so that only the place it stands on is wrong.
+    const Case cases[] = {
+        {"a second colonist in a one-slot building", FIRST_BUILDINGS_AT + 9},
+        {"a colonist on a forest", FIRST_BUILDINGS_AT + 16},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<BYTE> bad = good;
+        ++bad[c.at];
+        --bad[COLONIST_SUPPLY_AT];
+        EXPECT_THROW(Load(target.game, bad), CArchiveException) << c.what;
+    }
 }
 
 TEST(GameRecord, LogWithAnUnknownSeatIsRefusedWhole)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <utility>
+
 #include "crt/PRand.h"
 #include "game/rules/Game.h"
 #include "tests/support/game/GameFixture.h"
@@ -152,22 +155,32 @@ TEST(Settler, ForestHouseTurnsTheNewPlantationIntoAForest)
     EXPECT_EQ(game.logHistory.GetTail()->command, LogChangeToForest);
 }
 
-TEST(Settler, DrawingReshufflesTheDiscardsWhenThePilesRunShort)
+// Crop piles holding only the given tiles, one tobacco tile on the discard and the four crop slots
+// of a three-seat offer empty.
+void LayCropTiles(Game& game, std::initializer_list<std::pair<int32_t, int32_t>> piles)
 {
-    StartedGame started(3);
-    Game& game = started.game;
     for (int32_t type = 0; type < CROP_TYPE_COUNT; ++type)
     {
         game.plantationPile[type] = 0;
         game.plantationDiscard[type] = 0;
     }
-    game.plantationPile[PlantationCoffee] = 1;
+    for (const auto& [type, tiles] : piles)
+    {
+        game.plantationPile[type] = tiles;
+    }
     game.plantationDiscard[PlantationTobacco] = 1;
-    game.plantationOffer[0] = PlantationSugar;
-    for (int32_t slot = 1; slot < 4; ++slot)
+    for (int32_t slot = 0; slot < 4; ++slot)
     {
         game.plantationOffer[slot] = -1;
     }
+}
+
+TEST(Settler, DrawingReshufflesTheDiscardsWhenThePilesRunShort)
+{
+    StartedGame started(3);
+    Game& game = started.game;
+    LayCropTiles(game, {{PlantationCoffee, 1}});
+    game.plantationOffer[0] = PlantationSugar;
     game.DrawPlantations();
     // Sugar from the old offer, the tobacco discard and the coffee pile make three tiles.
     int32_t drawn = 0;
@@ -179,6 +192,25 @@ TEST(Settler, DrawingReshufflesTheDiscardsWhenThePilesRunShort)
     EXPECT_EQ(game.plantationOffer[3], -1);
     EXPECT_EQ(game.plantationOffer[QUARRY_SLOT_3_SEATS], PlantationQuarry);
     EXPECT_EQ(game.plantationPile[PlantationQuarry], 7); // the quarry in the offer stays
+}
+
+TEST(Settler, DiscardsWaitWhileThePilesHoldAWholeOffer)
+{
+    StartedGame started(3);
+    Game& game = started.game;
+    // Four tiles for the four crop slots of three seats, and the discard beside them.
+    LayCropTiles(game, {{PlantationCorn, 2}, {PlantationCoffee, 2}});
+    game.DrawPlantations();
+    for (int32_t slot = 0; slot < 4; ++slot)
+    {
+        EXPECT_NE(game.plantationOffer[slot], -1) << slot;
+        EXPECT_NE(game.plantationOffer[slot], PlantationTobacco) << slot;
+    }
+    for (int32_t type = 0; type < CROP_TYPE_COUNT; ++type)
+    {
+        EXPECT_EQ(game.plantationPile[type], 0) << type;
+    }
+    EXPECT_EQ(game.plantationDiscard[PlantationTobacco], 1);
 }
 
 TEST(Mayor, HandsOutTheShipFromTheChooser)
@@ -197,6 +229,28 @@ TEST(Mayor, HandsOutTheShipFromTheChooser)
     const CString lines = game.GetLogText(game.logLines.GetCount() - 3, 3);
     EXPECT_STREQ(lines, "Bob received 3 colonist(s)\nCid received 1 colonist(s)\n"
                         "Ann received 1 colonist(s)\n");
+}
+
+TEST(Mayor, TheLibrarysColonistComesOnlyWhileTheSupplyHoldsOne)
+{
+    const struct
+    {
+        int32_t supply;
+        int32_t received;
+    } cases[] = {{3, 2}, {2, 2}, {1, 1}, {0, 0}};
+    for (const auto& c : cases)
+    {
+        StartedGame started(3);
+        Game& game = started.game;
+        Give(started.Seat(1), Library);
+        game.colonistShip = 0;
+        game.colonistSupply = c.supply;
+        SetTurn(game, -1, 1, 1);
+        ASSERT_EQ(game.ChooseRole(RoleMayor), 1);
+        game.StartPhase();
+        EXPECT_EQ(started.Seat(1)->townColonists, c.received) << c.supply;
+        EXPECT_EQ(game.colonistSupply, c.supply - c.received) << c.supply;
+    }
 }
 
 TEST(Mayor, RefillsTheShipForTheEmptySlotsAtLeastOnePerSeat)
