@@ -12,6 +12,8 @@ namespace
 constexpr DWORD PUMP_SLICE_MS = 1000;
 constexpr DWORD ENUM_COUNT = 4;
 constexpr DWORD ALL_PROCESSORS = static_cast<DWORD>(-1);
+// Room for the text of any numeric host address, IPv6 with a zone included.
+constexpr DWORD MAX_HOST_TEXT = 64;
 
 void Release(auto*& object)
 {
@@ -34,6 +36,22 @@ void ToWide(const char* text, uint32_t codePage, WCHAR* wide, int capacity)
         wide[i] = static_cast<WCHAR>(characters[i]);
     }
     wide[length] = 0;
+}
+
+// The host an address names; empty when it names none, and so every join without one counts as
+// coming from one address.
+std::string HostOf(IDirectPlay8Address* address)
+{
+    char host[MAX_HOST_TEXT] = {};
+    DWORD size = sizeof host;
+    DWORD type = 0;
+    if (address == nullptr ||
+        FAILED(address->GetComponentByName(DPNA_KEY_HOSTNAME, host, &size, &type)) ||
+        type != DPNA_DATATYPE_STRING_ANSI)
+    {
+        return {};
+    }
+    return std::string(host, strnlen(host, size));
 }
 } // namespace
 
@@ -287,7 +305,7 @@ void NetSession::Pump()
     }
     if (m_hosting)
     {
-        while (RemoveUnseated(false))
+        while (RemoveUnseated())
         {
         }
     }
@@ -307,12 +325,76 @@ void NetSession::ForgetUnseated(DPNID player)
     std::erase_if(m_unseated, [&](const Unseated& peer) { return peer.player == player; });
 }
 
-bool NetSession::RemoveUnseated(bool oldestOnly)
+void NetSession::SetPlayerAskedForSeat(DPNID player)
+{
+    for (Unseated& peer : m_unseated)
+    {
+        if (peer.player == player)
+        {
+            peer.asked = true;
+        }
+    }
+}
+
+dplay8::Admission NetSession::ChooseRoom(const std::vector<Unseated>& unseated,
+                                         const std::string& address, int places)
+{
+    // A peer that asked for a seat is as a stranger whose words are still to be answered, which
+    // never gives up its place.
+    std::vector<dplay8::Stranger> holding;
+    std::vector<size_t> indexes;
+    for (size_t i = 0; i < unseated.size(); ++i)
+    {
+        if (!unseated[i].removing)
+        {
+            holding.push_back(
+                dplay8::Stranger{unseated[i].address, unseated[i].since, unseated[i].asked});
+            indexes.push_back(i);
+        }
+    }
+    dplay8::StrangerLimits limits;
+    limits.inAll = static_cast<size_t>(std::max(places, 0));
+    dplay8::Admission admission = dplay8::AdmitStranger(holding, address, limits);
+    if (admission.verdict == dplay8::Admission::Replace)
+    {
+        admission.replaced = indexes[admission.replaced];
+    }
+    return admission;
+}
+
+bool NetSession::AdmitJoin(const DPNMSG_INDICATE_CONNECT& message)
+{
+    if (m_refuseJoins)
+    {
+        return false;
+    }
+    // Peers on their way out no longer count; what the limit leaves beside the players that hold
+    // a seat (the host's own among them) is for peers without one.
+    const int removing = CountRemoving();
+    const int unseated = static_cast<int>(m_unseated.size()) - removing;
+    const int seated = m_playerCount - removing - unseated;
+    const std::string address = HostOf(message.pAddressPlayer);
+    const dplay8::Admission admission = ChooseRoom(m_unseated, address, m_playerLimit - seated);
+    if (admission.verdict == dplay8::Admission::TurnAway)
+    {
+        return false;
+    }
+    if (admission.verdict == dplay8::Admission::Replace)
+    {
+        // The peer stays listed until the session reports it gone.
+        m_unseated[admission.replaced].removing = true;
+        RemovePlayer(m_unseated[admission.replaced].player);
+    }
+    m_joiningAddress = address;
+    return true;
+}
+
+bool NetSession::RemoveUnseated()
 {
     const uint64_t now = Now();
     for (Unseated& peer : m_unseated)
     {
-        if (!peer.removing && (oldestOnly || peer.since + SEAT_GRACE_MS <= now))
+        if (!peer.removing && peer.since + SEAT_GRACE_MS <= now)
         {
             // The peer stays listed until the session reports it gone.
             peer.removing = true;
@@ -379,6 +461,7 @@ void NetSession::Close()
     m_refuseJoins = false;
     m_answerSearches = true;
     m_unseated.clear();
+    m_joiningAddress.clear();
 }
 
 void NetSession::ClearHosts()
@@ -413,10 +496,9 @@ HRESULT NetSession::HandleMessage(DWORD messageId, void* message)
         // A failure leaves the query unanswered, which every seeker takes as no game there.
         return m_answerSearches ? DPN_OK : DPNERR_HOSTREJECTEDCONNECTION;
     case DPN_MSGID_INDICATE_CONNECT:
-        // Peers on their way out no longer count; a full session makes room by removing a peer
-        // that holds no seat, so that such peers never keep out one who would take a seat.
-        if (m_refuseJoins ||
-            (m_playerCount - CountRemoving() >= m_playerLimit && !RemoveUnseated(true)))
+        // A full session makes room by removing a peer that holds no seat, so that such peers
+        // never keep out one who would take a seat.
+        if (!AdmitJoin(*static_cast<DPNMSG_INDICATE_CONNECT*>(message)))
         {
             return DPNERR_HOSTREJECTEDCONNECTION;
         }
@@ -556,8 +638,9 @@ void NetSession::OnCreatePlayer(const DPNMSG_CREATE_PLAYER& message)
     }
     if (m_hosting && message.dpnidPlayer != m_localPlayer)
     {
-        m_unseated.push_back(Unseated{message.dpnidPlayer, Now(), false});
+        m_unseated.push_back(Unseated{message.dpnidPlayer, m_joiningAddress, Now(), false, false});
     }
+    m_joiningAddress.clear();
     if (m_callbacks.createPlayer != nullptr)
     {
         m_callbacks.createPlayer(&message, this);

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "dplay8/DPlay8.h"
+#include "dplay8/DPlay8Strangers.h"
 #include "game/rules/NameCodePage.h"
 
 class NetSession;
@@ -84,11 +86,36 @@ public:
     void SetAnswerSearches(int answer) { m_answerSearches = answer != 0; }
     // Joins are refused once the session holds this many players, counting the players still
     // joining; the join policy keeps it at the seats a peer may still take. A join that finds the
-    // session full while a peer holds no seat takes that peer's place: the host removes it.
+    // session full while a peer holds no seat may take that peer's place: the host removes it
+    // (ChooseRoom says whose).
     void SetPlayerLimit(int limit) { m_playerLimit = limit; }
     // The host has seated the player. A peer not seated within SEAT_GRACE_MS of joining is removed.
     void SetPlayerSeated(DPNID player);
     static constexpr uint64_t SEAT_GRACE_MS = 4000;
+    // The host has begun to receive the player's request for a seat: it is no longer removed to
+    // make room for a newcomer (its time to be seated still runs).
+    void SetPlayerAskedForSeat(DPNID player);
+
+    // A peer in the host's session that holds no seat yet.
+    struct Unseated
+    {
+        DPNID player = 0;
+        // The address it joined from.
+        std::string address;
+        uint64_t since = 0;
+        bool asked = false;
+        bool removing = false;
+    };
+    // What becomes of a join from address while these peers hold no seat (in the order they
+    // joined), with places for so many peers without a seat in all: a host's rules for strangers
+    // (dplay8::AdmitStranger) decide, on the peers not being removed. One address, an IPv6 /64
+    // counting as one, is refused once it would hold more places than a stranger's address may.
+    // When no place is free, the address holding the most places, the newcomer's counted, gives up
+    // its oldest: an address that joins again and again pushes out its own peers, not another's
+    // player. A peer that asked for a seat gives up no place; with every place held by such peers
+    // the newcomer is refused.
+    static dplay8::Admission ChooseRoom(const std::vector<Unseated>& unseated,
+                                        const std::string& address, int places);
     // The session's time in milliseconds of a monotonic clock, which tests may replace (an empty
     // function restores it).
     uint64_t Now() const;
@@ -117,14 +144,6 @@ public:
     static HRESULT OnMessage(void* context, DWORD messageId, void* message);
 
 private:
-    // A peer in the host's session that holds no seat yet.
-    struct Unseated
-    {
-        DPNID player = 0;
-        uint64_t since = 0;
-        bool removing = false;
-    };
-
     struct HostRecord
     {
         DPN_APPLICATION_DESC desc = {};
@@ -136,8 +155,10 @@ private:
     void OnEnumResponse(const DPNMSG_ENUM_HOSTS_RESPONSE& response);
     void OnCreatePlayer(const DPNMSG_CREATE_PLAYER& message);
     void ClearHosts();
-    // Removes a peer that holds no seat: the oldest, or every one whose time is up.
-    bool RemoveUnseated(bool oldestOnly);
+    // Whether a join from the address given in the message is let in, making room when needed.
+    bool AdmitJoin(const DPNMSG_INDICATE_CONNECT& message);
+    // Removes a peer that holds no seat whose time is up; false when there is none.
+    bool RemoveUnseated();
     int CountRemoving() const;
     void ForgetUnseated(DPNID player);
     static IDirectPlay8Address* MakeTcpAddress();
@@ -163,6 +184,8 @@ private:
     int m_hostPort = GAME_PORT;
     uint32_t m_codePage = NAME_CODE_PAGE_WESTERN;
     std::vector<Unseated> m_unseated;
+    // The address of the join just let in, until its player is created.
+    std::string m_joiningAddress;
     std::function<uint64_t()> m_clock;
     std::function<void()> m_closeWait;
     NetCallbacks m_callbacks;

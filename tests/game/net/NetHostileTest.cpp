@@ -20,9 +20,11 @@
 #include "game/rules/GameReferee.h"
 #include "netmatch/NetMatch.h"
 #include "support/CaseNames.h"
+#include "support/net/JoinStorm.h"
 #include "support/net/PrivateNetwork.h"
 #include "support/net/SilentStorm.h"
 #include "support/net/SlowLine.h"
+#include "support/net/SlowRelay.h"
 #include "support/net/WirePeer.h"
 #include "tests/support/game/RandomPlay.h"
 
@@ -334,6 +336,32 @@ protected:
     void TearDown() override { dplay8test::SetClock({}); }
 };
 
+// The tries, of so many, on which a player joined the host's lobby (at the address given, or the
+// host's own), while the storm whose count is given went on; he leaves after each, and the host
+// frees his seat.
+int SeatedTries(Computer& host, int tries, const std::function<uint64_t()>& stormCount,
+                const std::string* address = nullptr)
+{
+    const int free = host.seats.CountFreeSeats();
+    int seated = 0;
+    for (int attempt = 0; attempt < tries; ++attempt)
+    {
+        const uint64_t before = stormCount();
+        Computer client;
+        // The player's computer works after the storm and before the host: in every pass its
+        // connections come in behind the storm's.
+        const std::vector<Computer*> all{&client, &host};
+        const bool joined = netmatch::JoinLobby(host, client, "Ana", "Bea", all, address);
+        EXPECT_GT(stormCount(), before) << "the storm went on through try " << attempt + 1;
+        seated += joined ? 1 : 0;
+        // The player leaves, and the host frees the seat and tells the lobby.
+        client.session.Close();
+        EXPECT_TRUE(PumpUntil({&host}, [&] { return host.seats.CountFreeSeats() == free; }));
+        host.lobby.SendChangedSeats();
+    }
+    return seated;
+}
+
 void SeatAPlayerOnEveryTry(const StormCase& c)
 {
     Computer host;
@@ -348,24 +376,7 @@ void SeatAPlayerOnEveryTry(const StormCase& c)
         ASSERT_TRUE(PumpUntil({&host}, [&] { return storm.Reopened() >= connections; }));
 
         constexpr int TRIES = 6;
-        int seated = 0;
-        for (int attempt = 0; attempt < TRIES; ++attempt)
-        {
-            const uint64_t before = storm.Reopened();
-            Computer client;
-            // The player's computer works after the storm and before the host: in every pass its
-            // connections come in behind the storm's.
-            const std::vector<Computer*> all{&client, &host};
-            const bool joined = netmatch::JoinLobby(host, client, "Ana", "Bea", all);
-            EXPECT_TRUE(joined) << "try " << attempt + 1;
-            EXPECT_GT(storm.Reopened(), before) << "the storm went on through try " << attempt + 1;
-            seated += joined ? 1 : 0;
-            // The player leaves, and the host frees the seat and tells the lobby.
-            client.session.Close();
-            ASSERT_TRUE(PumpUntil({&host}, [&] { return host.session.GetPlayerCount() == 1; }));
-            host.lobby.SendChangedSeats();
-        }
-        EXPECT_EQ(seated, TRIES);
+        EXPECT_EQ(SeatedTries(host, TRIES, [&] { return storm.Reopened(); }), TRIES);
 
         // With the host's clock standing still, nothing it takes in from now on is closed for
         // its silence; a place closed for silence just before is taken again while the storm
@@ -380,15 +391,21 @@ void SeatAPlayerOnEveryTry(const StormCase& c)
         << "the storm holds " << storm.CountOpen() << " places";
 }
 
+// Runs body here, or in a network of the test's own where the IPv6 prefix privateNetwork is local.
+void InNetwork(const char* privateNetwork, const std::function<void()>& body)
+{
+    if (privateNetwork == nullptr)
+    {
+        body();
+        return;
+    }
+    nettest::InPrivateNetwork(privateNetwork, body);
+}
+
 TEST_P(NetLobbyInAStorm, APlayerIsSeatedOnEveryTryWhileManyAddressesKeepThePlacesFull)
 {
     const StormCase& c = GetParam();
-    if (c.privateNetwork == nullptr)
-    {
-        SeatAPlayerOnEveryTry(c);
-        return;
-    }
-    nettest::InPrivateNetwork(c.privateNetwork, [&c] { SeatAPlayerOnEveryTry(c); });
+    InNetwork(c.privateNetwork, [&c] { SeatAPlayerOnEveryTry(c); });
 }
 
 // Twice the places the host has, from 16 addresses; and one from each of 100 addresses of one
@@ -403,6 +420,106 @@ INSTANTIATE_TEST_SUITE_P(
                     StormCase{"one from each of 100 addresses of an IPv6 /64", 100, 1,
                               "fd00:5e1::", "fd00:5e1::/64", dplay8::MAX_PENDING_PER_ADDRESS}),
     CaseName<StormCase>);
+
+// Joins the host welcomes that say nothing afterwards, many a second, from one address or from many
+// in turn, while a player behind a slow line joins.
+struct JoinStormCase
+{
+    const char* name;
+    int addresses;
+    double joinsPerSecond;
+    // Every computer works once a frame of this many milliseconds, as the program does (0: as fast
+    // as it can).
+    int frameMs;
+    // The addresses' common start.
+    const char* network;
+    // The IPv6 prefix whose addresses the storm comes from, made local in a network of the test's
+    // own; none where the addresses are local anyway.
+    const char* privateNetwork;
+};
+
+void PrintTo(const JoinStormCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class NetLobbyInAJoinStorm : public testing::TestWithParam<JoinStormCase>
+{
+protected:
+    void TearDown() override { netmatch::ExtraWork() = {}; }
+};
+
+void SeatASlowPlayerBesideSilentJoins(const JoinStormCase& c)
+{
+    // A line of 16 kbit/s.
+    constexpr double LINE_BYTES_PER_SECOND = 16000.0 / 8;
+    Computer host;
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatFree, SeatAiProfessional}));
+    const int port = host.session.GetListenPort();
+    const GUID instance = InstanceOf(port, {&host});
+    nettest::SlowRelay line(LINE_BYTES_PER_SECOND, static_cast<uint16_t>(port));
+    const std::string address = line.Address();
+    nettest::JoinStorm storm(port, instance, c.addresses, c.joinsPerSecond, c.network);
+    const auto frame = std::chrono::milliseconds(c.frameMs);
+    netmatch::ExtraWork() = [frame] { std::this_thread::sleep_for(frame); };
+    const nettest::PumpStorm pumped(storm);
+    // The storm holds every place a joining player may take before the player comes.
+    ASSERT_TRUE(PumpUntil(
+        {&host},
+        [&] { return storm.Welcomed() >= static_cast<uint64_t>(host.seats.CountFreeSeats()); }));
+    ASSERT_TRUE(storm.IsOpen()) << "every address of " << c.network << " is local";
+
+    constexpr int TRIES = 5;
+    const int seated = SeatedTries(
+        host, TRIES, [&] { return storm.Welcomed(); }, &address);
+    testing::Test::RecordProperty("seated", seated);
+    EXPECT_GE(seated, TRIES - 1) << "seated on " << seated << " of " << TRIES << " tries";
+}
+
+TEST_P(NetLobbyInAJoinStorm, APlayerBehindASlowLineIsSeatedWhileSilentJoinsComeManyASecond)
+{
+    const JoinStormCase& c = GetParam();
+    InNetwork(c.privateNetwork, [&c] { SeatASlowPlayerBesideSilentJoins(c); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    JoinStorms, NetLobbyInAJoinStorm,
+    testing::Values(JoinStormCase{"200 a second from one address", 1, 200, 0, "127.0.1.", nullptr},
+                    JoinStormCase{"20 a second from one address, frames of 33 ms", 1, 20, 33,
+                                  "127.0.1.", nullptr},
+                    JoinStormCase{"200 a second from 100 addresses of an IPv6 /64 in turn", 100,
+                                  200, 0, "fd00:5e1::", "fd00:5e1::/64"},
+                    JoinStormCase{"20 a second from 100 addresses of an IPv4 /24 in turn", 100, 20,
+                                  0, "127.0.1.", nullptr}),
+    CaseName<JoinStormCase>);
+
+TEST(NetLobbyUnderAttack, OneAddressHoldsNoMorePlacesWithoutASeatThanAStrangersBound)
+{
+    Computer host;
+    const std::vector<Computer*> all{&host};
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
+    const int port = host.session.GetListenPort();
+    const GUID instance = InstanceOf(port, all);
+    ASSERT_EQ(host.seats.CountFreeSeats(), static_cast<int>(dplay8::MAX_PENDING_PER_ADDRESS));
+    std::vector<std::unique_ptr<WirePeer>> silent;
+    for (size_t i = 0; i < dplay8::MAX_PENDING_PER_ADDRESS; ++i)
+    {
+        silent.push_back(std::make_unique<WirePeer>(port, all, "127.0.0.2"));
+        ASSERT_TRUE(silent.back()->Join(instance)) << i;
+    }
+
+    // The lobby is full: the address's next join is refused, and another address's takes the
+    // oldest of its places.
+    WirePeer fifth(port, all, "127.0.0.2");
+    EXPECT_FALSE(fifth.Join(instance));
+    WirePeer other(port, all, "127.0.0.3");
+    EXPECT_TRUE(other.Join(instance));
+    EXPECT_TRUE(silent.front()->Removed());
+    for (size_t i = 1; i < silent.size(); ++i)
+    {
+        EXPECT_TRUE(silent[i]->StillOpen()) << i;
+    }
+}
 
 TEST(NetLobbyUnderAttack, APeerThatAsksForNoSeatIsRemovedAfterAFewSeconds)
 {
@@ -491,6 +608,22 @@ TEST_F(NetSquattedLobby, ASquatterOnceRemovedLeavesNoRoomBeyondTheLimit)
     EXPECT_TRUE(PumpUntil(
         all, [&] { return !second.StillOpen(); }, 500));
     EXPECT_EQ(host.session.GetPlayerCount(), 2);
+}
+
+TEST_F(NetSquattedLobby, APeerWhoseRequestForASeatIsComingInKeepsItsPlaceUntilItsTimeIsUp)
+{
+    // The first part of a request for a seat: the code pages of the seats' names.
+    std::vector<uint8_t> codePages(NET_TYPE_BYTES + NET_SEAT_CODE_PAGES_PAYLOAD, 0);
+    codePages[0] = NetMsgSeatCodePages;
+    squatter->SendTo(host.session.GetLocalPlayerId(), codePages);
+    PumpUntil(
+        all, [] { return false; }, 100);
+
+    WirePeer player(port, all, "127.0.0.3");
+    EXPECT_FALSE(player.Join(instance));
+    EXPECT_TRUE(squatter->StillOpen());
+    now += NetSession::SEAT_GRACE_MS;
+    EXPECT_TRUE(PumpUntil(all, [&] { return !squatter->StillOpen(); }));
 }
 
 // One burst of a flood: the query sent to the host's answering port count times.
