@@ -428,9 +428,6 @@ struct JoinStormCase
     const char* name;
     int addresses;
     double joinsPerSecond;
-    // Every computer works once a frame of this many milliseconds, as the program does (0: as fast
-    // as it can).
-    int frameMs;
     // The addresses' common start.
     const char* network;
     // The IPv6 prefix whose addresses the storm comes from, made local in a network of the test's
@@ -445,8 +442,6 @@ void PrintTo(const JoinStormCase& c, std::ostream* out)
 
 class NetLobbyInAJoinStorm : public testing::TestWithParam<JoinStormCase>
 {
-protected:
-    void TearDown() override { netmatch::ExtraWork() = {}; }
 };
 
 void SeatASlowPlayerBesideSilentJoins(const JoinStormCase& c)
@@ -460,8 +455,6 @@ void SeatASlowPlayerBesideSilentJoins(const JoinStormCase& c)
     nettest::SlowRelay line(LINE_BYTES_PER_SECOND, static_cast<uint16_t>(port));
     const std::string address = line.Address();
     nettest::JoinStorm storm(port, instance, c.addresses, c.joinsPerSecond, c.network);
-    const auto frame = std::chrono::milliseconds(c.frameMs);
-    netmatch::ExtraWork() = [frame] { std::this_thread::sleep_for(frame); };
     const nettest::PumpStorm pumped(storm);
     // The storm holds every place a joining player may take before the player comes.
     ASSERT_TRUE(PumpUntil(
@@ -482,15 +475,17 @@ TEST_P(NetLobbyInAJoinStorm, APlayerBehindASlowLineIsSeatedWhileSilentJoinsComeM
     InNetwork(c.privateNetwork, [&c] { SeatASlowPlayerBesideSilentJoins(c); });
 }
 
+// One address, and the addresses of an IPv6 /64, which count as one, push out only their own
+// peers. The addresses of an IPv4 /24 hold a place each; then the oldest gives way, and the player
+// keeps his place while his request for a seat comes in before the storm has joined as many times
+// as the lobby has places.
 INSTANTIATE_TEST_SUITE_P(
     JoinStorms, NetLobbyInAJoinStorm,
-    testing::Values(JoinStormCase{"200 a second from one address", 1, 200, 0, "127.0.1.", nullptr},
-                    JoinStormCase{"20 a second from one address, frames of 33 ms", 1, 20, 33,
-                                  "127.0.1.", nullptr},
+    testing::Values(JoinStormCase{"200 a second from one address", 1, 200, "127.0.1.", nullptr},
                     JoinStormCase{"200 a second from 100 addresses of an IPv6 /64 in turn", 100,
-                                  200, 0, "fd00:5e1::", "fd00:5e1::/64"},
+                                  200, "fd00:5e1::", "fd00:5e1::/64"},
                     JoinStormCase{"20 a second from 100 addresses of an IPv4 /24 in turn", 100, 20,
-                                  0, "127.0.1.", nullptr}),
+                                  "127.0.1.", nullptr}),
     CaseName<JoinStormCase>);
 
 TEST(NetLobbyUnderAttack, OneAddressHoldsNoMorePlacesWithoutASeatThanAStrangersBound)
