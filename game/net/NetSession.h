@@ -111,9 +111,10 @@ public:
     // (dplay8::AdmitStranger) decide, on the peers not being removed. One address, an IPv6 /64
     // counting as one, is refused once it would hold more places than a stranger's address may.
     // When no place is free, the address holding the most places, the newcomer's counted, gives up
-    // its oldest: an address that joins again and again pushes out its own peers, not another's
-    // player. A peer that asked for a seat gives up no place; with every place held by such peers
-    // the newcomer is refused.
+    // its oldest, and between equals the oldest gives way: an address that joins again and again
+    // while it holds a place pushes out its own peers, not another's player. A peer that asked for
+    // a seat gives up no place; with every place held by such peers the newcomer is refused.
+    // Replace names the index in unseated of the peer to remove.
     static dplay8::Admission ChooseRoom(const std::vector<Unseated>& unseated,
                                         const std::string& address, int places);
     // The session's time in milliseconds of a monotonic clock, which tests may replace (an empty
