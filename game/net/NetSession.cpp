@@ -318,6 +318,7 @@ void NetSession::Pump()
 void NetSession::SetPlayerSeated(DPNID player)
 {
     ForgetUnseated(player);
+    m_welcomed.Forget(player);
 }
 
 void NetSession::ForgetUnseated(DPNID player)
@@ -336,28 +337,76 @@ void NetSession::SetPlayerAskedForSeat(DPNID player)
     }
 }
 
-dplay8::Admission NetSession::ChooseRoom(const std::vector<Unseated>& unseated,
-                                         const std::string& address, int places)
+void NetSession::WelcomedJoins::Remember(const std::string& address, uint64_t time, DPNID player)
 {
-    // A peer that asked for a seat is as a stranger whose words are still to be answered, which
-    // never gives up its place.
-    std::vector<dplay8::Stranger> holding;
-    std::vector<size_t> indexes;
+    if (m_joins.size() >= MAX_REMEMBERED)
+    {
+        m_joins.pop_front();
+    }
+    m_joins.push_back(Join{dplay8::SourceKey(address), time, player});
+}
+
+void NetSession::WelcomedJoins::Forget(DPNID player)
+{
+    std::erase_if(m_joins, [player](const Join& join) { return join.player == player; });
+}
+
+void NetSession::WelcomedJoins::Prune(uint64_t now)
+{
+    std::erase_if(m_joins, [now](const Join& join) { return join.time + SEAT_GRACE_MS <= now; });
+}
+
+std::unordered_map<std::string_view, size_t> NetSession::WelcomedJoins::CountByAddress() const
+{
+    std::unordered_map<std::string_view, size_t> counts;
+    for (const Join& join : m_joins)
+    {
+        ++counts[join.address];
+    }
+    return counts;
+}
+
+dplay8::Admission NetSession::ChooseRoom(const std::vector<Unseated>& unseated,
+                                         const WelcomedJoins& welcomed, const std::string& address,
+                                         int places)
+{
+    const std::unordered_map<std::string_view, size_t> joins = welcomed.CountByAddress();
+    const std::string newcomer = dplay8::SourceKey(address);
+    const auto weight = [&](const std::string& key)
+    {
+        const auto found = joins.find(key);
+        return (found == joins.end() ? 0 : found->second) + (key == newcomer ? 1 : 0);
+    };
+    const size_t own = weight(newcomer);
+    if (own > dplay8::MAX_PENDING_PER_ADDRESS)
+    {
+        return {dplay8::Admission::TurnAway};
+    }
+    const auto holding = std::count_if(unseated.begin(), unseated.end(),
+                                       [](const Unseated& peer) { return !peer.removing; });
+    if (holding < places)
+    {
+        return {dplay8::Admission::Hold};
+    }
+    // A peer that asked for a seat keeps its place: its request is on its way.
+    dplay8::Admission admission{dplay8::Admission::Replace, unseated.size()};
+    size_t most = 0;
     for (size_t i = 0; i < unseated.size(); ++i)
     {
-        if (!unseated[i].removing)
+        if (unseated[i].asked || unseated[i].removing)
         {
-            holding.push_back(
-                dplay8::Stranger{unseated[i].address, unseated[i].since, unseated[i].asked});
-            indexes.push_back(i);
+            continue;
+        }
+        const size_t its = weight(dplay8::SourceKey(unseated[i].address));
+        if (admission.replaced == unseated.size() || its > most)
+        {
+            admission.replaced = i;
+            most = its;
         }
     }
-    dplay8::StrangerLimits limits;
-    limits.inAll = static_cast<size_t>(std::max(places, 0));
-    dplay8::Admission admission = dplay8::AdmitStranger(holding, address, limits);
-    if (admission.verdict == dplay8::Admission::Replace)
+    if (admission.replaced == unseated.size() || most < own)
     {
-        admission.replaced = indexes[admission.replaced];
+        return {dplay8::Admission::TurnAway};
     }
     return admission;
 }
@@ -374,7 +423,9 @@ bool NetSession::AdmitJoin(const DPNMSG_INDICATE_CONNECT& message)
     const int unseated = static_cast<int>(m_unseated.size()) - removing;
     const int seated = m_playerCount - removing - unseated;
     const std::string address = HostOf(message.pAddressPlayer);
-    const dplay8::Admission admission = ChooseRoom(m_unseated, address, m_playerLimit - seated);
+    m_welcomed.Prune(Now());
+    const dplay8::Admission admission =
+        ChooseRoom(m_unseated, m_welcomed, address, m_playerLimit - seated);
     if (admission.verdict == dplay8::Admission::TurnAway)
     {
         return false;
@@ -461,6 +512,7 @@ void NetSession::Close()
     m_refuseJoins = false;
     m_answerSearches = true;
     m_unseated.clear();
+    m_welcomed.Clear();
     m_joiningAddress.clear();
 }
 
@@ -639,6 +691,7 @@ void NetSession::OnCreatePlayer(const DPNMSG_CREATE_PLAYER& message)
     if (m_hosting && message.dpnidPlayer != m_localPlayer)
     {
         m_unseated.push_back(Unseated{message.dpnidPlayer, m_joiningAddress, Now(), false, false});
+        m_welcomed.Remember(m_joiningAddress, Now(), message.dpnidPlayer);
     }
     m_joiningAddress.clear();
     if (m_callbacks.createPlayer != nullptr)

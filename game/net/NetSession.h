@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dplay8/DPlay8.h"
@@ -106,17 +109,54 @@ public:
         bool asked = false;
         bool removing = false;
     };
+    // The joins the host welcomed within the last SEAT_GRACE_MS whose player has not been seated,
+    // the peer still holding its place or removed already: what each address has done lately.
+    // The places held now do not show it, since an address whose joins keep being pushed out
+    // holds no more of them than the player it pushes out.
+    class WelcomedJoins
+    {
+    public:
+        // Remembers the join from address (a numeric host) welcomed at time for player; the
+        // oldest is forgotten once MAX_REMEMBERED are remembered.
+        void Remember(const std::string& address, uint64_t time, DPNID player);
+        // The player was seated.
+        void Forget(DPNID player);
+        // Forgets the joins welcomed SEAT_GRACE_MS or longer before now.
+        void Prune(uint64_t now);
+        void Clear() { m_joins.clear(); }
+        // The joins remembered from each address (dplay8::SourceKey), valid while these are
+        // unchanged.
+        std::unordered_map<std::string_view, size_t> CountByAddress() const;
+
+        // An address is welcomed no more than dplay8::MAX_PENDING_PER_ADDRESS times within the
+        // time remembered, so this holds every join of a storm from 128 addresses (or IPv6 /64s);
+        // one from more addresses makes the host forget its oldest joins first. Counting them all
+        // on each join stays cheap at hundreds of joins a second.
+        static constexpr size_t MAX_REMEMBERED = 512;
+
+    private:
+        struct Join
+        {
+            std::string address; // dplay8::SourceKey
+            uint64_t time = 0;
+            DPNID player = 0;
+        };
+        std::deque<Join> m_joins;
+    };
     // What becomes of a join from address while these peers hold no seat (in the order they
-    // joined), with places for so many peers without a seat in all: a host's rules for strangers
-    // (dplay8::AdmitStranger) decide, on the peers not being removed. One address, an IPv6 /64
-    // counting as one, is refused once it would hold more places than a stranger's address may.
-    // When no place is free, the address holding the most places, the newcomer's counted, gives up
-    // its oldest, and between equals the oldest gives way: an address that joins again and again
-    // while it holds a place pushes out its own peers, not another's player. A peer that asked for
-    // a seat gives up no place; with every place held by such peers the newcomer is refused.
-    // Replace names the index in unseated of the peer to remove.
+    // joined), with places for so many peers without a seat in all, and these joins welcomed
+    // lately. An address's weight is its joins welcomed lately, the newcomer's counted; an IPv6
+    // /64 is one address, as it is for strangers (dplay8::SourceKey). A newcomer whose weight
+    // passes the bound of a stranger's address (dplay8::MAX_PENDING_PER_ADDRESS) is refused;
+    // else a free place holds it. Else of the peers that have not asked for a seat (which keep
+    // their place) and are not being removed, the one of the address of the greatest weight gives
+    // way, the oldest of equals; but where that weight is below the newcomer's own, or no peer may
+    // give way, the newcomer is refused. An address that keeps joining, however many of its joins
+    // were pushed out, cannot push out another address's joiner. Replace names the index in
+    // unseated of the peer to remove.
     static dplay8::Admission ChooseRoom(const std::vector<Unseated>& unseated,
-                                        const std::string& address, int places);
+                                        const WelcomedJoins& welcomed, const std::string& address,
+                                        int places);
     // The session's time in milliseconds of a monotonic clock, which tests may replace (an empty
     // function restores it).
     uint64_t Now() const;
@@ -185,6 +225,7 @@ private:
     int m_hostPort = GAME_PORT;
     uint32_t m_codePage = NAME_CODE_PAGE_WESTERN;
     std::vector<Unseated> m_unseated;
+    WelcomedJoins m_welcomed;
     // The address of the join just let in, until its player is created.
     std::string m_joiningAddress;
     std::function<uint64_t()> m_clock;

@@ -428,6 +428,8 @@ struct JoinStormCase
     const char* name;
     int addresses;
     double joinsPerSecond;
+    // The seats the host leaves free; the others beside the host's own are the computer's.
+    int freeSeats;
     // The addresses' common start.
     const char* network;
     // The IPv6 prefix whose addresses the storm comes from, made local in a network of the test's
@@ -449,7 +451,10 @@ void SeatASlowPlayerBesideSilentJoins(const JoinStormCase& c)
     // A line of 16 kbit/s.
     constexpr double LINE_BYTES_PER_SECOND = 16000.0 / 8;
     Computer host;
-    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman, SeatFree, SeatAiProfessional}));
+    std::vector<int32_t> seats(SeatTable::SEAT_COUNT - c.freeSeats, SeatAiProfessional);
+    seats.front() = SeatLocalHuman;
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", seats));
+    ASSERT_EQ(host.seats.CountFreeSeats(), c.freeSeats);
     const int port = host.session.GetListenPort();
     const GUID instance = InstanceOf(port, {&host});
     nettest::SlowRelay line(LINE_BYTES_PER_SECOND, static_cast<uint16_t>(port));
@@ -464,7 +469,7 @@ void SeatASlowPlayerBesideSilentJoins(const JoinStormCase& c)
 
     constexpr int TRIES = 5;
     const int seated = SeatedTries(
-        host, TRIES, [&] { return storm.Welcomed(); }, &address);
+        host, TRIES, [&] { return storm.Answered(); }, &address);
     testing::Test::RecordProperty("seated", seated);
     EXPECT_GE(seated, TRIES - 1) << "seated on " << seated << " of " << TRIES << " tries";
 }
@@ -476,16 +481,22 @@ TEST_P(NetLobbyInAJoinStorm, APlayerBehindASlowLineIsSeatedWhileSilentJoinsComeM
 }
 
 // One address, and the addresses of an IPv6 /64, which count as one, push out only their own
-// peers. The addresses of an IPv4 /24 hold a place each; then the oldest gives way, and the player
-// keeps his place while his request for a seat comes in before the storm has joined as many times
-// as the lobby has places.
+// peers, and the host remembers the joins it pushed out: with one free seat an address that keeps
+// joining outweighs the player, and so do the addresses of an IPv4 /24 that join in turn, each of
+// which soon holds as many joins as one address may.
 INSTANTIATE_TEST_SUITE_P(
     JoinStorms, NetLobbyInAJoinStorm,
-    testing::Values(JoinStormCase{"200 a second from one address", 1, 200, "127.0.1.", nullptr},
+    testing::Values(JoinStormCase{"200 a second from one address", 1, 200, 3, "127.0.1.", nullptr},
+                    JoinStormCase{"20 a second from one address, one free seat", 1, 20, 1,
+                                  "127.0.1.", nullptr},
+                    JoinStormCase{"200 a second from one address, one free seat", 1, 200, 1,
+                                  "127.0.1.", nullptr},
                     JoinStormCase{"200 a second from 100 addresses of an IPv6 /64 in turn", 100,
-                                  200, "fd00:5e1::", "fd00:5e1::/64"},
+                                  200, 3, "fd00:5e1::", "fd00:5e1::/64"},
                     JoinStormCase{"20 a second from 100 addresses of an IPv4 /24 in turn", 100, 20,
-                                  "127.0.1.", nullptr}),
+                                  3, "127.0.1.", nullptr},
+                    JoinStormCase{"200 a second from 100 addresses of an IPv4 /24 in turn", 100,
+                                  200, 3, "127.0.1.", nullptr}),
     CaseName<JoinStormCase>);
 
 TEST(NetLobbyUnderAttack, OneAddressHoldsNoMorePlacesWithoutASeatThanAStrangersBound)

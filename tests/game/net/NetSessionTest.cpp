@@ -73,7 +73,9 @@ TEST(NetSessionIdle, EnumerationNeedsAPeerAndADeviceAddress)
 
 // Whom a join makes room with: the peers without a seat (in the order they joined), the newcomer's
 // address and the places for peers without a seat; what becomes of the join, and the index of the
-// peer removed for it.
+// peer removed for it. The host remembers the peers' joins, after those of the peers gone before
+// them (pushed out or removed), and then so many more joins, each from an address of its own; the
+// players seated and the time of the join.
 struct RoomCase
 {
     const char* name;
@@ -82,6 +84,10 @@ struct RoomCase
     int places;
     dplay8::Admission::Verdict verdict;
     size_t removed;
+    std::vector<NetSession::Unseated> gone = {};
+    std::vector<DPNID> seated = {};
+    uint64_t now = 0;
+    size_t laterJoins = 0;
 };
 
 void PrintTo(const RoomCase& c, std::ostream* out)
@@ -103,7 +109,26 @@ class NetSessionRoom : public testing::TestWithParam<RoomCase>
 TEST_P(NetSessionRoom, AJoinTakesAFreePlaceOrOneOfTheAddressHoldingTheMost)
 {
     const RoomCase& c = GetParam();
-    const dplay8::Admission admission = NetSession::ChooseRoom(c.unseated, c.address, c.places);
+    NetSession::WelcomedJoins welcomed;
+    for (const auto* const peers : {&c.gone, &c.unseated})
+    {
+        for (const NetSession::Unseated& peer : *peers)
+        {
+            welcomed.Remember(peer.address, peer.since, peer.player);
+        }
+    }
+    for (size_t i = 0; i < c.laterJoins; ++i)
+    {
+        welcomed.Remember("10.1." + std::to_string(i / 256) + "." + std::to_string(i % 256), 9,
+                          static_cast<DPNID>(1000 + i));
+    }
+    for (const DPNID player : c.seated)
+    {
+        welcomed.Forget(player);
+    }
+    welcomed.Prune(c.now);
+    const dplay8::Admission admission =
+        NetSession::ChooseRoom(c.unseated, welcomed, c.address, c.places);
     EXPECT_EQ(admission.verdict, c.verdict);
     if (c.verdict == dplay8::Admission::Replace)
     {
@@ -114,6 +139,10 @@ TEST_P(NetSessionRoom, AJoinTakesAFreePlaceOrOneOfTheAddressHoldingTheMost)
 using enum dplay8::Admission::Verdict;
 const std::vector<NetSession::Unseated> FOUR_OF_ONE{Peer("10.0.0.1", 1), Peer("10.0.0.1", 2),
                                                     Peer("10.0.0.1", 3), Peer("10.0.0.1", 4)};
+// Joins of 10.0.0.2 pushed out before.
+const std::vector<NetSession::Unseated> PUSHED_OUT{Peer("10.0.0.2", 1), Peer("10.0.0.2", 2)};
+const std::vector<NetSession::Unseated> FOUR_GONE{Peer("10.0.0.2", 1), Peer("10.0.0.2", 2),
+                                                  Peer("10.0.0.2", 3), Peer("10.0.0.2", 4)};
 const std::vector<NetSession::Unseated> FOUR_OF_A_64{Peer("2001:db8::1", 1), Peer("2001:db8::2", 2),
                                                      Peer("2001:db8::ff:3", 3),
                                                      Peer("2001:db8::ffff:4", 4)};
@@ -176,7 +205,95 @@ INSTANTIATE_TEST_SUITE_P(
                  "10.0.0.5",
                  2,
                  Replace,
-                 1}),
+                 1},
+        RoomCase{"an address whose joins were pushed out cannot push out a lone joiner",
+                 {Peer("10.0.0.1", 5)},
+                 "10.0.0.2",
+                 1,
+                 TurnAway,
+                 0,
+                 PUSHED_OUT},
+        RoomCase{"an address whose joins were pushed out gives way before an older joiner",
+                 {Peer("10.0.0.1", 3), Peer("10.0.0.2", 4)},
+                 "10.0.0.3",
+                 2,
+                 Replace,
+                 1,
+                 PUSHED_OUT},
+        RoomCase{"a joiner pushes out the peer of an address whose joins were pushed out",
+                 {Peer("10.0.0.2", 3)},
+                 "10.0.0.1",
+                 1,
+                 Replace,
+                 0,
+                 PUSHED_OUT},
+        RoomCase{"joins of an IPv4-mapped address count as its IPv4 address's",
+                 {Peer("10.0.0.1", 5)},
+                 "::ffff:10.0.0.2",
+                 1,
+                 TurnAway,
+                 0,
+                 PUSHED_OUT},
+        RoomCase{"joins of other addresses of an IPv6 64 count as its own",
+                 {Peer("10.0.0.1", 5)},
+                 "2001:db8::9",
+                 1,
+                 TurnAway,
+                 0,
+                 {Peer("2001:db8::1", 1), Peer("2001:db8::ff:2", 2)}},
+        RoomCase{"an address at the bound by joins pushed out is refused while it holds nothing",
+                 {},
+                 "10.0.0.2",
+                 3,
+                 TurnAway,
+                 0,
+                 FOUR_GONE},
+        RoomCase{"a join welcomed less than the time to be seated ago still counts",
+                 {},
+                 "10.0.0.2",
+                 3,
+                 TurnAway,
+                 0,
+                 FOUR_GONE,
+                 {},
+                 NetSession::SEAT_GRACE_MS},
+        RoomCase{"a join welcomed the time to be seated ago no longer counts",
+                 {},
+                 "10.0.0.2",
+                 3,
+                 Hold,
+                 0,
+                 FOUR_GONE,
+                 {},
+                 NetSession::SEAT_GRACE_MS + 1},
+        RoomCase{"a join whose player was seated no longer counts",
+                 {},
+                 "10.0.0.2",
+                 3,
+                 Hold,
+                 0,
+                 FOUR_GONE,
+                 {Peer("10.0.0.2", 3).player}},
+        RoomCase{"the host remembers as many joins as it may",
+                 {},
+                 "10.0.0.2",
+                 3,
+                 TurnAway,
+                 0,
+                 FOUR_GONE,
+                 {},
+                 0,
+                 NetSession::WelcomedJoins::MAX_REMEMBERED - FOUR_GONE.size()},
+        RoomCase{"one more and the oldest join is forgotten",
+                 {},
+                 "10.0.0.2",
+                 3,
+                 Hold,
+                 0,
+                 FOUR_GONE,
+                 {},
+                 0,
+                 NetSession::WelcomedJoins::MAX_REMEMBERED - FOUR_GONE.size() + 1}),
     CaseName<RoomCase>);
 
 // How often each of the names (each with the process's suffix) is listed.

@@ -76,6 +76,9 @@ public:
             while (link.reader.Next(frame))
             {
                 m_welcomed += frame.kind == dplay8::FRAME_WELCOME ? 1 : 0;
+                m_answered +=
+                    frame.kind == dplay8::FRAME_WELCOME || frame.kind == dplay8::FRAME_REFUSED ? 1
+                                                                                               : 0;
             }
         }
         std::erase_if(m_links, [](const Link& link) { return link.closed; });
@@ -87,6 +90,8 @@ public:
 
     // The joins the host has welcomed since the storm began.
     uint64_t Welcomed() const { return m_welcomed; }
+    // The joins the host has welcomed or refused since the storm began.
+    uint64_t Answered() const { return m_answered; }
 
 private:
     struct Link
@@ -106,6 +111,7 @@ private:
     std::vector<Link> m_links;
     uint64_t m_opened = 0;
     uint64_t m_welcomed = 0;
+    uint64_t m_answered = 0;
     bool m_open = true;
 };
 } // namespace nettest
