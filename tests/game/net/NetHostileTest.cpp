@@ -461,10 +461,17 @@ void SeatASlowPlayerBesideSilentJoins(const JoinStormCase& c)
     const std::string address = line.Address();
     nettest::JoinStorm storm(port, instance, c.addresses, c.joinsPerSecond, c.network);
     const nettest::PumpStorm pumped(storm);
-    // The storm holds every place a joining player may take before the player comes.
-    ASSERT_TRUE(PumpUntil(
-        {&host},
-        [&] { return storm.Welcomed() >= static_cast<uint64_t>(host.seats.CountFreeSeats()); }));
+    // Before the player comes the storm holds every place a joining player may take, and has
+    // joined from each of its addresses once or gone on for a second (a round of 100 addresses at
+    // 20 a second takes 5): an address joining for the first time weighs as much as the player.
+    const auto round = static_cast<uint64_t>(std::min<double>(c.addresses, c.joinsPerSecond));
+    ASSERT_TRUE(PumpUntil({&host},
+                          [&]
+                          {
+                              return storm.Welcomed() >=
+                                         static_cast<uint64_t>(host.seats.CountFreeSeats()) &&
+                                     storm.Answered() >= round;
+                          }));
     ASSERT_TRUE(storm.IsOpen()) << "every address of " << c.network << " is local";
 
     constexpr int TRIES = 5;
