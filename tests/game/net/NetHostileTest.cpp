@@ -534,6 +534,65 @@ TEST(NetLobbyUnderAttack, OneAddressHoldsNoMorePlacesWithoutASeatThanAStrangersB
     }
 }
 
+// A lobby on a clock of the test whose places without a seat are held by joins of one address, as
+// many as one address may hold.
+class NetLobbyAtAnAddressBound : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host.session.SetClock([this] { return now; });
+        HostAndFill();
+    }
+
+    void HostAndFill()
+    {
+        ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
+        port = host.session.GetListenPort();
+        instance = InstanceOf(port, all);
+        silent.clear();
+        for (size_t i = 0; i < dplay8::MAX_PENDING_PER_ADDRESS; ++i)
+        {
+            silent.push_back(std::make_unique<WirePeer>(port, all, "127.0.0.2"));
+            ASSERT_TRUE(silent.back()->Join(instance)) << i;
+        }
+    }
+
+    // Whether a join from the address is welcomed.
+    bool JoinAgain()
+    {
+        WirePeer again(port, all, "127.0.0.2");
+        return again.Join(instance);
+    }
+
+    uint64_t now = 1000;
+    Computer host;
+    const std::vector<Computer*> all{&host};
+    int port = 0;
+    GUID instance{};
+    std::vector<std::unique_ptr<WirePeer>> silent;
+};
+
+TEST_F(NetLobbyAtAnAddressBound, ItsJoinsCountUntilTheirTimeToBeSeatedIsUp)
+{
+    EXPECT_FALSE(JoinAgain());
+    now += NetSession::SEAT_GRACE_MS;
+    ASSERT_TRUE(PumpUntil(all,
+                          [&]
+                          {
+                              return std::none_of(silent.begin(), silent.end(),
+                                                  [](const std::unique_ptr<WirePeer>& peer)
+                                                  { return peer->StillOpen(); });
+                          }));
+    EXPECT_TRUE(JoinAgain());
+}
+
+TEST_F(NetLobbyAtAnAddressBound, ItsJoinsAreForgottenWhenTheHostHostsAgain)
+{
+    host.session.Close();
+    HostAndFill();
+}
+
 TEST(NetLobbyUnderAttack, APeerThatAsksForNoSeatIsRemovedAfterAFewSeconds)
 {
     Computer host;
