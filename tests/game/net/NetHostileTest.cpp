@@ -435,6 +435,10 @@ struct JoinStormCase
     // The IPv6 prefix whose addresses the storm comes from, made local in a network of the test's
     // own; none where the addresses are local anyway.
     const char* privateNetwork;
+    // How many times as fast as real time the host's clock runs: above 1, the player comes once
+    // the host has forgotten joins of the storm's addresses, as it does all the time in a storm
+    // that has gone on for seconds.
+    int clockPace = 1;
 };
 
 void PrintTo(const JoinStormCase& c, std::ostream* out)
@@ -451,6 +455,14 @@ void SeatASlowPlayerBesideSilentJoins(const JoinStormCase& c)
     // A line of 16 kbit/s.
     constexpr double LINE_BYTES_PER_SECOND = 16000.0 / 8;
     Computer host;
+    const auto start = std::chrono::steady_clock::now();
+    host.session.SetClock(
+        [start, pace = c.clockPace]
+        {
+            const auto elapsed = std::chrono::steady_clock::now() - start;
+            return static_cast<uint64_t>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(elapsed * pace).count());
+        });
     std::vector<int32_t> seats(SeatTable::SEAT_COUNT - c.freeSeats, SeatAiProfessional);
     seats.front() = SeatLocalHuman;
     ASSERT_TRUE(netmatch::HostLobby(host, "Ana", seats));
@@ -465,12 +477,14 @@ void SeatASlowPlayerBesideSilentJoins(const JoinStormCase& c)
     // joined from each of its addresses once or gone on for a second (a round of 100 addresses at
     // 20 a second takes 5): an address joining for the first time weighs as much as the player.
     const auto round = static_cast<uint64_t>(std::min<double>(c.addresses, c.joinsPerSecond));
+    const uint64_t forgotten =
+        c.clockPace > 1 ? c.addresses * dplay8::MAX_PENDING_PER_ADDRESS + 1 : 0;
     ASSERT_TRUE(PumpUntil({&host},
                           [&]
                           {
                               return storm.Welcomed() >=
                                          static_cast<uint64_t>(host.seats.CountFreeSeats()) &&
-                                     storm.Answered() >= round;
+                                     storm.Answered() >= round && storm.Welcomed() >= forgotten;
                           }));
     ASSERT_TRUE(storm.IsOpen()) << "every address of " << c.network << " is local";
 
@@ -498,6 +512,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   "127.0.1.", nullptr},
                     JoinStormCase{"200 a second from one address, one free seat", 1, 200, 1,
                                   "127.0.1.", nullptr},
+                    JoinStormCase{"20 a second from one address, one free seat, joins forgotten", 1,
+                                  20, 1, "127.0.1.", nullptr, 4},
+                    JoinStormCase{"200 a second from one address, one free seat, joins forgotten",
+                                  1, 200, 1, "127.0.1.", nullptr, 4},
                     JoinStormCase{"200 a second from 100 addresses of an IPv6 /64 in turn", 100,
                                   200, 3, "fd00:5e1::", "fd00:5e1::/64"},
                     JoinStormCase{"20 a second from 100 addresses of an IPv4 /24 in turn", 100, 20,
