@@ -128,10 +128,10 @@ public:
         // unchanged.
         std::unordered_map<std::string_view, size_t> CountByAddress() const;
 
-        // An address is welcomed no more than dplay8::MAX_PENDING_PER_ADDRESS times within the
-        // time remembered, so this holds every join of a storm from 128 addresses (or IPv6 /64s);
-        // one from more addresses makes the host forget its oldest joins first. Counting them all
-        // on each join stays cheap at hundreds of joins a second.
+        // No more than dplay8::MAX_PENDING_PER_ADDRESS joins of one address are remembered at a
+        // time (ChooseRoom refuses a further one), so this holds every join of a storm from 128
+        // addresses (or IPv6 /64s); one from more addresses makes the host forget its oldest joins
+        // first. Counting them all on each join stays cheap at hundreds of joins a second.
         static constexpr size_t MAX_REMEMBERED = 512;
 
     private:
