@@ -504,7 +504,10 @@ TEST_P(NetLobbyInAJoinStorm, APlayerBehindASlowLineIsSeatedWhileSilentJoinsComeM
 // One address, and the addresses of an IPv6 /64, which count as one, push out only their own
 // peers, and the host remembers the joins it pushed out: with one free seat an address that keeps
 // joining outweighs the player, and so do the addresses of an IPv4 /24 that join in turn, each of
-// which soon holds as many joins as one address may.
+// which soon holds as many joins as one address may. In the first seconds of a storm from one
+// address the bound alone refuses its joins; once the host forgets the oldest of them the address
+// may join again, and its weight alone keeps the player in his place: a clock four times as fast
+// brings that about often while the player tries.
 INSTANTIATE_TEST_SUITE_P(
     JoinStorms, NetLobbyInAJoinStorm,
     testing::Values(JoinStormCase{"200 a second from one address", 1, 200, 3, "127.0.1.", nullptr},
@@ -514,8 +517,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   "127.0.1.", nullptr},
                     JoinStormCase{"20 a second from one address, one free seat, joins forgotten", 1,
                                   20, 1, "127.0.1.", nullptr, 4},
-                    JoinStormCase{"200 a second from one address, one free seat, joins forgotten",
-                                  1, 200, 1, "127.0.1.", nullptr, 4},
                     JoinStormCase{"200 a second from 100 addresses of an IPv6 /64 in turn", 100,
                                   200, 3, "fd00:5e1::", "fd00:5e1::/64"},
                     JoinStormCase{"20 a second from 100 addresses of an IPv4 /24 in turn", 100, 20,
