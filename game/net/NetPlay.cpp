@@ -645,6 +645,11 @@ void NetPlay::ReceiveSeatCodePages(DPNID sender, const BYTE* payload, DWORD size
     {
         return;
     }
+    // The first part of a joining peer's request for a seat: the host keeps its place for it.
+    if (m_session.IsHost() != 0)
+    {
+        m_session.SetPlayerAskedForSeat(sender);
+    }
     SeatCodePages sent{sender, {}};
     for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
     {

@@ -12,6 +12,8 @@ namespace
 constexpr DWORD PUMP_SLICE_MS = 1000;
 constexpr DWORD ENUM_COUNT = 4;
 constexpr DWORD ALL_PROCESSORS = static_cast<DWORD>(-1);
+// Room for the text of any numeric host address, IPv6 with a zone included.
+constexpr DWORD MAX_HOST_TEXT = 64;
 
 void Release(auto*& object)
 {
@@ -34,6 +36,22 @@ void ToWide(const char* text, uint32_t codePage, WCHAR* wide, int capacity)
         wide[i] = static_cast<WCHAR>(characters[i]);
     }
     wide[length] = 0;
+}
+
+// The host an address names; empty when it names none, and so every join without one counts as
+// coming from one address.
+std::string HostOf(IDirectPlay8Address* address)
+{
+    char host[MAX_HOST_TEXT] = {};
+    DWORD size = sizeof host;
+    DWORD type = 0;
+    if (address == nullptr ||
+        FAILED(address->GetComponentByName(DPNA_KEY_HOSTNAME, host, &size, &type)) ||
+        type != DPNA_DATATYPE_STRING_ANSI)
+    {
+        return {};
+    }
+    return std::string(host, strnlen(host, size));
 }
 } // namespace
 
@@ -287,7 +305,7 @@ void NetSession::Pump()
     }
     if (m_hosting)
     {
-        while (RemoveUnseated(false))
+        while (RemoveUnseated())
         {
         }
     }
@@ -300,6 +318,7 @@ void NetSession::Pump()
 void NetSession::SetPlayerSeated(DPNID player)
 {
     ForgetUnseated(player);
+    m_welcomed.Forget(player);
 }
 
 void NetSession::ForgetUnseated(DPNID player)
@@ -307,12 +326,126 @@ void NetSession::ForgetUnseated(DPNID player)
     std::erase_if(m_unseated, [&](const Unseated& peer) { return peer.player == player; });
 }
 
-bool NetSession::RemoveUnseated(bool oldestOnly)
+void NetSession::SetPlayerAskedForSeat(DPNID player)
+{
+    for (Unseated& peer : m_unseated)
+    {
+        if (peer.player == player)
+        {
+            peer.asked = true;
+        }
+    }
+}
+
+void NetSession::WelcomedJoins::Remember(const std::string& address, uint64_t time, DPNID player)
+{
+    if (m_joins.size() >= MAX_REMEMBERED)
+    {
+        m_joins.pop_front();
+    }
+    m_joins.push_back(Join{dplay8::SourceKey(address), time, player});
+}
+
+void NetSession::WelcomedJoins::Forget(DPNID player)
+{
+    std::erase_if(m_joins, [player](const Join& join) { return join.player == player; });
+}
+
+void NetSession::WelcomedJoins::Prune(uint64_t now)
+{
+    std::erase_if(m_joins, [now](const Join& join) { return join.time + SEAT_GRACE_MS <= now; });
+}
+
+std::unordered_map<std::string_view, size_t> NetSession::WelcomedJoins::CountByAddress() const
+{
+    std::unordered_map<std::string_view, size_t> counts;
+    for (const Join& join : m_joins)
+    {
+        ++counts[join.address];
+    }
+    return counts;
+}
+
+dplay8::Admission NetSession::ChooseRoom(const std::vector<Unseated>& unseated,
+                                         const WelcomedJoins& welcomed, const std::string& address,
+                                         int places)
+{
+    const std::unordered_map<std::string_view, size_t> joins = welcomed.CountByAddress();
+    const std::string newcomer = dplay8::SourceKey(address);
+    const auto weight = [&](const std::string& key)
+    {
+        const auto found = joins.find(key);
+        return (found == joins.end() ? 0 : found->second) + (key == newcomer ? 1 : 0);
+    };
+    const size_t own = weight(newcomer);
+    if (own > dplay8::MAX_PENDING_PER_ADDRESS)
+    {
+        return {dplay8::Admission::TurnAway};
+    }
+    const auto holding = std::count_if(unseated.begin(), unseated.end(),
+                                       [](const Unseated& peer) { return !peer.removing; });
+    if (holding < places)
+    {
+        return {dplay8::Admission::Hold};
+    }
+    // A peer that asked for a seat keeps its place: its request is on its way.
+    dplay8::Admission admission{dplay8::Admission::Replace, unseated.size()};
+    size_t most = 0;
+    for (size_t i = 0; i < unseated.size(); ++i)
+    {
+        if (unseated[i].asked || unseated[i].removing)
+        {
+            continue;
+        }
+        const size_t its = weight(dplay8::SourceKey(unseated[i].address));
+        if (admission.replaced == unseated.size() || its > most)
+        {
+            admission.replaced = i;
+            most = its;
+        }
+    }
+    if (admission.replaced == unseated.size() || most < own)
+    {
+        return {dplay8::Admission::TurnAway};
+    }
+    return admission;
+}
+
+bool NetSession::AdmitJoin(const DPNMSG_INDICATE_CONNECT& message)
+{
+    if (m_refuseJoins)
+    {
+        return false;
+    }
+    // Peers on their way out no longer count; what the limit leaves beside the players that hold
+    // a seat (the host's own among them) is for peers without one.
+    const int removing = CountRemoving();
+    const int unseated = static_cast<int>(m_unseated.size()) - removing;
+    const int seated = m_playerCount - removing - unseated;
+    const std::string address = HostOf(message.pAddressPlayer);
+    m_welcomed.Prune(Now());
+    const dplay8::Admission admission =
+        ChooseRoom(m_unseated, m_welcomed, address, m_playerLimit - seated);
+    if (admission.verdict == dplay8::Admission::TurnAway)
+    {
+        return false;
+    }
+    if (admission.verdict == dplay8::Admission::Replace)
+    {
+        // The peer stays listed until the session reports it gone.
+        m_unseated[admission.replaced].removing = true;
+        RemovePlayer(m_unseated[admission.replaced].player);
+    }
+    m_joiningAddress = address;
+    return true;
+}
+
+bool NetSession::RemoveUnseated()
 {
     const uint64_t now = Now();
     for (Unseated& peer : m_unseated)
     {
-        if (!peer.removing && (oldestOnly || peer.since + SEAT_GRACE_MS <= now))
+        if (!peer.removing && peer.since + SEAT_GRACE_MS <= now)
         {
             // The peer stays listed until the session reports it gone.
             peer.removing = true;
@@ -379,6 +512,8 @@ void NetSession::Close()
     m_refuseJoins = false;
     m_answerSearches = true;
     m_unseated.clear();
+    m_welcomed.Clear();
+    m_joiningAddress.clear();
 }
 
 void NetSession::ClearHosts()
@@ -413,10 +548,9 @@ HRESULT NetSession::HandleMessage(DWORD messageId, void* message)
         // A failure leaves the query unanswered, which every seeker takes as no game there.
         return m_answerSearches ? DPN_OK : DPNERR_HOSTREJECTEDCONNECTION;
     case DPN_MSGID_INDICATE_CONNECT:
-        // Peers on their way out no longer count; a full session makes room by removing a peer
-        // that holds no seat, so that such peers never keep out one who would take a seat.
-        if (m_refuseJoins ||
-            (m_playerCount - CountRemoving() >= m_playerLimit && !RemoveUnseated(true)))
+        // A full session makes room by removing a peer that holds no seat, so that such peers
+        // never keep out one who would take a seat.
+        if (!AdmitJoin(*static_cast<DPNMSG_INDICATE_CONNECT*>(message)))
         {
             return DPNERR_HOSTREJECTEDCONNECTION;
         }
@@ -556,8 +690,10 @@ void NetSession::OnCreatePlayer(const DPNMSG_CREATE_PLAYER& message)
     }
     if (m_hosting && message.dpnidPlayer != m_localPlayer)
     {
-        m_unseated.push_back(Unseated{message.dpnidPlayer, Now(), false});
+        m_unseated.push_back(Unseated{message.dpnidPlayer, m_joiningAddress, Now(), false, false});
+        m_welcomed.Remember(m_joiningAddress, Now(), message.dpnidPlayer);
     }
+    m_joiningAddress.clear();
     if (m_callbacks.createPlayer != nullptr)
     {
         m_callbacks.createPlayer(&message, this);

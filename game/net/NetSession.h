@@ -5,11 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dplay8/DPlay8.h"
+#include "dplay8/DPlay8Strangers.h"
 #include "game/rules/NameCodePage.h"
 
 class NetSession;
@@ -84,11 +89,74 @@ public:
     void SetAnswerSearches(int answer) { m_answerSearches = answer != 0; }
     // Joins are refused once the session holds this many players, counting the players still
     // joining; the join policy keeps it at the seats a peer may still take. A join that finds the
-    // session full while a peer holds no seat takes that peer's place: the host removes it.
+    // session full while a peer holds no seat may take that peer's place: the host removes it
+    // (ChooseRoom says whose).
     void SetPlayerLimit(int limit) { m_playerLimit = limit; }
     // The host has seated the player. A peer not seated within SEAT_GRACE_MS of joining is removed.
     void SetPlayerSeated(DPNID player);
     static constexpr uint64_t SEAT_GRACE_MS = 4000;
+    // The host has begun to receive the player's request for a seat: it is no longer removed to
+    // make room for a newcomer (its time to be seated still runs).
+    void SetPlayerAskedForSeat(DPNID player);
+
+    // A peer in the host's session that holds no seat yet.
+    struct Unseated
+    {
+        DPNID player = 0;
+        // The address it joined from.
+        std::string address;
+        uint64_t since = 0;
+        bool asked = false;
+        bool removing = false;
+    };
+    // The joins the host welcomed within the last SEAT_GRACE_MS whose player has not been seated,
+    // the peer still holding its place or removed already: what each address has done lately.
+    // The places held now do not show it, since an address whose joins keep being pushed out
+    // holds no more of them than the player it pushes out.
+    class WelcomedJoins
+    {
+    public:
+        // Remembers the join from address (a numeric host) welcomed at time for player; the
+        // oldest is forgotten once MAX_REMEMBERED are remembered.
+        void Remember(const std::string& address, uint64_t time, DPNID player);
+        // The player was seated.
+        void Forget(DPNID player);
+        // Forgets the joins welcomed SEAT_GRACE_MS or longer before now.
+        void Prune(uint64_t now);
+        void Clear() { m_joins.clear(); }
+        // The joins remembered from each address (dplay8::SourceKey), valid while these are
+        // unchanged.
+        std::unordered_map<std::string_view, size_t> CountByAddress() const;
+
+        // No more than dplay8::MAX_PENDING_PER_ADDRESS joins of one address are remembered at a
+        // time (ChooseRoom refuses a further one), so this holds every join of a storm from 128
+        // addresses (or IPv6 /64s); one from more addresses makes the host forget its oldest joins
+        // first. Counting them all on each join stays cheap at hundreds of joins a second.
+        static constexpr size_t MAX_REMEMBERED = 512;
+
+    private:
+        struct Join
+        {
+            std::string address; // dplay8::SourceKey
+            uint64_t time = 0;
+            DPNID player = 0;
+        };
+        std::deque<Join> m_joins;
+    };
+    // What becomes of a join from address while these peers hold no seat (in the order they
+    // joined), with places for so many peers without a seat in all, and these joins welcomed
+    // lately. An address's weight is its joins welcomed lately, the newcomer's counted; an IPv6
+    // /64 is one address, as it is for strangers (dplay8::SourceKey). A newcomer whose weight
+    // passes the bound of a stranger's address (dplay8::MAX_PENDING_PER_ADDRESS) is refused;
+    // else a free place holds it. Else of the peers that have not asked for a seat (which keep
+    // their place) and are not being removed, the one of the address of the greatest weight gives
+    // way, the oldest of equals; but where that weight is below the newcomer's own, or no peer may
+    // give way, the newcomer is refused. An address that keeps joining, however many of its joins
+    // were pushed out, cannot push out another address's joiner. Replace names the index in
+    // unseated of the peer to remove.
+    static dplay8::Admission ChooseRoom(const std::vector<Unseated>& unseated,
+                                        const WelcomedJoins& welcomed, const std::string& address,
+                                        int places);
     // The session's time in milliseconds of a monotonic clock, which tests may replace (an empty
     // function restores it).
     uint64_t Now() const;
@@ -117,14 +185,6 @@ public:
     static HRESULT OnMessage(void* context, DWORD messageId, void* message);
 
 private:
-    // A peer in the host's session that holds no seat yet.
-    struct Unseated
-    {
-        DPNID player = 0;
-        uint64_t since = 0;
-        bool removing = false;
-    };
-
     struct HostRecord
     {
         DPN_APPLICATION_DESC desc = {};
@@ -136,8 +196,10 @@ private:
     void OnEnumResponse(const DPNMSG_ENUM_HOSTS_RESPONSE& response);
     void OnCreatePlayer(const DPNMSG_CREATE_PLAYER& message);
     void ClearHosts();
-    // Removes a peer that holds no seat: the oldest, or every one whose time is up.
-    bool RemoveUnseated(bool oldestOnly);
+    // Whether a join from the address given in the message is let in, making room when needed.
+    bool AdmitJoin(const DPNMSG_INDICATE_CONNECT& message);
+    // Removes a peer that holds no seat whose time is up; false when there is none.
+    bool RemoveUnseated();
     int CountRemoving() const;
     void ForgetUnseated(DPNID player);
     static IDirectPlay8Address* MakeTcpAddress();
@@ -163,6 +225,9 @@ private:
     int m_hostPort = GAME_PORT;
     uint32_t m_codePage = NAME_CODE_PAGE_WESTERN;
     std::vector<Unseated> m_unseated;
+    WelcomedJoins m_welcomed;
+    // The address of the join just let in, until its player is created.
+    std::string m_joiningAddress;
     std::function<uint64_t()> m_clock;
     std::function<void()> m_closeWait;
     NetCallbacks m_callbacks;

@@ -172,6 +172,9 @@ struct DPNMSG_ENUM_HOSTS_RESPONSE
     DWORD dwRoundTripLatencyMS;
 };
 
+// A join to a hosted session, before the host answers it: pAddressPlayer holds the host it came
+// from (no port), for the call only. A join the handler accepts has its player created right after
+// the call, before any other message is delivered, unless the session was closed meanwhile.
 struct DPNMSG_INDICATE_CONNECT
 {
     DWORD dwSize;

@@ -113,17 +113,27 @@ IDirectPlay8Address* NewAddress()
     return new (std::nothrow) AddressObject;
 }
 
-IDirectPlay8Address* MakeAddress(const std::string& host, uint16_t port)
+IDirectPlay8Address* MakeHostAddress(const std::string& host)
 {
     IDirectPlay8Address* const address = NewAddress();
     if (address == nullptr)
     {
         return nullptr;
     }
-    const DWORD value = port;
     address->SetSP(&CLSID_DP8SP_TCPIP);
     address->AddComponent(DPNA_KEY_HOSTNAME, host.c_str(), static_cast<DWORD>(host.size() + 1),
                           DPNA_DATATYPE_STRING_ANSI);
+    return address;
+}
+
+IDirectPlay8Address* MakeAddress(const std::string& host, uint16_t port)
+{
+    IDirectPlay8Address* const address = MakeHostAddress(host);
+    if (address == nullptr)
+    {
+        return nullptr;
+    }
+    const DWORD value = port;
     address->AddComponent(DPNA_KEY_PORT, &value, sizeof value, DPNA_DATATYPE_DWORD);
     return address;
 }

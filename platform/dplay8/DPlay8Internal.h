@@ -14,8 +14,9 @@ template <class Interface> using Counted = RefCounted<Interface>;
 IDirectPlay8Address* NewAddress();
 IDirectPlay8Peer* NewPeer();
 IDirectPlay8ThreadPool* NewThreadPool();
-// A TCP/IP address with a numeric host and a port.
+// A TCP/IP address with a numeric host and a port, or with the host alone.
 IDirectPlay8Address* MakeAddress(const std::string& host, uint16_t port);
+IDirectPlay8Address* MakeHostAddress(const std::string& host);
 // The host name component (ANSI or wide) as bytes; false when there is none.
 bool ReadHostName(IDirectPlay8Address* address, std::string& host);
 // The port component, -1 when there is none.

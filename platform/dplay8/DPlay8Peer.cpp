@@ -1253,8 +1253,13 @@ private:
         }
         else
         {
-            DPNMSG_INDICATE_CONNECT indication{sizeof indication, nullptr, nullptr};
+            IDirectPlay8Address* const from = MakeHostAddress(link.source);
+            DPNMSG_INDICATE_CONNECT indication{sizeof indication, from, nullptr};
             answer = Deliver(DPN_MSGID_INDICATE_CONNECT, &indication);
+            if (from != nullptr)
+            {
+                from->Release();
+            }
         }
         Connection* const joiner = Find(key);
         if (joiner == nullptr || m_state != State::Hosting)

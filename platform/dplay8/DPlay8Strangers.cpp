@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <array>
 #include <functional>
+#include <iterator>
 #include <netinet/in.h>
 #include <string_view>
 
@@ -11,18 +12,28 @@ namespace dplay8
 {
 namespace
 {
-// What the limit per address counts a source as: the /64 of an IPv6 address, anything else itself
-// (an IPv4 connection to a listener of both kinds comes from an IPv4-mapped address, which stands
-// for that one IPv4 address). Made for every stranger on every admission, so it allocates nothing.
+// A /64 network: the first 8 bytes of an IPv6 address.
+constexpr size_t NETWORK_BYTES = 8;
+
+// Whether the limit per address counts source as its network: an IPv6 address is counted as its
+// /64, anything else as itself (an IPv4 connection to a listener of both kinds comes from an
+// IPv4-mapped address, which stands for that one IPv4 address). An IPv6 source is read into
+// address.
+bool CountsAsNetwork(const std::string& source, in6_addr& address)
+{
+    return source.find(':') != std::string::npos &&
+           inet_pton(AF_INET6, source.c_str(), &address) == 1 && !IN6_IS_ADDR_V4MAPPED(&address);
+}
+
+// What the limit per address counts a source as (CountsAsNetwork). Made for every stranger on
+// every admission, so it allocates nothing.
 class CountedAs
 {
 public:
     explicit CountedAs(const std::string& source) : m_text(source)
     {
         in6_addr address{};
-        m_network = source.find(':') != std::string::npos &&
-                    inet_pton(AF_INET6, source.c_str(), &address) == 1 &&
-                    !IN6_IS_ADDR_V4MAPPED(&address);
+        m_network = CountsAsNetwork(source, address);
         if (m_network)
         {
             std::copy(address.s6_addr, address.s6_addr + NETWORK_BYTES, m_prefix.begin());
@@ -41,15 +52,30 @@ public:
     }
 
 private:
-    // A /64 network: the first 8 bytes of an IPv6 address.
-    static constexpr size_t NETWORK_BYTES = 8;
-
     std::string_view m_text;
     bool m_network = false;
     std::array<uint8_t, NETWORK_BYTES> m_prefix{};
     size_t m_hash = 0;
 };
 } // namespace
+
+std::string SourceKey(const std::string& source)
+{
+    in6_addr address{};
+    char text[INET6_ADDRSTRLEN] = {};
+    if (CountsAsNetwork(source, address))
+    {
+        std::fill(std::begin(address.s6_addr) + NETWORK_BYTES, std::end(address.s6_addr), 0);
+        inet_ntop(AF_INET6, &address, text, sizeof text);
+        return std::string(text) + "/64";
+    }
+    if (IN6_IS_ADDR_V4MAPPED(&address))
+    {
+        inet_ntop(AF_INET, &address.s6_addr[12], text, sizeof text);
+        return text;
+    }
+    return source;
+}
 
 Admission AdmitStranger(const std::vector<Stranger>& waiting, const std::string& source,
                         const StrangerLimits& limits)

@@ -54,6 +54,11 @@ struct Admission
     size_t replaced = 0;
 };
 
+// The address the limit per address counts source (an address's numeric text) as: the /64 of an
+// IPv6 address ("2001:db8::/64"), the IPv4 address an IPv4-mapped one stands for, anything else
+// itself. Sources with one key are one address.
+std::string SourceKey(const std::string& source);
+
 // What becomes of a connection from source that has just come in, with these strangers waiting
 // (in the order they came). An address at its limit is turned away unheard, so one address cannot
 // keep the others out. When every place is taken, the newcomer is held all the same in the place

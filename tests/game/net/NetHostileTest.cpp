@@ -20,6 +20,7 @@
 #include "game/rules/GameReferee.h"
 #include "netmatch/NetMatch.h"
 #include "support/CaseNames.h"
+#include "support/net/JoinStorm.h"
 #include "support/net/PrivateNetwork.h"
 #include "support/net/SilentStorm.h"
 #include "support/net/SlowLine.h"
@@ -366,6 +367,32 @@ private:
 // How long the storm's places are watched with the clock standing still.
 constexpr int STILL_MS = 200;
 
+// The tries, of so many, on which a player joined the host's lobby (at the address given, or the
+// host's own), while the storm whose count is given went on; he leaves after each, and the host
+// frees his seat.
+int SeatedTries(Computer& host, int tries, const std::function<uint64_t()>& stormCount,
+                const std::string* address = nullptr)
+{
+    const int free = host.seats.CountFreeSeats();
+    int seated = 0;
+    for (int attempt = 0; attempt < tries; ++attempt)
+    {
+        const uint64_t before = stormCount();
+        Computer client;
+        // The player's computer works after the storm and before the host: in every pass its
+        // connections come in behind the storm's.
+        const std::vector<Computer*> all{&client, &host};
+        const bool joined = netmatch::JoinLobby(host, client, "Ana", "Bea", all, address);
+        EXPECT_GT(stormCount(), before) << "the storm went on through try " << attempt + 1;
+        seated += joined ? 1 : 0;
+        // The player leaves, and the host frees the seat and tells the lobby.
+        client.session.Close();
+        EXPECT_TRUE(PumpUntil({&host}, [&] { return host.seats.CountFreeSeats() == free; }));
+        host.lobby.SendChangedSeats();
+    }
+    return seated;
+}
+
 void SeatAPlayerOnEveryTry(const StormCase& c)
 {
     std::unique_ptr<nettest::SlowRelay> relay;
@@ -389,24 +416,9 @@ void SeatAPlayerOnEveryTry(const StormCase& c)
         ASSERT_TRUE(PumpUntil({&host}, [&] { return storm.Reopened() >= connections; }));
 
         constexpr int TRIES = 6;
-        int seated = 0;
-        for (int attempt = 0; attempt < TRIES; ++attempt)
-        {
-            const uint64_t before = storm.Reopened();
-            Computer client;
-            // The player's computer works after the storm and before the host: in every pass its
-            // connections come in behind the storm's.
-            const std::vector<Computer*> all{&client, &host};
-            const bool joined = netmatch::JoinLobby(host, client, "Ana", "Bea", all, &address);
-            EXPECT_TRUE(joined) << "try " << attempt + 1;
-            EXPECT_GT(storm.Reopened(), before) << "the storm went on through try " << attempt + 1;
-            seated += joined ? 1 : 0;
-            // The player leaves, and the host frees the seat and tells the lobby.
-            client.session.Close();
-            ASSERT_TRUE(PumpUntil({&host}, [&] { return host.session.GetPlayerCount() == 1; }));
-            host.lobby.SendChangedSeats();
-        }
-        EXPECT_EQ(seated, TRIES);
+        EXPECT_EQ(SeatedTries(
+                      host, TRIES, [&] { return storm.Reopened(); }, &address),
+                  TRIES);
 
         // The host's clock stands still but for a step of the time a stranger has to speak every
         // few passes, so that those it holds make room for those waiting, and nothing it takes in
@@ -434,15 +446,21 @@ void SeatAPlayerOnEveryTry(const StormCase& c)
     EXPECT_EQ(storm.CountOpen(), c.held) << "with the clock standing still";
 }
 
+// Runs body here, or in a network of the test's own where the IPv6 prefix privateNetwork is local.
+void InNetwork(const char* privateNetwork, const std::function<void()>& body)
+{
+    if (privateNetwork == nullptr)
+    {
+        body();
+        return;
+    }
+    nettest::InPrivateNetwork(privateNetwork, body);
+}
+
 TEST_P(NetLobbyInAStorm, APlayerIsSeatedOnEveryTryWhileManyAddressesKeepThePlacesFull)
 {
     const StormCase& c = GetParam();
-    if (c.privateNetwork == nullptr)
-    {
-        SeatAPlayerOnEveryTry(c);
-        return;
-    }
-    nettest::InPrivateNetwork(c.privateNetwork, [&c] { SeatAPlayerOnEveryTry(c); });
+    InNetwork(c.privateNetwork, [&c] { SeatAPlayerOnEveryTry(c); });
 }
 
 // Twice the places the host has, from 16 addresses; and one from each of 100 addresses of one
@@ -460,6 +478,197 @@ INSTANTIATE_TEST_SUITE_P(
                     StormCase{"one from each of 100 addresses behind a slow line", 100, 1,
                               "127.0.1.", nullptr, dplay8::MAX_PENDING_CONNECTIONS, 16000.0 / 8}),
     CaseName<StormCase>);
+
+// Joins the host welcomes that say nothing afterwards, many a second, from one address or from many
+// in turn, while a player behind a slow line joins.
+struct JoinStormCase
+{
+    const char* name;
+    int addresses;
+    double joinsPerSecond;
+    // The seats the host leaves free; the others beside the host's own are the computer's.
+    int freeSeats;
+    // The addresses' common start.
+    const char* network;
+    // The IPv6 prefix whose addresses the storm comes from, made local in a network of the test's
+    // own; none where the addresses are local anyway.
+    const char* privateNetwork;
+    // How many times as fast as real time the host's clock runs: above 1, the player comes once
+    // the host has forgotten joins of the storm's addresses, as it does all the time in a storm
+    // that has gone on for seconds.
+    int clockPace = 1;
+};
+
+void PrintTo(const JoinStormCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class NetLobbyInAJoinStorm : public testing::TestWithParam<JoinStormCase>
+{
+};
+
+void SeatASlowPlayerBesideSilentJoins(const JoinStormCase& c)
+{
+    // A line of 16 kbit/s.
+    constexpr double LINE_BYTES_PER_SECOND = 16000.0 / 8;
+    Computer host;
+    const auto start = std::chrono::steady_clock::now();
+    host.session.SetClock(
+        [start, pace = c.clockPace]
+        {
+            const auto elapsed = std::chrono::steady_clock::now() - start;
+            return static_cast<uint64_t>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(elapsed * pace).count());
+        });
+    std::vector<int32_t> seats(SeatTable::SEAT_COUNT - c.freeSeats, SeatAiProfessional);
+    seats.front() = SeatLocalHuman;
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", seats));
+    ASSERT_EQ(host.seats.CountFreeSeats(), c.freeSeats);
+    const int port = host.session.GetListenPort();
+    const GUID instance = InstanceOf(port, {&host});
+    nettest::SlowRelay line(LINE_BYTES_PER_SECOND, static_cast<uint16_t>(port));
+    const std::string address = line.Address();
+    nettest::JoinStorm storm(port, instance, c.addresses, c.joinsPerSecond, c.network);
+    const nettest::PumpStorm pumped(storm);
+    // Before the player comes the storm holds every place a joining player may take, and has
+    // joined from each of its addresses once or gone on for a second (a round of 100 addresses at
+    // 20 a second takes 5): an address joining for the first time weighs as much as the player.
+    const auto round = static_cast<uint64_t>(std::min<double>(c.addresses, c.joinsPerSecond));
+    const uint64_t forgotten =
+        c.clockPace > 1 ? c.addresses * dplay8::MAX_PENDING_PER_ADDRESS + 1 : 0;
+    ASSERT_TRUE(PumpUntil({&host},
+                          [&]
+                          {
+                              return storm.Welcomed() >=
+                                         static_cast<uint64_t>(host.seats.CountFreeSeats()) &&
+                                     storm.Answered() >= round && storm.Welcomed() >= forgotten;
+                          }));
+    ASSERT_TRUE(storm.IsOpen()) << "every address of " << c.network << " is local";
+
+    constexpr int TRIES = 5;
+    const int seated = SeatedTries(
+        host, TRIES, [&] { return storm.Answered(); }, &address);
+    testing::Test::RecordProperty("seated", seated);
+    EXPECT_GE(seated, TRIES - 1) << "seated on " << seated << " of " << TRIES << " tries";
+}
+
+TEST_P(NetLobbyInAJoinStorm, APlayerBehindASlowLineIsSeatedWhileSilentJoinsComeManyASecond)
+{
+    const JoinStormCase& c = GetParam();
+    InNetwork(c.privateNetwork, [&c] { SeatASlowPlayerBesideSilentJoins(c); });
+}
+
+// One address, and the addresses of an IPv6 /64, which count as one, push out only their own
+// peers, and the host remembers the joins it pushed out: with one free seat an address that keeps
+// joining outweighs the player, and so do the addresses of an IPv4 /24 that join in turn, each of
+// which soon holds as many joins as one address may. In the first seconds of a storm from one
+// address the bound alone refuses its joins; once the host forgets the oldest of them the address
+// may join again, and its weight alone keeps the player in his place: a clock four times as fast
+// brings that about often while the player tries.
+INSTANTIATE_TEST_SUITE_P(
+    JoinStorms, NetLobbyInAJoinStorm,
+    testing::Values(JoinStormCase{"200 a second from one address", 1, 200, 3, "127.0.1.", nullptr},
+                    JoinStormCase{"20 a second from one address, one free seat", 1, 20, 1,
+                                  "127.0.1.", nullptr},
+                    JoinStormCase{"200 a second from one address, one free seat", 1, 200, 1,
+                                  "127.0.1.", nullptr},
+                    JoinStormCase{"20 a second from one address, one free seat, joins forgotten", 1,
+                                  20, 1, "127.0.1.", nullptr, 4},
+                    JoinStormCase{"200 a second from 100 addresses of an IPv6 /64 in turn", 100,
+                                  200, 3, "fd00:5e1::", "fd00:5e1::/64"},
+                    JoinStormCase{"20 a second from 100 addresses of an IPv4 /24 in turn", 100, 20,
+                                  3, "127.0.1.", nullptr},
+                    JoinStormCase{"200 a second from 100 addresses of an IPv4 /24 in turn", 100,
+                                  200, 3, "127.0.1.", nullptr}),
+    CaseName<JoinStormCase>);
+
+TEST(NetLobbyUnderAttack, OneAddressHoldsNoMorePlacesWithoutASeatThanAStrangersBound)
+{
+    Computer host;
+    const std::vector<Computer*> all{&host};
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
+    const int port = host.session.GetListenPort();
+    const GUID instance = InstanceOf(port, all);
+    ASSERT_EQ(host.seats.CountFreeSeats(), static_cast<int>(dplay8::MAX_PENDING_PER_ADDRESS));
+    std::vector<std::unique_ptr<WirePeer>> silent;
+    for (size_t i = 0; i < dplay8::MAX_PENDING_PER_ADDRESS; ++i)
+    {
+        silent.push_back(std::make_unique<WirePeer>(port, all, "127.0.0.2"));
+        ASSERT_TRUE(silent.back()->Join(instance)) << i;
+    }
+
+    // The lobby is full: the address's next join is refused, and another address's takes the
+    // oldest of its places.
+    WirePeer fifth(port, all, "127.0.0.2");
+    EXPECT_FALSE(fifth.Join(instance));
+    WirePeer other(port, all, "127.0.0.3");
+    EXPECT_TRUE(other.Join(instance));
+    EXPECT_TRUE(silent.front()->Removed());
+    for (size_t i = 1; i < silent.size(); ++i)
+    {
+        EXPECT_TRUE(silent[i]->StillOpen()) << i;
+    }
+}
+
+// A lobby on a clock of the test whose places without a seat are held by joins of one address, as
+// many as one address may hold.
+class NetLobbyAtAnAddressBound : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host.session.SetClock([this] { return now; });
+        HostAndFill();
+    }
+
+    void HostAndFill()
+    {
+        ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
+        port = host.session.GetListenPort();
+        instance = InstanceOf(port, all);
+        silent.clear();
+        for (size_t i = 0; i < dplay8::MAX_PENDING_PER_ADDRESS; ++i)
+        {
+            silent.push_back(std::make_unique<WirePeer>(port, all, "127.0.0.2"));
+            ASSERT_TRUE(silent.back()->Join(instance)) << i;
+        }
+    }
+
+    // Whether a join from the address is welcomed.
+    bool JoinAgain()
+    {
+        WirePeer again(port, all, "127.0.0.2");
+        return again.Join(instance);
+    }
+
+    uint64_t now = 1000;
+    Computer host;
+    const std::vector<Computer*> all{&host};
+    int port = 0;
+    GUID instance{};
+    std::vector<std::unique_ptr<WirePeer>> silent;
+};
+
+TEST_F(NetLobbyAtAnAddressBound, ItsJoinsCountUntilTheirTimeToBeSeatedIsUp)
+{
+    EXPECT_FALSE(JoinAgain());
+    now += NetSession::SEAT_GRACE_MS;
+    ASSERT_TRUE(PumpUntil(all,
+                          [&]
+                          {
+                              return std::none_of(silent.begin(), silent.end(),
+                                                  [](const std::unique_ptr<WirePeer>& peer)
+                                                  { return peer->StillOpen(); });
+                          }));
+    EXPECT_TRUE(JoinAgain());
+}
+
+TEST_F(NetLobbyAtAnAddressBound, ItsJoinsAreForgottenWhenTheHostHostsAgain)
+{
+    host.session.Close();
+    HostAndFill();
+}
 
 TEST(NetLobbyUnderAttack, APeerThatAsksForNoSeatIsRemovedAfterAFewSeconds)
 {
@@ -548,6 +757,22 @@ TEST_F(NetSquattedLobby, ASquatterOnceRemovedLeavesNoRoomBeyondTheLimit)
     EXPECT_TRUE(PumpUntil(
         all, [&] { return !second.StillOpen(); }, 500));
     EXPECT_EQ(host.session.GetPlayerCount(), 2);
+}
+
+TEST_F(NetSquattedLobby, APeerWhoseRequestForASeatIsComingInKeepsItsPlaceUntilItsTimeIsUp)
+{
+    // The first part of a request for a seat: the code pages of the seats' names.
+    std::vector<uint8_t> codePages(NET_TYPE_BYTES + NET_SEAT_CODE_PAGES_PAYLOAD, 0);
+    codePages[0] = NetMsgSeatCodePages;
+    squatter->SendTo(host.session.GetLocalPlayerId(), codePages);
+    PumpUntil(
+        all, [] { return false; }, 100);
+
+    WirePeer player(port, all, "127.0.0.3");
+    EXPECT_FALSE(player.Join(instance));
+    EXPECT_TRUE(squatter->StillOpen());
+    now += NetSession::SEAT_GRACE_MS;
+    EXPECT_TRUE(PumpUntil(all, [&] { return !squatter->StillOpen(); }));
 }
 
 // One burst of a flood: the query sent to the host's answering port count times.

@@ -114,12 +114,12 @@ private:
     std::atomic<uint64_t> m_reopened{0};
 };
 
-// The storm renewed in every pass of netmatch::PumpUntil, before the computers' work, while this
-// lives (with the work of those made before it).
+// The storm (a SilentStorm, or any with its Renew) renewed in every pass of netmatch::PumpUntil,
+// before the computers' work, while this lives (with the work of those made before it).
 class PumpStorm
 {
 public:
-    explicit PumpStorm(SilentStorm& storm)
+    template <class Storm> explicit PumpStorm(Storm& storm)
     {
         netmatch::ExtraWork() = [this, &storm]
         {
