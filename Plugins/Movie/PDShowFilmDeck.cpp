@@ -247,6 +247,12 @@ bool PDShowFilmDeck::Update()
         Pause();
         return false;
     }
+    // A frame waits to be drawn: the caller is told of the end (or of a failure) only after it
+    // drew it, so that a movie always ends on its last picture.
+    if (m_renderer->HasUndrawnFrame())
+    {
+        return true;
+    }
     if (WaitForSingleObject(m_graphEvent, 0) != WAIT_OBJECT_0)
     {
         return true;

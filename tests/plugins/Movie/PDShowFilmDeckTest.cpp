@@ -338,6 +338,28 @@ TEST_F(PDShowFilmDeckTest, TheSoundTrackIsHeardAtTheVolumeSet)
     EXPECT_NEAR(heard.Loudest(), half, 0.1 * half);
 }
 
+// A game thread that comes late, on a busy computer, finds the last frame and the end of the
+// stream both delivered: it still draws that frame before the movie is over.
+TEST_F(PDShowFilmDeckTest, ALateDrawerStillDrawsTheLastFrameBeforeTheEnd)
+{
+    PDShowFilmDeck player(movie::MadeMovie("deck.avi", movie::FourFrames()).c_str(), rs.get());
+    ASSERT_TRUE(player.IsOpen());
+    // However late the first draw comes, the movie is not taken for a stalled one.
+    player.SetStallLimit(PDShowFilmDeck::MAX_STALL_LIMIT_MS);
+    player.SetVolume(-2000);
+    player.Play();
+    // Longer than the movie's four tenths of a second: every frame and the end come first.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(PlayThrough(player));
+    ASSERT_FALSE(rs->drawn.empty()) << "the movie ended without a picture";
+    const movie::FrameColours& last = movie::FourFrameColours().back();
+    EXPECT_TRUE(movie::Near(rs->drawn.back().top, last.top, 24) &&
+                movie::Near(rs->drawn.back().bottom, last.bottom, 24))
+        << "the last drawing is not the last frame";
+    EXPECT_EQ(player.GetFrameEvent(), nullptr);
+    player.Stop();
+}
+
 TEST_F(PDShowFilmDeckTest, StopRewindsAndPlayStartsOver)
 {
     const auto player = Player(movie::MadeMovie("deck.avi", movie::FourFrames()));
