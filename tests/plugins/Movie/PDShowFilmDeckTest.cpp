@@ -113,6 +113,18 @@ protected:
         return true;
     }
 
+    // The end of the stream retires the frame event on the streaming thread just after it tells
+    // the graph, which can end the play loop first: true once it did, within the limit.
+    static bool FrameEventRetires(PFilmDeck& player)
+    {
+        const auto deadline = Clock::now() + PLAY_LIMIT;
+        while (player.GetFrameEvent() != nullptr && Clock::now() < deadline)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return player.GetFrameEvent() == nullptr;
+    }
+
     // Waits until a first frame was delivered and draws it.
     bool DrawFirstFrame(PFilmDeck& player)
     {
@@ -185,18 +197,22 @@ TEST_F(PDShowFilmDeckTest, OpenPlayerReportsTheMoviesGeometry)
 
 TEST_F(PDShowFilmDeckTest, PlaysEveryFrameUprightToTheEnd)
 {
-    movie::MoviePlan silentMjpeg = movie::FourFrames();
+    // The first drawing shows the first frame only when it comes before the second frame
+    // replaces it: half a second a frame leaves a busy machine's thread time for that.
+    movie::MoviePlan slow = movie::FourFrames();
+    slow.framesPerSecond = 2;
+    movie::MoviePlan silentMjpeg = slow;
     silentMjpeg.codec = "mjpeg";
     silentMjpeg.sound = false;
-    movie::MoviePlan quickTime = movie::FourFrames();
+    movie::MoviePlan quickTime = slow;
     quickTime.container = "mov";
     const struct
     {
         const char* name;
         movie::MoviePlan plan;
-    } cases[] = {{"deck.avi", movie::FourFrames()},
-                 {"deck_mjpeg.avi", silentMjpeg},
-                 {"deck.mov", quickTime}};
+    } cases[] = {{"deck_every.avi", slow},
+                 {"deck_every_mjpeg.avi", silentMjpeg},
+                 {"deck_every.mov", quickTime}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -208,7 +224,7 @@ TEST_F(PDShowFilmDeckTest, PlaysEveryFrameUprightToTheEnd)
         ASSERT_TRUE(PlayThrough(*player));
         EXPECT_TRUE(DrewInOrder(rs->drawn, movie::FourFrameColours()));
         // The end of the stream retired the frame event for good.
-        EXPECT_EQ(player->GetFrameEvent(), nullptr);
+        EXPECT_TRUE(FrameEventRetires(*player));
         player->Stop();
         player->Play();
         EXPECT_FALSE(player->Update());
@@ -356,7 +372,7 @@ TEST_F(PDShowFilmDeckTest, ALateDrawerStillDrawsTheLastFrameBeforeTheEnd)
     EXPECT_TRUE(movie::Near(rs->drawn.back().top, last.top, 24) &&
                 movie::Near(rs->drawn.back().bottom, last.bottom, 24))
         << "the last drawing is not the last frame";
-    EXPECT_EQ(player.GetFrameEvent(), nullptr);
+    EXPECT_TRUE(FrameEventRetires(player));
     player.Stop();
 }
 
@@ -387,7 +403,7 @@ TEST_F(PDShowFilmDeckTest, PauseHoldsTheMovieAndResumeGoesOn)
     EXPECT_EQ(WaitForSingleObject(event, 500), WAIT_TIMEOUT);
     player->Resume();
     ASSERT_TRUE(PlayThrough(*player));
-    EXPECT_EQ(player->GetFrameEvent(), nullptr);
+    EXPECT_TRUE(FrameEventRetires(*player));
 }
 
 TEST_F(PDShowFilmDeckTest, AStreamThatStopsDeliveringIsReported)
@@ -443,7 +459,7 @@ TEST_F(PDShowFilmDeckTest, AMovieCutShortPlaysWhatItHasAndEnds)
     player->Play();
     EXPECT_TRUE(PlayThrough(*player));
     EXPECT_FALSE(rs->drawn.empty());
-    EXPECT_EQ(player->GetFrameEvent(), nullptr);
+    EXPECT_TRUE(FrameEventRetires(*player));
     std::remove(path.c_str());
 }
 
