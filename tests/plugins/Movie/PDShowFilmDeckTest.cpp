@@ -176,6 +176,16 @@ testing::AssertionResult DrewInOrder(const std::vector<movie::FrameColours>& dra
     return testing::AssertionSuccess();
 }
 
+// The four frames half a second apart, for tests that judge the first drawing (it shows the first
+// frame only when it comes before the second replaces it) or act before the movie ends: a tenth
+// of a second is less than a busy machine may keep the test's thread waiting.
+movie::MoviePlan HalfSecondFrames()
+{
+    movie::MoviePlan plan = movie::FourFrames();
+    plan.framesPerSecond = 2;
+    return plan;
+}
+
 TEST_F(PDShowFilmDeckTest, OpenPlayerReportsTheMoviesGeometry)
 {
     const auto player = Player(movie::MadeMovie("deck.avi", movie::FourFrames()));
@@ -197,10 +207,7 @@ TEST_F(PDShowFilmDeckTest, OpenPlayerReportsTheMoviesGeometry)
 
 TEST_F(PDShowFilmDeckTest, PlaysEveryFrameUprightToTheEnd)
 {
-    // The first drawing shows the first frame only when it comes before the second frame
-    // replaces it: half a second a frame leaves a busy machine's thread time for that.
-    movie::MoviePlan slow = movie::FourFrames();
-    slow.framesPerSecond = 2;
+    const movie::MoviePlan slow = HalfSecondFrames();
     movie::MoviePlan silentMjpeg = slow;
     silentMjpeg.codec = "mjpeg";
     silentMjpeg.sound = false;
@@ -378,7 +385,7 @@ TEST_F(PDShowFilmDeckTest, ALateDrawerStillDrawsTheLastFrameBeforeTheEnd)
 
 TEST_F(PDShowFilmDeckTest, StopRewindsAndPlayStartsOver)
 {
-    const auto player = Player(movie::MadeMovie("deck.avi", movie::FourFrames()));
+    const auto player = Player(movie::MadeMovie("deck_every.avi", HalfSecondFrames()));
     player->Play();
     ASSERT_TRUE(DrawFirstFrame(*player));
     player->Stop();
@@ -414,11 +421,12 @@ TEST_F(PDShowFilmDeckTest, AStreamThatStopsDeliveringIsReported)
     PDShowFilmDeck player(movie::MadeMovie("deck_slow.avi", slow).c_str(), rs.get());
     // Four frames of a second each are more than the default three seconds.
     EXPECT_EQ(player.GetStallLimit(), 4000u);
-    player.SetStallLimit(200);
     player.Play();
     ASSERT_TRUE(DrawFirstFrame(player));
     EXPECT_TRUE(player.Update());
-    // The next frame is a second away: longer than the limit.
+    // The next frame is a second away: longer than the limit. Set only now, for a busy machine
+    // may keep this thread from its first Update for longer than the limit.
+    player.SetStallLimit(200);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_FALSE(player.Update());
     // It paused itself rather than going on unseen.
