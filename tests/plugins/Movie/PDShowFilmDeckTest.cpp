@@ -398,7 +398,7 @@ TEST_F(PDShowFilmDeckTest, StopRewindsAndPlayStartsOver)
 
 TEST_F(PDShowFilmDeckTest, PauseHoldsTheMovieAndResumeGoesOn)
 {
-    const auto player = Player(movie::MadeMovie("deck.avi", movie::FourFrames()));
+    const auto player = Player(movie::MadeMovie("deck_every.avi", HalfSecondFrames()));
     player->Play();
     ASSERT_TRUE(DrawFirstFrame(*player));
     player->Pause();
@@ -407,7 +407,7 @@ TEST_F(PDShowFilmDeckTest, PauseHoldsTheMovieAndResumeGoesOn)
     ASSERT_NE(event, nullptr);
     // Nothing arrives while paused, for longer than the movie would take.
     WaitForSingleObject(event, 0);
-    EXPECT_EQ(WaitForSingleObject(event, 500), WAIT_TIMEOUT);
+    EXPECT_EQ(WaitForSingleObject(event, 2500), WAIT_TIMEOUT);
     player->Resume();
     ASSERT_TRUE(PlayThrough(*player));
     EXPECT_TRUE(FrameEventRetires(*player));
