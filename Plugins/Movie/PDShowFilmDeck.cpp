@@ -247,34 +247,44 @@ bool PDShowFilmDeck::Update()
         Pause();
         return false;
     }
-    if (WaitForSingleObject(m_graphEvent, 0) != WAIT_OBJECT_0)
+    if (!m_complete)
+    {
+        if (WaitForSingleObject(m_graphEvent, 0) != WAIT_OBJECT_0)
+        {
+            return true;
+        }
+        IMediaEvent* events = Query<IMediaEvent>(m_graph, IID_IMediaEvent);
+        if (events == nullptr)
+        {
+            return false;
+        }
+        LONG code = 0;
+        LONG_PTR param1 = 0;
+        LONG_PTR param2 = 0;
+        const bool taken = SUCCEEDED(events->GetEvent(&code, &param1, &param2, 0));
+        if (taken)
+        {
+            events->FreeEventParams(code, param1, param2);
+        }
+        events->Release();
+        if (!taken)
+        {
+            return false;
+        }
+        if (code != EC_COMPLETE)
+        {
+            return true;
+        }
+        m_complete = true;
+    }
+    // The last frame came before the completion: a caller that comes late, on a busy computer,
+    // finds both, and is told of the end only once it drew that frame.
+    if (m_renderer->HasUndrawnFrame())
     {
         return true;
     }
-    IMediaEvent* events = Query<IMediaEvent>(m_graph, IID_IMediaEvent);
-    if (events == nullptr)
-    {
-        return false;
-    }
-    LONG code = 0;
-    LONG_PTR param1 = 0;
-    LONG_PTR param2 = 0;
-    const bool taken = SUCCEEDED(events->GetEvent(&code, &param1, &param2, 0));
-    if (taken)
-    {
-        events->FreeEventParams(code, param1, param2);
-    }
-    events->Release();
-    if (!taken)
-    {
-        return false;
-    }
-    if (code == EC_COMPLETE)
-    {
-        Pause();
-        return false;
-    }
-    return true;
+    Pause();
+    return false;
 }
 
 void PDShowFilmDeck::SetVolume(int32_t volume)

@@ -55,6 +55,8 @@ private:
     PTextureRenderer* m_renderer = nullptr; // one reference; null unless opened
     HANDLE m_graphEvent = nullptr;          // owned by the graph
     bool m_playing = false;
+    // The graph told of the stream's end; Update answers it once the last frame is drawn.
+    bool m_complete = false;
     uint32_t m_stallLimit = DEFAULT_STALL_LIMIT_MS;
 };
 

@@ -234,6 +234,7 @@ HRESULT PTextureRenderer::DoRenderSample(IMediaSample* sample)
         answer = E_FAIL;
     }
     m_lastFrame = Clock::now();
+    m_frameUndrawn = true;
     // Set under the lock, so that the end of the stream cannot retire the event in between.
     if (m_frameEvent != nullptr)
     {
@@ -247,6 +248,25 @@ HRESULT PTextureRenderer::EndOfStream()
 {
     const HRESULT answer = CBaseVideoRenderer::EndOfStream();
     Lock();
+    m_streamEnded = true;
+    if (m_frameUndrawn)
+    {
+        // The last frame waits for the game thread, which the set event sends to draw it.
+        if (m_frameEvent != nullptr)
+        {
+            SetEvent(m_frameEvent);
+        }
+    }
+    else
+    {
+        RetireFrameEvent();
+    }
+    Unlock();
+    return answer;
+}
+
+void PTextureRenderer::RetireFrameEvent()
+{
     if (m_frameEvent != nullptr)
     {
         SetEvent(m_frameEvent);
@@ -254,13 +274,12 @@ HRESULT PTextureRenderer::EndOfStream()
         m_retiredEvent = m_frameEvent;
         m_frameEvent = nullptr;
     }
-    Unlock();
-    return answer;
 }
 
 void PTextureRenderer::DrawFrame(const RECT& dst)
 {
     Lock();
+    m_frameUndrawn = false;
     try
     {
         PTextureMgr* const manager =
@@ -276,7 +295,19 @@ void PTextureRenderer::DrawFrame(const RECT& dst)
     {
         OutputDebugStringA("DrawFrame: exception\n");
     }
+    if (m_streamEnded)
+    {
+        RetireFrameEvent();
+    }
     Unlock();
+}
+
+bool PTextureRenderer::HasUndrawnFrame()
+{
+    Lock();
+    const bool undrawn = m_frameUndrawn;
+    Unlock();
+    return undrawn;
 }
 
 PTexture* PTextureRenderer::GetTexture()

@@ -25,7 +25,7 @@ public:
     ~PTextureRenderer() override;
 
     // Tells the graph, then retires the frame event: it is set one last time, so that a waiting
-    // game thread wakes, and GetFrameEvent answers null from then on.
+    // game thread wakes, and GetFrameEvent answers null once the last frame has been drawn.
     HRESULT EndOfStream() override;
     // Sizes the texture for the frame and creates it (replacing an earlier one).
     HRESULT SetMediaType(const CMediaType* type) override;
@@ -36,6 +36,10 @@ public:
 
     // Draws the latest frame stretched over dst (device pixels).
     void DrawFrame(const RECT& dst);
+    // A frame was delivered since the last DrawFrame began. A game thread that comes late, on a
+    // busy computer, finds the last frame and the end of the stream both delivered: the end is
+    // told only once that frame was drawn, or the movie would end without its last picture.
+    bool HasUndrawnFrame();
 
     PTexture* GetTexture();
     uint32_t GetVideoWidth() const { return m_videoWidth; }
@@ -48,7 +52,7 @@ public:
     // The frame's share of the texture; 0 before the media type is set.
     float GetMaxU() const;
     float GetMaxV() const;
-    // Null once the end of the stream was delivered.
+    // Null once the end of the stream was delivered and the last frame drawn.
     HANDLE GetFrameEvent();
 
     // Milliseconds since the last delivered frame or the last RestartFrameClock.
@@ -67,6 +71,8 @@ private:
     void Unlock() { LeaveCriticalSection(m_lock); }
     void CopyFrame(const BYTE* data, PTexture& texture);
     void RemoveTexture();
+    // Sets the frame event one last time and keeps it for the destructor (under the lock).
+    void RetireFrameEvent();
 
     PRenderSystem* m_renderSystem;
     PTexture* m_texture = nullptr;       // owned by m_textureMgr, which deletes it on Remove
@@ -81,6 +87,8 @@ private:
     HANDLE m_frameEvent = nullptr;   // null after the end of the stream
     HANDLE m_retiredEvent = nullptr; // the frame event after the end, closed with the renderer
     CRITICAL_SECTION* m_lock;        // owned
+    bool m_frameUndrawn = false;
+    bool m_streamEnded = false;
     // The source stores its rows top row first (negative height): they are copied in order.
     bool m_topDown = false;
     Clock::time_point m_lastFrame = Clock::now();

@@ -113,6 +113,18 @@ protected:
         return true;
     }
 
+    // The end of the stream retires the frame event on the streaming thread just after it tells
+    // the graph, which can end the play loop first: true once it did, within the limit.
+    static bool FrameEventRetires(PFilmDeck& player)
+    {
+        const auto deadline = Clock::now() + PLAY_LIMIT;
+        while (player.GetFrameEvent() != nullptr && Clock::now() < deadline)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return player.GetFrameEvent() == nullptr;
+    }
+
     // Waits until a first frame was delivered and draws it.
     bool DrawFirstFrame(PFilmDeck& player)
     {
@@ -164,6 +176,16 @@ testing::AssertionResult DrewInOrder(const std::vector<movie::FrameColours>& dra
     return testing::AssertionSuccess();
 }
 
+// The four frames half a second apart, for tests that judge the first drawing (it shows the first
+// frame only when it comes before the second replaces it) or act before the movie ends: a tenth
+// of a second is less than a busy machine may keep the test's thread waiting.
+movie::MoviePlan HalfSecondFrames()
+{
+    movie::MoviePlan plan = movie::FourFrames();
+    plan.framesPerSecond = 2;
+    return plan;
+}
+
 TEST_F(PDShowFilmDeckTest, OpenPlayerReportsTheMoviesGeometry)
 {
     const auto player = Player(movie::MadeMovie("deck.avi", movie::FourFrames()));
@@ -185,18 +207,19 @@ TEST_F(PDShowFilmDeckTest, OpenPlayerReportsTheMoviesGeometry)
 
 TEST_F(PDShowFilmDeckTest, PlaysEveryFrameUprightToTheEnd)
 {
-    movie::MoviePlan silentMjpeg = movie::FourFrames();
+    const movie::MoviePlan slow = HalfSecondFrames();
+    movie::MoviePlan silentMjpeg = slow;
     silentMjpeg.codec = "mjpeg";
     silentMjpeg.sound = false;
-    movie::MoviePlan quickTime = movie::FourFrames();
+    movie::MoviePlan quickTime = slow;
     quickTime.container = "mov";
     const struct
     {
         const char* name;
         movie::MoviePlan plan;
-    } cases[] = {{"deck.avi", movie::FourFrames()},
-                 {"deck_mjpeg.avi", silentMjpeg},
-                 {"deck.mov", quickTime}};
+    } cases[] = {{"deck_every.avi", slow},
+                 {"deck_every_mjpeg.avi", silentMjpeg},
+                 {"deck_every.mov", quickTime}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -208,7 +231,7 @@ TEST_F(PDShowFilmDeckTest, PlaysEveryFrameUprightToTheEnd)
         ASSERT_TRUE(PlayThrough(*player));
         EXPECT_TRUE(DrewInOrder(rs->drawn, movie::FourFrameColours()));
         // The end of the stream retired the frame event for good.
-        EXPECT_EQ(player->GetFrameEvent(), nullptr);
+        EXPECT_TRUE(FrameEventRetires(*player));
         player->Stop();
         player->Play();
         EXPECT_FALSE(player->Update());
@@ -338,9 +361,31 @@ TEST_F(PDShowFilmDeckTest, TheSoundTrackIsHeardAtTheVolumeSet)
     EXPECT_NEAR(heard.Loudest(), half, 0.1 * half);
 }
 
+// A game thread that comes late, on a busy computer, finds the last frame and the end of the
+// stream both delivered: it still draws that frame before the movie is over.
+TEST_F(PDShowFilmDeckTest, ALateDrawerStillDrawsTheLastFrameBeforeTheEnd)
+{
+    PDShowFilmDeck player(movie::MadeMovie("deck.avi", movie::FourFrames()).c_str(), rs.get());
+    ASSERT_TRUE(player.IsOpen());
+    // However late the first draw comes, the movie is not taken for a stalled one.
+    player.SetStallLimit(PDShowFilmDeck::MAX_STALL_LIMIT_MS);
+    player.SetVolume(-2000);
+    player.Play();
+    // Longer than the movie's four tenths of a second: every frame and the end come first.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(PlayThrough(player));
+    ASSERT_FALSE(rs->drawn.empty()) << "the movie ended without a picture";
+    const movie::FrameColours& last = movie::FourFrameColours().back();
+    EXPECT_TRUE(movie::Near(rs->drawn.back().top, last.top, 24) &&
+                movie::Near(rs->drawn.back().bottom, last.bottom, 24))
+        << "the last drawing is not the last frame";
+    EXPECT_TRUE(FrameEventRetires(player));
+    player.Stop();
+}
+
 TEST_F(PDShowFilmDeckTest, StopRewindsAndPlayStartsOver)
 {
-    const auto player = Player(movie::MadeMovie("deck.avi", movie::FourFrames()));
+    const auto player = Player(movie::MadeMovie("deck_every.avi", HalfSecondFrames()));
     player->Play();
     ASSERT_TRUE(DrawFirstFrame(*player));
     player->Stop();
@@ -353,7 +398,7 @@ TEST_F(PDShowFilmDeckTest, StopRewindsAndPlayStartsOver)
 
 TEST_F(PDShowFilmDeckTest, PauseHoldsTheMovieAndResumeGoesOn)
 {
-    const auto player = Player(movie::MadeMovie("deck.avi", movie::FourFrames()));
+    const auto player = Player(movie::MadeMovie("deck_every.avi", HalfSecondFrames()));
     player->Play();
     ASSERT_TRUE(DrawFirstFrame(*player));
     player->Pause();
@@ -362,10 +407,10 @@ TEST_F(PDShowFilmDeckTest, PauseHoldsTheMovieAndResumeGoesOn)
     ASSERT_NE(event, nullptr);
     // Nothing arrives while paused, for longer than the movie would take.
     WaitForSingleObject(event, 0);
-    EXPECT_EQ(WaitForSingleObject(event, 500), WAIT_TIMEOUT);
+    EXPECT_EQ(WaitForSingleObject(event, 2500), WAIT_TIMEOUT);
     player->Resume();
     ASSERT_TRUE(PlayThrough(*player));
-    EXPECT_EQ(player->GetFrameEvent(), nullptr);
+    EXPECT_TRUE(FrameEventRetires(*player));
 }
 
 TEST_F(PDShowFilmDeckTest, AStreamThatStopsDeliveringIsReported)
@@ -376,11 +421,12 @@ TEST_F(PDShowFilmDeckTest, AStreamThatStopsDeliveringIsReported)
     PDShowFilmDeck player(movie::MadeMovie("deck_slow.avi", slow).c_str(), rs.get());
     // Four frames of a second each are more than the default three seconds.
     EXPECT_EQ(player.GetStallLimit(), 4000u);
-    player.SetStallLimit(200);
     player.Play();
     ASSERT_TRUE(DrawFirstFrame(player));
     EXPECT_TRUE(player.Update());
-    // The next frame is a second away: longer than the limit.
+    // The next frame is a second away: longer than the limit. Set only now, for a busy machine
+    // may keep this thread from its first Update for longer than the limit.
+    player.SetStallLimit(200);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_FALSE(player.Update());
     // It paused itself rather than going on unseen.
@@ -421,7 +467,7 @@ TEST_F(PDShowFilmDeckTest, AMovieCutShortPlaysWhatItHasAndEnds)
     player->Play();
     EXPECT_TRUE(PlayThrough(*player));
     EXPECT_FALSE(rs->drawn.empty());
-    EXPECT_EQ(player->GetFrameEvent(), nullptr);
+    EXPECT_TRUE(FrameEventRetires(*player));
     std::remove(path.c_str());
 }
 
