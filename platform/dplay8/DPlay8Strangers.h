@@ -67,8 +67,8 @@ std::string SourceKey(const std::string& source);
 // Connections that say nothing, reopened however fast, push out one another, but never one whose
 // words have not been answered, nor one taken in too lately for a slow line to have carried its
 // first words: a player's join is answered however many come in behind it. With every place held
-// by a fresh one, the newcomer is turned away;
-// StrangerHasRoom tells beforehand, so that it can be left waiting for a later pass.
+// by a fresh one, the newcomer is turned away; StrangerHasRoom tells beforehand, so that it can be
+// left waiting for a later pass.
 Admission AdmitStranger(const std::vector<Stranger>& waiting, const std::string& source,
                         const StrangerLimits& limits = StrangerLimits{});
 
