@@ -41,7 +41,7 @@
 #include <unistd.h>
 
 #include "aimatch/HeadlessGame.h"
-#include "dplay8/DPlay8Strangers.h"
+#include "dplay8/DPlay8Admission.h"
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
 #include "game/app/HighScores.h"

@@ -231,10 +231,22 @@ int NetSession::GetHostName(int index, char* buffer, int bufferSize)
 
 int NetSession::ConnectTo(int index)
 {
+    if (!StartConnect(index))
+    {
+        return 0;
+    }
+    m_connectIndex = index;
+    m_retryAt = 0;
+    m_retryUntil = Now() + JOIN_RETRY_MS;
+    return 1;
+}
+
+bool NetSession::StartConnect(int index)
+{
     const std::lock_guard<std::mutex> guard(m_lock);
     if (m_peer == nullptr || index < 0 || index >= m_hostCount)
     {
-        return 0;
+        return false;
     }
     HostRecord& host = m_hosts[index];
     DPNHANDLE handle = 0;
@@ -242,11 +254,30 @@ int NetSession::ConnectTo(int index)
                                            nullptr, nullptr, 0, nullptr, nullptr, &handle, 0);
     if (FAILED(result))
     {
-        return 0;
+        return false;
     }
     m_connectHandle = handle;
     m_connected = true;
-    return 1;
+    return true;
+}
+
+void NetSession::RetryConnect()
+{
+    if (m_retryAt == 0 || Now() < m_retryAt)
+    {
+        return;
+    }
+    m_retryAt = 0;
+    if (StartConnect(m_connectIndex))
+    {
+        return;
+    }
+    m_connected = false;
+    const DPNMSG_CONNECT_COMPLETE failed{sizeof failed, 0, nullptr, DPNERR_SESSIONFULL, 0};
+    if (m_callbacks.connectComplete != nullptr)
+    {
+        m_callbacks.connectComplete(&failed, this);
+    }
 }
 
 int NetSession::Send(const void* data, DWORD size, DPNID target)
@@ -309,6 +340,7 @@ void NetSession::Pump()
         {
         }
     }
+    RetryConnect();
     if (m_callbacks.pumped != nullptr)
     {
         m_callbacks.pumped(this);
@@ -317,118 +349,69 @@ void NetSession::Pump()
 
 void NetSession::SetPlayerSeated(DPNID player)
 {
-    ForgetUnseated(player);
-    m_welcomed.Forget(player);
+    std::erase_if(m_unseated, [&](const Unseated& peer) { return peer.player == player; });
 }
 
 void NetSession::ForgetUnseated(DPNID player)
 {
-    std::erase_if(m_unseated, [&](const Unseated& peer) { return peer.player == player; });
+    const auto gone = std::find_if(m_unseated.begin(), m_unseated.end(),
+                                   [&](const Unseated& peer) { return peer.player == player; });
+    if (gone == m_unseated.end())
+    {
+        return;
+    }
+    // It held a place and went without a seat.
+    m_joinMisses.Missed(gone->key, Now());
+    m_unseated.erase(gone);
 }
 
 void NetSession::SetPlayerAskedForSeat(DPNID player)
 {
     for (Unseated& peer : m_unseated)
     {
-        if (peer.player == player)
+        if (peer.player == player && !peer.asked)
         {
             peer.asked = true;
+            peer.askedAt = Now();
         }
     }
-}
-
-void NetSession::WelcomedJoins::Remember(const std::string& address, uint64_t time, DPNID player)
-{
-    if (m_joins.size() >= MAX_REMEMBERED)
-    {
-        m_joins.pop_front();
-    }
-    m_joins.push_back(Join{dplay8::SourceKey(address), time, player});
-}
-
-void NetSession::WelcomedJoins::Forget(DPNID player)
-{
-    std::erase_if(m_joins, [player](const Join& join) { return join.player == player; });
-}
-
-void NetSession::WelcomedJoins::Prune(uint64_t now)
-{
-    std::erase_if(m_joins, [now](const Join& join) { return join.time + SEAT_GRACE_MS <= now; });
-}
-
-std::unordered_map<std::string_view, size_t> NetSession::WelcomedJoins::CountByAddress() const
-{
-    std::unordered_map<std::string_view, size_t> counts;
-    for (const Join& join : m_joins)
-    {
-        ++counts[join.address];
-    }
-    return counts;
 }
 
 dplay8::Admission NetSession::ChooseRoom(const std::vector<Unseated>& unseated,
-                                         const WelcomedJoins& welcomed, const std::string& address,
-                                         int places)
+                                         const dplay8::MissRecord& misses, const std::string& key,
+                                         int places, uint64_t now)
 {
-    const std::unordered_map<std::string_view, size_t> joins = welcomed.CountByAddress();
-    const std::string newcomer = dplay8::SourceKey(address);
-    const auto weight = [&](const std::string& key)
+    std::vector<dplay8::Holder> holders;
+    holders.reserve(unseated.size());
+    for (const Unseated& peer : unseated)
     {
-        const auto found = joins.find(key);
-        return (found == joins.end() ? 0 : found->second) + (key == newcomer ? 1 : 0);
-    };
-    const size_t own = weight(newcomer);
-    if (own > dplay8::MAX_PENDING_PER_ADDRESS)
-    {
-        return {dplay8::Admission::TurnAway};
+        const bool young =
+            now < peer.since + ANSWER_MS || (peer.asked && now < peer.askedAt + REST_MS);
+        holders.push_back(
+            dplay8::Holder{peer.key, peer.since, young, peer.asked && !young, peer.removing});
     }
-    const auto holding = std::count_if(unseated.begin(), unseated.end(),
-                                       [](const Unseated& peer) { return !peer.removing; });
-    if (holding < places)
-    {
-        return {dplay8::Admission::Hold};
-    }
-    // A peer that asked for a seat keeps its place: its request is on its way.
-    dplay8::Admission admission{dplay8::Admission::Replace, unseated.size()};
-    size_t most = 0;
-    for (size_t i = 0; i < unseated.size(); ++i)
-    {
-        if (unseated[i].asked || unseated[i].removing)
-        {
-            continue;
-        }
-        const size_t its = weight(dplay8::SourceKey(unseated[i].address));
-        if (admission.replaced == unseated.size() || its > most)
-        {
-            admission.replaced = i;
-            most = its;
-        }
-    }
-    if (admission.replaced == unseated.size() || most < own)
-    {
-        return {dplay8::Admission::TurnAway};
-    }
-    return admission;
+    return dplay8::Admit(holders, misses, key, static_cast<size_t>(std::max(places, 0)), now);
 }
 
-bool NetSession::AdmitJoin(const DPNMSG_INDICATE_CONNECT& message)
+HRESULT NetSession::AdmitJoin(const DPNMSG_INDICATE_CONNECT& message)
 {
     if (m_refuseJoins)
     {
-        return false;
+        return DPNERR_HOSTREJECTEDCONNECTION;
     }
     // Peers on their way out no longer count; what the limit leaves beside the players that hold
     // a seat (the host's own among them) is for peers without one.
     const int removing = CountRemoving();
     const int unseated = static_cast<int>(m_unseated.size()) - removing;
     const int seated = m_playerCount - removing - unseated;
-    const std::string address = HostOf(message.pAddressPlayer);
-    m_welcomed.Prune(Now());
+    const std::string key = dplay8::SourceKey(HostOf(message.pAddressPlayer));
     const dplay8::Admission admission =
-        ChooseRoom(m_unseated, m_welcomed, address, m_playerLimit - seated);
-    if (admission.verdict == dplay8::Admission::TurnAway)
+        ChooseRoom(m_unseated, m_joinMisses, key, m_playerLimit - seated, Now());
+    if (admission.verdict == dplay8::Admission::TurnAway ||
+        admission.verdict == dplay8::Admission::Wait)
     {
-        return false;
+        return admission.verdict == dplay8::Admission::Wait ? DPNERR_SESSIONFULL
+                                                            : DPNERR_HOSTREJECTEDCONNECTION;
     }
     if (admission.verdict == dplay8::Admission::Replace)
     {
@@ -436,8 +419,8 @@ bool NetSession::AdmitJoin(const DPNMSG_INDICATE_CONNECT& message)
         m_unseated[admission.replaced].removing = true;
         RemovePlayer(m_unseated[admission.replaced].player);
     }
-    m_joiningAddress = address;
-    return true;
+    m_joiningKey = key;
+    return DPN_OK;
 }
 
 bool NetSession::RemoveUnseated()
@@ -512,8 +495,11 @@ void NetSession::Close()
     m_refuseJoins = false;
     m_answerSearches = true;
     m_unseated.clear();
-    m_welcomed.Clear();
-    m_joiningAddress.clear();
+    m_joinMisses.Clear();
+    m_joiningKey.clear();
+    m_connectIndex = -1;
+    m_retryAt = 0;
+    m_retryUntil = 0;
 }
 
 void NetSession::ClearHosts()
@@ -550,14 +536,18 @@ HRESULT NetSession::HandleMessage(DWORD messageId, void* message)
     case DPN_MSGID_INDICATE_CONNECT:
         // A full session makes room by removing a peer that holds no seat, so that such peers
         // never keep out one who would take a seat.
-        if (!AdmitJoin(*static_cast<DPNMSG_INDICATE_CONNECT*>(message)))
-        {
-            return DPNERR_HOSTREJECTEDCONNECTION;
-        }
-        break;
+        return AdmitJoin(*static_cast<DPNMSG_INDICATE_CONNECT*>(message));
     case DPN_MSGID_CONNECT_COMPLETE:
     {
         const auto* const complete = static_cast<DPNMSG_CONNECT_COMPLETE*>(message);
+        // A host that can make no place yet may make one shortly: the join tries again, for a
+        // while, before the player hears of it.
+        if (complete->hResultCode == DPNERR_SESSIONFULL &&
+            Now() + JOIN_RETRY_PAUSE_MS < m_retryUntil)
+        {
+            m_retryAt = Now() + JOIN_RETRY_PAUSE_MS;
+            break;
+        }
         if (SUCCEEDED(complete->hResultCode))
         {
             m_localPlayer = complete->dpnidLocal;
@@ -690,10 +680,9 @@ void NetSession::OnCreatePlayer(const DPNMSG_CREATE_PLAYER& message)
     }
     if (m_hosting && message.dpnidPlayer != m_localPlayer)
     {
-        m_unseated.push_back(Unseated{message.dpnidPlayer, m_joiningAddress, Now(), false, false});
-        m_welcomed.Remember(m_joiningAddress, Now(), message.dpnidPlayer);
+        m_unseated.push_back(Unseated{message.dpnidPlayer, m_joiningKey, Now()});
     }
-    m_joiningAddress.clear();
+    m_joiningKey.clear();
     if (m_callbacks.createPlayer != nullptr)
     {
         m_callbacks.createPlayer(&message, this);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "dplay8/DPlay8.h"
-#include "dplay8/DPlay8Strangers.h"
+#include "dplay8/DPlay8Admission.h"
 #include "game/rules/NameCodePage.h"
 
 class NetSession;
@@ -89,74 +89,60 @@ public:
     void SetAnswerSearches(int answer) { m_answerSearches = answer != 0; }
     // Joins are refused once the session holds this many players, counting the players still
     // joining; the join policy keeps it at the seats a peer may still take. A join that finds the
-    // session full while a peer holds no seat may take that peer's place: the host removes it
-    // (ChooseRoom says whose).
+    // session full while a peer holds no seat may take that peer's place, by the admission policy
+    // of dplay8/DPlay8Admission.h (ChooseRoom).
     void SetPlayerLimit(int limit) { m_playerLimit = limit; }
     // The host has seated the player. A peer not seated within SEAT_GRACE_MS of joining is removed.
     void SetPlayerSeated(DPNID player);
     static constexpr uint64_t SEAT_GRACE_MS = 4000;
-    // The host has begun to receive the player's request for a seat: it is no longer removed to
-    // make room for a newcomer (its time to be seated still runs).
+    // The host has begun to receive the player's request for a seat: the rest follows at once.
     void SetPlayerAskedForSeat(DPNID player);
+
+    // A welcome on the line in a session of five: its frame's length and kind, the joiner's and
+    // the host's numbers, a count and the numbers of three other joiners at most.
+    static constexpr uint64_t WELCOME_BYTES = 4 + 1 + 4 + 4 + 4 + 3 * 4;
+    // The first part of a request for a seat on the line: a data frame's length, kind and target,
+    // the message's type and a code page for each of five seats.
+    static constexpr uint64_t FIRST_PART_BYTES = 4 + 1 + 4 + 4 + 5 * 2;
+    // The player's program reads the welcome at its next frame and answers at the one after, some
+    // 30 frames a second.
+    static constexpr uint64_t PLAYER_FRAME_MS = 1000 / 30;
+    // A joiner is young, its words possibly still on a slow line, this long after it was
+    // welcomed: the welcome crosses the line to the player's computer, which answers within two
+    // of its frames with the first part of its request for a seat; as long again as the line
+    // takes covers its delays. Some 220 ms.
+    static constexpr uint64_t ANSWER_MS =
+        2 * (dplay8::SlowestLineMs(WELCOME_BYTES) + dplay8::SlowestLineMs(FIRST_PART_BYTES)) +
+        2 * PLAYER_FRAME_MS;
+    // A request for a seat begun is young this much longer: its second part, the seats, follows
+    // the first at once, and five seats with names as long as players type them cross the
+    // slowest line in a fraction of this. Past that, the joiner has stalled, and gives way first.
+    static constexpr uint64_t REST_MS = 500;
+    // A joiner told that no place could be made yet tries again after this pause, as long as this
+    // much time has passed since the player pressed Join.
+    static constexpr uint64_t JOIN_RETRY_PAUSE_MS = 100;
+    static constexpr uint64_t JOIN_RETRY_MS = 3000;
 
     // A peer in the host's session that holds no seat yet.
     struct Unseated
     {
         DPNID player = 0;
-        // The address it joined from.
-        std::string address;
+        // The address it joined from, as the admission counts it (dplay8::SourceKey).
+        std::string key;
         uint64_t since = 0;
+        // When the first part of its request for a seat came, if it came.
         bool asked = false;
+        uint64_t askedAt = 0;
         bool removing = false;
     };
-    // The joins the host welcomed within the last SEAT_GRACE_MS whose player has not been seated,
-    // the peer still holding its place or removed already: what each address has done lately.
-    // The places held now do not show it, since an address whose joins keep being pushed out
-    // holds no more of them than the player it pushes out.
-    class WelcomedJoins
-    {
-    public:
-        // Remembers the join from address (a numeric host) welcomed at time for player; the
-        // oldest is forgotten once MAX_REMEMBERED are remembered.
-        void Remember(const std::string& address, uint64_t time, DPNID player);
-        // The player was seated.
-        void Forget(DPNID player);
-        // Forgets the joins welcomed SEAT_GRACE_MS or longer before now.
-        void Prune(uint64_t now);
-        void Clear() { m_joins.clear(); }
-        // The joins remembered from each address (dplay8::SourceKey), valid while these are
-        // unchanged.
-        std::unordered_map<std::string_view, size_t> CountByAddress() const;
-
-        // No more than dplay8::MAX_PENDING_PER_ADDRESS joins of one address are remembered at a
-        // time (ChooseRoom refuses a further one), so this holds every join of a storm from 128
-        // addresses (or IPv6 /64s); one from more addresses makes the host forget its oldest joins
-        // first. Counting them all on each join stays cheap at hundreds of joins a second.
-        static constexpr size_t MAX_REMEMBERED = 512;
-
-    private:
-        struct Join
-        {
-            std::string address; // dplay8::SourceKey
-            uint64_t time = 0;
-            DPNID player = 0;
-        };
-        std::deque<Join> m_joins;
-    };
-    // What becomes of a join from address while these peers hold no seat (in the order they
-    // joined), with places for so many peers without a seat in all, and these joins welcomed
-    // lately. An address's weight is its joins welcomed lately, the newcomer's counted; an IPv6
-    // /64 is one address, as it is for strangers (dplay8::SourceKey). A newcomer whose weight
-    // passes the bound of a stranger's address (dplay8::MAX_PENDING_PER_ADDRESS) is refused;
-    // else a free place holds it. Else of the peers that have not asked for a seat (which keep
-    // their place) and are not being removed, the one of the address of the greatest weight gives
-    // way, the oldest of equals; but where that weight is below the newcomer's own, or no peer may
-    // give way, the newcomer is refused. An address that keeps joining, however many of its joins
-    // were pushed out, cannot push out another address's joiner. Replace names the index in
-    // unseated of the peer to remove.
+    // What becomes of a join from the address key (a dplay8::SourceKey) at now while these peers
+    // hold no seat, with places for so many peers without a seat in all and these joins' misses:
+    // the admission policy of dplay8/DPlay8Admission.h, a joiner young for ANSWER_MS after its
+    // welcome and REST_MS after it asked, then stalled if it asked. Replace names the index in
+    // unseated of the peer to remove; Wait, that the joiner should try again shortly.
     static dplay8::Admission ChooseRoom(const std::vector<Unseated>& unseated,
-                                        const WelcomedJoins& welcomed, const std::string& address,
-                                        int places);
+                                        const dplay8::MissRecord& misses, const std::string& key,
+                                        int places, uint64_t now);
     // The session's time in milliseconds of a monotonic clock, which tests may replace (an empty
     // function restores it).
     uint64_t Now() const;
@@ -196,8 +182,13 @@ private:
     void OnEnumResponse(const DPNMSG_ENUM_HOSTS_RESPONSE& response);
     void OnCreatePlayer(const DPNMSG_CREATE_PLAYER& message);
     void ClearHosts();
-    // Whether a join from the address given in the message is let in, making room when needed.
-    bool AdmitJoin(const DPNMSG_INDICATE_CONNECT& message);
+    // The answer to a join from the address given in the message: DPN_OK when it is let in,
+    // making room when needed; DPNERR_SESSIONFULL when a place may be made shortly.
+    HRESULT AdmitJoin(const DPNMSG_INDICATE_CONNECT& message);
+    // Starts a join of the found host index; false when it could not start.
+    bool StartConnect(int index);
+    // A join told to wait tries again once its pause is over.
+    void RetryConnect();
     // Removes a peer that holds no seat whose time is up; false when there is none.
     bool RemoveUnseated();
     int CountRemoving() const;
@@ -225,9 +216,14 @@ private:
     int m_hostPort = GAME_PORT;
     uint32_t m_codePage = NAME_CODE_PAGE_WESTERN;
     std::vector<Unseated> m_unseated;
-    WelcomedJoins m_welcomed;
-    // The address of the join just let in, until its player is created.
-    std::string m_joiningAddress;
+    // The joins that ended without a seat, by address.
+    dplay8::MissRecord m_joinMisses;
+    // The address of the join just let in (dplay8::SourceKey), until its player is created.
+    std::string m_joiningKey;
+    // Joining: the host to try again, when, and until when.
+    int m_connectIndex = -1;
+    uint64_t m_retryAt = 0;
+    uint64_t m_retryUntil = 0;
     std::function<uint64_t()> m_clock;
     std::function<void()> m_closeWait;
     NetCallbacks m_callbacks;

@@ -40,6 +40,8 @@ constexpr HRESULT DPNERR_INVALIDHOSTADDRESS = static_cast<HRESULT>(0x80158310u);
 constexpr HRESULT DPNERR_INVALIDINSTANCE = static_cast<HRESULT>(0x80158330u);
 constexpr HRESULT DPNERR_INVALIDFLAGS = static_cast<HRESULT>(0x80158360u);
 constexpr HRESULT DPNERR_INVALIDPLAYER = static_cast<HRESULT>(0x80158380u);
+// The host can make no place for the joiner now, but may shortly.
+constexpr HRESULT DPNERR_SESSIONFULL = static_cast<HRESULT>(0x801584C0u);
 constexpr HRESULT DPNERR_NOCONNECTION = static_cast<HRESULT>(0x80158440u);
 constexpr HRESULT DPNERR_NOTHOST = static_cast<HRESULT>(0x80158490u);
 constexpr HRESULT DPNERR_NOTREADY = static_cast<HRESULT>(0x801584A0u);

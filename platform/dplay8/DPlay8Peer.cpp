@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "dplay8/DPlay8Admission.h"
 #include "dplay8/DPlay8Internal.h"
 #include "dplay8/DPlay8Outbox.h"
-#include "dplay8/DPlay8Strangers.h"
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
 
@@ -101,11 +101,14 @@ struct Connection
     DPNID player = 0;
     DPNHANDLE op = 0;
     Endpoint endpoint;
-    // Host: the address a stranger came from.
+    // Host: the address a stranger came from, and what the admission counts it as.
     std::string source;
+    std::string sourceKey;
     // When the connection was opened or taken in.
     uint64_t takenIn = 0;
     bool greeted = false;
+    // A stranger sent a byte.
+    bool spoke = false;
     // The other side closed: what it sent before is still handled.
     bool ended = false;
     bool broken = false;
@@ -529,6 +532,7 @@ public:
         m_listener.reset();
         m_answerSocket.reset();
         m_seekSocket.reset();
+        m_strangerMisses.Clear();
         m_localId = m_hostId = 0;
         return DPN_OK;
     }
@@ -799,9 +803,10 @@ private:
     }
 
     // Takes in the connections waiting at the listener while there is room for them, reading each
-    // at once; true when one was taken in. Once every place is held by one taken in during this
-    // call, whose words are still to be answered, or within FIRST_WORDS_MS, the rest wait in the
-    // system's queue for a later pass.
+    // at once; true when one was taken in. A stranger is young within FIRST_WORDS_MS of being taken
+    // in (so always during the pass that took it in, whose words are still to be answered); one
+    // that spoke and is young no more has stalled. Once no newcomer, even from an address not seen
+    // before, could take a place (Admit), the rest wait in the system's queue for a later pass.
     bool AcceptAll()
     {
         // A handler called in this pass may have closed the session.
@@ -815,17 +820,20 @@ private:
         for (;;)
         {
             std::vector<uint64_t> keys;
-            std::vector<Stranger> waiting;
+            std::vector<Holder> waiting;
             for (const auto& [key, link] : m_connections)
             {
                 if (link->role == Role::Incoming && !link->broken)
                 {
-                    const bool fresh = key >= firstTaken || now < link->takenIn + FIRST_WORDS_MS;
+                    const bool young = now < link->takenIn + FIRST_WORDS_MS;
                     keys.push_back(key);
-                    waiting.push_back(Stranger{link->source, link->lastReceive, fresh});
+                    waiting.push_back(Holder{link->sourceKey, link->lastReceive, young,
+                                             link->spoke && !young, false});
                 }
             }
-            if (!StrangerHasRoom(waiting))
+            const Admission room =
+                Admit(waiting, m_strangerMisses, {}, MAX_PENDING_CONNECTIONS, now);
+            if (room.verdict == Admission::Wait || room.verdict == Admission::TurnAway)
             {
                 break;
             }
@@ -835,8 +843,10 @@ private:
                 break;
             }
             const std::string source = from.GetHost();
-            const Admission admission = AdmitStranger(waiting, source);
-            if (admission.verdict == Admission::TurnAway)
+            std::string sourceKey = SourceKey(source);
+            const Admission admission =
+                Admit(waiting, m_strangerMisses, sourceKey, MAX_PENDING_CONNECTIONS, now);
+            if (admission.verdict == Admission::Wait || admission.verdict == Admission::TurnAway)
             {
                 continue;
             }
@@ -847,6 +857,7 @@ private:
             }
             Connection& link = AddConnection(Role::Incoming, std::move(stream));
             link.source = source;
+            link.sourceKey = std::move(sourceKey);
             link.deadline = now + HANDSHAKE_TIMEOUT_MS;
             // What it sent while it waited in the system's queue is read at once.
             Service(m_lastKey);
@@ -904,6 +915,7 @@ private:
             }
             total += static_cast<size_t>(got);
             link.lastReceive = NowMs();
+            link.spoke = true;
             if (!link.reader.Feed(chunk, static_cast<size_t>(got)))
             {
                 link.broken = true;
@@ -1621,6 +1633,11 @@ private:
                 FailConnect(DPNERR_NOCONNECTION);
                 continue;
             }
+            if (role == Role::Incoming && m_state == State::Hosting)
+            {
+                // It held a place and ended before it said what it wanted.
+                m_strangerMisses.Missed(link->sourceKey, NowMs());
+            }
             m_connections.erase(key);
             if (role == Role::Probe)
             {
@@ -1658,6 +1675,8 @@ private:
     std::wstring m_sessionName;
     DWORD m_maxPlayers = 0;
     std::unique_ptr<Listener> m_listener;
+    // Hosting: the strangers' misses by address.
+    MissRecord m_strangerMisses;
     // The host's socket for searches of the local network, and the seeker's.
     std::unique_ptr<DatagramSocket> m_answerSocket;
     std::unique_ptr<DatagramSocket> m_seekSocket;

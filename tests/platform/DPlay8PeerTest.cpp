@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "dplay8/DPlay8.h"
-#include "dplay8/DPlay8Strangers.h"
+#include "dplay8/DPlay8Admission.h"
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
 #include "support/CaseNames.h"
@@ -1053,6 +1053,32 @@ TEST_F(DPlay8Host, StrangersFromTheAddressesOfOneIPv6NetworkAreHeldAsFromOneAddr
         });
 }
 
+// Connections of an address that end before they say what they want are its misses: once they
+// reach its bound, its next is turned away at once, and a player's from another address is held.
+TEST_F(DPlay8Host, AnAddressWhoseStrangersEndUnusedIsTurnedAwayUntilTheyAreForgotten)
+{
+    const uint16_t port = Port();
+    Strangers unused;
+    unused.Open(pool, port, "127.0.0.2", static_cast<int>(dplay8::MAX_PENDING_PER_ADDRESS));
+    ASSERT_EQ(unused.CountHeld(), static_cast<int>(dplay8::MAX_PENDING_PER_ADDRESS));
+    // Their time to speak runs out.
+    now += 10000;
+    WorkAt(now);
+    ASSERT_EQ(unused.CountHeld(), 0);
+
+    Strangers again;
+    again.Open(pool, port, "127.0.0.2", 1);
+    Strangers player;
+    player.Open(pool, port, "127.0.0.3", 1);
+    EXPECT_EQ(again.CountHeld(), 0) << "its address is turned away";
+    EXPECT_EQ(player.CountHeld(), 1);
+
+    now += dplay8::MISS_MEMORY_MS;
+    Strangers later;
+    later.Open(pool, port, "127.0.0.2", 1);
+    EXPECT_EQ(later.CountHeld(), 1) << "its misses are forgotten";
+}
+
 TEST_F(DPlay8Host, NearTheLimitStrangersHaveOnlyASecondToSpeak)
 {
     const uint16_t port = Port();
@@ -1115,12 +1141,13 @@ TEST_F(DPlay8Host, ANewcomerToAFullHostTakesThePlaceOfTheLongestSilentOfTheAddre
     EXPECT_EQ(early.CountHeld(), 28) << "though the others have been silent longer";
     EXPECT_EQ(newcomers.CountHeld(), 1);
 
-    // A byte from the second of 127.0.0.2: it is no longer the silent longest.
+    // A byte from the second of 127.0.0.2, and nothing more: it began to speak and stopped, so
+    // it gives way before those silent longer.
     now += 100;
     most[1].Send({0});
     WorkAt(now);
     newcomers.Open(pool, port, "127.0.0.21", 1);
-    EXPECT_EQ(heldOf(), (std::vector<int>{0, 1, 0, 1}));
+    EXPECT_EQ(heldOf(), (std::vector<int>{0, 0, 1, 1}));
     EXPECT_EQ(newcomers.CountHeld(), 2);
 
     // Three from three more addresses come in one pass: each takes the place of one still held.
@@ -1141,8 +1168,9 @@ TEST_F(DPlay8Host, ANewcomerToAFullHostTakesThePlaceOfTheLongestSilentOfTheAddre
 }
 
 // The connection taken in last, in a pass before the newcomer's, has had its words read like any
-// other: once its time to speak has passed, when it is the silent longest it gives up its place.
-TEST_F(DPlay8Host, TheLastTakenInBeforeTheNewcomersPassGivesWayWhenSilentLongest)
+// other: once its time to speak has passed, having begun to speak and stopped, it gives up its
+// place before those silent longer.
+TEST_F(DPlay8Host, TheLastTakenInBeforeTheNewcomersPassGivesWayWhenItStalled)
 {
     const uint16_t port = Port();
     // Every address at its limit, the last place taken later than the others.
@@ -1153,14 +1181,14 @@ TEST_F(DPlay8Host, TheLastTakenInBeforeTheNewcomersPassGivesWayWhenSilentLongest
     last.Open(pool, port, "127.0.0.9", 1);
     ASSERT_EQ(early.CountHeld() + last.CountHeld(),
               static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS));
-    // Every other has sent a byte since.
+    // It has sent a byte since, and nothing more.
     now += dplay8::FIRST_WORDS_MS;
-    early.Send({0});
+    last.Send({0});
     WorkAt(now);
 
     Strangers newcomer;
     newcomer.Open(pool, port, "127.0.0.20", 1);
-    EXPECT_EQ(last.CountHeld(), 0) << "the silent longest kept its place";
+    EXPECT_EQ(last.CountHeld(), 0) << "the one that stalled kept its place";
     EXPECT_EQ(early.CountHeld(), static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS) - 1);
     EXPECT_EQ(newcomer.CountHeld(), 1);
 }
@@ -1233,8 +1261,15 @@ TEST_F(DPlay8Host, AStrangerKeepsItsPlaceWhileItsFirstWordsCrossASlowLine)
     WorkAt(taken + 1);
     EXPECT_EQ(early.CountHeld(), 0) << "those held since before gave way";
     ASSERT_EQ(player.CountHeld(), 1) << "the player's place went to a newcomer";
+    // On a line of 16 kbit/s the handshake's last segment and then the join (45 bytes), each with
+    // 52 bytes of headers, cross in some 75 ms; the host works meanwhile.
+    constexpr uint64_t JOIN_CROSSES_MS = (52 + 45 + 52) * 8 / 16 + 1;
+    WorkAt(taken + JOIN_CROSSES_MS / 2);
+    WorkAt(taken + JOIN_CROSSES_MS - 1);
+    ASSERT_EQ(player.CountHeld(), 1)
+        << "the player's place went to a newcomer before his words came";
     Join(player.At(0), instance);
-    WorkAt(taken + dplay8::FIRST_WORDS_MS - 1);
+    WorkAt(taken + JOIN_CROSSES_MS);
     const std::vector<dplay8::Frame> frames = Received(player.At(0));
     ASSERT_FALSE(frames.empty()) << "the player's join is unanswered";
     EXPECT_EQ(frames.front().kind, dplay8::FRAME_WELCOME);

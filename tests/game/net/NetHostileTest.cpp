@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "dplay8/DPlay8.h"
-#include "dplay8/DPlay8Strangers.h"
+#include "dplay8/DPlay8Admission.h"
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
 #include "game/rules/GameMoves.h"
@@ -321,7 +321,9 @@ struct StormCase
     // The IPv6 prefix whose addresses the storm comes from, made local in a network of the test's
     // own; none where the addresses are local anyway (all of 127.0.0.0/8 is).
     const char* privateNetwork;
-    // The places the storm holds: every one the host has, or those of one address.
+    // The places the storm holds once it stops: none once its addresses' connections have ended
+    // unused often enough to be turned away, or those of the one address its /64 counts as,
+    // which it held before that.
     size_t held;
     // The player's line in bytes a second (0: loopback itself).
     double lineBytesPerSecond = 0;
@@ -464,19 +466,18 @@ TEST_P(NetLobbyInAStorm, APlayerIsSeatedOnEveryTryWhileManyAddressesKeepThePlace
 }
 
 // Twice the places the host has, from 16 addresses; and one from each of 100 addresses of one
-// network, more than the host takes in one pass of its work: the addresses of an IPv4 /24 hold
-// every place, those of an IPv6 /64 no more than one address. Behind a line of 16 kbit/s, the
-// player's words reach the host well after the host has taken in the connection.
+// network, more than the host takes in one pass of its work: the addresses of an IPv4 /24 are 100
+// addresses, those of an IPv6 /64 one. Behind a line of 16 kbit/s, the player's words reach the
+// host well after the host has taken in the connection.
 INSTANTIATE_TEST_SUITE_P(
     Storms, NetLobbyInAStorm,
-    testing::Values(StormCase{"four from each of 16 addresses", 16, 4, "127.0.1.", nullptr,
-                              dplay8::MAX_PENDING_CONNECTIONS},
+    testing::Values(StormCase{"four from each of 16 addresses", 16, 4, "127.0.1.", nullptr, 0},
                     StormCase{"one from each of 100 addresses of an IPv4 /24", 100, 1, "127.0.1.",
-                              nullptr, dplay8::MAX_PENDING_CONNECTIONS},
+                              nullptr, 0},
                     StormCase{"one from each of 100 addresses of an IPv6 /64", 100, 1,
                               "fd00:5e1::", "fd00:5e1::/64", dplay8::MAX_PENDING_PER_ADDRESS},
                     StormCase{"one from each of 100 addresses behind a slow line", 100, 1,
-                              "127.0.1.", nullptr, dplay8::MAX_PENDING_CONNECTIONS, 16000.0 / 8}),
+                              "127.0.1.", nullptr, 0, 16000.0 / 8}),
     CaseName<StormCase>);
 
 // Joins the host welcomes that say nothing afterwards, many a second, from one address or from many
@@ -493,10 +494,6 @@ struct JoinStormCase
     // The IPv6 prefix whose addresses the storm comes from, made local in a network of the test's
     // own; none where the addresses are local anyway.
     const char* privateNetwork;
-    // How many times as fast as real time the host's clock runs: above 1, the player comes once
-    // the host has forgotten joins of the storm's addresses, as it does all the time in a storm
-    // that has gone on for seconds.
-    int clockPace = 1;
 };
 
 void PrintTo(const JoinStormCase& c, std::ostream* out)
@@ -513,14 +510,6 @@ void SeatASlowPlayerBesideSilentJoins(const JoinStormCase& c)
     // A line of 16 kbit/s.
     constexpr double LINE_BYTES_PER_SECOND = 16000.0 / 8;
     Computer host;
-    const auto start = std::chrono::steady_clock::now();
-    host.session.SetClock(
-        [start, pace = c.clockPace]
-        {
-            const auto elapsed = std::chrono::steady_clock::now() - start;
-            return static_cast<uint64_t>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(elapsed * pace).count());
-        });
     std::vector<int32_t> seats(SeatTable::SEAT_COUNT - c.freeSeats, SeatAiProfessional);
     seats.front() = SeatLocalHuman;
     ASSERT_TRUE(netmatch::HostLobby(host, "Ana", seats));
@@ -535,14 +524,12 @@ void SeatASlowPlayerBesideSilentJoins(const JoinStormCase& c)
     // joined from each of its addresses once or gone on for a second (a round of 100 addresses at
     // 20 a second takes 5): an address joining for the first time weighs as much as the player.
     const auto round = static_cast<uint64_t>(std::min<double>(c.addresses, c.joinsPerSecond));
-    const uint64_t forgotten =
-        c.clockPace > 1 ? c.addresses * dplay8::MAX_PENDING_PER_ADDRESS + 1 : 0;
     ASSERT_TRUE(PumpUntil({&host},
                           [&]
                           {
                               return storm.Welcomed() >=
                                          static_cast<uint64_t>(host.seats.CountFreeSeats()) &&
-                                     storm.Answered() >= round && storm.Welcomed() >= forgotten;
+                                     storm.Answered() >= round;
                           }));
     ASSERT_TRUE(storm.IsOpen()) << "every address of " << c.network << " is local";
 
@@ -560,12 +547,9 @@ TEST_P(NetLobbyInAJoinStorm, APlayerBehindASlowLineIsSeatedWhileSilentJoinsComeM
 }
 
 // One address, and the addresses of an IPv6 /64, which count as one, push out only their own
-// peers, and the host remembers the joins it pushed out: with one free seat an address that keeps
-// joining outweighs the player, and so do the addresses of an IPv4 /24 that join in turn, each of
-// which soon holds as many joins as one address may. In the first seconds of a storm from one
-// address the bound alone refuses its joins; once the host forgets the oldest of them the address
-// may join again, and its weight alone keeps the player in his place: a clock four times as fast
-// brings that about often while the player tries.
+// peers, and the host remembers the joins that ended without a seat: with one free seat an address
+// that keeps joining outweighs the player, and so do the addresses of an IPv4 /24 that join in
+// turn, each of which soon has as many such joins as one address may.
 INSTANTIATE_TEST_SUITE_P(
     JoinStorms, NetLobbyInAJoinStorm,
     testing::Values(JoinStormCase{"200 a second from one address", 1, 200, 3, "127.0.1.", nullptr},
@@ -573,8 +557,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   "127.0.1.", nullptr},
                     JoinStormCase{"200 a second from one address, one free seat", 1, 200, 1,
                                   "127.0.1.", nullptr},
-                    JoinStormCase{"20 a second from one address, one free seat, joins forgotten", 1,
-                                  20, 1, "127.0.1.", nullptr, 4},
                     JoinStormCase{"200 a second from 100 addresses of an IPv6 /64 in turn", 100,
                                   200, 3, "fd00:5e1::", "fd00:5e1::/64"},
                     JoinStormCase{"20 a second from 100 addresses of an IPv4 /24 in turn", 100, 20,
@@ -650,7 +632,7 @@ protected:
     std::vector<std::unique_ptr<WirePeer>> silent;
 };
 
-TEST_F(NetLobbyAtAnAddressBound, ItsJoinsCountUntilTheirTimeToBeSeatedIsUp)
+TEST_F(NetLobbyAtAnAddressBound, ItsJoinsRemovedUnseatedCountUntilTheyAreForgotten)
 {
     EXPECT_FALSE(JoinAgain());
     now += NetSession::SEAT_GRACE_MS;
@@ -661,6 +643,11 @@ TEST_F(NetLobbyAtAnAddressBound, ItsJoinsCountUntilTheirTimeToBeSeatedIsUp)
                                                   [](const std::unique_ptr<WirePeer>& peer)
                                                   { return peer->StillOpen(); });
                           }));
+    // Removed without a seat, they are the address's misses: it does not come back at once.
+    EXPECT_FALSE(JoinAgain());
+    now += dplay8::MISS_MEMORY_MS - 1;
+    EXPECT_FALSE(JoinAgain());
+    now += 1;
     EXPECT_TRUE(JoinAgain());
 }
 
@@ -749,9 +736,11 @@ TEST_F(NetSquattedLobby, ASquatterOnceRemovedLeavesNoRoomBeyondTheLimit)
     ASSERT_TRUE(PumpUntil(all, [&] { return !squatter->StillOpen(); }));
     ASSERT_TRUE(PumpUntil(all, [&] { return host.session.GetPlayerCount() == 1; }));
 
-    // The lobby is full again with a peer that holds no seat; the next one takes its place.
+    // The lobby is full again with a peer that holds no seat; once its answer is overdue, the
+    // next one takes its place.
     WirePeer second(port, all, "127.0.0.3");
     ASSERT_TRUE(second.Join(instance));
+    now += NetSession::ANSWER_MS;
     WirePeer third(port, all, "127.0.0.4");
     ASSERT_TRUE(third.Join(instance));
     EXPECT_TRUE(PumpUntil(
@@ -759,20 +748,91 @@ TEST_F(NetSquattedLobby, ASquatterOnceRemovedLeavesNoRoomBeyondTheLimit)
     EXPECT_EQ(host.session.GetPlayerCount(), 2);
 }
 
-TEST_F(NetSquattedLobby, APeerWhoseRequestForASeatIsComingInKeepsItsPlaceUntilItsTimeIsUp)
+TEST_F(NetSquattedLobby, APeerWhoseRequestForASeatStopsGivesWayAndItsAddressComesNotBack)
 {
-    // The first part of a request for a seat: the code pages of the seats' names.
+    // The first part of a request for a seat: the code pages of the seats' names; then nothing.
     std::vector<uint8_t> codePages(NET_TYPE_BYTES + NET_SEAT_CODE_PAGES_PAYLOAD, 0);
     codePages[0] = NetMsgSeatCodePages;
     squatter->SendTo(host.session.GetLocalPlayerId(), codePages);
     PumpUntil(
         all, [] { return false; }, 100);
 
-    WirePeer player(port, all, "127.0.0.3");
-    EXPECT_FALSE(player.Join(instance));
+    // While the rest of it may still be on its way, a newcomer is told to wait.
+    now += NetSession::REST_MS - 1;
+    WirePeer early(port, all, "127.0.0.3");
+    dplay8::Frame answer;
+    early.Send(JoinFrame(instance));
+    ASSERT_TRUE(early.Receive(answer));
+    EXPECT_EQ(answer.kind, dplay8::FRAME_REFUSED);
+    EXPECT_EQ(dplay8::BodyReader(answer.body).U32(), static_cast<uint32_t>(DPNERR_SESSIONFULL));
     EXPECT_TRUE(squatter->StillOpen());
-    now += NetSession::SEAT_GRACE_MS;
+
+    // Then it has stalled: the player takes its place, and the squatter's address, joining again
+    // at once, cannot push the player out.
+    now += 1;
+    WirePeer player(port, all, "127.0.0.3");
+    EXPECT_TRUE(player.Join(instance));
     EXPECT_TRUE(PumpUntil(all, [&] { return !squatter->StillOpen(); }));
+    WirePeer again(port, all, "127.0.0.2");
+    EXPECT_FALSE(again.Join(instance));
+    EXPECT_TRUE(player.StillOpen());
+}
+
+// A player who joins while the lobby's one place is held by a peer whose answer may still be on
+// its way is told to wait, and his program tries again, for a while, before he hears of it.
+class NetWaitingJoiner : public NetSquattedLobby
+{
+protected:
+    // Starts the player's join; true while it is still under way after the host has answered it
+    // at least once.
+    bool StartJoin()
+    {
+        client.session.SetClock([this] { return clientNow; });
+        netmatch::SeatGuest(client, "Bea");
+        const int index = netmatch::FindHost(client, both, netmatch::LoopbackAddress(host), "Ana");
+        if (index < 0 || client.session.ConnectTo(index) == 0)
+        {
+            return false;
+        }
+        PumpUntil(
+            both, [] { return false; }, 200);
+        return Pending();
+    }
+
+    bool Pending() const
+    {
+        return !client.play.status.connected && !client.play.status.connectFailed &&
+               client.session.IsActive() != 0;
+    }
+
+    uint64_t clientNow = 5000;
+    Computer client;
+    const std::vector<Computer*> both{&host, &client};
+};
+
+TEST_F(NetWaitingJoiner, TriesAgainAndIsLetInOnceThePlaceCanBeMade)
+{
+    ASSERT_TRUE(StartJoin());
+    EXPECT_TRUE(squatter->StillOpen());
+    // The squatter's answer is overdue: the player's next try takes its place.
+    now += NetSession::ANSWER_MS;
+    clientNow += NetSession::JOIN_RETRY_PAUSE_MS;
+    ASSERT_TRUE(PumpUntil(both, [&] { return client.play.status.connected != 0; }));
+    EXPECT_TRUE(PumpUntil(both, [&] { return !squatter->StillOpen(); }));
+}
+
+TEST_F(NetWaitingJoiner, HearsItFailedOnceItHasTriedForItsWhile)
+{
+    ASSERT_TRUE(StartJoin());
+    clientNow += NetSession::JOIN_RETRY_MS - NetSession::JOIN_RETRY_PAUSE_MS - 1;
+    PumpUntil(
+        both, [] { return false; }, 200);
+    EXPECT_TRUE(Pending()) << "it still tries";
+    // Its next try is refused too, and no other fits in its while.
+    clientNow += NetSession::JOIN_RETRY_PAUSE_MS;
+    ASSERT_TRUE(PumpUntil(both, [&] { return client.play.status.connectFailed != 0; }));
+    EXPECT_EQ(client.session.IsActive(), 0);
+    EXPECT_TRUE(squatter->StillOpen());
 }
 
 // One burst of a flood: the query sent to the host's answering port count times.

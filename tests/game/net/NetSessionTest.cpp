@@ -71,23 +71,20 @@ TEST(NetSessionIdle, EnumerationNeedsAPeerAndADeviceAddress)
     EXPECT_EQ(session.IsEnumPending(), 0);
 }
 
-// Whom a join makes room with: the peers without a seat (in the order they joined), the newcomer's
-// address and the places for peers without a seat; what becomes of the join, and the index of the
-// peer removed for it. The host remembers the peers' joins, after those of the peers gone before
-// them (pushed out or removed), and then so many more joins, each from an address of its own; the
-// players seated and the time of the join.
+// How a joiner without a seat holds its place: young for a while after its welcome and after it
+// began its request for a seat, then stalled if it began one; the rest is the admission policy's
+// (DPlay8AdmissionTest). Each case: the peers without a seat, the newcomer's address, the places,
+// the time, the addresses' misses; the verdict and the index of the peer removed.
 struct RoomCase
 {
     const char* name;
     std::vector<NetSession::Unseated> unseated;
     const char* address;
     int places;
+    uint64_t now;
     dplay8::Admission::Verdict verdict;
-    size_t removed;
-    std::vector<NetSession::Unseated> gone = {};
-    std::vector<DPNID> seated = {};
-    uint64_t now = 0;
-    size_t laterJoins = 0;
+    size_t removed = 0;
+    std::vector<std::string> misses = {};
 };
 
 void PrintTo(const RoomCase& c, std::ostream* out)
@@ -95,40 +92,28 @@ void PrintTo(const RoomCase& c, std::ostream* out)
     *out << c.name;
 }
 
-// A peer without a seat from address, joined at since.
-NetSession::Unseated Peer(const char* address, uint64_t since, bool asked = false,
+// A peer without a seat from address, welcomed at since, that began its request at asked (0: not).
+NetSession::Unseated Peer(const char* address, uint64_t since, uint64_t asked = 0,
                           bool removing = false)
 {
-    return NetSession::Unseated{static_cast<DPNID>(since + 100), address, since, asked, removing};
+    return NetSession::Unseated{
+        static_cast<DPNID>(since + 100), address, since, asked != 0, asked, removing};
 }
 
 class NetSessionRoom : public testing::TestWithParam<RoomCase>
 {
 };
 
-TEST_P(NetSessionRoom, AJoinTakesAFreePlaceOrOneOfTheAddressHoldingTheMost)
+TEST_P(NetSessionRoom, AJoinerIsYoungWhileItsAnswerMayBeOnTheLineAndStallsIfItsRequestStops)
 {
     const RoomCase& c = GetParam();
-    NetSession::WelcomedJoins welcomed;
-    for (const auto* const peers : {&c.gone, &c.unseated})
+    dplay8::MissRecord misses;
+    for (const std::string& address : c.misses)
     {
-        for (const NetSession::Unseated& peer : *peers)
-        {
-            welcomed.Remember(peer.address, peer.since, peer.player);
-        }
+        misses.Missed(address, c.now);
     }
-    for (size_t i = 0; i < c.laterJoins; ++i)
-    {
-        welcomed.Remember("10.1." + std::to_string(i / 256) + "." + std::to_string(i % 256), 9,
-                          static_cast<DPNID>(1000 + i));
-    }
-    for (const DPNID player : c.seated)
-    {
-        welcomed.Forget(player);
-    }
-    welcomed.Prune(c.now);
     const dplay8::Admission admission =
-        NetSession::ChooseRoom(c.unseated, welcomed, c.address, c.places);
+        NetSession::ChooseRoom(c.unseated, misses, c.address, c.places, c.now);
     EXPECT_EQ(admission.verdict, c.verdict);
     if (c.verdict == dplay8::Admission::Replace)
     {
@@ -137,163 +122,85 @@ TEST_P(NetSessionRoom, AJoinTakesAFreePlaceOrOneOfTheAddressHoldingTheMost)
 }
 
 using enum dplay8::Admission::Verdict;
-const std::vector<NetSession::Unseated> FOUR_OF_ONE{Peer("10.0.0.1", 1), Peer("10.0.0.1", 2),
-                                                    Peer("10.0.0.1", 3), Peer("10.0.0.1", 4)};
-// Joins of 10.0.0.2 pushed out before.
-const std::vector<NetSession::Unseated> PUSHED_OUT{Peer("10.0.0.2", 1), Peer("10.0.0.2", 2)};
-const std::vector<NetSession::Unseated> FOUR_GONE{Peer("10.0.0.2", 1), Peer("10.0.0.2", 2),
-                                                  Peer("10.0.0.2", 3), Peer("10.0.0.2", 4)};
-const std::vector<NetSession::Unseated> FOUR_OF_A_64{Peer("2001:db8::1", 1), Peer("2001:db8::2", 2),
-                                                     Peer("2001:db8::ff:3", 3),
-                                                     Peer("2001:db8::ffff:4", 4)};
+constexpr uint64_t ANSWER = NetSession::ANSWER_MS;
+constexpr uint64_t REST = NetSession::REST_MS;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NetSessionRoom,
     testing::Values(
-        RoomCase{"a free place holds the newcomer", {Peer("10.0.0.1", 1)}, "10.0.0.2", 2, Hold, 0},
-        RoomCase{"no place at all refuses", {}, "10.0.0.1", 0, TurnAway, 0},
-        RoomCase{"an address at the bound is refused beside free places", FOUR_OF_ONE, "10.0.0.1",
-                 8, TurnAway, 0},
-        RoomCase{"another address beside it is held", FOUR_OF_ONE, "10.0.0.2", 8, Hold, 0},
-        RoomCase{"the addresses of an IPv6 64 are one", FOUR_OF_A_64, "2001:db8::5", 8, TurnAway,
-                 0},
-        RoomCase{"another 64 is another address", FOUR_OF_A_64, "2001:db8:0:1::1", 8, Hold, 0},
-        RoomCase{"the address holding the most gives up its oldest",
-                 {Peer("10.0.0.2", 1), Peer("10.0.0.1", 2), Peer("10.0.0.1", 3)},
-                 "10.0.0.3",
-                 3,
-                 Replace,
-                 1},
-        RoomCase{"a newcomer's own places count: it pushes out its own oldest",
-                 {Peer("10.0.0.2", 1), Peer("10.0.0.1", 2)},
-                 "10.0.0.1",
-                 2,
-                 Replace,
-                 1},
-        RoomCase{"between equals the oldest gives way",
-                 {Peer("10.0.0.2", 1), Peer("10.0.0.3", 2)},
-                 "10.0.0.4",
-                 2,
+        RoomCase{"a free place holds the newcomer", {Peer("10.0.0.1", 1)}, "10.0.0.2", 2, 10, Hold},
+        RoomCase{"one welcomed within the answer's time keeps its place",
+                 {Peer("10.0.0.1", 1000)},
+                 "10.0.0.2",
+                 1,
+                 1000 + ANSWER - 1,
+                 Wait},
+        RoomCase{"one silent past it gives way",
+                 {Peer("10.0.0.1", 1000)},
+                 "10.0.0.2",
+                 1,
+                 1000 + ANSWER,
                  Replace,
                  0},
-        RoomCase{"one who asked for a seat keeps his place",
-                 {Peer("10.0.0.2", 1, true), Peer("10.0.0.3", 2)},
-                 "10.0.0.4",
-                 2,
+        RoomCase{"one that began its request keeps its place while the rest may come",
+                 {Peer("10.0.0.1", 1000, 1000 + ANSWER)},
+                 "10.0.0.2",
+                 1,
+                 1000 + ANSWER + REST - 1,
+                 Wait},
+        RoomCase{"one whose request stopped gives way",
+                 {Peer("10.0.0.1", 1000, 1000 + ANSWER)},
+                 "10.0.0.2",
+                 1,
+                 1000 + ANSWER + REST,
                  Replace,
-                 1},
-        RoomCase{"the oldest of an address that asked stays and its next gives way",
-                 {Peer("10.0.0.1", 1, true), Peer("10.0.0.1", 2), Peer("10.0.0.2", 3)},
+                 0},
+        RoomCase{"one whose request stopped gives way before a silent one",
+                 {Peer("10.0.0.1", 1000, 1001), Peer("10.0.0.2", 900)},
                  "10.0.0.3",
-                 3,
-                 Replace,
-                 1},
-        RoomCase{"with every place held by one who asked the newcomer is refused",
-                 {Peer("10.0.0.2", 1, true), Peer("10.0.0.3", 2, true)},
-                 "10.0.0.4",
                  2,
+                 1001 + REST,
+                 Replace,
+                 0},
+        RoomCase{"one whose request stopped gives way to an address with misses",
+                 {Peer("10.0.0.1", 1000, 1001)},
+                 "10.0.0.2",
+                 1,
+                 1001 + REST,
+                 Replace,
+                 0,
+                 {"10.0.0.2", "10.0.0.2"}},
+        RoomCase{"a young joiner gives way to no address with misses",
+                 {Peer("10.0.0.1", 1000)},
+                 "10.0.0.2",
+                 1,
+                 1001,
                  TurnAway,
-                 0},
+                 0,
+                 {"10.0.0.2"}},
+        RoomCase{"nor does an old one",
+                 {Peer("10.0.0.1", 1000)},
+                 "10.0.0.2",
+                 1,
+                 1000 + ANSWER,
+                 TurnAway,
+                 0,
+                 {"10.0.0.2"}},
+        RoomCase{"a young joiner of an address with misses gives way to a newcomer",
+                 {Peer("10.0.0.1", 1000)},
+                 "10.0.0.2",
+                 1,
+                 1001,
+                 Replace,
+                 0,
+                 {"10.0.0.1"}},
         RoomCase{"a peer being removed holds no place",
-                 {Peer("10.0.0.2", 1, false, true), Peer("10.0.0.3", 2)},
+                 {Peer("10.0.0.2", 1, 0, true), Peer("10.0.0.3", 2)},
                  "10.0.0.4",
                  2,
-                 Hold,
-                 0},
-        RoomCase{"the peer removed is named among all the peers listed",
-                 {Peer("10.0.0.2", 1, false, true), Peer("10.0.0.3", 2), Peer("10.0.0.4", 3)},
-                 "10.0.0.5",
-                 2,
-                 Replace,
-                 1},
-        RoomCase{"an address whose joins were pushed out cannot push out a lone joiner",
-                 {Peer("10.0.0.1", 5)},
-                 "10.0.0.2",
-                 1,
-                 TurnAway,
-                 0,
-                 PUSHED_OUT},
-        RoomCase{"an address whose joins were pushed out gives way before an older joiner",
-                 {Peer("10.0.0.1", 3), Peer("10.0.0.2", 4)},
-                 "10.0.0.3",
-                 2,
-                 Replace,
-                 1,
-                 PUSHED_OUT},
-        RoomCase{"a joiner pushes out the peer of an address whose joins were pushed out",
-                 {Peer("10.0.0.2", 3)},
-                 "10.0.0.1",
-                 1,
-                 Replace,
-                 0,
-                 PUSHED_OUT},
-        RoomCase{"joins of an IPv4-mapped address count as its IPv4 address's",
-                 {Peer("10.0.0.1", 5)},
-                 "::ffff:10.0.0.2",
-                 1,
-                 TurnAway,
-                 0,
-                 PUSHED_OUT},
-        RoomCase{"joins of other addresses of an IPv6 64 count as its own",
-                 {Peer("10.0.0.1", 5)},
-                 "2001:db8::9",
-                 1,
-                 TurnAway,
-                 0,
-                 {Peer("2001:db8::1", 1), Peer("2001:db8::ff:2", 2)}},
-        RoomCase{"an address at the bound by joins pushed out is refused while it holds nothing",
-                 {},
-                 "10.0.0.2",
-                 3,
-                 TurnAway,
-                 0,
-                 FOUR_GONE},
-        RoomCase{"a join welcomed less than the time to be seated ago still counts",
-                 {},
-                 "10.0.0.2",
-                 3,
-                 TurnAway,
-                 0,
-                 FOUR_GONE,
-                 {},
-                 NetSession::SEAT_GRACE_MS},
-        RoomCase{"a join welcomed the time to be seated ago no longer counts",
-                 {},
-                 "10.0.0.2",
-                 3,
-                 Hold,
-                 0,
-                 FOUR_GONE,
-                 {},
-                 NetSession::SEAT_GRACE_MS + 1},
-        RoomCase{"a join whose player was seated no longer counts",
-                 {},
-                 "10.0.0.2",
-                 3,
-                 Hold,
-                 0,
-                 FOUR_GONE,
-                 {Peer("10.0.0.2", 3).player}},
-        RoomCase{"the host remembers as many joins as it may",
-                 {},
-                 "10.0.0.2",
-                 3,
-                 TurnAway,
-                 0,
-                 FOUR_GONE,
-                 {},
-                 0,
-                 NetSession::WelcomedJoins::MAX_REMEMBERED - FOUR_GONE.size()},
-        RoomCase{"one more and the oldest join is forgotten",
-                 {},
-                 "10.0.0.2",
-                 3,
-                 Hold,
-                 0,
-                 FOUR_GONE,
-                 {},
-                 0,
-                 NetSession::WelcomedJoins::MAX_REMEMBERED - FOUR_GONE.size() + 1}),
+                 10,
+                 Hold},
+        RoomCase{"no place at all refuses", {}, "10.0.0.1", 0, 10, TurnAway}),
     CaseName<RoomCase>);
 
 // How often each of the names (each with the process's suffix) is listed.
