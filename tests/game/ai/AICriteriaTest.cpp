@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/support/game/AITestGame.h"
 
 namespace
@@ -226,6 +228,57 @@ TEST(AICriteriaTest, SeatCountsAgainstTheOthers)
     EXPECT_EQ(ai.AssessCriterion(7, RoleCaptain), Hi);
     EXPECT_EQ(ai.AssessCriterion(14, 0), Med);
     EXPECT_EQ(ai.AssessCriterion(-1, 0), Med);
+}
+
+// Every crop counts, coffee as well as corn, against the other seats' mean: above twice the mean
+// is Hi, from 1.34 times Med. Quarries and forests grow nothing and count for no seat.
+TEST(AICriteriaTest, PlantationPrevalenceCountsEveryCropOfEverySeat)
+{
+    const struct
+    {
+        const char* what;
+        // The plantations of seats 0 (the acting seat), 1 and 2.
+        std::vector<int32_t> seats[3];
+        int level;
+    } cases[] = {
+        {"own coffee against 1 each",
+         {{PlantationCoffee, PlantationCoffee, PlantationCoffee},
+          {PlantationCorn},
+          {PlantationCorn}},
+         Hi},
+        {"corn against others' coffee",
+         {{PlantationCorn, PlantationCorn, PlantationCorn},
+          {PlantationCoffee, PlantationCoffee},
+          {PlantationCoffee, PlantationCoffee}},
+         Med},
+        {"one of each crop against 2 each",
+         {{PlantationCorn, PlantationIndigo, PlantationSugar, PlantationTobacco, PlantationCoffee},
+          {PlantationCorn, PlantationCorn},
+          {PlantationSugar, PlantationTobacco}},
+         Hi},
+        {"crops at exactly twice the mean, quarries and forests aside",
+         {{PlantationSugar, PlantationSugar, PlantationQuarry, PlantationQuarry, PlantationForest},
+          {PlantationIndigo, PlantationQuarry},
+          {PlantationCoffee, PlantationForest}},
+         Med},
+        {"fewer than the others' coffee",
+         {{PlantationTobacco}, {PlantationCoffee, PlantationCoffee}, {PlantationCoffee}},
+         Lo},
+    };
+    for (const auto& c : cases)
+    {
+        AITestGame t(3);
+        ScriptedAI ai;
+        for (int32_t seat = 0; seat < 3; ++seat)
+        {
+            t.ClearSeat(seat);
+            for (const int32_t type : c.seats[seat])
+            {
+                t.GivePlantation(seat, type);
+            }
+        }
+        EXPECT_EQ(ai.AssessCriterion(4, 0), c.level) << c.what;
+    }
 }
 
 TEST(AICriteriaTest, ShipImbalanceCountsTheRemainderFromSeatZero)

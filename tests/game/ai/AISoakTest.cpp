@@ -9,6 +9,7 @@
 
 #include "tests/support/game/AITestGame.h"
 #include "tests/support/game/RandomPlay.h"
+#include "tests/support/game/ScoreCount.h"
 
 namespace
 {
@@ -94,7 +95,7 @@ TEST(AISoakTest, ComputerSeatsFinishEveryKindOfGame)
                 EXPECT_EQ(doc.GetGame()->edition, c.board == BoardKind::Random ? EditionExpansion
                                                   : c.board == BoardKind::Standard ? EditionStandard
                                                                                    : c.edition);
-                EXPECT_EQ(randomplay::CheckPlaces(*doc.GetGame()), "");
+                EXPECT_EQ(scorecount::CheckFinalScores(*doc.GetGame()), "");
             }
         }
     }

@@ -119,6 +119,8 @@ TEST_F(FittedTextTest, ATextIsShrunkOrCutOnlyAsFarAsItsPlaceDemands)
                                                   "e"));
     const float idaRoseWidth = Width(12, "Ida Rose");
     const float idaRoseWolWidth = Width(12, "Ida Rose Wol");
+    // A room that holds "Wolkenkuckucks" and not one letter more.
+    const float wolkenWidth = Width(12, "Wolkenkuckucks");
     const PlaceCase cases[] = {
         {"fits its line", ROSALIND, 14, 11, 160.0f, 20.0f, true, Fit::Whole, ROSALIND},
         {"fits its line exactly", ROSALIND, 14, 11, rosalindWidth, 20.0f, true, Fit::Whole,
@@ -144,6 +146,12 @@ TEST_F(FittedTextTest, ATextIsShrunkOrCutOnlyAsFarAsItsPlaceDemands)
          true, Fit::Filled, "Ida Rose"},
         {"a word that ends exactly at the room stays on the first line", IDA, 12, 12, idaRoseWidth,
          48.0f, true, Fit::Filled, "Ida Rose"},
+        {"a name without a break goes on where the filled line ends", "Wolkenkuckucksheim", 12, 12,
+         wolkenWidth, 48.0f, true, Fit::TwoLines, "Wolkenkuckucks\nheim"},
+        {"a break beyond the filled line is not taken", "Wolkenkuckucksheim Ida", 12, 12,
+         wolkenWidth, 48.0f, true, Fit::TwoLines, "Wolkenkuckucks\nheim Ida"},
+        {"a name without a break, its rest cut", "Wolkenkuckucksheimerstrassenbahnhaltestelle", 12,
+         12, wolkenWidth, 48.0f, true, Fit::Filled, "Wolkenkuckucks"},
     };
     for (const PlaceCase& c : cases)
     {

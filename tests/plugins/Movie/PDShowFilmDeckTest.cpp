@@ -396,21 +396,43 @@ TEST_F(PDShowFilmDeckTest, StopRewindsAndPlayStartsOver)
     EXPECT_TRUE(DrewInOrder(rs->drawn, movie::FourFrameColours()));
 }
 
+// Shorter than the pause below and the wait before the first play, yet four times the frames'
+// half a second: only the time before the movie (re)starts could pass it.
+constexpr uint32_t IDLE_STALL_LIMIT_MS = 2000;
+constexpr DWORD IDLE_MS = 2500;
+
+// A movie left paused for longer than the stall limit is no stalled one: resumed, it shows every
+// frame to its end.
 TEST_F(PDShowFilmDeckTest, PauseHoldsTheMovieAndResumeGoesOn)
 {
-    const auto player = Player(movie::MadeMovie("deck_every.avi", HalfSecondFrames()));
-    player->Play();
-    ASSERT_TRUE(DrawFirstFrame(*player));
-    player->Pause();
-    EXPECT_FALSE(player->Update());
-    const HANDLE event = player->GetFrameEvent();
+    PDShowFilmDeck player(movie::MadeMovie("deck_every.avi", HalfSecondFrames()).c_str(), rs.get());
+    player.SetStallLimit(IDLE_STALL_LIMIT_MS);
+    player.Play();
+    ASSERT_TRUE(DrawFirstFrame(player));
+    player.Pause();
+    EXPECT_FALSE(player.Update());
+    const HANDLE event = player.GetFrameEvent();
     ASSERT_NE(event, nullptr);
     // Nothing arrives while paused, for longer than the movie would take.
     WaitForSingleObject(event, 0);
-    EXPECT_EQ(WaitForSingleObject(event, 2500), WAIT_TIMEOUT);
-    player->Resume();
-    ASSERT_TRUE(PlayThrough(*player));
-    EXPECT_TRUE(FrameEventRetires(*player));
+    EXPECT_EQ(WaitForSingleObject(event, IDLE_MS), WAIT_TIMEOUT);
+    player.Resume();
+    ASSERT_TRUE(PlayThrough(player));
+    EXPECT_TRUE(DrewInOrder(rs->drawn, movie::FourFrameColours()));
+    EXPECT_TRUE(FrameEventRetires(player));
+}
+
+// A movie opened for longer than the stall limit before it is played is no stalled one either.
+TEST_F(PDShowFilmDeckTest, AMovieOpenedLongBeforeItPlaysShowsEveryFrame)
+{
+    PDShowFilmDeck player(movie::MadeMovie("deck_every.avi", HalfSecondFrames()).c_str(), rs.get());
+    player.SetStallLimit(IDLE_STALL_LIMIT_MS);
+    player.SetVolume(-2000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(IDLE_MS));
+    player.Play();
+    ASSERT_TRUE(PlayThrough(player));
+    EXPECT_TRUE(DrewInOrder(rs->drawn, movie::FourFrameColours()));
+    EXPECT_TRUE(FrameEventRetires(player));
 }
 
 TEST_F(PDShowFilmDeckTest, AStreamThatStopsDeliveringIsReported)

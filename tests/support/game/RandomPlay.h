@@ -5,10 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <memory>
 #include <random>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "game/rules/GameReferee.h"
 #include "mfc/MfcArchive.h"
 #include "mfc/MfcMemFile.h"
+#include "tests/support/game/ScoreCount.h"
 
 namespace randomplay
 {
@@ -217,28 +216,6 @@ inline std::string CheckInvariants(const Game& game, HistoryTally& tally)
         fail("a current player after the end");
     }
     return out.str();
-}
-
-// Places agree with the ranking keys: one more than the number of distinct higher keys, and no
-// place without a positive key.
-inline std::string CheckPlaces(const Game& game)
-{
-    std::set<int32_t> keys;
-    for (ListIterator<Player> it(game.players); it.HasCurrent(); it.Next())
-    {
-        keys.insert(it.Current()->rankingKey);
-    }
-    for (ListIterator<Player> it(game.players); it.HasCurrent(); it.Next())
-    {
-        const Player* const p = it.Current();
-        const int32_t higher =
-            static_cast<int32_t>(std::distance(keys.upper_bound(p->rankingKey), keys.end()));
-        if (p->place != (p->rankingKey > 0 ? higher + 1 : 0))
-        {
-            return "place does not follow the ranking; ";
-        }
-    }
-    return "";
 }
 
 // The Game record's bytes.
@@ -477,7 +454,7 @@ inline GameResult PlayRandomGame(int32_t seats, BoardKind board, uint32_t seed, 
     result.over = game.gameOver != 0;
     if (result.failure.empty() && result.over)
     {
-        result.failure = CheckPlaces(game) + CheckCopies(game, peer, true);
+        result.failure = scorecount::CheckFinalScores(game) + CheckCopies(game, peer, true);
     }
     if (!result.failure.empty())
     {

@@ -141,15 +141,34 @@ TEST_F(MenuOptionsTest, TheDelayStaysBetweenOneAndFiveThousandMilliseconds)
     }
 }
 
-TEST_F(MenuOptionsTest, TogglingTheGoAheadTwiceShowsBackAgain)
+// Any one option changed alone makes the button apply; brought round to its stored value again,
+// the button only leads back.
+TEST_F(MenuOptionsTest, ChangingAnyOneOptionShowsApplyAndUndoingItShowsBackAgain)
 {
+    const struct
+    {
+        const char* arrow;
+        const char* label;
+        const char* changed; // the label's text after one step
+        int steps;           // round to the stored value again
+    } cases[] = {
+        {"AIArrow", "AI", "No", 2},
+        {"QualityArrow", "Quality", "Quality.Lo", 2},
+        {"ResolutionArrow", "Resolution", "Resolution.1152", 4},
+    };
     auto* const menu = new MenuOptions(root.get());
-    EXPECT_EQ(BackLabel(*menu), "Back / Back.Tip");
-    Act("AIArrow");
-    EXPECT_EQ(BackLabel(*menu), "Apply / Apply.Tip");
-    EXPECT_STREQ(menu->GetDescendant("AI")->GetText(), "No");
-    Act("AIArrow");
-    EXPECT_EQ(BackLabel(*menu), "Back / Back.Tip");
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(BackLabel(*menu), "Back / Back.Tip") << c.arrow;
+        Act(c.arrow);
+        EXPECT_EQ(BackLabel(*menu), "Apply / Apply.Tip") << c.arrow;
+        EXPECT_STREQ(menu->GetDescendant(c.label)->GetText(), c.changed) << c.arrow;
+        for (int step = 1; step < c.steps; ++step)
+        {
+            Act(c.arrow);
+        }
+        EXPECT_EQ(BackLabel(*menu), "Back / Back.Tip") << c.arrow;
+    }
 }
 
 TEST_F(MenuOptionsTest, ApplyingQualityAndGoAheadStoresThemAndReturnsWithoutAQuestion)
