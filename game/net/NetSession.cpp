@@ -545,7 +545,10 @@ HRESULT NetSession::HandleMessage(DWORD messageId, void* message)
         if (complete->hResultCode == DPNERR_SESSIONFULL &&
             Now() + JOIN_RETRY_PAUSE_MS < m_retryUntil)
         {
-            m_retryAt = Now() + JOIN_RETRY_PAUSE_MS;
+            // Tries at a steady pace could meet a storm's own pace every time: a place freed just
+            // after each try would always go to the storm.
+            m_retryAt =
+                Now() + JOIN_RETRY_PAUSE_MS / 2 + m_retryJitter() % (JOIN_RETRY_PAUSE_MS / 2 + 1);
             break;
         }
         if (SUCCEEDED(complete->hResultCode))

@@ -4,10 +4,11 @@
 // messages it cares about become six plain callbacks that the network play binds.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -114,14 +115,19 @@ public:
     static constexpr uint64_t ANSWER_MS =
         2 * (dplay8::SlowestLineMs(WELCOME_BYTES) + dplay8::SlowestLineMs(FIRST_PART_BYTES)) +
         2 * PLAYER_FRAME_MS;
-    // A request for a seat begun is young this much longer: its second part, the seats, follows
-    // the first at once, and five seats with names as long as players type them cross the
-    // slowest line in a fraction of this. Past that, the joiner has stalled, and gives way first.
-    static constexpr uint64_t REST_MS = 500;
-    // A joiner told that no place could be made yet tries again after this pause, as long as this
-    // much time has passed since the player pressed Join.
-    static constexpr uint64_t JOIN_RETRY_PAUSE_MS = 100;
-    static constexpr uint64_t JOIN_RETRY_MS = 3000;
+    // The second part of a request for a seat on the line: a data frame's length, kind and target,
+    // the message's type and five seats, each with two numbers, its kind and a name of 32 letters
+    // at most as players type them, after its length.
+    static constexpr uint64_t SEATS_BYTES = 4 + 1 + 4 + 4 + 5 * (4 + 4 + 1 + 1 + 32);
+    // A request for a seat begun is young this much longer: its second part follows the first at
+    // once, and crosses the slowest line in half of this. Past that, the joiner has stalled, and
+    // gives way first. Some 270 ms.
+    static constexpr uint64_t REST_MS = 2 * dplay8::SlowestLineMs(SEATS_BYTES);
+    // A joiner told that no place could be made yet tries again after a pause of at most this (at
+    // least half of it, drawn at random), as long as this much time has passed since the player
+    // pressed Join.
+    static constexpr uint64_t JOIN_RETRY_PAUSE_MS = 80;
+    static constexpr uint64_t JOIN_RETRY_MS = 5000;
 
     // A peer in the host's session that holds no seat yet.
     struct Unseated
@@ -224,6 +230,8 @@ private:
     int m_connectIndex = -1;
     uint64_t m_retryAt = 0;
     uint64_t m_retryUntil = 0;
+    std::minstd_rand m_retryJitter{static_cast<std::minstd_rand::result_type>(
+        std::chrono::steady_clock::now().time_since_epoch().count())};
     std::function<uint64_t()> m_clock;
     std::function<void()> m_closeWait;
     NetCallbacks m_callbacks;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -310,6 +311,18 @@ TEST(NetLobbyUnderAttack, ARealPlayerJoinsAndPlaysWhileAnotherAddressFloodsAndSq
     EXPECT_EQ(netmatch::Fingerprint(client.game), netmatch::Fingerprint(host.game));
 }
 
+// The first part of a player's request for a seat: the code pages of the seats' names, unknown.
+std::vector<uint8_t> SeatCodePagesMessage()
+{
+    std::vector<uint8_t> message(NET_TYPE_BYTES + NET_SEAT_CODE_PAGES_PAYLOAD, 0);
+    const DWORD type = NetMsgSeatCodePages;
+    std::memcpy(message.data(), &type, sizeof type);
+    return message;
+}
+
+// A line of 16 kbit/s, in bytes a second.
+constexpr double SLOW_LINE = 16000.0 / 8;
+
 // Silent connections from many addresses of one network, each reopened the moment it closes.
 struct StormCase
 {
@@ -395,6 +408,15 @@ int SeatedTries(Computer& host, int tries, const std::function<uint64_t()>& stor
     return seated;
 }
 
+// Records and shows on how many tries of so many the player was seated, and checks it against the
+// number wanted.
+void ExpectSeated(int seated, int tries, int wanted)
+{
+    testing::Test::RecordProperty("seated", seated);
+    std::printf("seated %d of %d\n", seated, tries);
+    EXPECT_GE(seated, wanted) << "seated on " << seated << " of " << tries << " tries";
+}
+
 void SeatAPlayerOnEveryTry(const StormCase& c)
 {
     std::unique_ptr<nettest::SlowRelay> relay;
@@ -418,9 +440,9 @@ void SeatAPlayerOnEveryTry(const StormCase& c)
         ASSERT_TRUE(PumpUntil({&host}, [&] { return storm.Reopened() >= connections; }));
 
         constexpr int TRIES = 6;
-        EXPECT_EQ(SeatedTries(
-                      host, TRIES, [&] { return storm.Reopened(); }, &address),
-                  TRIES);
+        ExpectSeated(SeatedTries(
+                         host, TRIES, [&] { return storm.Reopened(); }, &address),
+                     TRIES, TRIES);
 
         // The host's clock stands still but for a step of the time a stranger has to speak every
         // few passes, so that those it holds make room for those waiting, and nothing it takes in
@@ -477,7 +499,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StormCase{"one from each of 100 addresses of an IPv6 /64", 100, 1,
                               "fd00:5e1::", "fd00:5e1::/64", dplay8::MAX_PENDING_PER_ADDRESS},
                     StormCase{"one from each of 100 addresses behind a slow line", 100, 1,
-                              "127.0.1.", nullptr, 0, 16000.0 / 8}),
+                              "127.0.1.", nullptr, 0, SLOW_LINE}),
     CaseName<StormCase>);
 
 // Joins the host welcomes that say nothing afterwards, many a second, from one address or from many
@@ -507,8 +529,6 @@ class NetLobbyInAJoinStorm : public testing::TestWithParam<JoinStormCase>
 
 void SeatASlowPlayerBesideSilentJoins(const JoinStormCase& c)
 {
-    // A line of 16 kbit/s.
-    constexpr double LINE_BYTES_PER_SECOND = 16000.0 / 8;
     Computer host;
     std::vector<int32_t> seats(SeatTable::SEAT_COUNT - c.freeSeats, SeatAiProfessional);
     seats.front() = SeatLocalHuman;
@@ -516,7 +536,7 @@ void SeatASlowPlayerBesideSilentJoins(const JoinStormCase& c)
     ASSERT_EQ(host.seats.CountFreeSeats(), c.freeSeats);
     const int port = host.session.GetListenPort();
     const GUID instance = InstanceOf(port, {&host});
-    nettest::SlowRelay line(LINE_BYTES_PER_SECOND, static_cast<uint16_t>(port));
+    nettest::SlowRelay line(SLOW_LINE, static_cast<uint16_t>(port));
     const std::string address = line.Address();
     nettest::JoinStorm storm(port, instance, c.addresses, c.joinsPerSecond, c.network);
     const nettest::PumpStorm pumped(storm);
@@ -536,8 +556,7 @@ void SeatASlowPlayerBesideSilentJoins(const JoinStormCase& c)
     constexpr int TRIES = 5;
     const int seated = SeatedTries(
         host, TRIES, [&] { return storm.Answered(); }, &address);
-    testing::Test::RecordProperty("seated", seated);
-    EXPECT_GE(seated, TRIES - 1) << "seated on " << seated << " of " << TRIES << " tries";
+    ExpectSeated(seated, TRIES, TRIES - 1);
 }
 
 TEST_P(NetLobbyInAJoinStorm, APlayerBehindASlowLineIsSeatedWhileSilentJoinsComeManyASecond)
@@ -552,18 +571,151 @@ TEST_P(NetLobbyInAJoinStorm, APlayerBehindASlowLineIsSeatedWhileSilentJoinsComeM
 // turn, each of which soon has as many such joins as one address may.
 INSTANTIATE_TEST_SUITE_P(
     JoinStorms, NetLobbyInAJoinStorm,
-    testing::Values(JoinStormCase{"200 a second from one address", 1, 200, 3, "127.0.1.", nullptr},
-                    JoinStormCase{"20 a second from one address, one free seat", 1, 20, 1,
-                                  "127.0.1.", nullptr},
-                    JoinStormCase{"200 a second from one address, one free seat", 1, 200, 1,
-                                  "127.0.1.", nullptr},
-                    JoinStormCase{"200 a second from 100 addresses of an IPv6 /64 in turn", 100,
-                                  200, 3, "fd00:5e1::", "fd00:5e1::/64"},
-                    JoinStormCase{"20 a second from 100 addresses of an IPv4 /24 in turn", 100, 20,
-                                  3, "127.0.1.", nullptr},
-                    JoinStormCase{"200 a second from 100 addresses of an IPv4 /24 in turn", 100,
-                                  200, 3, "127.0.1.", nullptr}),
+    testing::Values(
+        JoinStormCase{"200 a second from one address", 1, 200, 3, "127.0.1.", nullptr},
+        JoinStormCase{"20 a second from one address, one free seat", 1, 20, 1, "127.0.1.", nullptr},
+        JoinStormCase{"200 a second from one address, one free seat", 1, 200, 1, "127.0.1.",
+                      nullptr},
+        JoinStormCase{"200 a second from 100 addresses of an IPv6 /64 in turn", 100, 200, 3,
+                      "fd00:5e1::", "fd00:5e1::/64"},
+        JoinStormCase{"20 a second from 100 addresses of an IPv4 /24 in turn", 100, 20, 3,
+                      "127.0.1.", nullptr},
+        JoinStormCase{"200 a second from 100 addresses of an IPv4 /24 in turn", 100, 200, 3,
+                      "127.0.1.", nullptr},
+        JoinStormCase{"20 a second from 300 IPv4 addresses in turn", 300, 20, 3, "127.1.", nullptr},
+        JoinStormCase{"20 a second from 300 IPv4 addresses in turn, one free seat", 300, 20, 1,
+                      "127.1.", nullptr}),
     CaseName<JoinStormCase>);
+
+// Connections from many addresses of one network, each opened again the moment the host closes
+// it, that say a little and then nothing, while a player types the host's address and joins.
+struct WordStormCase
+{
+    const char* name;
+    // What each connection says: nothing, or a join, at once or a byte every byteMs; once
+    // welcomed, the first part of a request for a seat, or nothing.
+    bool joins;
+    int byteMs;
+    bool asksForSeat;
+    int addresses;
+    int perAddress;
+    // The addresses' common start (nettest::StormAddress).
+    const char* network;
+    // The IPv6 prefix whose addresses the storm comes from, made local in a network of the test's
+    // own; none where the addresses are local anyway.
+    const char* privateNetwork;
+    // The seats the host leaves free; the others beside the host's own are the computer's.
+    int freeSeats;
+    // The player's line in bytes a second (0: loopback itself).
+    double lineBytesPerSecond;
+    // The tries of TRIES on which the player must be seated.
+    int wanted;
+};
+
+void PrintTo(const WordStormCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class NetLobbyInAStormOfFewWords : public testing::TestWithParam<WordStormCase>
+{
+};
+
+void SeatAPlayerBesideFewWords(const WordStormCase& c)
+{
+    constexpr int TRIES = 5;
+    Computer host;
+    std::vector<int32_t> seats(SeatTable::SEAT_COUNT - c.freeSeats, SeatAiProfessional);
+    seats.front() = SeatLocalHuman;
+    ASSERT_TRUE(netmatch::HostLobby(host, "Ana", seats));
+    const int port = host.session.GetListenPort();
+    const GUID instance = InstanceOf(port, {&host});
+    std::unique_ptr<nettest::SlowRelay> relay;
+    std::string address = netmatch::LoopbackAddress(host);
+    if (c.lineBytesPerSecond != 0)
+    {
+        relay =
+            std::make_unique<nettest::SlowRelay>(c.lineBytesPerSecond, static_cast<uint16_t>(port));
+        address = relay->Address();
+    }
+    nettest::StormWords words;
+    if (c.joins)
+    {
+        words = {JoinFrame(instance), c.byteMs,
+                 c.asksForSeat ? SeatCodePagesMessage() : std::vector<uint8_t>{}};
+    }
+    nettest::SilentStorm storm(port, c.addresses, c.perAddress, 0, c.network, words);
+    ASSERT_TRUE(storm.IsOpen()) << "every address of " << c.network << " is local";
+    const nettest::PumpStorm pumped(storm);
+    // Before the player comes the storm holds the places: every free seat a peer whose request
+    // for a seat has begun, or every place for strangers one that the host has begun to push out
+    // for those waiting behind.
+    ASSERT_TRUE(PumpUntil({&host},
+                          [&]
+                          {
+                              if (c.asksForSeat)
+                              {
+                                  return host.session.GetPlayerCount() == 1 + c.freeSeats &&
+                                         storm.MessagesSent() >= static_cast<uint64_t>(c.freeSeats);
+                              }
+                              return storm.Reopened() >= dplay8::MAX_PENDING_CONNECTIONS;
+                          }));
+    const int seated = SeatedTries(
+        host, TRIES, [&] { return storm.Activity(); }, &address);
+    ExpectSeated(seated, TRIES, c.wanted);
+}
+
+TEST_P(NetLobbyInAStormOfFewWords, APlayerTypingTheHostsAddressIsSeatedWhilePeersSayLittle)
+{
+    const WordStormCase& c = GetParam();
+    InNetwork(c.privateNetwork, [&c] { SeatAPlayerBesideFewWords(c); });
+}
+
+// Trickling first words come a byte every tenth of a second, a slow handshake a byte every 0.4 s.
+constexpr int TRICKLE_MS = 100;
+constexpr int HANDSHAKE_MS = 400;
+constexpr int PER_ADDRESS = dplay8::MAX_PENDING_PER_ADDRESS;
+
+// Stalled requests for a seat: each peer joins, begins its request for a seat once welcomed and
+// says nothing more, as many from one address as one address may hold; the host keeps the place
+// of a peer whose request is coming in, until its time to be seated is up. Strangers: one
+// connection from each of 300 addresses, silent, trickling the first words of a join, or shaking
+// hands slowly, more addresses than one network of 256 has. A player on a fast line is seated on
+// every try, one behind 16 kbit/s on all but one.
+INSTANTIATE_TEST_SUITE_P(
+    FewWords, NetLobbyInAStormOfFewWords,
+    testing::Values(
+        WordStormCase{"stalled seat requests from one address, one free seat", true, 0, true, 1,
+                      PER_ADDRESS, "127.1.", nullptr, 1, 0, 5},
+        WordStormCase{"stalled seat requests from one address, one free seat, slow line", true, 0,
+                      true, 1, PER_ADDRESS, "127.1.", nullptr, 1, SLOW_LINE, 4},
+        WordStormCase{"stalled seat requests from one address, four free seats", true, 0, true, 1,
+                      PER_ADDRESS, "127.1.", nullptr, 4, 0, 5},
+        WordStormCase{"stalled seat requests from one address, four free seats, slow line", true, 0,
+                      true, 1, PER_ADDRESS, "127.1.", nullptr, 4, SLOW_LINE, 4},
+        WordStormCase{"stalled seat requests from eight addresses, one free seat", true, 0, true, 8,
+                      PER_ADDRESS, "127.1.", nullptr, 1, 0, 5},
+        WordStormCase{"stalled seat requests from eight addresses, one free seat, slow line", true,
+                      0, true, 8, PER_ADDRESS, "127.1.", nullptr, 1, SLOW_LINE, 4},
+        WordStormCase{"stalled seat requests from eight addresses, four free seats", true, 0, true,
+                      8, PER_ADDRESS, "127.1.", nullptr, 4, 0, 5},
+        WordStormCase{"stalled seat requests from eight addresses, four free seats, slow line",
+                      true, 0, true, 8, PER_ADDRESS, "127.1.", nullptr, 4, SLOW_LINE, 4},
+        WordStormCase{"silent strangers from 300 addresses", false, 0, false, 300, 1, "127.1.",
+                      nullptr, 3, 0, 4},
+        WordStormCase{"silent strangers from 300 addresses, slow line", false, 0, false, 300, 1,
+                      "127.1.", nullptr, 3, SLOW_LINE, 4},
+        WordStormCase{"silent strangers from 300 addresses of an IPv6 /64", false, 0, false, 300, 1,
+                      "fd00:5e1::", "fd00:5e1::/64", 3, 0, 4},
+        WordStormCase{"trickling first words from 300 addresses", true, TRICKLE_MS, false, 300, 1,
+                      "127.1.", nullptr, 3, 0, 4},
+        WordStormCase{"trickling first words from 300 addresses, slow line", true, TRICKLE_MS,
+                      false, 300, 1, "127.1.", nullptr, 3, SLOW_LINE, 4},
+        WordStormCase{"slow handshakes from 300 addresses", true, HANDSHAKE_MS, false, 300, 1,
+                      "127.1.", nullptr, 3, 0, 4},
+        WordStormCase{"slow handshakes from 300 addresses, slow line", true, HANDSHAKE_MS, false,
+                      300, 1, "127.1.", nullptr, 3, SLOW_LINE, 4}),
+    CaseName<WordStormCase>);
 
 TEST(NetLobbyUnderAttack, OneAddressHoldsNoMorePlacesWithoutASeatThanAStrangersBound)
 {
@@ -750,10 +902,8 @@ TEST_F(NetSquattedLobby, ASquatterOnceRemovedLeavesNoRoomBeyondTheLimit)
 
 TEST_F(NetSquattedLobby, APeerWhoseRequestForASeatStopsGivesWayAndItsAddressComesNotBack)
 {
-    // The first part of a request for a seat: the code pages of the seats' names; then nothing.
-    std::vector<uint8_t> codePages(NET_TYPE_BYTES + NET_SEAT_CODE_PAGES_PAYLOAD, 0);
-    codePages[0] = NetMsgSeatCodePages;
-    squatter->SendTo(host.session.GetLocalPlayerId(), codePages);
+    // The first part of a request for a seat, then nothing.
+    squatter->SendTo(host.session.GetLocalPlayerId(), SeatCodePagesMessage());
     PumpUntil(
         all, [] { return false; }, 100);
 

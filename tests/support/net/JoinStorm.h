@@ -1,7 +1,8 @@
 // Joins that say nothing once the host has welcomed them, as a program that keeps a lobby's places
 // full would: a valid join opened at a set rate, from many loopback addresses of one small network
-// in turn (127.0.1.1, 127.0.1.2, ..., or fd00:5e1::1, ... of an IPv6 network that is local only in
-// a network of the test's own: nettest::InPrivateNetwork), each kept open until the host closes it.
+// in turn (nettest::StormAddress: 127.0.1.1, 127.0.1.2, ..., or fd00:5e1::1, ... of an IPv6 network
+// that is local only in a network of the test's own: nettest::InPrivateNetwork), each kept open
+// until the host closes it.
 // What the host sends is read and dropped. Renew does the storm's work, in every pass of
 // netmatch::PumpUntil while a nettest::PumpStorm lives.
 #pragma once
@@ -15,6 +16,7 @@
 
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
+#include "support/net/StormAddresses.h"
 #include "support/net/WirePeer.h"
 
 namespace nettest
@@ -23,17 +25,16 @@ class JoinStorm
 {
 public:
     // joinsPerSecond joins to the session instance hosted on port, from addresses addresses of
-    // network (their common start, to which each one's number is added) in turn.
+    // network (their common start: nettest::StormAddress) in turn.
     JoinStorm(int port, const GUID& instance, int addresses, double joinsPerSecond,
               const std::string& network = "127.0.1.")
-        : m_join(JoinFrame(instance)), m_rate(joinsPerSecond), m_start(Now())
+        : m_join(JoinFrame(instance)), m_rate(joinsPerSecond), m_start(Now()),
+          m_to(HostFor(network, port))
     {
-        const bool v6 = network.find(':') != std::string::npos;
-        m_to.Parse(v6 ? "::1" : "127.0.0.1", static_cast<uint16_t>(port));
         for (int address = 1; address <= addresses; ++address)
         {
             dplay8::Endpoint source;
-            m_open = m_open && source.Parse(network + std::to_string(address), 0);
+            m_open = m_open && source.Parse(StormAddress(network, address), 0);
             m_sources.push_back(source);
         }
     }

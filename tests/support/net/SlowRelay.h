@@ -155,16 +155,21 @@ private:
             {
                 return;
             }
-            const int host = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            // Its opening never waits: where the host's queue of connections is full, the system
+            // tries again for seconds, and the line goes on carrying the other pairs meanwhile.
+            // What the client says waits in the relay until the opening is complete.
+            const int host = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
             SetSmallReceiveBuffer(host);
             const sockaddr_in to = Loopback(m_hostPort);
-            if (host < 0 || connect(host, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0)
+            if (host < 0 ||
+                (connect(host, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0 &&
+                 errno != EINPROGRESS))
             {
                 close(client);
                 close(host);
                 continue;
             }
-            // Its reads and writes never wait (MSG_DONTWAIT).
+            // Its reads and writes never wait either (MSG_DONTWAIT).
             Pair pair;
             pair.client = client;
             pair.host = host;

@@ -27,6 +27,16 @@ inline std::vector<uint8_t> JoinFrame(const GUID& instance)
         .Take();
 }
 
+// The frame that carries a message of the game to target (0: every other player), as a client
+// sends it.
+inline std::vector<uint8_t> DataFrame(DPNID target, const std::vector<uint8_t>& message)
+{
+    return dplay8::FrameWriter(dplay8::FRAME_DATA)
+        .U32(target)
+        .Bytes(message.data(), message.size())
+        .Take();
+}
+
 class WirePeer
 {
 public:
@@ -74,10 +84,7 @@ public:
     // A message of the game to target (0: every other player), as the session carries it.
     void SendTo(DPNID target, const std::vector<uint8_t>& message)
     {
-        Send(dplay8::FrameWriter(dplay8::FRAME_DATA)
-                 .U32(target)
-                 .Bytes(message.data(), message.size())
-                 .Take());
+        Send(DataFrame(target, message));
     }
 
     // The next frame from the host other than a keep-alive; false when none came in time or the
