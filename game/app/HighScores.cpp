@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "crt/PFileName.h"
 #include "game/app/AppHelpers.h"
 #include "game/rules/ArchiveBuffer.h"
+#include "game/rules/Game.h"
 #include "mfc/MfcArchive.h"
 #include "mfc/MfcException.h"
 #include "mfc/MfcFile.h"
@@ -83,6 +86,38 @@ void PlaceAmongBest(HighScoreList& list, HighScoreEntry* entry, bool afterEqual)
     {
         delete list.RemoveTail();
     }
+}
+
+// The list holds the same result of the same game: the game known, and the seat, the name, the
+// points and the place alike.
+bool HoldsSameResult(const HighScoreList& list, const HighScoreEntry& entry)
+{
+    if (!entry.game.IsKnown())
+    {
+        return false;
+    }
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+    {
+        const HighScoreEntry& held = *list.GetNext(pos);
+        if (held.game == entry.game && held.seat == entry.seat && held.name == entry.name &&
+            held.score == entry.score && held.extra == entry.extra)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A game played on this computer alone is known to no other: an identity drawn for it is its own.
+GameIdentity DrawIdentity()
+{
+    static std::random_device device;
+    GameIdentity identity;
+    for (uint8_t& byte : identity.bytes)
+    {
+        byte = static_cast<uint8_t>(device());
+    }
+    return identity;
 }
 } // namespace
 
@@ -171,27 +206,50 @@ HighScoreList* HighScoreTable::GetList(int players, int edition)
 void HighScoreTable::Insert(const char* name, int score, int extra, int players, int edition,
                             uint32_t codePage)
 {
-    if (GetList(players, edition) == nullptr)
+    Add(Result{CString(name), score, extra, codePage, players, edition});
+}
+
+void HighScoreTable::InsertGame(const Game& game, const SeatCodePage& codePageOf)
+{
+    const GameIdentity identity = game.identity.IsKnown() ? game.identity : DrawIdentity();
+    int32_t seat = 0;
+    for (ListIterator<Player> it(game.players); it.HasCurrent(); it.Next(), ++seat)
+    {
+        const Player& player = *it.Current();
+        const uint32_t codePage =
+            codePageOf ? codePageOf(seat, player.name) : NAME_CODE_PAGE_UNKNOWN;
+        Add(Result{player.name, player.totalVP, player.place, codePage, game.playerCount,
+                   game.edition, identity, seat});
+    }
+}
+
+void HighScoreTable::Add(Result result)
+{
+    if (GetList(result.players, result.edition) == nullptr)
     {
         return;
     }
-    const uint32_t known = KnownNameCodePage(codePage);
-    const Result result{
-        CString(name), score,
-        extra,         known != NAME_CODE_PAGE_UNKNOWN ? known : RunningNameCodePage(),
-        players,       edition};
+    const uint32_t known = KnownNameCodePage(result.codePage);
+    result.codePage = known != NAME_CODE_PAGE_UNKNOWN ? known : RunningNameCodePage();
     m_added.push_back(result);
     Place(result);
 }
 
 void HighScoreTable::Place(const Result& result)
 {
+    HighScoreList& list = *GetList(result.players, result.edition);
     const StoredName stored{result.name, result.codePage};
+    auto entry = std::make_unique<HighScoreEntry>(
+        HighScoreEntry{stored.bytes, result.score, result.extra, stored.codePage,
+                       ShowName(stored, RunningNameCodePage()), result.game, result.seat});
+    // Every computer of a network game enters all of its results, and each program of the player
+    // adds its own to the file: one that another program already wrote stands once.
+    if (HoldsSameResult(list, *entry))
+    {
+        return;
+    }
     // A new result goes before the older ones of the same score and place.
-    PlaceAmongBest(*GetList(result.players, result.edition),
-                   new HighScoreEntry{stored.bytes, result.score, result.extra, stored.codePage,
-                                      ShowName(stored, RunningNameCodePage())},
-                   false);
+    PlaceAmongBest(list, entry.release(), false);
 }
 
 HighScoreEntry* HighScoreTable::GetEntry(int index, int players, int edition)
@@ -253,6 +311,7 @@ void HighScoreTable::Serialize(CArchive& ar, GameOptions& options)
         }
         options.Serialize(ar);
         SerializeCodePages(ar, options);
+        SerializeGames(ar);
         return;
     }
     // The lists stay in the file's order until the code pages, which follow that order, are on
@@ -279,7 +338,10 @@ void HighScoreTable::Serialize(CArchive& ar, GameOptions& options)
             }
         }
         options.Serialize(ar);
-        SerializeCodePages(ar, options);
+        if (SerializeCodePages(ar, options))
+        {
+            SerializeGames(ar);
+        }
     }
     catch (const CException&)
     {
@@ -311,6 +373,8 @@ namespace
 {
 // "NCP1": the code pages of the names follow.
 constexpr DWORD CODE_PAGE_TAG = 0x3150434E;
+// "GID1": the games of the results follow.
+constexpr DWORD GAME_TAG = 0x31444947;
 
 // Little-endian, as the archive writes its numbers; false when the file ends first.
 bool ReadOptional(CArchive& ar, uint32_t& value, UINT bytes)
@@ -343,15 +407,12 @@ WORD WrittenCodePage(uint32_t codePage)
 // the names they were written with even where an earlier version wrote ties in another order.
 // Earlier versions stop reading before it and leave it out; a file without it, or with one of
 // another number of names, keeps its names' code page unknown, as those versions had it.
-void HighScoreTable::SerializeCodePages(CArchive& ar, GameOptions& options)
+bool HighScoreTable::SerializeCodePages(CArchive& ar, GameOptions& options)
 {
     std::vector<uint32_t*> slots;
-    for (HighScoreList& list : m_lists)
+    for (HighScoreEntry* const entry : Entries())
     {
-        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
-        {
-            slots.push_back(&list.GetNext(pos)->codePage);
-        }
+        slots.push_back(&entry->codePage);
     }
     for (StoredName& name : options.storedNames)
     {
@@ -364,27 +425,89 @@ void HighScoreTable::SerializeCodePages(CArchive& ar, GameOptions& options)
         {
             ar << WrittenCodePage(*slot);
         }
-        return;
+        return true;
     }
     uint32_t tag = 0;
     uint32_t count = 0;
     if (!ReadOptional(ar, tag, sizeof(DWORD)) || tag != CODE_PAGE_TAG ||
         !ReadOptional(ar, count, sizeof(DWORD)) || count != slots.size())
     {
-        return;
+        return false;
     }
     std::vector<uint32_t> codePages(slots.size());
     for (uint32_t& codePage : codePages)
     {
         if (!ReadOptional(ar, codePage, sizeof(WORD)))
         {
-            return;
+            return false;
         }
     }
     for (size_t i = 0; i < slots.size(); ++i)
     {
         *slots[i] = KnownNameCodePage(codePages[i]);
     }
+    return true;
+}
+
+// After the code pages a file of ours ends with the game of every result it holds: the tag, the
+// number of results (DWORD), then each result's game identity (GameIdentity::BYTES bytes, all
+// zero for a result of no known game) and seat (BYTE), in the order the results stand in the file.
+// Earlier versions stop reading before it and leave it out; a file without it, or with one that
+// does not fit its results, keeps them as results of no known game, which no other result is ever
+// taken for, as those versions had them.
+void HighScoreTable::SerializeGames(CArchive& ar)
+{
+    const std::vector<HighScoreEntry*> entries = Entries();
+    if (ar.IsStoring())
+    {
+        ar << GAME_TAG << static_cast<DWORD>(entries.size());
+        for (const HighScoreEntry* entry : entries)
+        {
+            ar.Write(entry->game.bytes, GameIdentity::BYTES);
+            ar << static_cast<BYTE>(entry->seat);
+        }
+        return;
+    }
+    uint32_t tag = 0;
+    uint32_t count = 0;
+    if (!ReadOptional(ar, tag, sizeof(DWORD)) || tag != GAME_TAG ||
+        !ReadOptional(ar, count, sizeof(DWORD)) || count != entries.size())
+    {
+        return;
+    }
+    struct Written
+    {
+        GameIdentity game;
+        uint32_t seat = 0;
+    };
+    std::vector<Written> written(entries.size());
+    for (Written& result : written)
+    {
+        if (ar.Read(result.game.bytes, GameIdentity::BYTES) != GameIdentity::BYTES ||
+            !ReadOptional(ar, result.seat, sizeof(BYTE)) ||
+            result.seat >= static_cast<uint32_t>(MAX_PLAYERS))
+        {
+            return;
+        }
+    }
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        entries[i]->game = written[i].game;
+        entries[i]->seat = static_cast<int32_t>(written[i].seat);
+    }
+}
+
+std::vector<HighScoreEntry*> HighScoreTable::Entries()
+{
+    std::vector<HighScoreEntry*> entries;
+    for (HighScoreList& list : m_lists)
+    {
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+        {
+            entries.push_back(list.GetNext(pos));
+        }
+    }
+    return entries;
 }
 
 void HighScoreTable::ShowNames()

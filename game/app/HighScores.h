@@ -1,6 +1,7 @@
 // The file the program keeps between runs, "hiscores.sff": the ten best results per edition and
 // player count, and the player's options record. Both are one stream of the class library's
-// archive, without header: the six lists, then the options.
+// archive, without header: the six lists, then the options, then what earlier versions do not
+// read (the names' code pages, the results' games).
 #pragma once
 
 #include <chrono>
@@ -9,10 +10,12 @@
 #include <vector>
 
 #include "game/app/StoredNames.h"
+#include "game/rules/GameIdentity.h"
 #include "mfc/MfcList.h"
 #include "mfc/MfcString.h"
 
 class CArchive;
+class Game;
 
 struct HighScoreEntry
 {
@@ -24,6 +27,10 @@ struct HighScoreEntry
     uint32_t codePage = NAME_CODE_PAGE_UNKNOWN;
     // The name as the running language shows it.
     CString shown{};
+    // The game the result was reached in and the seat that reached it; no game where it is not
+    // known (a result of a file an earlier version wrote).
+    GameIdentity game{};
+    int32_t seat = 0;
 };
 
 // Owned entries, best first.
@@ -97,9 +104,18 @@ public:
     // Inserts before the first entry with a lower score, or the same score and a place (extra)
     // not better, so ties list by place whatever order they arrive in; keeps the best ten. The
     // name is in codePage (unknown: the running language's), as a network game's seat may have
-    // it. The result is kept as this program's own until a save has written it.
+    // it. The result is kept as this program's own until a save has written it. It belongs to no
+    // known game, so no other result is ever taken for it.
     void Insert(const char* name, int score, int extra, int players, int edition,
                 uint32_t codePage = NAME_CODE_PAGE_UNKNOWN);
+    // Inserts every seat's result of a finished game as Insert does, under the game's identity:
+    // its network session's, which every computer of the game enters all the results under, or
+    // one drawn now for a game played on this computer alone. A result of the same game and seat
+    // (the same name, points and place) that the table already holds, or that the file holds
+    // when a save adds it, stands there once. codePageOf gives the code page of a seat's name
+    // (none: the running language's).
+    using SeatCodePage = std::function<uint32_t(int32_t seat, const CString& name)>;
+    void InsertGame(const Game& game, const SeatCodePage& codePageOf = {});
     // Null, or 0, when the list or the entry does not exist; index 0 is the best result.
     const char* GetEntryName(int index, int players, int edition);
     int GetEntryScore(int index, int players, int edition);
@@ -121,9 +137,9 @@ public:
     // were.
     int Save(const char* fileName, std::chrono::milliseconds lockWait = LOCK_WAIT,
              const std::function<void()>& whileWaiting = {});
-    // The six lists, then the process-wide options, then the names' code pages. A list is read
-    // in the file's order and then put in the order Insert keeps, so the code pages fall on the
-    // names they were written with.
+    // The six lists, then the process-wide options, then the names' code pages, then the
+    // results' games. A list is read in the file's order and then put in the order Insert keeps,
+    // so the code pages and games fall on the results they were written with.
     void Serialize(CArchive& ar);
     // Shows every name the file holds in the running language's code page (Load does it; the
     // program again once it has chosen its language). A result's name the code page cannot show
@@ -155,13 +171,22 @@ private:
         uint32_t codePage = NAME_CODE_PAGE_UNKNOWN;
         int players = 0;
         int edition = 0;
+        GameIdentity game{};
+        int32_t seat = 0;
     };
 
     HighScoreEntry* GetEntry(int index, int players, int edition);
+    // Keeps the result as this program's own and places it.
+    void Add(Result result);
     void Place(const Result& result);
     void Serialize(CArchive& ar, GameOptions& options);
-    // The code pages of the names, after the options: see HighScores.cpp.
-    void SerializeCodePages(CArchive& ar, GameOptions& options);
+    // The code pages of the names, after the options: see HighScores.cpp. On loading, false
+    // when the file holds none that fit its names, and so nothing after them is read.
+    bool SerializeCodePages(CArchive& ar, GameOptions& options);
+    // The games of the results, after the code pages: see HighScores.cpp.
+    void SerializeGames(CArchive& ar);
+    // Every entry, list by list, each list in its order.
+    std::vector<HighScoreEntry*> Entries();
     // Puts each list, read in the file's order, in the order Insert keeps, its best ten.
     void RankLists();
     void ShowEntryNames();

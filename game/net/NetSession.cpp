@@ -280,6 +280,17 @@ void NetSession::RetryConnect()
     }
 }
 
+GUID NetSession::GetInstance() const
+{
+    DPN_APPLICATION_DESC desc{};
+    DWORD size = sizeof desc;
+    if (m_peer == nullptr || FAILED(m_peer->GetApplicationDesc(&desc, &size, 0)))
+    {
+        return GUID{};
+    }
+    return desc.guidInstance;
+}
+
 int NetSession::Send(const void* data, DWORD size, DPNID target)
 {
     if (m_peer == nullptr)

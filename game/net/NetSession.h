@@ -84,6 +84,9 @@ public:
     DPNID GetLocalPlayerId() const { return m_localPlayer; }
     DPNID GetHostPlayerId() const { return m_hostPlayer; }
     int GetPlayerCount() const { return m_playerCount; }
+    // The instance of the session hosted or joined, the same on every computer in it; all zero
+    // without one.
+    GUID GetInstance() const;
     void SetAcceptJoins(int accept) { m_refuseJoins = accept == 0; }
     // A hosted session answers searches, until its game is under way: a seeker who picked it
     // then could only be refused, as no one joins a game once it began.

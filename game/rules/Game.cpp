@@ -77,6 +77,7 @@ void Game::Reset()
     ListDeleteAll(logHistory);
     syncSequence = 0;
     resultsEntered = 0;
+    identity = GameIdentity();
 }
 
 int Game::AddPlayer(Player* player)

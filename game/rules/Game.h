@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "game/rules/GameIdentity.h"
 #include "game/rules/GameList.h"
 #include "game/rules/GameLog.h"
 #include "game/rules/GameModel.h"
@@ -323,6 +324,10 @@ public:
     // the record; game states sent between computers leave it out, as every computer enters the
     // results into its own table.
     int32_t resultsEntered;
+    // The network session this game is played in, the same on every computer of it; none for a
+    // game played on this computer alone. Kept beside the record: saved games and game states
+    // leave it out, as each computer knows its own session.
+    GameIdentity identity;
     // Draws follow this script instead of the generator while set (not owned); none in play.
     DrawScript* drawScript = nullptr;
 

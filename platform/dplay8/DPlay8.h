@@ -249,6 +249,9 @@ struct IDirectPlay8Peer
     virtual HRESULT SendTo(DPNID target, const DPN_BUFFER_DESC* buffers, DWORD bufferCount,
                            DWORD timeOut, void* asyncContext, DPNHANDLE* handle, DWORD flags) = 0;
     virtual HRESULT GetPeerInfo(DPNID player, DPN_PLAYER_INFO* info, DWORD* size, DWORD flags) = 0;
+    // The session hosted or joined (size: capacity in, bytes needed out): its instance, the same on
+    // every computer in it, and its application; the other fields are zero.
+    virtual HRESULT GetApplicationDesc(DPN_APPLICATION_DESC* desc, DWORD* size, DWORD flags) = 0;
     // The messages to a player, and their bytes, that are queued and not yet wholly handed to the
     // network (either pointer may be null); flags must be 0. A client's messages all go through
     // the host, so every other player's queue is its link to the host.

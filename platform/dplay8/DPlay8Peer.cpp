@@ -465,6 +465,30 @@ public:
         return DPN_OK;
     }
 
+    HRESULT GetApplicationDesc(DPN_APPLICATION_DESC* desc, DWORD* size, DWORD) override
+    {
+        if (size == nullptr)
+        {
+            return DPNERR_INVALIDPOINTER;
+        }
+        if (m_state != State::Hosting && m_state != State::Connected)
+        {
+            return DPNERR_NOCONNECTION;
+        }
+        const DWORD needed = sizeof(DPN_APPLICATION_DESC);
+        const DWORD capacity = *size;
+        *size = needed;
+        if (desc == nullptr || capacity < needed)
+        {
+            return DPNERR_BUFFERTOOSMALL;
+        }
+        *desc = DPN_APPLICATION_DESC{};
+        desc->dwSize = needed;
+        desc->guidInstance = m_instance;
+        desc->guidApplication = m_application;
+        return DPN_OK;
+    }
+
     HRESULT DestroyPeer(DPNID id, const void*, DWORD, DWORD) override
     {
         if (m_state != State::Hosting)

@@ -478,6 +478,32 @@ TEST_F(DPlay8Host, AJoinAgainstAnotherSessionOrRefusedByTheHandlerIsAnswered)
     EXPECT_EQ(refused->Read(&byte, 1), -1) << "closed once answered";
 }
 
+// The session's description names the instance that an enumeration reports, which every computer
+// in the session knows alike, and the application; a peer in no session has none to give.
+TEST_F(DPlay8Host, TheApplicationDescNamesTheInstanceThatEnumerationsReport)
+{
+    DPN_APPLICATION_DESC desc{};
+    DWORD size = sizeof desc;
+    ASSERT_EQ(peer->GetApplicationDesc(&desc, &size, 0), DPN_OK);
+    EXPECT_TRUE(desc.guidInstance == Instance());
+    EXPECT_TRUE(desc.guidApplication == APPLICATION);
+    size = sizeof desc - 1;
+    EXPECT_EQ(peer->GetApplicationDesc(&desc, &size, 0), DPNERR_BUFFERTOOSMALL);
+    EXPECT_EQ(size, sizeof desc);
+    EXPECT_EQ(peer->GetApplicationDesc(nullptr, &size, 0), DPNERR_BUFFERTOOSMALL);
+    EXPECT_EQ(peer->GetApplicationDesc(&desc, nullptr, 0), DPNERR_INVALIDPOINTER);
+
+    IDirectPlay8Peer* idle = nullptr;
+    IDirectPlay8ThreadPool* idlePool = nullptr;
+    ASSERT_NO_FATAL_FAILURE(CreatePeerAndPool(idle, idlePool));
+    ASSERT_EQ(idle->Initialize(this, &DPlay8Host::Handle, 0), DPN_OK);
+    size = sizeof desc;
+    EXPECT_EQ(idle->GetApplicationDesc(&desc, &size, 0), DPNERR_NOCONNECTION);
+    idle->Close(0);
+    idle->Release();
+    idlePool->Release();
+}
+
 TEST_F(DPlay8Host, KeepAlivesHoldAQuietLinkAndSilenceEndsIt)
 {
     const auto member = Member();

@@ -87,17 +87,14 @@ void MenuFinish::EnterHighScores()
         return;
     }
     GameApp* const app = GetApp();
-    int32_t seat = 0;
-    for (ListIterator<Player> it(game->players); it.HasCurrent(); it.Next(), ++seat)
-    {
-        // A name from a computer of another language keeps its own code page in the table.
-        const Player& player = *it.Current();
-        const uint32_t codePage = app != nullptr
-                                      ? app->GetSeats().GetPlayerNameCodePage(seat, player.name)
-                                      : NAME_CODE_PAGE_UNKNOWN;
-        doc->HighScores.Insert(player.name, player.totalVP, player.place, game->playerCount,
-                               game->edition, codePage);
-    }
+    // A name from a computer of another language keeps its own code page in the table.
+    doc->HighScores.InsertGame(*game,
+                               [app](int32_t seat, const CString& name)
+                               {
+                                   return app != nullptr
+                                              ? app->GetSeats().GetPlayerNameCodePage(seat, name)
+                                              : NAME_CODE_PAGE_UNKNOWN;
+                               });
     game->resultsEntered = 1;
     // The table keeps the results while the program runs: the next save that succeeds writes them.
     doc->SaveHighScoresOrTell(SAVE_FAILED_KEY);

@@ -1,7 +1,10 @@
 #include "game/screens/newgame/MenuNew.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
+#include "Core/PByteOrder.h"
 #include "Core/PEdit.h"
 #include "Core/PEvent.h"
 #include "Core/PFont.h"
@@ -398,6 +401,7 @@ void MenuNew::StartGame()
 {
     const bool hosting = m_net.GetSession().IsHost() != 0;
     StartLocalGame();
+    TakeSessionIdentity();
     ScreenLinks::Factory next = nullptr;
     if (m_lobby.GetEditionChoice() == EditionDraft)
     {
@@ -421,15 +425,29 @@ void MenuNew::StartGame()
     SwitchTo(next, StoreNames(Seats(), m_doc));
 }
 
+void MenuNew::TakeSessionIdentity()
+{
+    // In the order the network writes a GUID's fields, whatever this computer's own.
+    static_assert(GameIdentity::BYTES == 4 + 2 + 2 + sizeof(GUID::Data4));
+    const GUID instance = m_net.GetSession().GetInstance();
+    uint8_t* const bytes = TheGame().identity.bytes;
+    PWriteLE32(bytes, instance.Data1);
+    PWriteLE16(bytes + 4, instance.Data2);
+    PWriteLE16(bytes + 6, instance.Data3);
+    std::copy(std::begin(instance.Data4), std::end(instance.Data4), bytes + 8);
+}
+
 void MenuNew::OnLoop(float dt)
 {
     PWindow::OnLoop(dt);
     switch (m_lobby.Step(TheGame()))
     {
     case Lobby::Next::Draft:
+        TakeSessionIdentity();
         SwitchTo(GetScreenLinks().buildingDraft);
         break;
     case Lobby::Next::Board:
+        TakeSessionIdentity();
         SwitchTo(GetScreenLinks().board2D);
         break;
     case Lobby::Next::Stay:

@@ -83,6 +83,10 @@ private:
     Game& TheGame();
 
     void StartGame();
+    // The game takes the session's instance as its identity, the same on every computer of a
+    // network game: programs of one player that play it together write its results once. A game
+    // without a session keeps none.
+    void TakeSessionIdentity();
     void FocusOn(const char* name);
     void SendChatLine();
     // Replaces the screen by the registered one, with the note of a failed save of the names over

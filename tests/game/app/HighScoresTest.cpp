@@ -11,12 +11,14 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Core/PFont.h"
 #include "crt/PFileLock.h"
+#include "game/rules/Game.h"
 #include "support/TestFiles.h"
 
 namespace
@@ -71,6 +73,32 @@ std::string CodePages(const std::vector<uint16_t>& codePages)
     return bytes;
 }
 
+// A result's game and seat as the file records them.
+struct WrittenGame
+{
+    GameIdentity game;
+    uint8_t seat = 0;
+};
+
+// What a file of ours ends with after the code pages: "GID1", the number of results and each
+// result's game and seat.
+std::string Games(const std::vector<WrittenGame>& results)
+{
+    std::string bytes = "GID1" + Int32(static_cast<int32_t>(results.size()));
+    for (const WrittenGame& result : results)
+    {
+        bytes.append(reinterpret_cast<const char*>(result.game.bytes), GameIdentity::BYTES);
+        bytes += static_cast<char>(result.seat);
+    }
+    return bytes;
+}
+
+// So many results of no known game, as a file of an earlier version has them.
+std::string NoGames(size_t count)
+{
+    return Games(std::vector<WrittenGame>(count));
+}
+
 // The five seats' names of a file written in English or German.
 const std::vector<uint16_t> WESTERN_SEATS(GameOptions::PLAYER_NAME_COUNT, 1252);
 
@@ -89,6 +117,15 @@ class HighScoresTest : public testing::Test
 protected:
     void SetUp() override { *GetOptions() = GameOptions(); }
     void TearDown() override { *GetOptions() = GameOptions(); }
+
+    // The file at path holds an older result, and two programs of the player have read it.
+    void TwoProgramsRead(const std::string& path, HighScoreTable& first, HighScoreTable& second)
+    {
+        table.Insert("Old", 20, 1, 3, 0);
+        ASSERT_EQ(table.Save(path.c_str()), 1);
+        ASSERT_EQ(first.Load(path.c_str()), HighScoresRead);
+        ASSERT_EQ(second.Load(path.c_str()), HighScoresRead);
+    }
 
     TempFolder folder;
     HighScoreTable table;
@@ -145,8 +182,8 @@ TEST_F(HighScoresTest, EachSeatCountAndEditionHasItsListAndOthersHoldNothing)
 TEST_F(HighScoresTest, TheDefaultFileIsSixEmptyListsAndTheDefaultOptions)
 {
     ASSERT_EQ(table.Save((folder / "hiscores.sff").c_str()), 1);
-    EXPECT_EQ(ReadBytes(folder / "hiscores.sff"),
-              EmptyLists() + Options(-1000, 200, 750, 1, 1, 1) + CodePages(WESTERN_SEATS));
+    EXPECT_EQ(ReadBytes(folder / "hiscores.sff"), EmptyLists() + Options(-1000, 200, 750, 1, 1, 1) +
+                                                      CodePages(WESTERN_SEATS) + NoGames(0));
 }
 
 TEST_F(HighScoresTest, ALongNameGetsTheThreeByteLengthPrefix)
@@ -177,8 +214,8 @@ TEST_F(HighScoresTest, ValuesOutOfRangeAreClampedOnReadingAndWrittenClamped)
 
     GetOptions()->aiDelay = 99999;
     ASSERT_EQ(table.Save((folder / "again.sff").c_str()), 1);
-    EXPECT_EQ(ReadBytes(folder / "again.sff"),
-              EmptyLists() + Options(-1600, 200, 5000, 3, 0, 0) + CodePages(WESTERN_SEATS));
+    EXPECT_EQ(ReadBytes(folder / "again.sff"), EmptyLists() + Options(-1600, 200, 5000, 3, 0, 0) +
+                                                   CodePages(WESTERN_SEATS) + NoGames(0));
 }
 
 TEST_F(HighScoresTest, AFileCutInTheOptionsKeepsItsScoresAndIsSetAside)
@@ -526,12 +563,9 @@ TEST_F(HighScoresTest, LoadingOrSavingRemovesOnlyStaleStagedCopiesAndNoFileOfThe
 TEST_F(HighScoresTest, ProgramsSavingOneAfterTheOtherEachAddTheirResultsToTheFileAsItStands)
 {
     const std::string path = folder / "hiscores.sff";
-    table.Insert("Old", 20, 1, 3, 0);
-    ASSERT_EQ(table.Save(path.c_str()), 1);
     HighScoreTable first;
     HighScoreTable second;
-    ASSERT_EQ(first.Load(path.c_str()), HighScoresRead);
-    ASSERT_EQ(second.Load(path.c_str()), HighScoresRead);
+    ASSERT_NO_FATAL_FAILURE(TwoProgramsRead(path, first, second));
 
     first.Insert("First", 30, 1, 3, 0);
     first.Insert("First", 12, 1, 5, 1);
@@ -556,6 +590,178 @@ TEST_F(HighScoresTest, ProgramsSavingOneAfterTheOtherEachAddTheirResultsToTheFil
     EXPECT_EQ(Names(read, 3, 0), both);
     EXPECT_EQ(Names(read, 5, 1), std::vector<std::string>{"First"});
     EXPECT_EQ(GetOptions()->aiDelay, 1234);
+}
+
+// A seat's result at the end of a game.
+struct SeatResult
+{
+    const char* name;
+    int32_t points;
+    int32_t place;
+};
+
+// A finished game of these seats, in this order, under the identity (none: a game played on one
+// computer alone).
+std::unique_ptr<Game> FinishedGame(const std::vector<SeatResult>& seats,
+                                   const GameIdentity& identity = {})
+{
+    auto game = std::make_unique<Game>();
+    int32_t id = 1;
+    for (const SeatResult& seat : seats)
+    {
+        auto* const player = new Player(id++, seat.name);
+        player->totalVP = seat.points;
+        player->place = seat.place;
+        game->AddPlayer(player);
+    }
+    game->identity = identity;
+    return game;
+}
+
+GameIdentity Identity(uint8_t first)
+{
+    GameIdentity identity;
+    identity.bytes[0] = first;
+    identity.bytes[GameIdentity::BYTES - 1] = 0xA5;
+    return identity;
+}
+
+// One player hosts a network game in one program and joins it from another: both programs enter
+// every result of the game, and each stands in the file once, whichever program saves first and
+// whether or not its table already took the other's results from the file.
+TEST_F(HighScoresTest, TheResultsOfOneGameThatTwoProgramsEnterStandInTheFileOnce)
+{
+    const std::string path = folder / "hiscores.sff";
+    HighScoreTable host;
+    HighScoreTable guest;
+    ASSERT_NO_FATAL_FAILURE(TwoProgramsRead(path, host, guest));
+    const auto game =
+        FinishedGame({{"Ana", 41, 1}, {"Bea", 41, 2}, {"Computer", 30, 3}}, Identity(7));
+
+    host.InsertGame(*game);
+    ASSERT_EQ(host.Save(path.c_str()), 1);
+    guest.InsertGame(*game);
+    ASSERT_EQ(guest.Save(path.c_str()), 1);
+    const std::vector<std::string> once = {"Ana", "Bea", "Computer", "Old"};
+    EXPECT_EQ(Names(guest, 3, 0), once) << "the table holds what was written";
+    ASSERT_EQ(host.Save(path.c_str()), 1);
+    EXPECT_EQ(Names(host, 3, 0), once);
+    const std::string written = ReadBytes(path);
+    EXPECT_EQ(written.substr(written.find("GID1")),
+              Games({{Identity(7), 0}, {Identity(7), 1}, {Identity(7), 2}, {}}))
+        << "each result's game and seat, the older result of none";
+
+    HighScoreTable late;
+    ASSERT_EQ(late.Load(path.c_str()), HighScoresRead);
+    late.InsertGame(*game);
+    EXPECT_EQ(Names(late, 3, 0), once) << "before its save";
+    ASSERT_EQ(late.Save(path.c_str()), 1);
+    HighScoreTable read;
+    ASSERT_EQ(read.Load(path.c_str()), HighScoresRead);
+    EXPECT_EQ(Names(read, 3, 0), once);
+}
+
+// Results of separate games stay apart however alike they are: two games played on this computer
+// alone, in one program or in two, or two network games; so do alike results of two seats of one
+// game, each of which stands once when two programs enter the game.
+TEST_F(HighScoresTest, AlikeResultsOfSeparateGamesOrSeatsAreAllKept)
+{
+    const std::vector<SeatResult> seats = {{"Ann", 30, 1}, {"Bo", 20, 2}, {"Cy", 10, 3}};
+    const auto alone = FinishedGame(seats);
+    const auto againAlone = FinishedGame(seats);
+    const auto network = FinishedGame(seats, Identity(1));
+    const auto otherNetwork = FinishedGame(seats, Identity(2));
+    const auto seatsAlike =
+        FinishedGame({{"Zed", 40, 1}, {"Ann", 30, 2}, {"Ann", 30, 2}}, Identity(3));
+    const std::vector<std::string> twice = {"Ann", "Ann", "Bo", "Bo", "Cy", "Cy"};
+    // Each game entered by the program of that number, which saves at once.
+    using Entered = std::vector<std::pair<int, const Game*>>;
+    const struct
+    {
+        const char* what;
+        Entered entered;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"two games played alone in one program", {{0, alone.get()}, {0, againAlone.get()}}, twice},
+        {"two games played alone in two programs",
+         {{0, alone.get()}, {1, againAlone.get()}},
+         twice},
+        {"two network games", {{0, network.get()}, {1, otherNetwork.get()}}, twice},
+        {"alike seats of one game in two programs",
+         {{0, seatsAlike.get()}, {1, seatsAlike.get()}},
+         {"Zed", "Ann", "Ann"}},
+    };
+    const std::string path = folder / "hiscores.sff";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        HighScoreTable programs[2];
+        for (HighScoreTable& program : programs)
+        {
+            ASSERT_EQ(program.Load(path.c_str()), HighScoresMissing);
+        }
+        for (const auto& [program, game] : c.entered)
+        {
+            programs[program].InsertGame(*game);
+            ASSERT_EQ(programs[program].Save(path.c_str()), 1);
+        }
+        HighScoreTable read;
+        ASSERT_EQ(read.Load(path.c_str()), HighScoresRead);
+        EXPECT_EQ(Names(read, 3, 0), c.names);
+    }
+}
+
+// A file of an earlier version records no games: its results load whole and stay, apart from a
+// later game's alike result. So do the results of a file whose games do not fit them, which loads
+// whole all the same; a game whose results the file holds with their games is entered once.
+TEST_F(HighScoresTest, ResultsOfAFileWithoutFittingGamesLoadAndStayApartFromLaterGames)
+{
+    const std::string path = folder / "hiscores.sff";
+    const auto game = FinishedGame({{"Ann", 30, 1}, {"Bo", 20, 2}, {"Cy", 10, 3}}, Identity(9));
+    table.InsertGame(*game);
+    ASSERT_EQ(table.Save(path.c_str()), 1);
+    const std::string whole = ReadBytes(path);
+    const size_t codePages = whole.find("NCP1");
+    const size_t games = whole.find("GID1");
+    ASSERT_NE(games, std::string::npos);
+    // The first result's seat, after the tag, the count and its game.
+    const size_t firstSeat = games + 8 + GameIdentity::BYTES;
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        int copies;
+    } cases[] = {
+        {"as written", whole, 1},
+        {"an earlier version's file, without code pages", whole.substr(0, codePages), 2},
+        {"the previous version's file, without games", whole.substr(0, games), 2},
+        {"code pages that do not fit the names, the games after them",
+         whole.substr(0, codePages) + "NCP1" + Int32(0) + whole.substr(games), 2},
+        {"a count that does not fit the results",
+         whole.substr(0, games) + "GID1" + Int32(2) + whole.substr(games + 8), 2},
+        {"a seat beyond the seats",
+         whole.substr(0, firstSeat) + '\x05' + whole.substr(firstSeat + 1), 2},
+        {"cut short", whole.substr(0, whole.size() - 1), 2},
+        {"another tag", whole.substr(0, games) + "XID1" + whole.substr(games + 4), 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteBytes(path, c.bytes);
+        HighScoreTable read;
+        ASSERT_EQ(read.Load(path.c_str()), HighScoresRead);
+        EXPECT_EQ(Names(read, 3, 0), (std::vector<std::string>{"Ann", "Bo", "Cy"}));
+        read.InsertGame(*game);
+        ASSERT_EQ(read.Save(path.c_str()), 1);
+        HighScoreTable again;
+        ASSERT_EQ(again.Load(path.c_str()), HighScoresRead);
+        const std::vector<std::string> names = Names(again, 3, 0);
+        for (const char* name : {"Ann", "Bo", "Cy"})
+        {
+            EXPECT_EQ(std::count(names.begin(), names.end(), name), c.copies) << name;
+        }
+    }
 }
 
 // Only the results since the table last read the file are the program's own: one that a save could
@@ -870,8 +1076,8 @@ TEST_F(HighScoresLanguageTest, AFileWithoutFittingCodePagesLoadsWithItsNamesAsTh
     HighScoreTable read;
     EXPECT_EQ(Read(CYRILLIC_FONTS, "old.sff", read), std::make_pair(igrok, igrok));
     ASSERT_EQ(read.Save((folder / "new.sff").c_str()), 1);
-    EXPECT_EQ(ReadBytes(folder / "new.sff"), layout + CodePages(russian))
-        << "the layout earlier versions read, then the code pages";
+    EXPECT_EQ(ReadBytes(folder / "new.sff"), layout + CodePages(russian) + NoGames(1))
+        << "the layout earlier versions read, then the code pages and the result of no game";
 }
 
 // "Игрок Ёжиков" and "Вася" as Windows-1251 writes them.
@@ -976,7 +1182,7 @@ TEST_F(HighScoresLanguageTest, AnOlderFilesTiesComeInPlaceOrderEachNameInItsOwnC
 
         GetOptions()->aiDelay = 500;
         ASSERT_EQ(read.Save(path.c_str()), 1);
-        EXPECT_EQ(ReadBytes(path), RecordedFile(ranked, seats, 500));
+        EXPECT_EQ(ReadBytes(path), RecordedFile(ranked, seats, 500) + NoGames(10));
         *GetOptions() = GameOptions();
     }
 }

@@ -296,7 +296,7 @@ TEST(NetSessionHosting, HostsOwnPlayerIsLocalAndHost)
     EXPECT_EQ(host.session.GetListenPort(), 0);
 }
 
-TEST(NetSessionJoining, ClientLearnsItsOwnAndTheHostsIdsAndTheHostSeesTheNewPlayer)
+TEST(NetSessionJoining, ClientLearnsTheIdsAndTheSessionsInstanceAndTheHostSeesTheNewPlayer)
 {
     Computer host;
     Computer client;
@@ -311,6 +311,9 @@ TEST(NetSessionJoining, ClientLearnsItsOwnAndTheHostsIdsAndTheHostSeesTheNewPlay
     EXPECT_NE(local, 0u);
     EXPECT_GT(local, 5u) << "never a seat number";
     EXPECT_EQ(client.session.GetHostPlayerId(), host.session.GetLocalPlayerId());
+    EXPECT_FALSE(host.session.GetInstance() == GUID{});
+    EXPECT_TRUE(client.session.GetInstance() == host.session.GetInstance())
+        << "one session, one instance on every computer";
     EXPECT_EQ(client.session.IsHost(), 0);
     EXPECT_EQ(static_cast<DPNID>(client.seats[0].seatId), local);
     EXPECT_EQ(client.saves, 1) << "the server address is saved with the options";
@@ -334,7 +337,7 @@ TEST(NetSessionJoining, RefusedJoinLeavesTheClientInactiveAndTheHostUnchanged)
     EXPECT_EQ(host.session.GetPlayerCount(), 1);
 }
 
-TEST(NetSessionJoining, AfterCloseTheNextSessionIsFoundAndAcceptsJoinsAgain)
+TEST(NetSessionJoining, AfterCloseTheNextSessionIsANewOneThatIsFoundAndAcceptsJoins)
 {
     Computer host;
     Computer client;
@@ -343,8 +346,11 @@ TEST(NetSessionJoining, AfterCloseTheNextSessionIsFoundAndAcceptsJoinsAgain)
     host.session.SetAcceptJoins(0);
     host.session.SetPlayerLimit(1);
     host.session.SetAnswerSearches(0);
+    const GUID first = host.session.GetInstance();
     host.session.Close();
+    EXPECT_TRUE(host.session.GetInstance() == GUID{}) << "no session, no instance";
     ASSERT_TRUE(netmatch::HostLobby(host, "Ana", {SeatLocalHuman}));
+    EXPECT_FALSE(host.session.GetInstance() == first) << "a session of its own";
     const int index = netmatch::FindHost(client, all, netmatch::LoopbackAddress(host), "Ana");
     ASSERT_GE(index, 0);
     ASSERT_EQ(client.session.ConnectTo(index), 1);

@@ -209,11 +209,16 @@ protected:
     }
 
     // The host's lobby, hosted on the first port of this program's own search span: the guest's
-    // typed address is searched there and at the next ports, where no other process hosts.
-    MenuNew* HostLobby()
+    // typed address is searched there and at the next ports, where no other process hosts. The
+    // edition is chosen before, as a hosted session keeps it.
+    MenuNew* HostLobby(int edition = MenuNew::EditionStandardChoice)
     {
         MenuNew* const screen = OpenLobby(root.get(), host);
         Press(screen, "GameTypeArrow");
+        for (int i = 0; i < edition; ++i)
+        {
+            Press(screen, "ExpansionArrow");
+        }
         host.session.SetHostPort(dplay8::SearchPortBase());
         Press(screen, "Start");
         screen->UpdateState();
@@ -684,6 +689,75 @@ TEST_F(MenuNewTest, TheLobbyExchangesSeatsAndChatAndTheGuestFollowsTheHostIntoTh
             << i;
     }
     EXPECT_EQ(host.doc.GetGame()->GetPlayer(mine)->GetSeatType(), SeatRemoteHuman);
+}
+
+// One player hosts a game in one program and joins it from another: both give the game the
+// session's identity, whether it opens on the board or with the draft, so the results that each
+// enters into the player's one file stand there once. The next such game has an identity of its
+// own, and its results, alike to the first game's, stand beside them.
+TEST_F(MenuNewTest, TheHostAndTheGuestGiveTheGameOneIdentityAndItsResultsStandInTheFileOnce)
+{
+    GetScreenLinks().board2D = StandInBoard2D;
+    GetScreenLinks().buildingDraft = OpenDraft;
+    GameIdentity previous;
+    size_t games = 0;
+    for (const int edition : {MenuNew::EditionStandardChoice, MenuNew::EditionDraft})
+    {
+        SCOPED_TRACE(edition);
+        MenuNew* const hostScreen = HostLobby(edition);
+        JoinLobby("Gus");
+        ASSERT_TRUE(RunUntil([&] { return GuestSeated(); }));
+        host.seats[2].SetSeatType(SeatAiBeginner);
+        host.seats[2].name = "Cal";
+        hostScreen->UpdateState();
+        ASSERT_EQ(Press(hostScreen, "Start"), 1);
+        const char* const next =
+            edition == MenuNew::EditionDraft ? "MenuBuildingEx" : BOARD_2D_NAME;
+        ASSERT_TRUE(RunUntil([&] { return guestRoot->GetDescendant(next) != nullptr; }));
+        Game& hosted = *host.doc.GetGame();
+        Game& joined = *guest.doc.GetGame();
+        EXPECT_TRUE(hosted.identity.IsKnown());
+        EXPECT_EQ(joined.identity, hosted.identity);
+        EXPECT_FALSE(hosted.identity == previous);
+        previous = hosted.identity;
+
+        // The game ends alike on both computers, and each program enters and saves its results.
+        for (Game* const game : {&hosted, &joined})
+        {
+            for (int32_t seat = 0; seat < game->playerCount; ++seat)
+            {
+                Player& player = *game->GetPlayer(seat);
+                player.totalVP = 40 - seat;
+                player.place = seat + 1;
+            }
+        }
+        host.doc.HighScores.InsertGame(hosted);
+        ASSERT_EQ(host.doc.SaveHighScores(), 1);
+        guest.doc.HighScores.InsertGame(joined);
+        ASSERT_EQ(guest.doc.SaveHighScores(), 1);
+        ++games;
+        HighScoreTable read;
+        ASSERT_EQ(read.Load((user / Doc::HIGH_SCORE_FILE).c_str()), HighScoresRead);
+        std::vector<std::string> expected;
+        for (int32_t seat = 0; seat < hosted.playerCount; ++seat)
+        {
+            expected.insert(expected.end(), games, std::string(hosted.GetPlayer(seat)->name));
+        }
+        std::vector<std::string> listed;
+        for (int i = 0; read.GetEntryName(i, hosted.playerCount, hosted.edition) != nullptr; ++i)
+        {
+            listed.emplace_back(read.GetEntryName(i, hosted.playerCount, hosted.edition));
+        }
+        // The seats are shuffled afresh for each game.
+        std::sort(listed.begin(), listed.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(listed, expected);
+
+        host.play.CloseNetwork();
+        guest.play.CloseNetwork();
+        delete root->GetDescendants()[0];
+        delete guestRoot->GetDescendants()[0];
+    }
 }
 
 // A German host with a computer seat and a Russian guest: each lobby shows every name in the
