@@ -104,17 +104,28 @@ void MissRecord::Clear()
 Admission Admit(const std::vector<Holder>& holders, const MissRecord& misses, std::string_view key,
                 size_t places, uint64_t now)
 {
-    // The places each address holds now, the newcomer's counted (rule 2).
-    const auto held = [&](std::string_view address)
+    // The places each address holds now (rule 2), the hashes compared first: in a storm the host
+    // admits thousands of strangers a second, each against every place.
+    const std::hash<std::string_view> hash;
+    std::vector<size_t> hashes;
+    hashes.reserve(holders.size());
+    for (const Holder& holder : holders)
     {
-        const auto count = std::count_if(holders.begin(), holders.end(),
-                                         [&](const Holder& holder)
-                                         { return !holder.leaving && holder.key == address; });
-        return static_cast<size_t>(count);
+        hashes.push_back(hash(holder.key));
+    }
+    const size_t keyHash = hash(key);
+    const auto weight = [&](std::string_view address, size_t addressHash, size_t missed)
+    {
+        size_t count = missed + (addressHash == keyHash && address == key ? 1 : 0);
+        for (size_t i = 0; i < holders.size(); ++i)
+        {
+            count += !holders[i].leaving && hashes[i] == addressHash && holders[i].key == address
+                         ? 1
+                         : 0;
+        }
+        return count;
     };
-    const auto weight = [&](std::string_view address)
-    { return misses.Misses(address, now) + held(address) + (address == key ? 1 : 0); };
-    const size_t own = weight(key);
+    const size_t own = weight(key, keyHash, misses.Misses(key, now));
     if (own > MAX_PENDING_PER_ADDRESS)
     {
         return {Admission::TurnAway};
@@ -136,8 +147,9 @@ Admission Admit(const std::vector<Holder>& holders, const MissRecord& misses, st
         {
             continue;
         }
-        const Rank rank{holder.stalled, weight(holder.key), holder.heard};
-        const bool shielded = holder.young && misses.Misses(holder.key, now) == 0;
+        const size_t missed = misses.Misses(holder.key, now);
+        const Rank rank{holder.stalled, weight(holder.key, hashes[i], missed), holder.heard};
+        const bool shielded = holder.young && missed == 0;
         shieldLapses = shieldLapses || (shielded && rank.weight == own);
         const bool givesWay =
             holder.stalled || rank.weight > own || (rank.weight == own && !shielded);

@@ -107,8 +107,8 @@ private:
 // One that holds a place.
 struct Holder
 {
-    // Its address's SourceKey.
-    std::string key;
+    // Its address's SourceKey, kept by the caller for the call.
+    std::string_view key;
     // When it was last heard from (or came).
     uint64_t heard = 0;
     // Its words may still be on their way over a slow line (rule 6).

@@ -32,6 +32,8 @@ constexpr uint64_t LINK_TIMEOUT_MS = 20000;
 constexpr uint64_t HANDSHAKE_TIMEOUT_MS = 5000;
 constexpr uint64_t SHORT_HANDSHAKE_MS = 1000;
 constexpr uint64_t CONNECT_TIMEOUT_MS = 5000;
+// A host takes at most this many connections from the system's queue in one pass.
+constexpr size_t MAX_ACCEPTS_PER_PASS = 2 * MAX_PENDING_CONNECTIONS;
 // An answered connection is closed once its answer left, or after this; a closing peer gives what
 // it queued as long to go out, looking again after each pause.
 constexpr uint64_t LINGER_MS = 2000;
@@ -841,7 +843,10 @@ private:
         const uint64_t now = NowMs();
         const uint64_t firstTaken = m_lastKey + 1;
         Endpoint from;
-        for (;;)
+        // A storm's connections, turned away or pushing out one another, come back as fast as
+        // they go: so many a pass keep the host's frames to their pace, and a player's
+        // connection waits no longer than a few passes behind all the system's queue holds.
+        for (size_t taken = 0; taken < MAX_ACCEPTS_PER_PASS; ++taken)
         {
             std::vector<uint64_t> keys;
             std::vector<Holder> waiting;
