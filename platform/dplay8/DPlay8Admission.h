@@ -29,13 +29,17 @@
 //     turned away. A waiting joiner is told so, and tries again.
 //
 // What a hostile peer can make of it. Silence, a trickle of bytes or a request begun and left
-// earn a place only as long as a player's words take, once per address: then the address weighs
-// more than a player's and every player pushes its places out. Fresh addresses earn shields, so a
-// storm of new addresses can fill every place for the time of a shield each: a player waits at
-// most for a shield to lapse. Only an address's own places count against it, and no address can
-// open places from another's (a connection needs its own handshake). The record forgets the
-// address whose latest miss is oldest once it holds MAX_RECORDED_ADDRESSES: a storm from more
-// addresses than that within MISS_MEMORY_MS sees its addresses fresh again.
+// earn a place only as long as a player's words take, once per address and MISS_MEMORY_MS: then
+// the address weighs more than a player's and every player pushes its places out. Only an
+// address's own places count against it, and no address can open places from another's (a
+// connection needs its own handshake). What remains is what fresh addresses buy: each earns one
+// shield. A storm from more addresses than the host takes in while the player's words are young
+// holds the strangers' places for its first round (some 200 addresses a second); one timed to take
+// each lobby place the moment its holder's shield lapses, from an address without misses each
+// time, keeps a player out for as long as it has such addresses: some two a second for each free
+// place, 1,200 per place for MISS_MEMORY_MS. The record forgets the address whose latest miss is
+// oldest once it holds MAX_RECORDED_ADDRESSES: a storm from more addresses than that within
+// MISS_MEMORY_MS sees its addresses fresh again.
 #pragma once
 
 #include <cstddef>
@@ -70,10 +74,10 @@ constexpr uint64_t JOIN_FRAME_BYTES = 4 + 1 + 4 + 4 + 16 + 16;
 // line; as long again covers the line's and the player's own delays. Some 150 ms.
 constexpr uint64_t FIRST_WORDS_MS = 2 * (SlowestLineMs(0) + SlowestLineMs(JOIN_FRAME_BYTES));
 
-// An address's misses are remembered this long after its latest one, and so many addresses at
-// most. A storm must bring new addresses faster than its places end to keep them fresh: at 20
-// joins a second a minute takes 1,200 addresses, and no storm keeps more than this many fresh.
-constexpr uint64_t MISS_MEMORY_MS = 60000;
+// An address's misses are remembered this long after its latest one, ten minutes, and so many
+// addresses at most: a storm must bring a new address for every shield it would use in that time.
+// A player's own address has none: his connections speak at once and his joins are seated.
+constexpr uint64_t MISS_MEMORY_MS = 600000;
 constexpr size_t MAX_RECORDED_ADDRESSES = 4096;
 
 // The address the policy counts source (an address's numeric text) as: the /64 of an IPv6 address
