@@ -928,6 +928,31 @@ TEST_F(NetSquattedLobby, APeerWhoseRequestForASeatStopsGivesWayAndItsAddressCome
     EXPECT_TRUE(player.StillOpen());
 }
 
+// What fresh addresses still buy: a storm that takes the place the moment its holder's answer is
+// overdue, from an address without misses each time, keeps the player waiting; it can do so only
+// as long as it has such addresses.
+TEST_F(NetSquattedLobby, AStormTimedToEachLapseHoldsThePlaceOnlyWhileItHasAddressesWithoutMisses)
+{
+    std::vector<std::unique_ptr<WirePeer>> storm;
+    for (int address = 10; address < 13; ++address)
+    {
+        now += NetSession::ANSWER_MS;
+        storm.push_back(
+            std::make_unique<WirePeer>(port, all, ("127.0.0." + std::to_string(address)).c_str()));
+        ASSERT_TRUE(storm.back()->Join(instance)) << address;
+        WirePeer player(port, all, "127.0.0.3");
+        player.Send(JoinFrame(instance));
+        dplay8::Frame answer;
+        ASSERT_TRUE(player.Receive(answer));
+        EXPECT_EQ(answer.kind, dplay8::FRAME_REFUSED) << address;
+    }
+    now += NetSession::ANSWER_MS;
+    WirePeer again(port, all, "127.0.0.10");
+    EXPECT_FALSE(again.Join(instance)) << "an address with a miss takes no place from a player";
+    WirePeer player(port, all, "127.0.0.3");
+    EXPECT_TRUE(player.Join(instance));
+}
+
 // A player who joins while the lobby's one place is held by a peer whose answer may still be on
 // its way is told to wait, and his program tries again, for a while, before he hears of it.
 class NetWaitingJoiner : public NetSquattedLobby
