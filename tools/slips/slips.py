@@ -584,11 +584,12 @@ def write_table(path, settings, results, marks):
     rows = []
     for result in results:
         verdict = result["verdict"]
-        reason = equivalent(marks, settings["seed"], result) if verdict == "survived" else None
+        survived = verdict.startswith("survived")
+        reason = equivalent(marks, settings["seed"], result) if survived else None
         if reason:
             verdict = "equivalent: " + reason
         group = ("does not build" if verdict.startswith("does not build") else
-                 "equivalent" if reason else "survived" if verdict == "survived" else "caught")
+                 "equivalent" if reason else "survived" if survived else "caught")
         age = "new" if result.get("new") else "older"
         counts.setdefault(age, {}).setdefault(group, 0)
         counts[age][group] += 1
@@ -715,8 +716,9 @@ def main():
             f.write(json.dumps(slip) + "\n")
         results.append(slip)
         write_table(table, settings, results, marks)
-        print("%d %s:%d %s: %s (%.0f s)" % (slip["id"], slip["file"], slip["line"], slip["kind"],
-                                           slip["verdict"], slip["seconds"]), flush=True)
+        print("%d %s:%d %s: %s (%.0f s, %.0f s of it building)" % (
+            slip["id"], slip["file"], slip["line"], slip["kind"], slip["verdict"],
+            slip["seconds"], slip.get("build_seconds", 0)), flush=True)
     write_table(table, settings, results, marks)
     print("-- table: %s" % table)
 
@@ -743,25 +745,45 @@ def try_slip(scratch, src, slip, state, logs):
     with open(path, "w", encoding="utf-8", errors="surrogateescape") as f:
         f.write("\n".join(lines))
     try:
-        verdict = "survived"
         for build, reach, timeouts in state:
             programs = reach.get(slip["file"], [])
             if not programs:
-                return "survived (no test program links it)"
-            failure = build.build(programs)
-            if failure and failure[1]:
-                return "does not build -> redrawn"
-            if failure:
-                return "caught by the build: " + failure[0]
-            # The program named after the changed file's folder runs first: it catches most.
-            folder = slip["file"].split("/")[0].lower()
-            programs = sorted(programs, key=lambda p: (folder not in p, p))
-            caught = run_tests(build, programs, build.jobs, timeouts, logs)
-            if caught:
-                return caught + (" (sanitizers)" if build.sanitize else "")
-        return verdict
+                return "survived (no test program links it or runs what does)"
+            # The programs that hold the tests of the changed file's folder catch most slips: they
+            # are built and run first, and the others only when the slip survives them.
+            own = own_programs(reach, slip["file"], programs)
+            for group in (own, [p for p in programs if p not in own]):
+                if not group:
+                    continue
+                # The longest programs first, so that the short ones fill the cores beside them.
+                group = sorted(group, key=lambda p: -timeouts.get(p, 0))
+                started = time.monotonic()
+                failure = build.build(group)
+                slip["build_seconds"] = slip.get("build_seconds", 0) + time.monotonic() - started
+                if failure and failure[1]:
+                    return "does not build -> redrawn"
+                if failure:
+                    return "caught by the build: " + failure[0]
+                caught = run_tests(build, group, build.jobs, timeouts, logs)
+                if caught:
+                    return caught + (" (sanitizers)" if build.sanitize else "")
+        return "survived"
     finally:
         restore_planted(scratch)
+
+
+def own_programs(reach, path, programs):
+    """The programs that compile the tests of the file's folder (tests/ mirrors the source
+    folders), or of the nearest folder above it that has tests."""
+    folder = os.path.dirname(path).lower()
+    while folder:
+        prefix = "tests/" + folder + "/"
+        own = sorted({p for test, ps in reach.items() if test.lower().startswith(prefix)
+                      for p in ps if p in programs})
+        if own:
+            return own
+        folder = os.path.dirname(folder)
+    return []
 
 
 def restore_planted(scratch):
