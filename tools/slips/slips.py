@@ -39,6 +39,8 @@ marked by hand in an equivalents file, one a line:
 (seed#id, or file:line and the changed line as the table shows it), and counted apart.
 """
 import argparse
+import fcntl
+import hashlib
 import json
 import os
 import random
@@ -647,17 +649,27 @@ def main():
     equivalents = args.equivalents or os.path.join(repo, "tools/slips/equivalents.txt")
     print("-- seed %d, commit %s" % (seed, rev), flush=True)
 
+    if args.list:
+        # Drawn from a copy of its own, so that a run going on in the scratch copy is left alone.
+        with tempfile.TemporaryDirectory() as tree:
+            unpack(repo, rev, tree)
+            drawn = draws(tree, seed, args.only)
+            for _ in range(args.count):
+                slip = next(drawn)
+                print("%d %s:%d %s\n  - %s\n  + %s" % (slip["id"], slip["file"], slip["line"],
+                                                      slip["kind"], slip["before"].strip(),
+                                                      slip["after"].strip()))
+        return
+
     os.makedirs(src, exist_ok=True)
+    # One run at a time in a scratch copy: each plants its slips in the same files.
+    lock = open(os.path.join(scratch, "lock"), "w")
+    try:
+        fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except BlockingIOError:
+        sys.exit("another run is using %s" % scratch)
     restore_planted(scratch)
     unpack(repo, rev, src)
-    if args.list:
-        drawn = draws(src, seed, args.only)
-        for _ in range(args.count):
-            slip = next(drawn)
-            print("%d %s:%d %s\n  - %s\n  + %s" % (slip["id"], slip["file"], slip["line"],
-                                                  slip["kind"], slip["before"].strip(),
-                                                  slip["after"].strip()))
-        return
 
     new_files = set()
     if args.new_since:
@@ -691,7 +703,7 @@ def main():
         if failure:
             sys.exit("the scratch build fails without a slip:\n" + failure[2])
         programs = build.programs(args.e2e)
-        seconds = cached(os.path.join(build.dir, "slips-baseline-%s.json" % rev),
+        seconds = cached(os.path.join(build.dir, "slips-baseline-%s.json" % code_key(repo, rev)),
                          lambda: baseline(build, programs, args.jobs, logs))
         # A hang counts as caught; a program gets five times its whole run, a minute at least.
         timeouts = {p: max(60.0, 5 * s) for p, s in seconds.items()}
@@ -721,6 +733,15 @@ def main():
             slip["seconds"], slip.get("build_seconds", 0)), flush=True)
     write_table(table, settings, results, marks)
     print("-- table: %s" % table)
+
+
+def code_key(repo, rev):
+    """A name for the commit's code: the same for commits that differ only in this tool or in
+    text, so that the test programs' first run on them is not repeated."""
+    listing = run(["git", "-C", repo, "ls-tree", "-r", rev], stdout=subprocess.PIPE).stdout
+    kept = [line for line in listing.split("\n")
+            if not line.endswith(".md") and "\ttools/slips/" not in line]
+    return hashlib.sha1("\n".join(kept).encode()).hexdigest()[:12]
 
 
 def cached(path, compute):
