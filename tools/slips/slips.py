@@ -500,11 +500,16 @@ class Build:
 
 
 def first_failure(log):
-    failed = re.search(r"^\[  FAILED  \] (\S+\.\S+)", log, re.M)
+    # A case of a parameterised test is followed by ", where GetParam() = ...".
+    failed = re.search(r"^\[  FAILED  \] ([^\s,]+\.[^\s,]+)", log, re.M)
     if failed:
         return failed.group(1)
+    return last_started(log) + " (crashed)"
+
+
+def last_started(log):
     started = re.findall(r"^\[ RUN      \] (\S+)", log, re.M)
-    return started[-1] + " (crashed)" if started else "start-up (crashed)"
+    return started[-1] if started else "start-up"
 
 
 def run_tests(build, programs, jobs, timeouts, logs):
@@ -528,7 +533,8 @@ def run_tests(build, programs, jobs, timeouts, logs):
             name = os.path.basename(program)
             if process.poll() is None:
                 if time.monotonic() - started > timeouts.get(program, 600):
-                    verdict = "timeout in %s" % name
+                    with open(log, errors="replace") as f:
+                        verdict = "timeout in %s %s" % (name, last_started(f.read()))
                 continue
             del running[process]
             if process.returncode != 0:
