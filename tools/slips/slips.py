@@ -57,6 +57,8 @@ ROOTS = ("Core/", "Plugins/", "platform/", "game/")
 SUFFIXES = (".cpp", ".c", ".h")
 # Test doubles kept beside the services they stand in for: they never run in play.
 DOUBLES = {"platform/d3d8/D3D8Recording.cpp", "platform/d3d8/D3D8Recording.h"}
+# A slip's build recompiles one file, or every file that includes a changed header.
+BUILD_SECONDS = 1800
 
 # ----------------------------------------------------------------------------------------------
 # Reading the code: comments and string contents blanked, so that every pattern below sees code
@@ -451,17 +453,32 @@ class Build:
         run(["cmake", "-S", self.src, "-B", self.dir, "-G", "Ninja"] + flags, env=self.env,
             stdout=subprocess.DEVNULL)
 
-    def build(self, targets):
-        """None when built, else (what failed, whether it was code that failed to compile or link)."""
-        result = subprocess.run(["ninja", "-C", self.dir, "-j", str(self.jobs)] + targets,
-                                env=self.env, text=True, stdout=subprocess.PIPE,
-                                stderr=subprocess.STDOUT)
-        if result.returncode == 0:
+    def build(self, targets, timeout=None):
+        """None when built, else (what failed, whether it was code that failed to compile or
+        link, the build's output)."""
+        process = subprocess.Popen(["ninja", "-C", self.dir, "-j", str(self.jobs)] + targets,
+                                   env=self.env, text=True, stdout=subprocess.PIPE,
+                                   stderr=subprocess.STDOUT, start_new_session=True)
+        try:
+            output = process.communicate(timeout=timeout)[0]
+        except subprocess.TimeoutExpired:
+            # The data build runs the game's own code (the tutorial's prepared games): a slip
+            # can make it loop.
+            # Ninja runs each command in a process group of its own and stops them all when it
+            # is told to stop.
+            process.terminate()
+            try:
+                output = process.communicate(timeout=30)[0]
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                output = process.communicate()[0]
+            return "timeout after %d s" % timeout, False, output
+        if process.returncode == 0:
             return None
-        failed = re.findall(r"^FAILED: (.*)$", result.stdout, re.M)
-        what = failed[0] if failed else result.stdout.strip().split("\n")[-1]
+        failed = re.findall(r"^FAILED: (.*)$", output, re.M)
+        what = failed[0] if failed else output.strip().split("\n")[-1]
         code = not failed or bool(re.search(r"\.o$|\.so$|\.gch$|bin/[\w/]+$", what.split()[0]))
-        return what, code, result.stdout
+        return what, code, output
 
     def programs(self, e2e):
         """The test programs, as ninja names them."""
@@ -785,7 +802,7 @@ def try_slip(scratch, src, slip, state, logs):
                 # The longest programs first, so that the short ones fill the cores beside them.
                 group = sorted(group, key=lambda p: -timeouts.get(p, 0))
                 started = time.monotonic()
-                failure = build.build(group)
+                failure = build.build(group, BUILD_SECONDS)
                 slip["build_seconds"] = slip.get("build_seconds", 0) + time.monotonic() - started
                 if failure and failure[1]:
                     return "does not build -> redrawn"
