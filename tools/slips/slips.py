@@ -745,6 +745,7 @@ def main():
         slip["new"] = slip["file"] in new_files
         slip["verdict"] = try_slip(scratch, src, slip, state, logs)
         slip["seconds"] = round(time.monotonic() - started, 1)
+        slip["build_seconds"] = round(slip.get("build_seconds", 0), 1)
         if not slip["verdict"].startswith("does not build"):
             built += 1
         with open(results_path, "a") as f:
