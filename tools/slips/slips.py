@@ -30,8 +30,9 @@ build beside the first.
 
 The draws come from the seed alone, so a run can be repeated: every result is appended to
 SCRATCH/runs/<run>/results.jsonl as it comes, and the same command resumes an interrupted run. The
-table (slips.md beside it) is written after every slip. Survivors that no test could catch are
-marked by hand in an equivalents file, one a line:
+table (slips.md beside it) is written after every slip, and each slip's test logs are kept in
+logs/<id>. Survivors that no test could catch are marked by hand in an equivalents file, one a
+line:
 
     7#12 | the count is read again before it is used
     Core/PConfig.cpp:120 | if (!(count > 0)) | the caller checked it already
@@ -743,7 +744,10 @@ def main():
             continue
         started = time.monotonic()
         slip["new"] = slip["file"] in new_files
-        slip["verdict"] = try_slip(scratch, src, slip, state, logs)
+        # Each slip's test logs are kept, to look at what caught it.
+        slip_logs = os.path.join(logs, str(slip["id"]))
+        os.makedirs(slip_logs, exist_ok=True)
+        slip["verdict"] = try_slip(scratch, src, slip, state, slip_logs)
         slip["seconds"] = round(time.monotonic() - started, 1)
         slip["build_seconds"] = round(slip.get("build_seconds", 0), 1)
         if not slip["verdict"].startswith("does not build"):
