@@ -699,8 +699,10 @@ def main():
     if args.new_since:
         new_files = set(run(["git", "-C", repo, "diff", "--name-only", args.new_since, rev],
                             stdout=subprocess.PIPE).stdout.split())
-    settings = {"seed": seed, "rev": rev, "only": args.only, "new_since": args.new_since,
-                "e2e": args.e2e, "sanitize": args.sanitize}
+    # What the draws and verdicts depend on: a run resumes only under the same. The commit counts
+    # by its code, so that a run goes on after a merge that changed only text or this tool.
+    settings = {"seed": seed, "code": code_key(repo, rev), "only": args.only, "e2e": args.e2e,
+                "sanitize": args.sanitize}
     run_dir = os.path.join(scratch, "runs", "seed-%d%s" % (seed, "-" + re.sub(r"\W", "_", args.only)
                                                            if args.only else ""))
     logs = os.path.join(run_dir, "logs")
@@ -714,6 +716,8 @@ def main():
             if json.load(f) != settings:
                 sys.exit("%s holds a run with other settings; remove it or use them" % run_dir)
         print("-- resuming after %d draws" % len(results), flush=True)
+    for result in results:
+        result["new"] = result["file"] in new_files
     with open(os.path.join(run_dir, "settings.json"), "w") as f:
         json.dump(settings, f)
 
@@ -727,13 +731,14 @@ def main():
         if failure:
             sys.exit("the scratch build fails without a slip:\n" + failure[2])
         programs = build.programs(args.e2e)
-        seconds = cached(os.path.join(build.dir, "slips-baseline-%s.json" % code_key(repo, rev)),
+        seconds = cached(os.path.join(build.dir, "slips-baseline-%s.json" % settings["code"]),
                          lambda: baseline(build, programs, args.jobs, logs))
         # A hang counts as caught; a program gets five times its whole run, a minute at least.
         timeouts = {p: max(60.0, 5 * s) for p, s in seconds.items()}
         state.append((build, build.reach(programs), timeouts))
 
     table = os.path.join(run_dir, "slips.md")
+    heading = dict(settings, rev=rev, new_since=args.new_since)
     marks = read_equivalents(equivalents)
     done = {r["id"] for r in results}
     built = sum(1 for r in results if not r["verdict"].startswith("does not build"))
@@ -755,11 +760,11 @@ def main():
         with open(results_path, "a") as f:
             f.write(json.dumps(slip) + "\n")
         results.append(slip)
-        write_table(table, settings, results, marks)
+        write_table(table, heading, results, marks)
         print("%d %s:%d %s: %s (%.0f s, %.0f s of it building)" % (
             slip["id"], slip["file"], slip["line"], slip["kind"], slip["verdict"],
             slip["seconds"], slip.get("build_seconds", 0)), flush=True)
-    write_table(table, settings, results, marks)
+    write_table(table, heading, results, marks)
     print("-- table: %s" % table)
 
 
