@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Core/PButton.h"
 #include "Core/PException.h"
@@ -84,6 +87,34 @@ TEST_F(PanelConsoleTest, TheTabSwitchesAndTheCloseButtonRemovesThePanel)
     EXPECT_EQ(panel->ActionPerformed(&close), 1);
     EXPECT_EQ(Panel(), nullptr);
 }
+TEST_F(PanelConsoleTest, ThePanelDrawsItsPicturesTexelForTexelWhereItsScriptPutsThem)
+{
+    AddLog(0, 40);
+    PanelConsole* const panel = Open();
+    rs->sprites.clear();
+    panel->Render();
+    // Each sprite as "picture left top right bottom flags u0 v0 u1 v1": at the board's own size
+    // a picture is copied, neither filtered nor inset.
+    std::vector<std::string> drawn;
+    for (const RecordedSprite& s : rs->sprites)
+    {
+        char line[200];
+        std::snprintf(line, sizeof(line), "%s %ld %ld %ld %ld %u %g %g %g %g",
+                      s.texture->GetName().Str().c_str(), static_cast<long>(s.dst.left),
+                      static_cast<long>(s.dst.top), static_cast<long>(s.dst.right),
+                      static_cast<long>(s.dst.bottom), s.flags, s.uMin, s.vMin, s.uMax, s.vMax);
+        drawn.push_back(line);
+    }
+    const std::vector<std::string> expected = {
+        "scroll_log/tlo_scroll.png 0 307 604 768 0 0 0 1 1",
+        "scroll_log/p_log_00.png 464 313 554 341 0 0 0 1 1",
+        "scroll_log/scroll_d_gora00.png 567 312 595 340 0 0 0 1 1",
+        "scroll_log/scroll_d_dol00.png 567 729 595 757 0 0 0 1 1",
+        "scroll_log/scroll_d_suwak.png 567 708 595 736 0 0 0 1 1",
+    };
+    EXPECT_EQ(drawn, expected);
+}
+
 TEST_F(PanelConsoleTest, AScriptWithoutAControlTheConsoleNeedsStopsItsOpening)
 {
     archive->Put("lua/PanelConsole.lua",
