@@ -236,6 +236,33 @@ TEST_F(ItemCellTest, ThePurchaseMenuOffersAChoiceOnlyOnTheBuildersLocalTurn)
     EXPECT_FALSE(Highlighted(0));
 }
 
+// A purchase tile writes its name and then its points and cost, each in the font the
+// configuration gives it: the values do not take the name's font.
+TEST_F(ItemCellTest, APurchaseTileWritesEachOfItsTextsInItsOwnFont)
+{
+    PConfig& config = *PCore::GetInstance().GetConfig();
+    config.AddOpt("BuildingText.font.name", "NameFace", 1);
+    config.AddOpt("BuildingText.font.size", "14", 1);
+    config.AddOpt("BuildingValues.font.name", "ValueFace", 1);
+    config.AddOpt("BuildingValues.font.size", "11", 1);
+    UseKeyLanguage({ItemCell::BuildingKey(SmallIndigoPlant)});
+    t.SetTurn(0, RoleBuilder);
+    t.game->SetStandardLayout();
+    Grid(IK_PURCHASE, 4, 6, PVector2(150, 88), 0);
+    ASSERT_EQ(Cell(0).MenuBuildingType(), SmallIndigoPlant);
+    Texts();
+    grid->GetDescendants()[0]->Render();
+    Lines drawn;
+    for (const RecordedText& text : rs->texts)
+    {
+        drawn.push_back(text.text + " " + std::to_string(text.x) + " " + std::to_string(text.y) +
+                        " " + text.face + " " + std::to_string(text.height) + " " +
+                        std::to_string(text.flags));
+    }
+    EXPECT_EQ(drawn, (Lines{"T:SmallIndigoPlant 103 267 NameFace 14 0", "1 116 219 ValueFace 11 0",
+                            "1 136 219 ValueFace 11 0"}));
+}
+
 TEST_F(ItemCellTest, PurchaseCellsBeyondTheirTableDrawNothingAndKeepTheControlsTip)
 {
     Grid(IK_PURCHASE, 4, 6, PVector2(120, 80), 0);
