@@ -69,6 +69,25 @@ TEST(PMeshObj, StartsEmpty)
     EXPECT_STREQ("", mesh.GetMaterial());
 }
 
+// A frame's box is that of the positions it holds now: computed again after they moved, it
+// keeps nothing of where they were.
+TEST(PMeshObjFrame, TheBoxFollowsThePositionsEachTimeItIsComputed)
+{
+    PMeshObjFrame frame;
+    frame.CalcBoundingBox();
+    EXPECT_NE(0u, frame.box.IsNull()) << "no positions";
+    frame.positions.Add(new PVector3(-4, 0, 0));
+    frame.positions.Add(new PVector3(0, 5, 6));
+    frame.CalcBoundingBox();
+    ExpectNear(PVector3(-4, 0, 0), frame.box.GetMin());
+    ExpectNear(PVector3(0, 5, 6), frame.box.GetMax());
+    *frame.positions[0] = PVector3(1, 1, 1);
+    *frame.positions[1] = PVector3(2, 3, 2);
+    frame.CalcBoundingBox();
+    ExpectNear(PVector3(1, 1, 1), frame.box.GetMin());
+    ExpectNear(PVector3(2, 3, 2), frame.box.GetMax());
+}
+
 TEST(PMeshObj, BlendPicksTwoFramesAndTheWeight)
 {
     const float notANumber = std::nanf("");
