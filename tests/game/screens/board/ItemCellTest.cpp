@@ -143,6 +143,28 @@ TEST_F(ItemCellTest, AnOnlyShippableGoodIsSelectedForTheCaptain)
     EXPECT_TRUE(Highlighted(GoodCoffee));
 }
 
+// The craftsman's goods light and take a press only where an extra good may be taken: the
+// goods he holds are no choice of this phase.
+TEST_F(ItemCellTest, TheCraftsmansGoodsLightOnlyWhereAnExtraGoodMayBeTaken)
+{
+    t.ClearSeat(0);
+    t.GivePlantation(0, PlantationCorn, true);
+    t.SetTurn(0, RoleCraftsman);
+    t.game->extraGoodsTaken = 0;
+    t.game->guesthouseRound = 0;
+    t.Seat(0)->goods[GoodSugar] = 2;
+    Grid(IK_GOODS, 5, 1, PVector2(32, 34), 0);
+    grid->UpdateState();
+    // Each good as enabled (E) and highlighted (H), in the grid's order.
+    std::string cells;
+    for (int good = 0; good < GOOD_COUNT; ++good)
+    {
+        cells += std::string(Enabled(good) ? "E" : "-") + (Highlighted(good) ? "H" : "-") + " ";
+    }
+    EXPECT_EQ(cells, "EH -- -- -- -- ");
+    EXPECT_EQ(grid->GetSelectedIndex(), PMatrixCtrl::NO_INDEX);
+}
+
 TEST_F(ItemCellTest, ShipAndTradingCellsLightOnlyForASelectedGoodTheRulesAccept)
 {
     t.ClearSeat(0);
