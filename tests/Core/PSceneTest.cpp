@@ -213,6 +213,8 @@ TEST_F(PSceneTest, SkyBoxDrawsOnlyInTexturedStyleBeforeTheItems)
     Scene().RenderAll(PRM_TEXTURED);
     EXPECT_EQ(6u, rs->imDraws.size());
     EXPECT_EQ(12u, PSceneMgr::mFaceCounter);
+    Scene().RenderAll(PRM_TEXTURED);
+    EXPECT_EQ(12u, PSceneMgr::mFaceCounter) << "the faces of the last frame alone";
 }
 
 TEST_F(PSceneTest, DestroyKeepsSkyBoxFogAndAmbient)
