@@ -876,6 +876,25 @@ TEST(GameRecord, StatesThatPlayCannotReachAreRefusedWhole)
              FromSupply(g, good, g.GetPlayer(0)->smallWharfBarrels[good]) = 1;
          },
          "a small wharf used outside the captain phase or without one"},
+        {"a small wharf closed in the captain phase by a seat without one", captain.get(),
+         [good](Game& g)
+         {
+             Player* const seat = g.GetPlayer(g.actingPlayer);
+             seat->smallWharfState = 2;
+             FromSupply(g, good, seat->smallWharfBarrels[good]) = 1;
+         },
+         "a small wharf used outside the captain phase or without one"},
+        {"a small wharf of its own closed after the captain phase", captain.get(),
+         [good](Game& g)
+         {
+             Player* const seat = g.GetPlayer(g.actingPlayer);
+             gametest::Give(seat, SmallWharf, 0);
+             --g.buildingSupply[SmallWharf];
+             seat->smallWharfState = 2;
+             FromSupply(g, good, seat->smallWharfBarrels[good]) = 1;
+             g.phase = RoleTrader;
+         },
+         "a small wharf used outside the captain phase or without one"},
         {"a small wharf loading for a seat not on turn", captain.get(),
          [](Game& g)
          {
