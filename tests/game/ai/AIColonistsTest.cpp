@@ -115,7 +115,8 @@ TEST(AIColonistsTest, PlacementAverageCountsNewBuildingSeatsAndTownColonists)
 }
 
 // Seat 0 in the builder phase with a Guesthouse of the given guests and empty places rated
-// 0.4 (corn), 0.2 (indigo) and -0.2 (sugar); a guest seat rates 0.1.
+// 0.4 (corn), 0.2 (indigo) and -0.2 (sugar); the first guest seat rates 0.1, the second below
+// every place, so that only the first can be the measure a guest is moved by.
 Player* GuestTurn(AITestGame& t, ScriptedAI& ai, int32_t guests)
 {
     t.SetTurn(0, RoleBuilder);
@@ -126,7 +127,7 @@ Player* GuestTurn(AITestGame& t, ScriptedAI& ai, int32_t guests)
     t.GivePlantation(0, PlantationSugar);
     ai.plantationSlot = {
         {{PlantationCorn, 0}, 0.4f}, {{PlantationIndigo, 0}, 0.2f}, {{PlantationSugar, 0}, -0.2f}};
-    ai.buildingSlot = {{{Guesthouse, 0}, 0.1f}, {{Guesthouse, 1}, 0.1f}};
+    ai.buildingSlot = {{{Guesthouse, 0}, 0.1f}, {{Guesthouse, 1}, -0.3f}};
     return t.Seat(0);
 }
 
