@@ -418,11 +418,13 @@ HRESULT NetSession::AdmitJoin(const DPNMSG_INDICATE_CONNECT& message)
     const std::string key = dplay8::SourceKey(HostOf(message.pAddressPlayer));
     const dplay8::Admission admission =
         ChooseRoom(m_unseated, m_joinMisses, key, m_playerLimit - seated, Now());
-    if (admission.verdict == dplay8::Admission::TurnAway ||
-        admission.verdict == dplay8::Admission::Wait)
+    if (admission.verdict == dplay8::Admission::Wait)
     {
-        return admission.verdict == dplay8::Admission::Wait ? DPNERR_SESSIONFULL
-                                                            : DPNERR_HOSTREJECTEDCONNECTION;
+        return DPNERR_SESSIONFULL;
+    }
+    if (admission.verdict == dplay8::Admission::TurnAway)
+    {
+        return DPNERR_HOSTREJECTEDCONNECTION;
     }
     if (admission.verdict == dplay8::Admission::Replace)
     {

@@ -127,7 +127,7 @@ public:
     // gives way first. Some 270 ms.
     static constexpr uint64_t REST_MS = 2 * dplay8::SlowestLineMs(SEATS_BYTES);
     // A joiner told that no place could be made yet tries again after a pause of at most this (at
-    // least half of it, drawn at random), as long as this much time has passed since the player
+    // least half of it, drawn at random), until this much time has passed since the player
     // pressed Join.
     static constexpr uint64_t JOIN_RETRY_PAUSE_MS = 80;
     static constexpr uint64_t JOIN_RETRY_MS = 5000;
