@@ -1010,6 +1010,16 @@ TEST_F(NetWaitingJoiner, HearsItFailedOnceItHasTriedForItsWhile)
     EXPECT_TRUE(squatter->StillOpen());
 }
 
+TEST_F(NetWaitingJoiner, HearsItFailedWhenItsNextTryCannotStart)
+{
+    ASSERT_TRUE(StartJoin());
+    // A new search forgets the host it was trying, and finds none where nothing listens.
+    ASSERT_EQ(client.session.EnumHosts("127.0.0.1:1"), 1);
+    clientNow += NetSession::JOIN_RETRY_PAUSE_MS;
+    ASSERT_TRUE(PumpUntil(both, [&] { return client.play.status.connectFailed != 0; }));
+    EXPECT_EQ(client.session.IsActive(), 0);
+}
+
 // One burst of a flood: the query sent to the host's answering port count times.
 void FloodOnce(dplay8::DatagramSocket& flooder, const dplay8::Endpoint& hostAt, int count)
 {
