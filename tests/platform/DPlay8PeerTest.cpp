@@ -1105,6 +1105,28 @@ TEST_F(DPlay8Host, AnAddressWhoseStrangersEndUnusedIsTurnedAwayUntilTheyAreForgo
     EXPECT_EQ(later.CountHeld(), 1) << "its misses are forgotten";
 }
 
+// A storm whose connections are all turned away comes back as fast as they go: one pass of the
+// host takes at most twice its places from the system's queue, and the next pass the rest.
+TEST_F(DPlay8Host, APassTakesAtMostTwiceItsPlacesFromTheSystemsQueue)
+{
+    const uint16_t port = Port();
+    Strangers unused;
+    unused.Open(pool, port, "127.0.0.2", static_cast<int>(dplay8::MAX_PENDING_PER_ADDRESS));
+    now += 10000;
+    WorkAt(now);
+    ASSERT_EQ(unused.CountHeld(), 0);
+
+    constexpr int QUEUED = 80;
+    Strangers storm;
+    storm.OpenUnheard(port, "127.0.0.2", QUEUED);
+    ASSERT_EQ(storm.CountOpen(), QUEUED);
+    WorkAt(now);
+    EXPECT_EQ(storm.CountHeld(), QUEUED - 2 * static_cast<int>(dplay8::MAX_PENDING_CONNECTIONS))
+        << "those still waiting in the system's queue";
+    WorkAt(now);
+    EXPECT_EQ(storm.CountHeld(), 0);
+}
+
 TEST_F(DPlay8Host, NearTheLimitStrangersHaveOnlyASecondToSpeak)
 {
     const uint16_t port = Port();
