@@ -104,28 +104,15 @@ void MissRecord::Clear()
 Admission Admit(const std::vector<Holder>& holders, const MissRecord& misses, std::string_view key,
                 size_t places, uint64_t now)
 {
-    // The places each address holds now (rule 2), the hashes compared first: in a storm the host
-    // admits thousands of strangers a second, each against every place.
-    const std::hash<std::string_view> hash;
-    std::vector<size_t> hashes;
-    hashes.reserve(holders.size());
-    for (const Holder& holder : holders)
+    // An address's weight (rule 2): its misses, the places it holds now and the newcomer.
+    const auto weight = [&](std::string_view address, size_t missed)
     {
-        hashes.push_back(hash(holder.key));
-    }
-    const size_t keyHash = hash(key);
-    const auto weight = [&](std::string_view address, size_t addressHash, size_t missed)
-    {
-        size_t count = missed + (addressHash == keyHash && address == key ? 1 : 0);
-        for (size_t i = 0; i < holders.size(); ++i)
-        {
-            count += !holders[i].leaving && hashes[i] == addressHash && holders[i].key == address
-                         ? 1
-                         : 0;
-        }
-        return count;
+        const auto held = std::count_if(holders.begin(), holders.end(),
+                                        [&](const Holder& holder)
+                                        { return !holder.leaving && holder.key == address; });
+        return missed + static_cast<size_t>(held) + (address == key ? 1 : 0);
     };
-    const size_t own = weight(key, keyHash, misses.Misses(key, now));
+    const size_t own = weight(key, misses.Misses(key, now));
     if (own > MAX_PENDING_PER_ADDRESS)
     {
         return {Admission::TurnAway};
@@ -148,7 +135,7 @@ Admission Admit(const std::vector<Holder>& holders, const MissRecord& misses, st
             continue;
         }
         const size_t missed = misses.Misses(holder.key, now);
-        const Rank rank{holder.stalled, weight(holder.key, hashes[i], missed), holder.heard};
+        const Rank rank{holder.stalled, weight(holder.key, missed), holder.heard};
         const bool shielded = holder.young && missed == 0;
         shieldLapses = shieldLapses || (shielded && rank.weight == own);
         const bool givesWay =
