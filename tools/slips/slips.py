@@ -4,6 +4,7 @@ play, each planted in a scratch copy of the tree, built, and put to the test pro
 
     tools/slips/slips.py --seed 7 --count 200 [--jobs 4] [--only Core/] [--new-since COMMIT]
     tools/slips/slips.py --seed 7 --count 20 --list
+    tools/slips/slips.py --seed 7 --count 200 --part 2/3    (one of three runs side by side)
 
 The lines drawn from are those of Core/, Plugins/, platform/ and game/ (not the tests, tools,
 benchmarks or fuzz targets), each line as likely as any other; comments, blank lines, preprocessor
@@ -30,6 +31,10 @@ build beside the first.
 
 The draws come from the seed alone, so a run can be repeated: every result is appended to
 SCRATCH/runs/<run>/results.jsonl as it comes, and the same command resumes an interrupted run. The
+draws can be shared among runs side by side: with --part K/N a run takes the draws whose number
+is K modulo N (and its share of --count) in a scratch copy of its own, SCRATCH/part-K, and writes
+to the same results; the N parts together are the draws of one run, save for those that did not
+build, which each part replaces from its own draws. The
 table (slips.md beside it) is written after every slip, and each slip's test logs are kept in
 logs/<id>. Survivors that no test could catch are marked by hand in an equivalents file, one a
 line:
@@ -662,14 +667,22 @@ def main():
     parser.add_argument("--sanitize", action="store_true",
                         help="run the survivors again in a sanitizer build")
     parser.add_argument("--e2e", action="store_true", help="also run the end-to-end tests")
+    parser.add_argument("--part", default="1/1",
+                        help="K/N: take the draws whose number is K modulo N, beside N-1 others")
     args = parser.parse_args()
+    part = re.fullmatch(r"(\d+)/(\d+)", args.part)
+    if not part or not 1 <= int(part.group(1)) <= int(part.group(2)):
+        sys.exit("--part takes K/N, with K from 1 to N")
+    part, parts = int(part.group(1)), int(part.group(2))
 
     repo = run(["git", "rev-parse", "--show-toplevel"], stdout=subprocess.PIPE,
                cwd=os.path.dirname(os.path.abspath(__file__))).stdout.strip()
     rev = run(["git", "-C", repo, "rev-parse", "--short", args.rev], stdout=subprocess.PIPE).stdout.strip()
     seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1, 100000)
     scratch = os.path.abspath(args.scratch or os.path.join(repo, "build-slips"))
-    src = os.path.join(scratch, "src")
+    # Each part plants its slips in a tree of its own.
+    tree = scratch if parts == 1 else os.path.join(scratch, "part-%d" % part)
+    src = os.path.join(tree, "src")
     equivalents = args.equivalents or os.path.join(repo, "tools/slips/equivalents.txt")
     print("-- seed %d, commit %s" % (seed, rev), flush=True)
 
@@ -687,12 +700,12 @@ def main():
 
     os.makedirs(src, exist_ok=True)
     # One run at a time in a scratch copy: each plants its slips in the same files.
-    lock = open(os.path.join(scratch, "lock"), "w")
+    lock = open(os.path.join(tree, "lock"), "w")
     try:
         fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
     except BlockingIOError:
-        sys.exit("another run is using %s" % scratch)
-    restore_planted(scratch)
+        sys.exit("another run is using %s" % tree)
+    restore_planted(tree)
     unpack(repo, rev, src)
 
     new_files = set()
@@ -708,18 +721,18 @@ def main():
     logs = os.path.join(run_dir, "logs")
     os.makedirs(logs, exist_ok=True)
     results_path = os.path.join(run_dir, "results.jsonl")
-    results = []
-    if os.path.exists(results_path):
-        with open(results_path) as f:
-            results = [json.loads(line) for line in f if line.strip()]
-        with open(os.path.join(run_dir, "settings.json")) as f:
-            if json.load(f) != settings:
-                sys.exit("%s holds a run with other settings; remove it or use them" % run_dir)
+    settings_path = os.path.join(run_dir, "settings.json")
+    with locked(settings_path + ".lock"):
+        if os.path.exists(settings_path):
+            with open(settings_path) as f:
+                if json.load(f) != settings:
+                    sys.exit("%s holds a run with other settings; remove it or use them" % run_dir)
+        else:
+            with open(settings_path, "w") as f:
+                json.dump(settings, f)
+    results = read_results(results_path, new_files)
+    if results:
         print("-- resuming after %d draws" % len(results), flush=True)
-    for result in results:
-        result["new"] = result["file"] in new_files
-    with open(os.path.join(run_dir, "settings.json"), "w") as f:
-        json.dump(settings, f)
 
     normal = Build(src, "build", args.jobs, False)
     builds = [normal] + ([Build(src, "build-asan", args.jobs, True, normal)] if args.sanitize else [])
@@ -731,7 +744,9 @@ def main():
         if failure:
             sys.exit("the scratch build fails without a slip:\n" + failure[2])
         programs = build.programs(args.e2e)
-        seconds = cached(os.path.join(build.dir, "slips-baseline-%s.json" % settings["code"]),
+        # Shared by the parts: the first measures, the others wait for it.
+        seconds = cached(os.path.join(scratch, "baseline-%s-%s.json" % (
+            os.path.basename(build.dir), settings["code"])),
                          lambda: baseline(build, programs, args.jobs, logs))
         # A hang counts as caught; a program gets five times its whole run, a minute at least.
         timeouts = {p: max(60.0, 5 * s) for p, s in seconds.items()}
@@ -740,32 +755,65 @@ def main():
     table = os.path.join(run_dir, "slips.md")
     heading = dict(settings, rev=rev, new_since=args.new_since)
     marks = read_equivalents(equivalents)
+
+    def mine(slip):
+        return (slip["id"] - part) % parts == 0
+
+    share = args.count // parts + (1 if part <= args.count % parts else 0)
     done = {r["id"] for r in results}
-    built = sum(1 for r in results if not r["verdict"].startswith("does not build"))
+    built = sum(1 for r in results
+                if mine(r) and not r["verdict"].startswith("does not build"))
     for slip in draws(src, seed, args.only):
-        if built >= args.count:
+        if built >= share:
             break
-        if slip["id"] in done:
+        if slip["id"] in done or not mine(slip):
             continue
         started = time.monotonic()
         slip["new"] = slip["file"] in new_files
         # Each slip's test logs are kept, to look at what caught it.
         slip_logs = os.path.join(logs, str(slip["id"]))
         os.makedirs(slip_logs, exist_ok=True)
-        slip["verdict"] = try_slip(scratch, src, slip, state, slip_logs)
+        slip["verdict"] = try_slip(tree, src, slip, state, slip_logs)
         slip["seconds"] = round(time.monotonic() - started, 1)
         slip["build_seconds"] = round(slip.get("build_seconds", 0), 1)
         if not slip["verdict"].startswith("does not build"):
             built += 1
-        with open(results_path, "a") as f:
-            f.write(json.dumps(slip) + "\n")
-        results.append(slip)
-        write_table(table, heading, results, marks)
+        with locked(results_path + ".lock"):
+            with open(results_path, "a") as f:
+                f.write(json.dumps(slip) + "\n")
+            results = read_results(results_path, new_files)
+            write_table(table, heading, results, marks)
         print("%d %s:%d %s: %s (%.0f s, %.0f s of it building)" % (
             slip["id"], slip["file"], slip["line"], slip["kind"], slip["verdict"],
             slip["seconds"], slip.get("build_seconds", 0)), flush=True)
-    write_table(table, heading, results, marks)
+    with locked(results_path + ".lock"):
+        write_table(table, heading, read_results(results_path, new_files), marks)
     print("-- table: %s" % table)
+
+
+class locked:
+    """A lock on a file beside what the parts of a run share."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def __enter__(self):
+        self.file = open(self.path, "w")
+        fcntl.flock(self.file, fcntl.LOCK_EX)
+
+    def __exit__(self, *_):
+        self.file.close()
+
+
+def read_results(path, new_files):
+    """Every part's results, in the order of their draws."""
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        results = [json.loads(line) for line in f if line.strip()]
+    for result in results:
+        result["new"] = result["file"] in new_files
+    return sorted(results, key=lambda r: r["id"])
 
 
 def code_key(repo, rev):
@@ -778,13 +826,14 @@ def code_key(repo, rev):
 
 
 def cached(path, compute):
-    if os.path.exists(path):
-        with open(path) as f:
-            return json.load(f)
-    value = compute()
-    with open(path, "w") as f:
-        json.dump(value, f)
-    return value
+    with locked(path + ".lock"):
+        if os.path.exists(path):
+            with open(path) as f:
+                return json.load(f)
+        value = compute()
+        with open(path, "w") as f:
+            json.dump(value, f)
+        return value
 
 
 def try_slip(scratch, src, slip, state, logs):
