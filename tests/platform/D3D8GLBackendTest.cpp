@@ -449,6 +449,38 @@ TEST_F(D3D8GLBackendTest, ProjectedDepthRunsFromZeroToOne)
     EXPECT_TRUE(PixelNear(Pixel(32, 24), kGreen, 0));
 }
 
+TEST_F(D3D8GLBackendTest, EachDepthComparisonLetsThroughWhatItNames)
+{
+    // A red quad at depth 0.5, then a green one nearer, as deep or farther: which shows.
+    const struct
+    {
+        D3DCMPFUNC function;
+        bool nearer, same, farther;
+    } cases[] = {
+        {D3DCMP_NEVER, false, false, false},      {D3DCMP_LESS, true, false, false},
+        {D3DCMP_EQUAL, false, true, false},       {D3DCMP_LESSEQUAL, true, true, false},
+        {D3DCMP_GREATER, false, false, true},     {D3DCMP_NOTEQUAL, true, false, true},
+        {D3DCMP_GREATEREQUAL, false, true, true}, {D3DCMP_ALWAYS, true, true, true},
+    };
+    state.renderStates[D3DRS_ZENABLE] = D3DZB_TRUE;
+    for (const auto& c : cases)
+    {
+        const bool expected[] = {c.nearer, c.same, c.farther};
+        const float depths[] = {0.3f, 0.5f, 0.7f};
+        for (int i = 0; i < 3; ++i)
+        {
+            state.renderStates[D3DRS_ZFUNC] = D3DCMP_ALWAYS;
+            ASSERT_EQ(ClearTo(kBlue), D3D_OK);
+            ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kSpaceFvf, DepthQuad(0.5f, kRed)), D3D_OK);
+            state.renderStates[D3DRS_ZFUNC] = c.function;
+            ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kSpaceFvf, DepthQuad(depths[i], kGreen)),
+                      D3D_OK);
+            EXPECT_TRUE(PixelNear(Pixel(32, 24), expected[i] ? kGreen : kRed, 0))
+                << "function " << c.function << ", depth " << depths[i];
+        }
+    }
+}
+
 TEST_F(D3D8GLBackendTest, LightsShadeInWorldSpaceAndStopAtTheirRange)
 {
     // A quad facing the camera (normal towards -z), moved 5 along +z by the world matrix; the

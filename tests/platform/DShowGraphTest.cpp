@@ -259,6 +259,12 @@ TEST(DShowGraph, StopAndRewindPlaysFromTheFirstFrameAgain)
 {
     Graph graph(MEDIASUBTYPE_RGB32);
     ASSERT_EQ(graph.Build(FourFrameMovie()), S_OK);
+    IMediaPosition* position = nullptr;
+    graph.builder->QueryInterface(IID_IMediaPosition, reinterpret_cast<void**>(&position));
+    // A film not yet run, and one stopped and rewound, stand at their very start.
+    REFTIME at = -1.0;
+    EXPECT_EQ(position->get_CurrentPosition(&at), S_OK);
+    EXPECT_EQ(at, 0.0);
     graph.control->Run();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (graph.renderer->FrameCount() == 0 && std::chrono::steady_clock::now() < deadline)
@@ -270,9 +276,9 @@ TEST(DShowGraph, StopAndRewindPlaysFromTheFirstFrameAgain)
     ASSERT_GE(before, 1u);
     ASSERT_LT(before, 4u);
 
-    IMediaPosition* position = nullptr;
-    graph.builder->QueryInterface(IID_IMediaPosition, reinterpret_cast<void**>(&position));
     EXPECT_EQ(position->put_CurrentPosition(0.0), S_OK);
+    EXPECT_EQ(position->get_CurrentPosition(&at), S_OK);
+    EXPECT_EQ(at, 0.0);
     position->Release();
     graph.RunFreely();
     ASSERT_TRUE(graph.WaitForCompletion());
