@@ -77,21 +77,32 @@ TEST(PLang, LineGrammarFromAFileAndFromMemory)
 
 TEST(PLang, NameAndCodePageComeFromTheirEntries)
 {
-    PLangMgr mgr;
-    mgr.SetCurrentLang(AddText(mgr, "<Language> <Deutsch>\n<CodePage> <1251>\n<Language> <German>\n"
-                                    "<CodePage> <1252>\n<Key> <Text>\n"));
-    const PLang* lang = mgr.GetCurrent();
-    EXPECT_STREQ("German", lang->GetLang());
-    EXPECT_EQ(1252u, lang->GetCodePage());
-    EXPECT_STREQ("Text not found", mgr.GetText("Language"));
-    EXPECT_STREQ("Text not found", mgr.GetText("CodePage"));
+    const TempFolder folder;
+    // The same texts read from memory and from a file.
+    const std::function<uint32_t(PLangMgr&, const std::string&)> loaders[] = {
+        AddText, [&folder](PLangMgr& mgr, const std::string& text)
+        {
+            WriteBytes(folder / "lang.txt", text);
+            return mgr.AddLangFileFromFile((folder / "lang.txt").c_str());
+        }};
+    for (const auto& load : loaders)
+    {
+        PLangMgr mgr;
+        mgr.SetCurrentLang(load(mgr, "<Language> <Deutsch>\n<CodePage> <1251>\n"
+                                     "<Language> <German>\n<CodePage> <1252>\n<Key> <Text>\n"));
+        const PLang* lang = mgr.GetCurrent();
+        EXPECT_STREQ("German", lang->GetLang());
+        EXPECT_EQ(1252u, lang->GetCodePage());
+        EXPECT_STREQ("Text not found", mgr.GetText("Language"));
+        EXPECT_STREQ("Text not found", mgr.GetText("CodePage"));
 
-    mgr.SetCurrentLang(AddText(mgr, "<Key> <Text>\n"));
-    EXPECT_STREQ("Unknown", mgr.GetCurrent()->GetLang());
-    EXPECT_EQ(0u, mgr.GetCurrent()->GetCodePage());
-    mgr.SetCurrentLang(AddText(mgr, ""));
-    EXPECT_STREQ("Unknown", mgr.GetCurrent()->GetLang());
-    EXPECT_TRUE(mgr.GetCurrent()->GetItemList().IsEmpty());
+        mgr.SetCurrentLang(load(mgr, "<Key> <Text>\n"));
+        EXPECT_STREQ("Unknown", mgr.GetCurrent()->GetLang());
+        EXPECT_EQ(0u, mgr.GetCurrent()->GetCodePage());
+        mgr.SetCurrentLang(load(mgr, ""));
+        EXPECT_STREQ("Unknown", mgr.GetCurrent()->GetLang());
+        EXPECT_TRUE(mgr.GetCurrent()->GetItemList().IsEmpty());
+    }
 }
 
 TEST(PLang, MemoryKeepsACarriageReturnOnlyWhereTheClosingBracketIsMissing)
