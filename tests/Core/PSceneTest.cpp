@@ -217,16 +217,20 @@ TEST_F(PSceneTest, SkyBoxDrawsOnlyInTexturedStyleBeforeTheItems)
     EXPECT_EQ(12u, PSceneMgr::mFaceCounter) << "the faces of the last frame alone";
 }
 
-TEST_F(PSceneTest, DestroyKeepsSkyBoxFogAndAmbient)
+TEST_F(PSceneTest, DestroyEmptiesTheSelectionAndKeepsSkyBoxFogAndAmbient)
 {
     Scene().GetSkyBox()->SetTexture(0, "sky01.jpg");
     Scene().SetFogDesc(PFogDesc(2.0f));
     Scene().SetAmbientLight(PRGBA::RED);
     EXPECT_EQ(PRSPackColor(PRGBA::RED), PRSPackColor(rs->ambient));
     Scene().CreateLight(nullptr);
-    Add("a");
+    Add("a")->SetSel(1);
+    Scene().UpdateSelection();
+    ASSERT_EQ(0, Scene().GetSelected().IsEmpty());
     Scene().Destroy();
     EXPECT_EQ(0u, Scene().GetItemsQty());
+    // Nothing deleted stays selected, to be moved or removed again later.
+    EXPECT_EQ(1, Scene().GetSelected().IsEmpty());
     EXPECT_EQ(nullptr, rs->lightSlots[0]);
     EXPECT_EQ(std::vector<std::string>{"delete a"}, events);
     EXPECT_STREQ("sky01.jpg", *Scene().GetSkyBox()->GetTexture(0));

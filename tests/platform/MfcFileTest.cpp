@@ -67,15 +67,19 @@ TEST(MfcFile, FilesThatCannotBeOpenedReportWhy)
         std::string name;
         UINT flags;
         int cause;
+        const char* says; // what a player is told when the program cannot start
     } cases[] = {
-        {"missing.sav", CFile::modeRead, CFileException::fileNotFound},
-        {"data", CFile::modeRead, CFileException::accessDenied},
-        {"pipe", CFile::modeRead, CFileException::accessDenied},
-        {"data", CFile::modeCreate | CFile::modeWrite, CFileException::accessDenied},
-        {"nowhere/new.sav", CFile::modeCreate | CFile::modeWrite, CFileException::fileNotFound},
-        {"data/file.bin/new.sav", CFile::modeCreate | CFile::modeWrite, CFileException::badPath},
-        {"data/file.bin", CFile::modeWrite, CFileException::genericException},
-        {"data/file.bin", CFile::modeCreate, CFileException::genericException},
+        {"missing.sav", CFile::modeRead, CFileException::fileNotFound, "file not found"},
+        {"data", CFile::modeRead, CFileException::accessDenied, "access denied"},
+        {"pipe", CFile::modeRead, CFileException::accessDenied, "access denied"},
+        {"data", CFile::modeCreate | CFile::modeWrite, CFileException::accessDenied,
+         "access denied"},
+        {"nowhere/new.sav", CFile::modeCreate | CFile::modeWrite, CFileException::fileNotFound,
+         "file not found"},
+        {"data/file.bin/new.sav", CFile::modeCreate | CFile::modeWrite, CFileException::badPath,
+         "bad path"},
+        {"data/file.bin", CFile::modeWrite, CFileException::genericException, "file error"},
+        {"data/file.bin", CFile::modeCreate, CFileException::genericException, "file error"},
     };
     for (const auto& c : cases)
     {
@@ -83,6 +87,7 @@ TEST(MfcFile, FilesThatCannotBeOpenedReportWhy)
         CFileException error;
         EXPECT_FALSE(file.Open((folder / c.name).c_str(), c.flags, &error)) << c.name;
         EXPECT_EQ(c.cause, error.m_cause) << c.name;
+        EXPECT_STREQ(c.says, error.what()) << c.name;
         EXPECT_EQ(folder / c.name, error.m_strFileName.operator const char*()) << c.name;
         EXPECT_EQ(CFileException::genericException, FileFailure([&] { file.GetLength(); }));
         EXPECT_EQ(c.cause, FileFailure([&] { CFile((folder / c.name).c_str(), c.flags); }))

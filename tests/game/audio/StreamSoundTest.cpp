@@ -286,6 +286,23 @@ TEST_F(StreamSoundTest, ALoopingStreamWithoutSamplesStopsLoopingAndStaysSilent)
     counter->Release();
 }
 
+TEST_F(StreamSoundTest, AStreamNoLongerHeldLetsGoOfItsGraph)
+{
+    void* made = nullptr;
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_MusicGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, &made),
+        S_OK);
+    auto* const counter = new RewindCounter(static_cast<IGraphBuilder*>(made));
+    counter->AddRef();
+    {
+        const SoundHandle handle(new StreamSound(system.GetWorker(), counter));
+        system.GetWorker()->Insert("held.mp3", handle);
+    }
+    // Dropped from the cache, as every new stream's load does with streams nobody holds.
+    system.GetWorker()->Purge();
+    EXPECT_EQ(counter->Release(), 0u) << "the stream kept its graph";
+}
+
 TEST_F(StreamSoundTest, AOneOffStreamStopsPlayingAtItsEndAndAHeldOneStaysCached)
 {
     const SoundHandle handle = system.PlayStream(Path("menu.mp3").c_str(), false, 0);
