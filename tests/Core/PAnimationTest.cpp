@@ -164,6 +164,8 @@ TEST(PSwirl, TurnsFadesAndEndsAfterItsDuration)
     EXPECT_STREQ("pflare2.png", swirl->GetTentacle().GetSprite());
     manager.OnLoop(50.0f);
     ExpectNear(PVector2(140, 100), swirl->GetTentacle().GetSegments()[0]->position);
+    // Past one step the trail has followed the head.
+    ExpectNear(PVector2(140, 100), swirl->GetTentacle().GetSegments()[1]->position);
     struct Check
     {
         float time;
