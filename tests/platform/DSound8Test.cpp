@@ -16,15 +16,15 @@ constexpr int16_t TONE_VALUE = 8000;
 // Enough frames to get past the mixer's gain ramp at the start of a sound.
 constexpr int SETTLE_FRAMES = 1024;
 
-WAVEFORMATEX Pcm(WORD channels, WORD bits)
+WAVEFORMATEX Pcm(WORD channels, WORD bits, DWORD rate = LOOPBACK_RATE)
 {
     WAVEFORMATEX format{};
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = channels;
-    format.nSamplesPerSec = LOOPBACK_RATE;
+    format.nSamplesPerSec = rate;
     format.wBitsPerSample = bits;
     format.nBlockAlign = static_cast<WORD>(channels * bits / 8);
-    format.nAvgBytesPerSec = LOOPBACK_RATE * format.nBlockAlign;
+    format.nAvgBytesPerSec = rate * format.nBlockAlign;
     return format;
 }
 
@@ -222,6 +222,11 @@ TEST_F(DSound8Test, BuffersOfFormatsOrSizesTheDeviceCannotPlayAreRefused)
         {"bad block alignment", misaligned, 120, DSERR_BADFORMAT},
         {"too small", Pcm(1, 16), 2, DSERR_INVALIDPARAM},
         {"8-bit stereo", Pcm(2, 8), 100, DS_OK},
+        // The rates a sound may have, from 100 to 200,000 a second, both ends included.
+        {"99 a second", Pcm(1, 16, 99), 100, DSERR_BADFORMAT},
+        {"100 a second", Pcm(1, 16, 100), 100, DS_OK},
+        {"200,000 a second", Pcm(1, 16, 200000), 100, DS_OK},
+        {"200,001 a second", Pcm(1, 16, 200001), 100, DSERR_BADFORMAT},
     };
     for (const Case& test : cases)
     {

@@ -148,6 +148,8 @@ TEST_F(FittedTextTest, ATextIsShrunkOrCutOnlyAsFarAsItsPlaceDemands)
          48.0f, true, Fit::Filled, "Ida Rose"},
         {"a name without a break goes on where the filled line ends", "Wolkenkuckucksheim", 12, 12,
          wolkenWidth, 48.0f, true, Fit::TwoLines, "Wolkenkuckucks\nheim"},
+        {"a word of one letter may stand on its own line", "A Wolkenkuckucks", 12, 12, wolkenWidth,
+         48.0f, true, Fit::TwoLines, "A\nWolkenkuckucks"},
         {"a break beyond the filled line is not taken", "Wolkenkuckucksheim Ida", 12, 12,
          wolkenWidth, 48.0f, true, Fit::TwoLines, "Wolkenkuckucks\nheim Ida"},
         {"a name without a break, its rest cut", "Wolkenkuckucksheimerstrassenbahnhaltestelle", 12,
