@@ -116,6 +116,32 @@ TEST_F(ItemCellTest, GoodsOfAnUnwatchedOpponentAreDrawnOnlyOnTheIsland)
     EXPECT_EQ(Draw().front(), "becz_01_cien.png 100 200 1");
 }
 
+TEST_F(ItemCellTest, AWharfWritesHowManyBarrelsItHoldsOnlyWhenItHoldsAny)
+{
+    t.SetTurn(0, RoleCaptain);
+    Player& seat = *t.game->currentPlayer;
+    const auto countsDrawn = [this]
+    {
+        Lines counts;
+        for (const std::string& text : DrawTexts())
+        {
+            counts.push_back(text.substr(0, text.find(' ')));
+        }
+        return counts;
+    };
+    Grid(IK_WHARF, 1, 1, PVector2(32, 34), 0);
+    seat.wharfBarrels = 0;
+    EXPECT_EQ(countsDrawn(), Lines{});
+    seat.wharfBarrels = 3;
+    seat.wharfGood = GoodSugar;
+    EXPECT_EQ(countsDrawn(), Lines{"3"});
+
+    Grid(IK_SMALL_WHARF, GOOD_COUNT, 1, PVector2(32, 34), 0);
+    EXPECT_EQ(countsDrawn(), Lines{});
+    seat.smallWharfBarrels[GoodIndigo] = 2;
+    EXPECT_EQ(countsDrawn(), Lines{"2"});
+}
+
 TEST_F(ItemCellTest, AnOnlyShippableGoodIsSelectedForTheCaptain)
 {
     t.ClearSeat(0);
