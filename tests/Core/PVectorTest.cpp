@@ -62,7 +62,7 @@ TEST(PVector2, ArithmeticAndSigns)
     ExpectNear(PVector2(-1, 3), PVector2(1, 2) - PVector2(2, -1));
     ExpectNear(PVector2(2, 4), 2.0f * PVector2(1, 2));
     ExpectNear(PVector2(7, 7), PVector2(7));
-    PVector2 m(-1.5f, 2);
+    PVector2 m(-1.5f, -2);
     m.MakePositive();
     ExpectNear(PVector2(1.5f, 2), m);
     EXPECT_FLOAT_EQ(5.0f, PVector2(-3, 4).length());
@@ -222,9 +222,9 @@ TEST(PVector3, ArithmeticConversionAndMakePositive)
     ExpectNear(PVector3(2, 4, 6), PVector3(1, 2, 3) * 2.0f);
     ExpectNear(PVector3(-3, -3, -3), PVector3(1, 2, 3) - PVector3(4, 5, 6));
     ExpectNear(PVector2(1, 2), PVector2(PVector3(1, 2, 3)));
-    PVector3 m(-1, 0, -0.5f);
+    PVector3 m(-1, -2, -0.5f);
     m.MakePositive();
-    ExpectNear(PVector3(1, 0, 0.5f), m);
+    ExpectNear(PVector3(1, 2, 0.5f), m);
     ExpectNear(PVector3(0, 1, 0), g_up);
 }
 
