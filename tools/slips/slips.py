@@ -156,8 +156,10 @@ JUMP = re.compile(r"^(?:break|continue|delete(?:\[\])? " + TOKEN + r");$")
 RESET = re.compile(r"^(?:" + TOKEN + r" = (?:0|0u|0\.0f?|nullptr|false|\{\}|-1)"
                    r"|" + TOKEN + r"(?:\.|->)(?:clear|reset)\(\));$")
 RETURN = re.compile(r"^return (.+);$")
-# Values that "return {};" gives back unchanged.
-DEFAULT_VALUE = re.compile(r"^(?:0|0u|0\.0f?|false|nullptr|NULL|\{\}|[\w:]+(?:\(\)|\{\}))$")
+# Values that "return {};" gives back unchanged, the platform layer's success codes (all 0) among
+# them.
+DEFAULT_VALUE = re.compile(r"^(?:0|0u|0\.0f?|false|nullptr|NULL|\{\}|[\w:]+(?:\(\)|\{\})"
+                           r"|S_OK|D3D_OK|DI_OK|DS_OK|DPN_OK|MMSYSERR_NOERROR)$")
 PLAIN_ARGUMENT = re.compile(r"^(?:[A-Za-z_][\w.\->:]*|-?\d[\w.']*)$")
 NOT_CALLS = {"if", "while", "for", "switch", "return", "sizeof", "alignof", "decltype", "catch",
              "static_assert", "noexcept", "alignas"}
