@@ -51,6 +51,16 @@ TEST_F(PanelConsoleTest, TheScrollBarStandsAtTheEndOfTheLogWithItsThreeButtons)
     EXPECT_EQ(Span(panel->GetDescendant("Log")->GetText()), "L8..L39 (32)");
 }
 
+TEST_F(PanelConsoleTest, TheChatTabShowsTheLatestThirtyLinesOfTheChat)
+{
+    host.network = true;
+    AddChat(0, 40);
+    PanelConsole* const panel = Open();
+    t.doc.ConsoleShowsChat = 1;
+    panel->UpdateState();
+    EXPECT_EQ(Span(panel->GetDescendant("Dump")->GetText()), "C10..C39 (30)");
+}
+
 TEST_F(PanelConsoleTest, ThePointerReachesTheBoardBesideThePanelsControls)
 {
     PanelConsole* const panel = Open();
