@@ -56,15 +56,18 @@ TEST(PPlane, SignedValueIsNegativeOnTheNormalsSide)
 
 TEST(PPlane, InvertNegatesEverySignedValueAndKeepsThePoint)
 {
-    PPlane plane(PVector3(0, 1, 0), PVector3(1, 1, 0), PVector3(0, 1, 1));
+    // A slanted plane, so that each of A, B and C is non-zero and counts.
+    PPlane plane(PVector3(0, 1, 0), PVector3(1, 1, 2), PVector3(0, 2, 3));
     const PPlane original = plane;
     const PPlane negated = -plane;
     plane.Invert();
-    for (const PVector3& p : {PVector3(0, 5, 0), PVector3(2, -1, 3)})
+    for (const PVector3& p : {PVector3(0, 5, 0), PVector3(2, -1, 3), PVector3(0, 0, 4)})
     {
         EXPECT_FLOAT_EQ(-original.Classify(p), plane.Classify(p));
         EXPECT_FLOAT_EQ(-original.Classify(p), negated.Classify(p));
     }
+    ExpectNear(-original.GetNormal(), plane.GetNormal(), 0.0f);
+    ExpectNear(-original.GetNormal(), negated.GetNormal(), 0.0f);
     ExpectNear(PVector3(0, 1, 0), plane.GetPoint(), 0.0f);
     ExpectNear(PVector3(0, 1, 0), negated.GetPoint(), 0.0f);
     plane.Construct(0, 0, 1, 2);

@@ -50,30 +50,38 @@ TEST_F(PSkyBoxTest, FacesAreTwoTrianglesAroundTheEye)
     PSkyBox box(10.0f);
     NameAllFaces(box);
     PSceneMgr::mFaceCounter = 0;
-    box.Render(PVector3(100, 200, 300));
+    const PVector3 eye(100, 200, 300);
+    box.Render(eye);
     ASSERT_EQ(6u, rs->imDraws.size());
     EXPECT_EQ(12u, PSceneMgr::mFaceCounter);
-    struct Corner
-    {
-        PVector3 offset;
-        float u, v;
+    // Each face's corners a, b, c, d from the eye, seen from inside the box, with the texture's
+    // (0, 0), (1, 0), (1, 1), (0, 1) on them; drawn as the triangles a, b, c and a, c, d.
+    const PVector3 faces[6][4] = {
+        {{-5, 5, 5}, {5, 5, 5}, {5, -5, 5}, {-5, -5, 5}},     // front
+        {{5, 5, 5}, {5, 5, -5}, {5, -5, -5}, {5, -5, 5}},     // right
+        {{5, 5, -5}, {-5, 5, -5}, {-5, -5, -5}, {5, -5, -5}}, // back
+        {{-5, 5, -5}, {-5, 5, 5}, {-5, -5, 5}, {-5, -5, -5}}, // left
+        {{-5, 5, -5}, {5, 5, -5}, {5, 5, 5}, {-5, 5, 5}},     // top
+        {{-5, -5, 5}, {5, -5, 5}, {5, -5, -5}, {-5, -5, -5}}, // bottom
     };
-    // Front face: a, b, c, a, c, d.
-    const Corner front[] = {{{-5, 5, 5}, 0, 0}, {{5, 5, 5}, 1, 0},  {{5, -5, 5}, 1, 1},
-                            {{-5, 5, 5}, 0, 0}, {{5, -5, 5}, 1, 1}, {{-5, -5, 5}, 0, 1}};
-    const RecordedBatch& batch = rs->imDraws[0];
-    EXPECT_EQ(13u, batch.format);
-    ASSERT_EQ(6u, batch.vertices.size());
-    for (size_t i = 0; i < 6; ++i)
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    const float us[4] = {0, 1, 1, 0};
+    const float vs[4] = {0, 0, 1, 1};
+    for (size_t face = 0; face < 6; ++face)
     {
-        ExpectNear(PVector3(100, 200, 300) + front[i].offset, batch.vertices[i].position);
-        EXPECT_EQ(front[i].u, batch.vertices[i].u);
-        EXPECT_EQ(front[i].v, batch.vertices[i].v);
-        EXPECT_EQ(PRSPackColor(PRGBA::WHITE), batch.vertices[i].colour);
+        SCOPED_TRACE("face " + std::to_string(face));
+        const RecordedBatch& batch = rs->imDraws[face];
+        EXPECT_EQ(13u, batch.format);
+        ASSERT_EQ(6u, batch.vertices.size());
+        for (size_t i = 0; i < 6; ++i)
+        {
+            const int corner = order[i];
+            ExpectNear(eye + faces[face][corner], batch.vertices[i].position);
+            EXPECT_EQ(us[corner], batch.vertices[i].u);
+            EXPECT_EQ(vs[corner], batch.vertices[i].v);
+            EXPECT_EQ(PRSPackColor(PRGBA::WHITE), batch.vertices[i].colour);
+        }
     }
-    // The bottom face's first corner.
-    ExpectNear(PVector3(95, 195, 305), rs->imDraws[5].vertices[0].position);
-    ExpectNear(PVector3(105, 205, 305), rs->imDraws[1].vertices[0].position);
 }
 
 TEST_F(PSkyBoxTest, ClampsWhileDrawingAndWrapsAfterwards)

@@ -33,14 +33,25 @@ TEST(StateDumpTest, ListsTheGameAndEverySeat)
     seat.doubloons = 7;
     seat.goods[GoodSugar] = 2;
     seat.AddPlantation(PlantationIndigo)->occupied = 1;
+    t.GiveBuilding(1, SmallMarket, 1);
+    t.GiveBuilding(1, Hacienda);
     const std::string dump = FormatStateDump(*t.game, "SelvanBoard");
     EXPECT_NE(dump.find("screen=SelvanBoard\n"), std::string::npos);
     EXPECT_NE(dump.find("seats=3\n"), std::string::npos);
     EXPECT_NE(dump.find("current=1\n"), std::string::npos);
     EXPECT_NE(dump.find("phase=0\n"), std::string::npos);
-    EXPECT_NE(dump.find("seat1.doubloons=7\n"), std::string::npos);
-    EXPECT_NE(dump.find("seat1.goods=0,0,2,0,0\n"), std::string::npos);
-    EXPECT_NE(dump.find(",1:1\n"), std::string::npos) << dump;
+    // A seat's lists: the goods by kind, then type:occupied of each plantation and
+    // id:colonists of each building, in the seat's order.
+    EXPECT_NE(dump.find("seat1.name=Seat 2\n"
+                        "seat1.type=3\n"
+                        "seat1.doubloons=7\n"
+                        "seat1.vpChips=0\n"
+                        "seat1.town=0\n"
+                        "seat1.goods=0,0,2,0,0\n"
+                        "seat1.plantations=1:0,1:1\n"
+                        "seat1.buildings=6:1,9:0\n"),
+              std::string::npos)
+        << dump;
     EXPECT_NE(dump.find("seat2.name="), std::string::npos);
     EXPECT_EQ(dump.find("seat3."), std::string::npos);
     EXPECT_EQ(dump.find("lobby."), std::string::npos);

@@ -70,6 +70,10 @@ TEST_F(SoundTest, AFadedResumeStartsSilentAndRisesFromTheFloorToTheOwnLevel)
     EXPECT_EQ(sound->GetOwnVolume(), -3400);
     StepTo(5500);
     EXPECT_EQ(sound->GetOwnVolume(), -1000);
+    EXPECT_FALSE(sound->IsFading());
+    EXPECT_TRUE(sound->playing) << "the end of a fade up leaves the sound playing";
+    EXPECT_EQ(sound->pauses, 1);
+    EXPECT_EQ(sound->stops, 0);
 }
 
 TEST_F(SoundTest, AFadedResumeAtFullVolumeGivesTheRampOfTheFloor)

@@ -162,6 +162,10 @@ const std::vector<ForgedCase>& ForgedCases()
              ++t.after->GetPlayer(t.seat)->goods[GoodCoffee];
          },
          "goods the seat's moves do not give"},
+        {"goods gone from the supply alone",
+         [](const Game&, const Game&, const Move& m) { return Is(m, MoveKind::ChooseRole); },
+         [](Transition& t) { --t.after->goodsSupply[GoodCoffee]; },
+         "goods the seat's moves do not give"},
         {"goods of another seat",
          [](const Game& before, const Game&, const Move& m)
          {

@@ -21,22 +21,51 @@
 #include "support/TestFiles.h"
 #include "tests/support/game/BoardFixture.h"
 
+// Adds a square test mesh under every plantation and building mesh name and the island's, and
+// gives the bytes of a small island scene written in the folder: three plantation slots, two
+// building slots and two large-building slots. The first plantation slot lies at the island's
+// centre, where the camera looks; the others well apart from it.
+inline std::string SlotIslandScene(const TempFolder& folder)
+{
+    for (int32_t type = 0; type < PLANTATION_TYPE_COUNT; ++type)
+    {
+        AddTestMesh(IslandView::PlantationMesh(type));
+    }
+    for (int32_t id = 0; id < BUILDING_COUNT; ++id)
+    {
+        AddTestMesh(IslandView::BuildingMesh(id));
+    }
+    AddTestMesh("island");
+    PSceneMgr& scene = *PCore::GetInstance().GetSceneMgr();
+    const auto add = [&](const char* mesh, const PVector3& pos, uint32_t slot)
+    {
+        PEntity* const entity = scene.CreateEntity(mesh);
+        entity->SetMesh(PCore::GetInstance().GetMeshMgr()->Find(mesh));
+        entity->SetPos(pos);
+        entity->ChangeState(0, slot);
+    };
+    add("island", PVector3(0, -5, 0), 0);
+    add("corn_plant", PVector3(0, 0, 0), PSS_PLANTATION_SLOT);
+    add("corn_plant", PVector3(-30, 0, 20), PSS_PLANTATION_SLOT);
+    add("corn_plant", PVector3(-30, 0, -20), PSS_PLANTATION_SLOT);
+    add("small_indigo", PVector3(30, 0, 20), PSS_BUILDING_SLOT);
+    add("guild_hall", PVector3(20, 0, 40), PSS_BIG_BUILDING_SLOT);
+    add("small_indigo", PVector3(30, 0, -20), PSS_BUILDING_SLOT);
+    add("guild_hall", PVector3(-20, 0, 40), PSS_BIG_BUILDING_SLOT);
+    const std::string path = folder / "scene.isl";
+    EXPECT_EQ(1, scene.Store(path.c_str()));
+    scene.Destroy();
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class IslandFixture : public BoardFixture
 {
 protected:
     void SetUp() override
     {
         BoardFixture::SetUp();
-        for (int32_t type = 0; type < PLANTATION_TYPE_COUNT; ++type)
-        {
-            AddTestMesh(IslandView::PlantationMesh(type));
-        }
-        for (int32_t id = 0; id < BUILDING_COUNT; ++id)
-        {
-            AddTestMesh(IslandView::BuildingMesh(id));
-        }
-        AddTestMesh("island");
-        archive->Put(IslandView::SCENE_FILE, SceneFile());
+        archive->Put(IslandView::SCENE_FILE, SlotIslandScene(folder));
         for (const char* frame : {"pentagram_plantation.png", "pentagram_building.png",
                                   "pentagram_building_big.png", "pentagram_active.png", "sky01.jpg",
                                   "sky02.jpg", "sky03.jpg", "sky04.jpg", "sky05.jpg", "sky06.jpg"})
@@ -58,33 +87,6 @@ protected:
     {
         delete screen;
         BoardFixture::TearDown();
-    }
-
-    // Slot positions: the first plantation slot lies at the island's centre, where the camera
-    // looks; the others well apart from it.
-    std::string SceneFile()
-    {
-        PSceneMgr& scene = *PCore::GetInstance().GetSceneMgr();
-        const auto add = [&](const char* mesh, const PVector3& pos, uint32_t slot)
-        {
-            PEntity* const entity = scene.CreateEntity(mesh);
-            entity->SetMesh(PCore::GetInstance().GetMeshMgr()->Find(mesh));
-            entity->SetPos(pos);
-            entity->ChangeState(0, slot);
-        };
-        add("island", PVector3(0, -5, 0), 0);
-        add("corn_plant", PVector3(0, 0, 0), PSS_PLANTATION_SLOT);
-        add("corn_plant", PVector3(-30, 0, 20), PSS_PLANTATION_SLOT);
-        add("corn_plant", PVector3(-30, 0, -20), PSS_PLANTATION_SLOT);
-        add("small_indigo", PVector3(30, 0, 20), PSS_BUILDING_SLOT);
-        add("guild_hall", PVector3(20, 0, 40), PSS_BIG_BUILDING_SLOT);
-        add("small_indigo", PVector3(30, 0, -20), PSS_BUILDING_SLOT);
-        add("guild_hall", PVector3(-20, 0, 40), PSS_BIG_BUILDING_SLOT);
-        const std::string path = folder / "scene.isl";
-        EXPECT_EQ(1, scene.Store(path.c_str()));
-        scene.Destroy();
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     IslandView* Open()

@@ -187,10 +187,10 @@ TEST_F(PlayerViewTest, ChipCountsShowToTheHoldingOwnerToOwnSeatsOnlineAndAfterTh
     t.Seat(0)->vpChips = 2;
     t.SetTurn(1, RoleBuilder);
     OpponentView view(nullptr, "Opponent1", OpponentRect, 1);
-    view.UpdateState();
-    EXPECT_EQ(TextOf(view, "VPChipCount"), "");
-
     Pointer().down[0] = true;
+    view.UpdateState();
+    EXPECT_EQ(TextOf(view, "VPChipCount"), "") << "a button held before any press on the chip";
+
     Press(view, CHIP_X, CHIP_Y);
     view.UpdateState();
     EXPECT_EQ(TextOf(view, "VPChipCount"), "4") << "held by its owner";

@@ -18,6 +18,7 @@
 #include "game/screens/tutorial/TutorialController.h"
 #include "support/GlyphRenderSystem.h"
 #include "tests/support/game/ConsoleFixture.h"
+#include "tests/support/game/IslandFixture.h"
 #include "tests/support/game/PanelFixture.h"
 
 namespace
@@ -389,6 +390,26 @@ TEST_F(Menu3DTest, WithTwoPeopleAtOneComputerThePersonOnTurnSeesTheirIsland)
     Click("Tab2");
     Screen()->OnLoop(16.0f);
     EXPECT_EQ(t.doc.SelectedIsland, 2) << "the person's own choice stays while the turn does";
+}
+
+TEST_F(Menu3DTest, ATilePlacedWhileItsIslandShowsIsCelebratedOnItsSlotOnce)
+{
+    TempFolder folder;
+    archive->Put(IslandView::SCENE_FILE, SlotIslandScene(folder));
+    t.ClearSeat(2);
+    t.GivePlantation(2, PlantationCorn);
+    Open();
+    ASSERT_EQ(t.doc.SelectedIsland, 2);
+    PArraySTL<PSceneItem*> slots;
+    PCore::GetInstance().GetSceneMgr()->Query(PSS_PLANTATION_SLOT, slots);
+    ASSERT_EQ(slots.GetSize(), 3u);
+    EXPECT_EQ(slots[0]->IsAlphaFading(), 0u);
+
+    t.game->AddPlantationEvent(2, -1, 0);
+    Screen()->OnLoop(16.0f);
+    EXPECT_NE(slots[0]->IsAlphaFading(), 0u) << "the new plantation fades in";
+    EXPECT_TRUE(Island().IsFlying()) << "the camera flies to it";
+    EXPECT_TRUE(t.game->plantationEvents.IsEmpty()) << "each event is shown once";
 }
 
 TEST_F(Menu3DTest, TheIslandScrollsAtTheEdgesOnlyWhileThePointerIsOverIt)
