@@ -3,7 +3,7 @@
 // binding from the packed archives: each creates the controls the program looks up, inside its
 // window and clear of what the program draws there itself (the list of saves with its scroll bar,
 // the sliders, the grids of buildings and results, the colonist places and the tile's picture,
-// the town and the goods).
+// the town and the goods). The tutorial's pages write their texts in one ink.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +12,7 @@
 #include "Core/PStatic.h"
 #include "Core/PWindow.h"
 #include "data/ScriptLayout.h"
+#include "game/screens/tutorial/TutorialRules.h"
 
 namespace
 {
@@ -235,6 +236,37 @@ TEST_F(MenuScriptsTest, EachSavedGameListsScrollBarLiesOnItsTrack)
         const PRect under = track->GetAbsoluteRect(track->GetRect());
         EXPECT_TRUE(Inside(bar, under) && Inside(under, bar))
             << list.window << " track " << RectText(under) << ", scroll bar " << RectText(bar);
+        delete window;
+    }
+}
+
+// The tutorial's pages write their texts in one pale ink, apart from the gold of their titles and
+// buttons: the rules page, which makes its text itself, as the pages whose scripts make theirs.
+TEST_F(MenuScriptsTest, TheTutorialPagesWriteTheirTextsInOneInk)
+{
+    auto* const rules = new TutorialRules(root.get());
+    const PControl* const rulesText = rules->GetDescendant("Clipper")->GetDescendant("Text");
+    ASSERT_NE(rulesText, nullptr);
+    const std::string ink = ColourText(rulesText->GetFontColor());
+    delete rules;
+
+    struct Text
+    {
+        const char* window;
+        const char* control;
+    };
+    const Text texts[] = {
+        {"TutorialBuildings", "Text"},      {"TutorialBuildings", "DoubloonQty"},
+        {"TutorialBuildings", "VPChipQty"}, {"Tutorial3D", "TextLeft"},
+        {"Tutorial3D", "TextRight"},        {"Tutorial3D", "Text"},
+    };
+    for (const Text& text : texts)
+    {
+        auto* const window = new PWindow(root.get(), text.window, PRect(0, 0, 1024, 768), nullptr);
+        window->CreateWnd((std::string("lua/") + text.window + ".lua").c_str());
+        const PControl* const control = window->GetDescendant(text.control);
+        ASSERT_NE(control, nullptr) << text.window << "/" << text.control;
+        EXPECT_EQ(ColourText(control->GetFontColor()), ink) << text.window << "/" << text.control;
         delete window;
     }
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <alsa/asoundlib.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -72,4 +74,25 @@ TEST(AlDeviceMessages, HeldWhileLookingThenDroppedOrShownAndTheHandlerBeforeIsBa
         EXPECT_EQ(gOwnHandlerSaw.empty(), c.before == nullptr);
     }
     snd_lib_error_set_handler(nullptr);
+}
+
+// Without a loopback the game plays through the system's default device. OpenAL's own silent
+// output stands in for a sound card here; the library picks its outputs once, when first used, so
+// the device is opened in a fresh process of its own.
+TEST(AlDeviceDeathTest, TheDefaultDeviceOpensWhereTheSystemOffersOne)
+{
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            const bool opened = openal::AcquireDevice();
+            if (opened)
+            {
+                openal::ReleaseDevice();
+            }
+            _exit(opened ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }

@@ -407,5 +407,16 @@ TEST(DShowGraph, OnlyTheFilterGraphClassIsMade)
     EXPECT_EQ(made, nullptr);
     EXPECT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IPin, &made),
               E_NOINTERFACE);
+    // No graph is made as a part of another object.
+    IGraphBuilder* outer = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                               reinterpret_cast<void**>(&outer)),
+              S_OK);
+    made = reinterpret_cast<void*>(1);
+    EXPECT_EQ(
+        CoCreateInstance(CLSID_FilterGraph, outer, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, &made),
+        E_NOINTERFACE);
+    EXPECT_EQ(made, nullptr);
+    outer->Release();
 }
 } // namespace

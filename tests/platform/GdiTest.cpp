@@ -294,6 +294,9 @@ TEST(GdiObjectTest, SelectedObjectsAreNotDeletedAndABitmapHasOneContext)
     // Deleting a context frees what it held, without deleting it.
     EXPECT_TRUE(DeleteDC(first));
     EXPECT_FALSE(DeleteObject(font)); // still in the second context
+    // Nothing is selected into a deleted context, and nothing that is no object into a live one.
+    EXPECT_EQ(nullptr, SelectObject(first, font));
+    EXPECT_EQ(nullptr, SelectObject(second, nullptr));
     EXPECT_TRUE(DeleteDC(second));
     EXPECT_TRUE(DeleteObject(bitmap));
     EXPECT_TRUE(DeleteObject(font));

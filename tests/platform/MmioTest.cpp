@@ -182,6 +182,54 @@ TEST_F(MmioTest, OpeningFailsForAMissingFileAnEmptyImageOrAWriteMode)
     EXPECT_EQ(mmioOpen(nullptr, &writing, 0x1), nullptr);
 }
 
+// A reader that moved through the I/O buffer itself hands its place back; a place outside what
+// the buffer holds, or no file or no information, is refused and the file keeps its own.
+TEST_F(MmioTest, APlaceHandedBackIsTakenOnlyInsideTheBuffer)
+{
+    // The image lies inside a larger block, so that a byte on either side of it can be named.
+    Bytes block{9, 1, 2, 3, 4, 9};
+    MMIOINFO image{};
+    image.fccIOProc = FOURCC_MEM;
+    image.pchBuffer = reinterpret_cast<char*>(block.data() + 1);
+    image.cchBuffer = 4;
+    file = mmioOpen(nullptr, &image, MMIO_READ);
+    ASSERT_NE(file, nullptr);
+    MMIOINFO info{};
+    ASSERT_EQ(mmioGetInfo(file, &info, 0), MMSYSERR_NOERROR);
+    char* const first = info.pchBuffer;
+    char* const end = info.pchEndRead;
+    ASSERT_EQ(end - first, 4);
+
+    const struct
+    {
+        const char* what;
+        bool toFile;
+        bool withInfo;
+        char* next;
+        MMRESULT result;
+        char* kept; // where the file's place is afterwards
+    } cases[] = {
+        {"the third byte", true, true, first + 2, MMSYSERR_NOERROR, first + 2},
+        {"the end of what was read", true, true, end, MMSYSERR_NOERROR, end},
+        {"the first byte", true, true, first, MMSYSERR_NOERROR, first},
+        {"before the buffer", true, true, first - 1, MMSYSERR_INVALPARAM, first},
+        {"beyond what was read", true, true, end + 1, MMSYSERR_INVALPARAM, first},
+        {"no file", false, true, first + 1, MMSYSERR_INVALPARAM, first},
+        {"no information", true, false, first + 1, MMSYSERR_INVALPARAM, first},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MMIOINFO handed = info;
+        handed.pchNext = c.next;
+        EXPECT_EQ(mmioSetInfo(c.toFile ? file : nullptr, c.withInfo ? &handed : nullptr, 0),
+                  c.result);
+        MMIOINFO now{};
+        ASSERT_EQ(mmioGetInfo(file, &now, 0), MMSYSERR_NOERROR);
+        EXPECT_EQ(now.pchNext - first, c.kept - first);
+    }
+}
+
 TEST_F(MmioTest, SeeksStayInsideTheFile)
 {
     Bytes image{1, 2, 3, 4};

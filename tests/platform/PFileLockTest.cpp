@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -50,9 +51,12 @@ TEST(PFileLock, OneHolderAtATimeAndTheNextOnceItIsReleased)
         EXPECT_FALSE(std::filesystem::exists(file)) << "the lock makes no file of the player";
 
         const auto start = std::chrono::steady_clock::now();
-        const crt::FileLock second(file.c_str(), SHORT_WAIT);
+        int64_t tries = 0;
+        const crt::FileLock second(file.c_str(), SHORT_WAIT, [&] { ++tries; });
         EXPECT_EQ(second.GetState(), crt::FileLock::Busy);
         EXPECT_GE(std::chrono::steady_clock::now() - start, SHORT_WAIT) << "it waited first";
+        // Waiting keeps no core busy: it rests between its tries, fewer than one a millisecond.
+        EXPECT_LE(tries, SHORT_WAIT.count()) << "it rests between its tries";
     }
     const crt::FileLock again(file.c_str(), SHORT_WAIT);
     EXPECT_EQ(again.GetState(), crt::FileLock::Held) << "the lock file stays and locks again";

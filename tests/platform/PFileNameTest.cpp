@@ -90,6 +90,38 @@ TEST(PFileName, AKeptListingIsReadAgainOnceItsFolderChanges)
     EXPECT_EQ("", listings.Find(folder / "missing", "x"));
 }
 
+// The listings are kept for a bounded number of folders: once that many are kept, all are dropped
+// and read again when needed. A folder that changes but keeps its time shows which listing is
+// still kept.
+TEST(PFileName, KeptListingsAreDroppedOnceTheirLimitOfFoldersIsReached)
+{
+    constexpr int KEPT_FOLDERS = 256;
+    const TempFolder folder;
+    const std::string first = folder / "first";
+    WriteBytes(first + "/Old.txt", "x");
+    crt::FolderListings listings;
+    ASSERT_TRUE(SettleFolder(first));
+    ASSERT_EQ("Old.txt", listings.Find(first, "OLD.TXT"));
+    std::filesystem::rename(first + "/Old.txt", first + "/New.txt");
+    ASSERT_TRUE(SettleFolder(first));
+    ASSERT_EQ("Old.txt", listings.Find(first, "OLD.TXT")) << "the listing is kept";
+
+    for (int i = 1; i < KEPT_FOLDERS; ++i)
+    {
+        const std::string other = folder / std::to_string(i);
+        std::filesystem::create_directory(other);
+        ASSERT_TRUE(SettleFolder(other));
+        EXPECT_EQ("", listings.Find(other, "x"));
+    }
+    EXPECT_EQ("Old.txt", listings.Find(first, "OLD.TXT")) << "kept at the limit";
+    const std::string beyond = folder / "beyond";
+    std::filesystem::create_directory(beyond);
+    ASSERT_TRUE(SettleFolder(beyond));
+    EXPECT_EQ("", listings.Find(beyond, "x"));
+    EXPECT_EQ("", listings.Find(first, "OLD.TXT")) << "dropped beyond it and read again";
+    EXPECT_EQ("New.txt", listings.Find(first, "NEW.TXT"));
+}
+
 TEST(PFileName, AnExactMatchWinsAndOtherwiseTheFirstNameInByteOrder)
 {
     const TempFolder folder;

@@ -1,5 +1,7 @@
-// Moves a folder's last change an hour back. Folder listings are kept only for folders that have
-// not changed for a moment, so a test of a kept listing settles its folder first.
+// Moves a folder's last change to one moment long past, the same every time. Folder listings are
+// kept only for folders that have not changed for a moment, so a test of a kept listing settles
+// its folder first; a folder changed and settled again keeps its time, as on a file system whose
+// times are coarse.
 #pragma once
 
 #include <fcntl.h>
@@ -12,8 +14,8 @@
 
 inline testing::AssertionResult SettleFolder(const std::string& folder)
 {
-    constexpr time_t HOUR = 3600;
-    const timespec past{std::time(nullptr) - HOUR, 0};
+    // September 2001.
+    const timespec past{1000000000, 0};
     const timespec times[2] = {past, past};
     if (::utimensat(AT_FDCWD, folder.c_str(), times, 0) != 0)
     {
