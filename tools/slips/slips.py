@@ -437,10 +437,6 @@ class Build:
         self.normal = normal
         self.env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
         self.env.setdefault("CCACHE_BASEDIR", os.path.dirname(os.path.abspath(src)))
-        # The parts' trees differ only in their folder: without the folder in the cache's key, a
-        # file one part compiled is taken from the cache by the others (its debug lines name the
-        # first part's folder, which no test reads).
-        self.env.setdefault("CCACHE_NOHASHDIR", "1")
         if sanitize:
             self.env.update(
                 CC="clang", CXX="clang++",
