@@ -99,6 +99,35 @@ TEST(D3D8GLVertices, ScreenPositionsAreDividedByRhwAndKeepTheirColours)
     EXPECT_TRUE(arrays.texCoords.empty());
 }
 
+TEST(D3D8GLVertices, NormalsTurnWithTheInverseTransposeOfTheWorld)
+{
+    struct Vertex
+    {
+        float x, y, z, nx, ny, nz;
+    };
+    // A shear that moves x with y: a surface facing along x then leans away from y, so its
+    // normal becomes (1, -1, 0), which faces the light below fully.
+    const Vertex vertices[] = {{0, 0, 0, 1, 0, 0}};
+    d3d8::DeviceState state = d3d8::DefaultDeviceState(8, 8, true);
+    state.world._21 = 1.0f;
+    state.renderStates[D3DRS_LIGHTING] = 1;
+    state.renderStates[D3DRS_NORMALIZENORMALS] = 1;
+    state.renderStates[D3DRS_AMBIENT] = 0;
+    state.material.Diffuse = {1, 1, 1, 1};
+    d3d8::LightSlot& slot = state.lights[0];
+    slot.set = true;
+    slot.enabled = 1;
+    slot.light.Type = D3DLIGHT_DIRECTIONAL;
+    slot.light.Diffuse = {1, 1, 1, 1};
+    slot.light.Direction = {-1, 1, 0};
+    d3d8gl::VertexArrays arrays;
+    d3d8gl::PrepareVertices(d3d8gltest::AsBytes(vertices), 1,
+                            d3d8gl::LayoutOf(D3DFVF_XYZ | D3DFVF_NORMAL), state, arrays);
+    ASSERT_EQ(arrays.colours.size(), 4u);
+    const std::vector<uint8_t> lit(arrays.colours.begin(), arrays.colours.begin() + 3);
+    EXPECT_EQ(lit, (std::vector<uint8_t>{0xFF, 0xFF, 0xFF}));
+}
+
 TEST(D3D8GLVertices, TooFewBytesForTheCountGiveNoVertices)
 {
     const float position[3] = {1, 2, 3};
