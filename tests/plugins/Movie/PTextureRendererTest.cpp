@@ -170,7 +170,9 @@ TEST_F(PTextureRendererTest, MediaTypeSizesTheTextureAndRows)
         EXPECT_FLOAT_EQ(renderer->GetMaxU(), c.maxU);
         EXPECT_FLOAT_EQ(renderer->GetMaxV(), c.maxV);
         EXPECT_EQ(renderer->GetAvgTimePerFrame(), 400000);
-        // The frame's rows start out black.
+        // The frame's rows start out black, and the texture is left unlocked for the frames.
+        ASSERT_FALSE(rs->log.Named("Texture.Lock").empty());
+        EXPECT_EQ(rs->log.Named("Texture.Lock").size(), rs->log.Named("Texture.Unlock").size());
         EXPECT_EQ(TextureRow(0), std::vector<uint8_t>(TextureRow(0).size(), 0));
     }
 }
