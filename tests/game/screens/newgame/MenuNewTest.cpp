@@ -291,6 +291,7 @@ TEST_F(MenuNewTest, TheDefaultSetUpIsALocalHumanAndTwoProfessionalComputers)
     EXPECT_TRUE(Enabled(screen, "Start"));
     EXPECT_TRUE(Shown(screen, "Expansion"));
     EXPECT_FALSE(Shown(screen, "ServerIP"));
+    EXPECT_FALSE(Shown(screen, "ServerIPBk"));
     EXPECT_FALSE(Shown(screen, "Chat"));
     EXPECT_FALSE(Shown(screen, "Dump"));
 }
@@ -355,6 +356,7 @@ TEST_F(MenuNewTest, TheGameTypeCyclesThroughHostAndJoinBackToLocal)
     EXPECT_FALSE(Shown(screen, "Expansion"));
     EXPECT_FALSE(Shown(screen, "ExpansionArrow"));
     EXPECT_TRUE(Shown(screen, "ServerIP"));
+    EXPECT_TRUE(Shown(screen, "ServerIPBk"));
     EXPECT_TRUE(Shown(screen, "ServerIPLabel"));
     EXPECT_EQ(Text(screen, "ServerIPLabel"), "ServerIPLabel");
     EXPECT_EQ(Text(screen, "Type2"), "") << "a joining player's other seats wait for the host's";
