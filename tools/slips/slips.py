@@ -750,7 +750,8 @@ def main():
         seconds = cached(os.path.join(scratch, "baseline-%s-%s.json" % (
             os.path.basename(build.dir), settings["code"])),
                          lambda: baseline(build, programs, args.jobs, logs))
-        # A hang counts as caught; a program gets five times its whole run, a minute at least.
+        # A hang counts as caught; a program gets five times its whole run, a minute at least (and
+        # four times that again to confirm it).
         timeouts = {p: max(60.0, 5 * s) for p, s in seconds.items()}
         state.append((build, build.reach(programs), timeouts))
 
@@ -870,6 +871,11 @@ def try_slip(scratch, src, slip, state, logs):
                 if failure:
                     return "caught by the build: " + failure[0]
                 caught = run_tests(build, group, build.jobs, timeouts, logs)
+                # A machine busy with other work can hold a shard past its limit: a hang counts
+                # only when it holds again with four times as long.
+                if caught and caught.startswith("timeout"):
+                    caught = run_tests(build, group, build.jobs,
+                                       {p: 4 * s for p, s in timeouts.items()}, logs)
                 if caught:
                     return caught + (" (sanitizers)" if build.sanitize else "")
         return "survived"
