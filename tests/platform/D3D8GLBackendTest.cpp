@@ -277,6 +277,14 @@ TEST_F(D3D8GLBackendTest, BlendOperationsAndFactorsCombineSourceWithTarget)
         // Both factors from the source's alpha, whatever the destination factor says.
         {D3DBLENDOP_ADD, D3DBLEND_BOTHSRCALPHA, D3DBLEND_ONE, 0xFF000000, 0x40FFFFFF, 0x404040},
         {D3DBLENDOP_ADD, D3DBLEND_BOTHINVSRCALPHA, D3DBLEND_ONE, 0xFFFFFFFF, 0xC0000000, 0xC0C0C0},
+        {D3DBLENDOP_ADD, D3DBLEND_ONE, D3DBLEND_INVSRCCOLOR, 0xFF808080, 0xFF4080C0, 0xA0C0E0},
+        {D3DBLENDOP_ADD, D3DBLEND_INVDESTCOLOR, D3DBLEND_ZERO, 0xFF4080C0, 0xFFFFFFFF, 0xBF7F3F},
+        {D3DBLENDOP_ADD, D3DBLEND_ONE, D3DBLEND_DESTCOLOR, 0xFF808080, 0xFF204060, 0x6080A0},
+        {D3DBLENDOP_ADD, D3DBLEND_INVSRCALPHA, D3DBLEND_SRCALPHA, 0xFF0000FF, 0x40FF0000, 0xBF0040},
+        // A back buffer without alpha reads alpha 1: the saturated source alpha is then 0.
+        {D3DBLENDOP_ADD, D3DBLEND_DESTALPHA, D3DBLEND_ZERO, 0xFF000000, 0xFF408020, 0x408020},
+        {D3DBLENDOP_ADD, D3DBLEND_ONE, D3DBLEND_INVDESTALPHA, 0xFF808080, 0xFF102030, 0x102030},
+        {D3DBLENDOP_ADD, D3DBLEND_SRCALPHASAT, D3DBLEND_ONE, 0xFF200020, 0x80404040, 0x200020},
     };
     for (const auto& c : cases)
     {
@@ -287,6 +295,200 @@ TEST_F(D3D8GLBackendTest, BlendOperationsAndFactorsCombineSourceWithTarget)
         EXPECT_TRUE(PixelNear(Pixel(6, 6), c.expected))
             << "op " << c.op << ", factors " << c.source << " / " << c.destination;
         EXPECT_TRUE(PixelNear(Pixel(2, 2), c.target, 0));
+    }
+}
+
+TEST_F(D3D8GLBackendTest, DestinationAlphaComesFromAnAlphaBackBuffer)
+{
+    backend->DestroySurface();
+    D3DPRESENT_PARAMETERS parameters = WindowedParameters(kWidth, kHeight);
+    parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
+    ASSERT_EQ(backend->CreateSurface(nullptr, 0, parameters), D3D_OK);
+    // The target's alpha is 0x40 (a quarter) in every case.
+    const struct
+    {
+        D3DBLEND source, destination;
+        D3DCOLOR target, drawn;
+        uint32_t expected;
+    } cases[] = {
+        {D3DBLEND_DESTALPHA, D3DBLEND_ZERO, 0x40000000, 0xFFFFFFFF, 0x404040},
+        {D3DBLEND_INVDESTALPHA, D3DBLEND_ZERO, 0x40000000, 0xFFFFFFFF, 0xBFBFBF},
+        {D3DBLEND_ONE, D3DBLEND_DESTALPHA, 0x40808080, 0xFF000000, 0x202020},
+        {D3DBLEND_ONE, D3DBLEND_INVDESTALPHA, 0x40808080, 0xFF000000, 0x606060},
+        // The smaller of the source's alpha and the target's missing alpha.
+        {D3DBLEND_SRCALPHASAT, D3DBLEND_ZERO, 0x40000000, 0x80FFFFFF, 0x808080},
+        {D3DBLEND_SRCALPHASAT, D3DBLEND_ZERO, 0x40000000, 0xFFFFFFFF, 0xBFBFBF},
+    };
+    for (const auto& c : cases)
+    {
+        state.renderStates[D3DRS_ALPHABLENDENABLE] = 0;
+        ASSERT_EQ(ClearTo(c.target), D3D_OK);
+        Blend(D3DBLENDOP_ADD, c.source, c.destination);
+        ASSERT_EQ(Quad(4, 4, 12, 12, c.drawn), D3D_OK);
+        EXPECT_TRUE(PixelNear(Pixel(6, 6), c.expected))
+            << "factors " << c.source << " / " << c.destination << ", drawn " << std::hex
+            << c.drawn;
+    }
+}
+
+TEST_F(D3D8GLBackendTest, AlphaTestLetsThroughWhatItsFunctionNames)
+{
+    // A reference of 0x81 and diffuse alphas just below, at and above it.
+    const struct
+    {
+        D3DCMPFUNC function;
+        bool below, same, above;
+    } cases[] = {
+        {D3DCMP_NEVER, false, false, false},      {D3DCMP_LESS, true, false, false},
+        {D3DCMP_EQUAL, false, true, false},       {D3DCMP_LESSEQUAL, true, true, false},
+        {D3DCMP_GREATER, false, false, true},     {D3DCMP_NOTEQUAL, true, false, true},
+        {D3DCMP_GREATEREQUAL, false, true, true}, {D3DCMP_ALWAYS, true, true, true},
+    };
+    state.renderStates[D3DRS_ALPHATESTENABLE] = 1;
+    state.renderStates[D3DRS_ALPHAREF] = 0x81;
+    for (const auto& c : cases)
+    {
+        state.renderStates[D3DRS_ALPHAFUNC] = c.function;
+        ASSERT_EQ(ClearTo(kBlue), D3D_OK);
+        ASSERT_EQ(Quad(2, 2, 6, 6, 0x80FF0000), D3D_OK);
+        ASSERT_EQ(Quad(10, 2, 14, 6, 0x81FF0000), D3D_OK);
+        ASSERT_EQ(Quad(18, 2, 22, 6, 0x82FF0000), D3D_OK);
+        EXPECT_TRUE(ProbesMatch({{3, 3, c.below ? kRed : kBlue},
+                                 {11, 3, c.same ? kRed : kBlue},
+                                 {19, 3, c.above ? kRed : kBlue}}))
+            << "function " << c.function;
+    }
+    // Switched off, everything passes.
+    state.renderStates[D3DRS_ALPHATESTENABLE] = 0;
+    state.renderStates[D3DRS_ALPHAFUNC] = D3DCMP_NEVER;
+    ASSERT_EQ(Quad(2, 2, 6, 6, 0x00FF0000), D3D_OK);
+    EXPECT_TRUE(ProbesMatch({{3, 3, kRed}})) << "alpha test off";
+}
+
+TEST_F(D3D8GLBackendTest, FillModeDrawsFacesEdgesOrCorners)
+{
+    // A triangle with corners on pixel centres: (10, 10), (30, 10), (10, 30).
+    const std::vector<ScreenVertex> triangle = {{10, 10, 0.5f, 1, kRed, 0, 0},
+                                                {30, 10, 0.5f, 1, kRed, 0, 0},
+                                                {10, 30, 0.5f, 1, kRed, 0, 0}};
+    const struct
+    {
+        D3DFILLMODE mode;
+        bool inside, edge, corner;
+    } cases[] = {{D3DFILL_SOLID, true, true, true},
+                 {D3DFILL_WIREFRAME, false, true, true},
+                 {D3DFILL_POINT, false, false, true}};
+    for (const auto& c : cases)
+    {
+        state.renderStates[D3DRS_FILLMODE] = c.mode;
+        ASSERT_EQ(ClearTo(kBlue), D3D_OK);
+        ASSERT_EQ(Draw(D3DPT_TRIANGLELIST, 1, kScreenFvf, triangle), D3D_OK);
+        EXPECT_TRUE(ProbesMatch({{15, 15, c.inside ? kRed : kBlue},
+                                 {20, 10, c.edge ? kRed : kBlue},
+                                 {10, 20, c.edge ? kRed : kBlue},
+                                 {10, 10, c.corner ? kRed : kBlue}}))
+            << "fill mode " << c.mode;
+    }
+}
+
+TEST_F(D3D8GLBackendTest, ColourWriteMaskKeepsTheChannelsItLeavesOut)
+{
+    for (DWORD mask = 0; mask <= 0xF; ++mask)
+    {
+        state.renderStates[D3DRS_COLORWRITEENABLE] = 0xF;
+        ASSERT_EQ(ClearTo(0xFF204060), D3D_OK);
+        state.renderStates[D3DRS_COLORWRITEENABLE] = mask;
+        ASSERT_EQ(Quad(4, 4, 8, 8, 0xFFC0A080), D3D_OK);
+        const uint32_t expected = ((mask & 1) != 0 ? 0xC00000 : 0x200000) |
+                                  ((mask & 2) != 0 ? 0x00A000 : 0x004000) |
+                                  ((mask & 4) != 0 ? 0x000080 : 0x000060);
+        EXPECT_TRUE(PixelNear(Pixel(5, 5), expected, 0)) << "mask " << mask;
+    }
+}
+
+TEST_F(D3D8GLBackendTest, SpaceQuadsLandWhereTheirTransformsAndViewportPutThem)
+{
+    // A quad of +/- 0.46875 by +/- 0.375 in its own space, drawn in a viewport of 16 x 12 at
+    // (8, 6): unmoved its corners fall at the quarter pixels (12.25, 9.75) and (19.75, 14.25),
+    // so that half a pixel too far either way changes which pixels it covers.
+    const std::vector<SpaceVertex> quad = {{-0.46875f, 0.375f, 0.5f, 0, 0, -1, kRed},
+                                           {0.46875f, 0.375f, 0.5f, 0, 0, -1, kRed},
+                                           {-0.46875f, -0.375f, 0.5f, 0, 0, -1, kRed},
+                                           {0.46875f, -0.375f, 0.5f, 0, 0, -1, kRed}};
+    const auto translation = [](float x, float y)
+    {
+        D3DMATRIX m = Identity();
+        m._41 = x;
+        m._42 = y;
+        return m;
+    };
+    const auto scaling = [](float x, float y)
+    {
+        D3DMATRIX m = Identity();
+        m._11 = x;
+        m._22 = y;
+        return m;
+    };
+    constexpr D3DVIEWPORT8 kViewport{8, 6, 16, 12, 0, 1};
+    const struct
+    {
+        const char* name;
+        D3DMATRIX world, view, projection;
+        D3DVIEWPORT8 viewport;
+        std::array<double, 4> corners; // left, top, right, bottom on the screen
+    } cases[] = {
+        {"unmoved", Identity(), Identity(), Identity(), kViewport, {12.25, 9.75, 19.75, 14.25}},
+        {"moved by the world",
+         translation(0.25f, -0.5f),
+         Identity(),
+         Identity(),
+         kViewport,
+         {14.25, 12.75, 21.75, 17.25}},
+        {"narrowed by the view",
+         Identity(),
+         scaling(0.5f, 1),
+         Identity(),
+         kViewport,
+         {14.125, 9.75, 17.875, 14.25}},
+        {"moved by the projection",
+         Identity(),
+         Identity(),
+         translation(-0.5f, 0.5f),
+         kViewport,
+         {8.25, 6.75, 15.75, 11.25}},
+        // The world applies before the view: widened, then moved.
+        {"world then view",
+         scaling(2, 1),
+         translation(0.25f, 0),
+         Identity(),
+         kViewport,
+         {10.5, 9.75, 25.5, 14.25}},
+        {"in another viewport",
+         Identity(),
+         Identity(),
+         Identity(),
+         {30, 20, 32, 24, 0, 1},
+         {38.5, 27.5, 53.5, 36.5}},
+    };
+    for (const auto& c : cases)
+    {
+        state.world = c.world;
+        state.view = c.view;
+        state.projection = c.projection;
+        state.viewport = {0, 0, kWidth, kHeight, 0, 1};
+        ASSERT_EQ(ClearTo(kBlue), D3D_OK);
+        state.viewport = c.viewport;
+        ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kSpaceFvf, quad), D3D_OK);
+        const auto [left, top, right, bottom] = c.corners;
+        const std::vector<std::array<Corner, 3>> triangles = {
+            {{{left, top}, {right, top}, {left, bottom}}},
+            {{{right, top}, {left, bottom}, {right, bottom}}}};
+        const RECT clip{LONG(c.viewport.X), LONG(c.viewport.Y),
+                        LONG(c.viewport.X + c.viewport.Width),
+                        LONG(c.viewport.Y + c.viewport.Height)};
+        EXPECT_EQ("", Differences(backend->ReadPixels(0, 0, kWidth, kHeight),
+                                  Rasterised(triangles, clip, kRed, kBlue)))
+            << c.name;
     }
 }
 
@@ -478,6 +680,47 @@ TEST_F(D3D8GLBackendTest, EachDepthComparisonLetsThroughWhatItNames)
             EXPECT_TRUE(PixelNear(Pixel(32, 24), expected[i] ? kGreen : kRed, 0))
                 << "function " << c.function << ", depth " << depths[i];
         }
+    }
+}
+
+TEST_F(D3D8GLBackendTest, ViewportDepthRangeAndBiasMoveTheDepthCompared)
+{
+    // The depth buffer is cleared to 0.6; a quad passes where its depth comes out at or below.
+    const struct
+    {
+        float minZ, maxZ, z;
+        bool drawn;
+    } cases[] = {
+        {0.0f, 1.0f, 0.4f, true},  {0.0f, 0.5f, 0.9f, true},  {0.0f, 1.0f, 0.9f, false},
+        {0.2f, 0.4f, 0.99f, true}, {0.5f, 1.0f, 0.4f, false},
+    };
+    state.renderStates[D3DRS_ZENABLE] = D3DZB_TRUE;
+    for (const auto& c : cases)
+    {
+        state.viewport = {0, 0, kWidth, kHeight, c.minZ, c.maxZ};
+        d3d8::ClearCall clear;
+        clear.flags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER;
+        clear.color = kBlue;
+        clear.z = 0.6f;
+        ASSERT_EQ(backend->Clear(clear, state), D3D_OK);
+        ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kSpaceFvf, DepthQuad(c.z, kRed)), D3D_OK);
+        EXPECT_TRUE(ProbesMatch({{32, 24, c.drawn ? kRed : kBlue}}))
+            << "range " << c.minZ << " to " << c.maxZ << ", depth " << c.z;
+    }
+    // Screen-space vertices keep their depth whatever range the last draw in space used.
+    ASSERT_EQ(Quad(4, 4, 8, 8, kGreen), D3D_OK);
+    EXPECT_TRUE(ProbesMatch({{5, 5, kGreen}})) << "screen quad at 0.5 after a range of 0.5 to 1";
+    // A bias pulls a face at the same depth in front of one drawn before it.
+    state.viewport = {0, 0, kWidth, kHeight, 0, 1};
+    state.renderStates[D3DRS_ZFUNC] = D3DCMP_LESS;
+    for (const DWORD bias : {0u, 1u})
+    {
+        ASSERT_EQ(ClearTo(kBlue), D3D_OK);
+        state.renderStates[D3DRS_ZBIAS] = 0;
+        ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kSpaceFvf, DepthQuad(0.5f, kRed)), D3D_OK);
+        state.renderStates[D3DRS_ZBIAS] = bias;
+        ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kSpaceFvf, DepthQuad(0.5f, kGreen)), D3D_OK);
+        EXPECT_TRUE(ProbesMatch({{32, 24, bias != 0 ? kGreen : kRed}})) << "bias " << bias;
     }
 }
 
