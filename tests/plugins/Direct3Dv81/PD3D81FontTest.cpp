@@ -157,6 +157,8 @@ TEST_F(PD3D81FontTest, SheetSizeFollowsTheCellHeight)
         EXPECT_FLOAT_EQ(static_cast<float>(c.size), CellHeight(*font));
         EXPECT_TRUE(GlyphsLaidOut(*font));
     }
+    // Each font's sheet went with it.
+    EXPECT_EQ(std::size(cases), backend->DestroyedTextures().size());
 }
 
 TEST_F(PD3D81FontTest, GlyphsStartTopLeftInCodeOrder)
