@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -529,5 +530,37 @@ TEST_F(D3D8Device, ReportsCapsMemoryAndItsDirect3D)
     EXPECT_EQ(D3D_OK, device->ResourceManagerDiscardBytes(0));
     EXPECT_EQ(D3D_OK, device->SetPixelShader(0));
     EXPECT_EQ(D3DERR_INVALIDCALL, device->SetPixelShader(1));
+}
+
+TEST_F(D3D8Device, EveryQueryRefusesNowhereToAnswer)
+{
+    const struct
+    {
+        const char* name;
+        std::function<HRESULT()> call;
+    } cases[] = {
+        {"GetDirect3D", [&] { return device->GetDirect3D(nullptr); }},
+        {"GetDeviceCaps", [&] { return device->GetDeviceCaps(nullptr); }},
+        {"GetDisplayMode", [&] { return device->GetDisplayMode(nullptr); }},
+        {"CreateTexture", [&]
+         { return device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, nullptr); }},
+        {"CreateVertexBuffer",
+         [&] { return device->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, nullptr); }},
+        {"GetTransform", [&] { return device->GetTransform(D3DTS_WORLD, nullptr); }},
+        {"GetViewport", [&] { return device->GetViewport(nullptr); }},
+        {"GetMaterial", [&] { return device->GetMaterial(nullptr); }},
+        {"GetLight", [&] { return device->GetLight(0, nullptr); }},
+        {"GetLightEnable", [&] { return device->GetLightEnable(0, nullptr); }},
+        {"GetRenderState", [&] { return device->GetRenderState(D3DRS_ZENABLE, nullptr); }},
+        {"GetTexture", [&] { return device->GetTexture(0, nullptr); }},
+        {"GetTextureStageState",
+         [&] { return device->GetTextureStageState(0, D3DTSS_COLOROP, nullptr); }},
+        {"GetVertexShader", [&] { return device->GetVertexShader(nullptr); }},
+        {"GetPixelShader", [&] { return device->GetPixelShader(nullptr); }},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(D3DERR_INVALIDCALL, c.call()) << c.name;
+    }
 }
 } // namespace

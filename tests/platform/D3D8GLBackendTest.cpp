@@ -277,6 +277,14 @@ TEST_F(D3D8GLBackendTest, BlendOperationsAndFactorsCombineSourceWithTarget)
         // Both factors from the source's alpha, whatever the destination factor says.
         {D3DBLENDOP_ADD, D3DBLEND_BOTHSRCALPHA, D3DBLEND_ONE, 0xFF000000, 0x40FFFFFF, 0x404040},
         {D3DBLENDOP_ADD, D3DBLEND_BOTHINVSRCALPHA, D3DBLEND_ONE, 0xFFFFFFFF, 0xC0000000, 0xC0C0C0},
+        {D3DBLENDOP_ADD, D3DBLEND_ONE, D3DBLEND_INVSRCCOLOR, 0xFF808080, 0xFF4080C0, 0xA0C0E0},
+        {D3DBLENDOP_ADD, D3DBLEND_INVDESTCOLOR, D3DBLEND_ZERO, 0xFF4080C0, 0xFFFFFFFF, 0xBF7F3F},
+        {D3DBLENDOP_ADD, D3DBLEND_ONE, D3DBLEND_DESTCOLOR, 0xFF808080, 0xFF204060, 0x6080A0},
+        {D3DBLENDOP_ADD, D3DBLEND_INVSRCALPHA, D3DBLEND_SRCALPHA, 0xFF0000FF, 0x40FF0000, 0xBF0040},
+        // A back buffer without alpha reads alpha 1: the saturated source alpha is then 0.
+        {D3DBLENDOP_ADD, D3DBLEND_DESTALPHA, D3DBLEND_ZERO, 0xFF000000, 0xFF408020, 0x408020},
+        {D3DBLENDOP_ADD, D3DBLEND_ONE, D3DBLEND_INVDESTALPHA, 0xFF808080, 0xFF102030, 0x102030},
+        {D3DBLENDOP_ADD, D3DBLEND_SRCALPHASAT, D3DBLEND_ONE, 0xFF200020, 0x80404040, 0x200020},
     };
     for (const auto& c : cases)
     {
@@ -287,6 +295,200 @@ TEST_F(D3D8GLBackendTest, BlendOperationsAndFactorsCombineSourceWithTarget)
         EXPECT_TRUE(PixelNear(Pixel(6, 6), c.expected))
             << "op " << c.op << ", factors " << c.source << " / " << c.destination;
         EXPECT_TRUE(PixelNear(Pixel(2, 2), c.target, 0));
+    }
+}
+
+TEST_F(D3D8GLBackendTest, DestinationAlphaComesFromAnAlphaBackBuffer)
+{
+    backend->DestroySurface();
+    D3DPRESENT_PARAMETERS parameters = WindowedParameters(kWidth, kHeight);
+    parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
+    ASSERT_EQ(backend->CreateSurface(nullptr, 0, parameters), D3D_OK);
+    // The target's alpha is 0x40 (a quarter) in every case.
+    const struct
+    {
+        D3DBLEND source, destination;
+        D3DCOLOR target, drawn;
+        uint32_t expected;
+    } cases[] = {
+        {D3DBLEND_DESTALPHA, D3DBLEND_ZERO, 0x40000000, 0xFFFFFFFF, 0x404040},
+        {D3DBLEND_INVDESTALPHA, D3DBLEND_ZERO, 0x40000000, 0xFFFFFFFF, 0xBFBFBF},
+        {D3DBLEND_ONE, D3DBLEND_DESTALPHA, 0x40808080, 0xFF000000, 0x202020},
+        {D3DBLEND_ONE, D3DBLEND_INVDESTALPHA, 0x40808080, 0xFF000000, 0x606060},
+        // The smaller of the source's alpha and the target's missing alpha.
+        {D3DBLEND_SRCALPHASAT, D3DBLEND_ZERO, 0x40000000, 0x80FFFFFF, 0x808080},
+        {D3DBLEND_SRCALPHASAT, D3DBLEND_ZERO, 0x40000000, 0xFFFFFFFF, 0xBFBFBF},
+    };
+    for (const auto& c : cases)
+    {
+        state.renderStates[D3DRS_ALPHABLENDENABLE] = 0;
+        ASSERT_EQ(ClearTo(c.target), D3D_OK);
+        Blend(D3DBLENDOP_ADD, c.source, c.destination);
+        ASSERT_EQ(Quad(4, 4, 12, 12, c.drawn), D3D_OK);
+        EXPECT_TRUE(PixelNear(Pixel(6, 6), c.expected))
+            << "factors " << c.source << " / " << c.destination << ", drawn " << std::hex
+            << c.drawn;
+    }
+}
+
+TEST_F(D3D8GLBackendTest, AlphaTestLetsThroughWhatItsFunctionNames)
+{
+    // A reference of 0x81 and diffuse alphas just below, at and above it.
+    const struct
+    {
+        D3DCMPFUNC function;
+        bool below, same, above;
+    } cases[] = {
+        {D3DCMP_NEVER, false, false, false},      {D3DCMP_LESS, true, false, false},
+        {D3DCMP_EQUAL, false, true, false},       {D3DCMP_LESSEQUAL, true, true, false},
+        {D3DCMP_GREATER, false, false, true},     {D3DCMP_NOTEQUAL, true, false, true},
+        {D3DCMP_GREATEREQUAL, false, true, true}, {D3DCMP_ALWAYS, true, true, true},
+    };
+    state.renderStates[D3DRS_ALPHATESTENABLE] = 1;
+    state.renderStates[D3DRS_ALPHAREF] = 0x81;
+    for (const auto& c : cases)
+    {
+        state.renderStates[D3DRS_ALPHAFUNC] = c.function;
+        ASSERT_EQ(ClearTo(kBlue), D3D_OK);
+        ASSERT_EQ(Quad(2, 2, 6, 6, 0x80FF0000), D3D_OK);
+        ASSERT_EQ(Quad(10, 2, 14, 6, 0x81FF0000), D3D_OK);
+        ASSERT_EQ(Quad(18, 2, 22, 6, 0x82FF0000), D3D_OK);
+        EXPECT_TRUE(ProbesMatch({{3, 3, c.below ? kRed : kBlue},
+                                 {11, 3, c.same ? kRed : kBlue},
+                                 {19, 3, c.above ? kRed : kBlue}}))
+            << "function " << c.function;
+    }
+    // Switched off, everything passes.
+    state.renderStates[D3DRS_ALPHATESTENABLE] = 0;
+    state.renderStates[D3DRS_ALPHAFUNC] = D3DCMP_NEVER;
+    ASSERT_EQ(Quad(2, 2, 6, 6, 0x00FF0000), D3D_OK);
+    EXPECT_TRUE(ProbesMatch({{3, 3, kRed}})) << "alpha test off";
+}
+
+TEST_F(D3D8GLBackendTest, FillModeDrawsFacesEdgesOrCorners)
+{
+    // A triangle with corners on pixel centres: (10, 10), (30, 10), (10, 30).
+    const std::vector<ScreenVertex> triangle = {{10, 10, 0.5f, 1, kRed, 0, 0},
+                                                {30, 10, 0.5f, 1, kRed, 0, 0},
+                                                {10, 30, 0.5f, 1, kRed, 0, 0}};
+    const struct
+    {
+        D3DFILLMODE mode;
+        bool inside, edge, corner;
+    } cases[] = {{D3DFILL_SOLID, true, true, true},
+                 {D3DFILL_WIREFRAME, false, true, true},
+                 {D3DFILL_POINT, false, false, true}};
+    for (const auto& c : cases)
+    {
+        state.renderStates[D3DRS_FILLMODE] = c.mode;
+        ASSERT_EQ(ClearTo(kBlue), D3D_OK);
+        ASSERT_EQ(Draw(D3DPT_TRIANGLELIST, 1, kScreenFvf, triangle), D3D_OK);
+        EXPECT_TRUE(ProbesMatch({{15, 15, c.inside ? kRed : kBlue},
+                                 {20, 10, c.edge ? kRed : kBlue},
+                                 {10, 20, c.edge ? kRed : kBlue},
+                                 {10, 10, c.corner ? kRed : kBlue}}))
+            << "fill mode " << c.mode;
+    }
+}
+
+TEST_F(D3D8GLBackendTest, ColourWriteMaskKeepsTheChannelsItLeavesOut)
+{
+    for (DWORD mask = 0; mask <= 0xF; ++mask)
+    {
+        state.renderStates[D3DRS_COLORWRITEENABLE] = 0xF;
+        ASSERT_EQ(ClearTo(0xFF204060), D3D_OK);
+        state.renderStates[D3DRS_COLORWRITEENABLE] = mask;
+        ASSERT_EQ(Quad(4, 4, 8, 8, 0xFFC0A080), D3D_OK);
+        const uint32_t expected = ((mask & 1) != 0 ? 0xC00000 : 0x200000) |
+                                  ((mask & 2) != 0 ? 0x00A000 : 0x004000) |
+                                  ((mask & 4) != 0 ? 0x000080 : 0x000060);
+        EXPECT_TRUE(PixelNear(Pixel(5, 5), expected, 0)) << "mask " << mask;
+    }
+}
+
+TEST_F(D3D8GLBackendTest, SpaceQuadsLandWhereTheirTransformsAndViewportPutThem)
+{
+    // A quad of +/- 0.46875 by +/- 0.375 in its own space, drawn in a viewport of 16 x 12 at
+    // (8, 6): unmoved its corners fall at the quarter pixels (12.25, 9.75) and (19.75, 14.25),
+    // so that half a pixel too far either way changes which pixels it covers.
+    const std::vector<SpaceVertex> quad = {{-0.46875f, 0.375f, 0.5f, 0, 0, -1, kRed},
+                                           {0.46875f, 0.375f, 0.5f, 0, 0, -1, kRed},
+                                           {-0.46875f, -0.375f, 0.5f, 0, 0, -1, kRed},
+                                           {0.46875f, -0.375f, 0.5f, 0, 0, -1, kRed}};
+    const auto translation = [](float x, float y)
+    {
+        D3DMATRIX m = Identity();
+        m._41 = x;
+        m._42 = y;
+        return m;
+    };
+    const auto scaling = [](float x, float y)
+    {
+        D3DMATRIX m = Identity();
+        m._11 = x;
+        m._22 = y;
+        return m;
+    };
+    constexpr D3DVIEWPORT8 kViewport{8, 6, 16, 12, 0, 1};
+    const struct
+    {
+        const char* name;
+        D3DMATRIX world, view, projection;
+        D3DVIEWPORT8 viewport;
+        std::array<double, 4> corners; // left, top, right, bottom on the screen
+    } cases[] = {
+        {"unmoved", Identity(), Identity(), Identity(), kViewport, {12.25, 9.75, 19.75, 14.25}},
+        {"moved by the world",
+         translation(0.25f, -0.5f),
+         Identity(),
+         Identity(),
+         kViewport,
+         {14.25, 12.75, 21.75, 17.25}},
+        {"narrowed by the view",
+         Identity(),
+         scaling(0.5f, 1),
+         Identity(),
+         kViewport,
+         {14.125, 9.75, 17.875, 14.25}},
+        {"moved by the projection",
+         Identity(),
+         Identity(),
+         translation(-0.5f, 0.5f),
+         kViewport,
+         {8.25, 6.75, 15.75, 11.25}},
+        // The world applies before the view: widened, then moved.
+        {"world then view",
+         scaling(2, 1),
+         translation(0.25f, 0),
+         Identity(),
+         kViewport,
+         {10.5, 9.75, 25.5, 14.25}},
+        {"in another viewport",
+         Identity(),
+         Identity(),
+         Identity(),
+         {30, 20, 32, 24, 0, 1},
+         {38.5, 27.5, 53.5, 36.5}},
+    };
+    for (const auto& c : cases)
+    {
+        state.world = c.world;
+        state.view = c.view;
+        state.projection = c.projection;
+        state.viewport = {0, 0, kWidth, kHeight, 0, 1};
+        ASSERT_EQ(ClearTo(kBlue), D3D_OK);
+        state.viewport = c.viewport;
+        ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kSpaceFvf, quad), D3D_OK);
+        const auto [left, top, right, bottom] = c.corners;
+        const std::vector<std::array<Corner, 3>> triangles = {
+            {{{left, top}, {right, top}, {left, bottom}}},
+            {{{right, top}, {left, bottom}, {right, bottom}}}};
+        const RECT clip{LONG(c.viewport.X), LONG(c.viewport.Y),
+                        LONG(c.viewport.X + c.viewport.Width),
+                        LONG(c.viewport.Y + c.viewport.Height)};
+        EXPECT_EQ("", Differences(backend->ReadPixels(0, 0, kWidth, kHeight),
+                                  Rasterised(triangles, clip, kRed, kBlue)))
+            << c.name;
     }
 }
 
@@ -481,6 +683,47 @@ TEST_F(D3D8GLBackendTest, EachDepthComparisonLetsThroughWhatItNames)
     }
 }
 
+TEST_F(D3D8GLBackendTest, ViewportDepthRangeAndBiasMoveTheDepthCompared)
+{
+    // The depth buffer is cleared to 0.6; a quad passes where its depth comes out at or below.
+    const struct
+    {
+        float minZ, maxZ, z;
+        bool drawn;
+    } cases[] = {
+        {0.0f, 1.0f, 0.4f, true},  {0.0f, 0.5f, 0.9f, true},  {0.0f, 1.0f, 0.9f, false},
+        {0.2f, 0.4f, 0.99f, true}, {0.5f, 1.0f, 0.4f, false},
+    };
+    state.renderStates[D3DRS_ZENABLE] = D3DZB_TRUE;
+    for (const auto& c : cases)
+    {
+        state.viewport = {0, 0, kWidth, kHeight, c.minZ, c.maxZ};
+        d3d8::ClearCall clear;
+        clear.flags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER;
+        clear.color = kBlue;
+        clear.z = 0.6f;
+        ASSERT_EQ(backend->Clear(clear, state), D3D_OK);
+        ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kSpaceFvf, DepthQuad(c.z, kRed)), D3D_OK);
+        EXPECT_TRUE(ProbesMatch({{32, 24, c.drawn ? kRed : kBlue}}))
+            << "range " << c.minZ << " to " << c.maxZ << ", depth " << c.z;
+    }
+    // Screen-space vertices keep their depth whatever range the last draw in space used.
+    ASSERT_EQ(Quad(4, 4, 8, 8, kGreen), D3D_OK);
+    EXPECT_TRUE(ProbesMatch({{5, 5, kGreen}})) << "screen quad at 0.5 after a range of 0.5 to 1";
+    // A bias pulls a face at the same depth in front of one drawn before it.
+    state.viewport = {0, 0, kWidth, kHeight, 0, 1};
+    state.renderStates[D3DRS_ZFUNC] = D3DCMP_LESS;
+    for (const DWORD bias : {0u, 1u})
+    {
+        ASSERT_EQ(ClearTo(kBlue), D3D_OK);
+        state.renderStates[D3DRS_ZBIAS] = 0;
+        ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kSpaceFvf, DepthQuad(0.5f, kRed)), D3D_OK);
+        state.renderStates[D3DRS_ZBIAS] = bias;
+        ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kSpaceFvf, DepthQuad(0.5f, kGreen)), D3D_OK);
+        EXPECT_TRUE(ProbesMatch({{32, 24, bias != 0 ? kGreen : kRed}})) << "bias " << bias;
+    }
+}
+
 TEST_F(D3D8GLBackendTest, LightsShadeInWorldSpaceAndStopAtTheirRange)
 {
     // A quad facing the camera (normal towards -z), moved 5 along +z by the world matrix; the
@@ -614,6 +857,458 @@ TEST_F(D3D8GLBackendTest, StageFilteringAndAddressingApplyToWhicheverTextureIsBo
     }
 }
 
+TEST_F(D3D8GLBackendTest, TextureStageOperationsCombineTheirArguments)
+{
+    // Texture 0x80C06020, diffuse 0x40408080, texture factor 0xC0204060. The colour is read
+    // without blending; the alpha by drawing again over white with the target scaled by it.
+    const auto texture = MakeTexture(D3DFMT_A8R8G8B8, 1, 1, Texels32({0x80C06020}));
+    constexpr D3DCOLOR kDiffuse = 0x40408080;
+    state.renderStates[D3DRS_TEXTUREFACTOR] = 0xC0204060;
+    const struct
+    {
+        D3DTEXTUREOP colourOp;
+        DWORD colour1, colour2;
+        D3DTEXTUREOP alphaOp;
+        DWORD alpha1, alpha2;
+        uint32_t colour, alpha;
+    } cases[] = {
+        {D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+         D3DTA_DIFFUSE, 0xC06020, 0x80},
+        {D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_TEXTURE, D3DTOP_SELECTARG1, D3DTA_DIFFUSE,
+         D3DTA_TEXTURE, 0x408080, 0x40},
+        {D3DTOP_SELECTARG1, D3DTA_TFACTOR, D3DTA_TEXTURE, D3DTOP_SELECTARG1, D3DTA_TFACTOR,
+         D3DTA_TEXTURE, 0x204060, 0xC0},
+        // The first stage's current colour is the diffuse one.
+        {D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_TEXTURE, D3DTOP_SELECTARG1, D3DTA_CURRENT,
+         D3DTA_TEXTURE, 0x408080, 0x40},
+        {D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTOP_SELECTARG2, D3DTA_TEXTURE,
+         D3DTA_TFACTOR, 0x204060, 0xC0},
+        {D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_SELECTARG2, D3DTA_TFACTOR,
+         D3DTA_DIFFUSE, 0x408080, 0x40},
+        {D3DTOP_SELECTARG2, D3DTA_DIFFUSE, D3DTA_TEXTURE, D3DTOP_SELECTARG2, D3DTA_DIFFUSE,
+         D3DTA_TEXTURE, 0xC06020, 0x80},
+        {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE, D3DTA_TEXTURE,
+         D3DTA_DIFFUSE, 0x303010, 0x20},
+        {D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTOP_MODULATE, D3DTA_TFACTOR,
+         D3DTA_TEXTURE, 0x18180C, 0x60},
+        {D3DTOP_MODULATE, D3DTA_TFACTOR, D3DTA_CURRENT, D3DTOP_MODULATE, D3DTA_DIFFUSE,
+         D3DTA_TFACTOR, 0x082030, 0x30},
+        {D3DTOP_MODULATE2X, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE2X, D3DTA_TEXTURE,
+         D3DTA_DIFFUSE, 0x606020, 0x40},
+        {D3DTOP_MODULATE4X, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_MODULATE4X, D3DTA_TEXTURE,
+         D3DTA_DIFFUSE, 0xC0C040, 0x80},
+        {D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_ADD, D3DTA_TEXTURE, D3DTA_DIFFUSE,
+         0xFFE0A0, 0xC0},
+        {D3DTOP_ADD, D3DTA_TFACTOR, D3DTA_CURRENT, D3DTOP_ADD, D3DTA_TFACTOR, D3DTA_TEXTURE,
+         0x60C0E0, 0xFF},
+        // A disabled alpha operation passes the diffuse alpha.
+        {D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, D3DTOP_DISABLE, D3DTA_TEXTURE,
+         D3DTA_TFACTOR, 0xC06020, 0x40},
+        // A disabled stage passes the diffuse colour and alpha, whatever the alpha operation.
+        {D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_TFACTOR, D3DTOP_SELECTARG1, D3DTA_TEXTURE,
+         D3DTA_TFACTOR, 0x408080, 0x40},
+    };
+    for (const auto& c : cases)
+    {
+        auto& stage = state.stageStates[0];
+        stage[D3DTSS_COLOROP] = c.colourOp;
+        stage[D3DTSS_COLORARG1] = c.colour1;
+        stage[D3DTSS_COLORARG2] = c.colour2;
+        stage[D3DTSS_ALPHAOP] = c.alphaOp;
+        stage[D3DTSS_ALPHAARG1] = c.alpha1;
+        stage[D3DTSS_ALPHAARG2] = c.alpha2;
+        state.textures[0] = texture.get();
+        state.renderStates[D3DRS_ALPHABLENDENABLE] = 0;
+        ASSERT_EQ(ClearTo(0xFF000000), D3D_OK);
+        ASSERT_EQ(Quad(4, 4, 8, 8, kDiffuse), D3D_OK);
+        ASSERT_EQ(ClearTo(0xFFFFFFFF, {{10, 4, 14, 8}}), D3D_OK);
+        Blend(D3DBLENDOP_ADD, D3DBLEND_ZERO, D3DBLEND_SRCALPHA);
+        ASSERT_EQ(Quad(10, 4, 14, 8, kDiffuse), D3D_OK);
+        const std::string name = "colour op " + std::to_string(c.colourOp) + " (" +
+                                 std::to_string(c.colour1) + ", " + std::to_string(c.colour2) +
+                                 "), alpha op " + std::to_string(c.alphaOp) + " (" +
+                                 std::to_string(c.alpha1) + ", " + std::to_string(c.alpha2) + ")";
+        EXPECT_TRUE(PixelNear(Pixel(5, 5), c.colour)) << name;
+        EXPECT_TRUE(PixelNear(Pixel(11, 5), c.alpha * 0x010101)) << name << ": alpha";
+    }
+    // Without a texture the diffuse colour shows, whatever the stage says.
+    state.textures[0] = nullptr;
+    state.stageStates[0][D3DTSS_COLOROP] = D3DTOP_SELECTARG1;
+    state.stageStates[0][D3DTSS_COLORARG1] = D3DTA_TFACTOR;
+    state.renderStates[D3DRS_ALPHABLENDENABLE] = 0;
+    ASSERT_EQ(Quad(4, 4, 8, 8, kDiffuse), D3D_OK);
+    EXPECT_TRUE(PixelNear(Pixel(5, 5), 0x408080)) << "no texture";
+    // Vertices without a texture pair read the texel at (0, 0), whatever the last draw left.
+    const auto pair = MakeTexture(D3DFMT_X8R8G8B8, 2, 1, Texels32({0x00FF00, 0xFF0000}));
+    state.textures[0] = pair.get();
+    state.stageStates[0][D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+    ASSERT_EQ(Quad(4, 4, 8, 8, kDiffuse, 0.75f, 0.0f, 0.75f, 0.0f), D3D_OK);
+    EXPECT_TRUE(PixelNear(Pixel(5, 5), 0xFF0000)) << "texel (1, 0)";
+    struct Plain
+    {
+        float x, y, z, rhw;
+        D3DCOLOR colour;
+    };
+    const std::vector<Plain> plain = {{3.5f, 3.5f, 0.5f, 1, kDiffuse},
+                                      {7.5f, 3.5f, 0.5f, 1, kDiffuse},
+                                      {3.5f, 7.5f, 0.5f, 1, kDiffuse},
+                                      {7.5f, 7.5f, 0.5f, 1, kDiffuse}};
+    ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, D3DFVF_XYZRHW | D3DFVF_DIFFUSE, plain), D3D_OK);
+    EXPECT_TRUE(PixelNear(Pixel(5, 5), 0x00FF00)) << "no texture pair";
+}
+
+TEST_F(D3D8GLBackendTest, SpecularColourAddsAfterTheTextureStage)
+{
+    struct Vertex
+    {
+        float x, y, z, rhw;
+        D3DCOLOR diffuse, specular;
+        float u, v;
+    };
+    const auto texture = MakeTexture(D3DFMT_X8R8G8B8, 1, 1, Texels32({0x00808080}));
+    state.textures[0] = texture.get();
+    state.stageStates[0][D3DTSS_COLOROP] = D3DTOP_MODULATE;
+    state.stageStates[0][D3DTSS_COLORARG2] = D3DTA_DIFFUSE;
+    const std::vector<Vertex> quad = {{3.5f, 3.5f, 0.5f, 1, 0xFF4080FF, 0x00102030, 0, 0},
+                                      {7.5f, 3.5f, 0.5f, 1, 0xFF4080FF, 0x00102030, 1, 0},
+                                      {3.5f, 7.5f, 0.5f, 1, 0xFF4080FF, 0x00102030, 0, 1},
+                                      {7.5f, 7.5f, 0.5f, 1, 0xFF4080FF, 0x00102030, 1, 1}};
+    const struct
+    {
+        DWORD enable;
+        uint32_t expected;
+    } cases[] = {{1, 0x3060AF}, {0, 0x204080}};
+    for (const auto& c : cases)
+    {
+        state.renderStates[D3DRS_SPECULARENABLE] = c.enable;
+        ASSERT_EQ(ClearTo(0xFF000000), D3D_OK);
+        ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2,
+                       D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1, quad),
+                  D3D_OK);
+        EXPECT_TRUE(PixelNear(Pixel(5, 5), c.expected)) << "specular " << c.enable;
+    }
+}
+
+TEST_F(D3D8GLBackendTest, MipFilterPicksOrBlendsTheLevelsOfAMinifiedTexture)
+{
+    // Three levels of one colour each: 4 x 4 red, 2 x 2 green, 1 x 1 blue.
+    auto texture = MakeTexture(D3DFMT_X8R8G8B8, 4, 4, std::vector<BYTE>(4 * 4 * 4, 0));
+    for (size_t i = 0; i < 16; ++i)
+    {
+        texture->levels[0].bytes[i * 4 + 2] = 0xFF;
+    }
+    texture->levels.push_back({2, 2, 8, Texels32({0xFF00, 0xFF00, 0xFF00, 0xFF00})});
+    texture->levels.push_back({1, 1, 4, Texels32({0xFF})});
+    state.textures[0] = texture.get();
+    const struct
+    {
+        D3DTEXTUREFILTERTYPE min, mip;
+        float repeats; // texture widths across the two pixels of the quad
+        uint32_t expected;
+    } cases[] = {
+        // Two texels to a pixel: the second level.
+        {D3DTEXF_POINT, D3DTEXF_NONE, 1.0f, 0xFF0000},
+        {D3DTEXF_LINEAR, D3DTEXF_NONE, 1.0f, 0xFF0000},
+        {D3DTEXF_POINT, D3DTEXF_POINT, 1.0f, 0x00FF00},
+        {D3DTEXF_LINEAR, D3DTEXF_POINT, 1.0f, 0x00FF00},
+        {D3DTEXF_POINT, D3DTEXF_LINEAR, 1.0f, 0x00FF00},
+        {D3DTEXF_ANISOTROPIC, D3DTEXF_LINEAR, 1.0f, 0x00FF00},
+        // Four texels to a pixel: the last level.
+        {D3DTEXF_POINT, D3DTEXF_POINT, 2.0f, 0x0000FF},
+        {D3DTEXF_LINEAR, D3DTEXF_LINEAR, 2.0f, 0x0000FF},
+        // Between the second and the last level, nearer the second.
+        {D3DTEXF_POINT, D3DTEXF_POINT, 1.32f, 0x00FF00},
+        {D3DTEXF_LINEAR, D3DTEXF_LINEAR, 1.32f, 0x009966},
+    };
+    state.stageStates[0][D3DTSS_MAGFILTER] = D3DTEXF_POINT;
+    for (const auto& c : cases)
+    {
+        state.stageStates[0][D3DTSS_MINFILTER] = c.min;
+        state.stageStates[0][D3DTSS_MIPFILTER] = c.mip;
+        ASSERT_EQ(ClearTo(0xFF000000), D3D_OK);
+        ASSERT_EQ(Quad(20, 20, 22, 22, 0xFFFFFFFF, 0, 0, c.repeats, c.repeats), D3D_OK);
+        EXPECT_TRUE(PixelNear(Pixel(20, 20), c.expected, 12))
+            << "min " << c.min << ", mip " << c.mip << ", repeats " << c.repeats;
+    }
+    // A texture made with fewer levels than its size allows samples the smallest it has.
+    backend->TextureDestroyed(texture->id);
+    texture->levels.pop_back();
+    ++texture->version;
+    state.stageStates[0][D3DTSS_MINFILTER] = D3DTEXF_POINT;
+    state.stageStates[0][D3DTSS_MIPFILTER] = D3DTEXF_POINT;
+    ASSERT_EQ(Quad(20, 20, 22, 22, 0xFFFFFFFF, 0, 0, 2, 2), D3D_OK);
+    EXPECT_TRUE(PixelNear(Pixel(20, 20), 0x00FF00, 12)) << "two levels";
+}
+
+TEST_F(D3D8GLBackendTest, AddressModesRepeatMirrorHoldOrBorderTheTextureEachWay)
+{
+    // Texels A B over C D; the quad covers 12 x 12 pixels from -1 to 2 in u and v, two pixels to
+    // a texel. Which texel each column (row) shows, -1 for the border colour.
+    constexpr uint32_t kTexels[2][2] = {{0x102030, 0x405060}, {0x8090A0, 0xC0D0E0}};
+    constexpr uint32_t kBorder = 0xFF00FF;
+    const auto texture =
+        MakeTexture(D3DFMT_X8R8G8B8, 2, 2,
+                    Texels32({kTexels[0][0], kTexels[0][1], kTexels[1][0], kTexels[1][1]}));
+    state.textures[0] = texture.get();
+    state.stageStates[0][D3DTSS_BORDERCOLOR] = 0xFF000000 | kBorder;
+    using Columns = std::array<int, 12>;
+    const auto along = [](D3DTEXTUREADDRESS mode)
+    {
+        switch (mode)
+        {
+        case D3DTADDRESS_WRAP:
+            return Columns{0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1};
+        case D3DTADDRESS_MIRROR:
+            return Columns{1, 1, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0};
+        case D3DTADDRESS_CLAMP:
+            return Columns{0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1};
+        default:
+            return Columns{-1, -1, -1, -1, 0, 0, 1, 1, -1, -1, -1, -1};
+        }
+    };
+    const struct
+    {
+        D3DTEXTUREADDRESS u, v;
+    } cases[] = {{D3DTADDRESS_WRAP, D3DTADDRESS_CLAMP},
+                 {D3DTADDRESS_MIRROR, D3DTADDRESS_BORDER},
+                 {D3DTADDRESS_CLAMP, D3DTADDRESS_WRAP},
+                 {D3DTADDRESS_BORDER, D3DTADDRESS_MIRROR}};
+    for (const auto& c : cases)
+    {
+        state.stageStates[0][D3DTSS_ADDRESSU] = c.u;
+        state.stageStates[0][D3DTSS_ADDRESSV] = c.v;
+        ASSERT_EQ(ClearTo(kBlue), D3D_OK);
+        ASSERT_EQ(Quad(8, 8, 20, 20, 0xFFFFFFFF, -1, -1, 2, 2), D3D_OK);
+        const Columns columns = along(c.u), rows = along(c.v);
+        std::vector<uint32_t> expected(size_t(kWidth) * kHeight, kBlue);
+        for (int y = 0; y < 12; ++y)
+        {
+            for (int x = 0; x < 12; ++x)
+            {
+                const bool border = columns[size_t(x)] < 0 || rows[size_t(y)] < 0;
+                expected[size_t(y + 8) * kWidth + size_t(x + 8)] =
+                    border ? kBorder : kTexels[rows[size_t(y)]][columns[size_t(x)]];
+            }
+        }
+        EXPECT_EQ("", Differences(backend->ReadPixels(0, 0, kWidth, kHeight), expected))
+            << "address u " << c.u << ", v " << c.v;
+    }
+}
+
+TEST_F(D3D8GLBackendTest, EveryPrimitiveTypeDrawsExactlyItsCountOfPrimitives)
+{
+    // Each draw is given the vertices of four primitives and told to draw one, two or three; the
+    // frame is compared whole with the primitives the test forms from the vertices itself.
+    const auto vertex = [](float x, float y) { return ScreenVertex{x, y, 0.5f, 1, kRed, 0, 0}; };
+    std::vector<ScreenVertex> points, lines, strip, triangles, triangleStrip, fan;
+    for (int i = 0; i < 4; ++i)
+    {
+        points.push_back(vertex(5.0f + 7 * i, 3.0f + 2 * i));
+        lines.push_back(vertex(4.0f, 10.0f + 3 * i));
+        lines.push_back(vertex(14.0f + 2 * i, 10.0f + 3 * i));
+        triangles.push_back(vertex(30.0f + 8 * i, 2));
+        triangles.push_back(vertex(36.0f + 8 * i, 2));
+        triangles.push_back(vertex(30.0f + 8 * i, 8));
+        triangleStrip.push_back(vertex(4.0f + 6 * i, 30));
+        triangleStrip.push_back(vertex(7.0f + 6 * i, 44));
+    }
+    for (int i = 0; i < 5; ++i)
+    {
+        // A staircase: right along a row, then down a column.
+        strip.push_back(vertex(20.0f + 8 * ((i + 1) / 2), 20.0f + 5 * (i / 2)));
+    }
+    fan.push_back(vertex(48, 34));
+    for (const auto& [x, y] : {std::pair{62, 34}, {58, 22}, {48, 20}, {38, 24}, {36, 34}})
+    {
+        fan.push_back(vertex(float(x), float(y)));
+    }
+    const auto corner = [](const ScreenVertex& v) { return Corner{v.x, v.y}; };
+    for (UINT count = 1; count <= 3; ++count)
+    {
+        const struct
+        {
+            D3DPRIMITIVETYPE type;
+            const std::vector<ScreenVertex>& vertices;
+        } draws[] = {{D3DPT_POINTLIST, points},
+                     {D3DPT_LINELIST, lines},
+                     {D3DPT_LINESTRIP, strip},
+                     {D3DPT_TRIANGLELIST, triangles},
+                     {D3DPT_TRIANGLESTRIP, triangleStrip},
+                     {D3DPT_TRIANGLEFAN, fan}};
+        for (const auto& d : draws)
+        {
+            std::vector<std::array<Corner, 3>> shapes;
+            std::vector<std::pair<int, int>> dots; // pixels of points and lines
+            const auto line = [&](const ScreenVertex& a, const ScreenVertex& b)
+            {
+                const int dx = (b.x > a.x) - (b.x < a.x), dy = (b.y > a.y) - (b.y < a.y);
+                for (int x = int(a.x), y = int(a.y);; x += dx, y += dy)
+                {
+                    dots.emplace_back(x, y);
+                    if (x == int(b.x) && y == int(b.y))
+                    {
+                        break;
+                    }
+                }
+            };
+            const auto& v = d.vertices;
+            for (UINT i = 0; i < count; ++i)
+            {
+                switch (d.type)
+                {
+                case D3DPT_POINTLIST:
+                    dots.emplace_back(int(v[i].x), int(v[i].y));
+                    break;
+                case D3DPT_LINELIST:
+                    line(v[2 * i], v[2 * i + 1]);
+                    break;
+                case D3DPT_LINESTRIP:
+                    line(v[i], v[i + 1]);
+                    break;
+                case D3DPT_TRIANGLELIST:
+                    shapes.push_back(
+                        {corner(v[3 * i]), corner(v[3 * i + 1]), corner(v[3 * i + 2])});
+                    break;
+                case D3DPT_TRIANGLESTRIP:
+                    shapes.push_back({corner(v[i]), corner(v[i + 1]), corner(v[i + 2])});
+                    break;
+                default:
+                    shapes.push_back({corner(v[0]), corner(v[i + 1]), corner(v[i + 2])});
+                    break;
+                }
+            }
+            std::vector<uint32_t> expected =
+                Rasterised(shapes, {0, 0, LONG(kWidth), LONG(kHeight)}, kRed, kBlue);
+            for (const auto& [x, y] : dots)
+            {
+                expected[size_t(y) * kWidth + size_t(x)] = kRed;
+            }
+            ASSERT_EQ(ClearTo(kBlue), D3D_OK);
+            ASSERT_EQ(Draw(d.type, count, kScreenFvf, v), D3D_OK);
+            EXPECT_EQ("", Differences(backend->ReadPixels(0, 0, kWidth, kHeight), expected))
+                << "type " << d.type << ", " << count << " primitives";
+        }
+    }
+}
+
+TEST_F(D3D8GLBackendTest, DrawsTheDeviceCannotReadAreRefusedAndChangeNothing)
+{
+    const std::vector<ScreenVertex> triangle = {{10, 10, 0.5f, 1, kRed, 0, 0},
+                                                {30, 10, 0.5f, 1, kRed, 0, 0},
+                                                {10, 30, 0.5f, 1, kRed, 0, 0}};
+    const struct
+    {
+        const char* name;
+        DWORD fvf;
+        UINT stride;
+        UINT primitives;
+        HRESULT result;
+    } cases[] = {
+        {"no position", D3DFVF_DIFFUSE | D3DFVF_TEX1, sizeof(ScreenVertex), 1, D3DERR_INVALIDCALL},
+        {"stride shorter than the format", kScreenFvf, 16, 1, D3DERR_INVALIDCALL},
+        {"more primitives than vertices", kScreenFvf, sizeof(ScreenVertex), 2, D3DERR_INVALIDCALL},
+        {"no primitive", kScreenFvf, sizeof(ScreenVertex), 0, D3D_OK},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ(ClearTo(kBlue), D3D_OK);
+        d3d8::DrawCall draw;
+        draw.type = D3DPT_TRIANGLELIST;
+        draw.primitiveCount = c.primitives;
+        draw.fvf = c.fvf;
+        draw.stride = c.stride;
+        draw.vertices = d3d8gltest::AsBytes(triangle);
+        EXPECT_EQ(backend->Draw(draw, state), c.result) << c.name;
+        EXPECT_TRUE(ProbesMatch({{12, 12, kBlue}})) << c.name;
+    }
+}
+
+TEST_F(D3D8GLBackendTest, ClearRectanglesAreCutToTheBackBuffer)
+{
+    // Each clear follows a green one of the whole screen; a rectangle that is empty once cut
+    // clears nothing, not what an earlier rectangle cleared.
+    const struct
+    {
+        const char* name;
+        std::vector<D3DRECT> rects;
+        RECT cleared; // what turns red
+    } cases[] = {
+        {"over the top-left corner", {{-5, -5, 3, 2}}, {0, 0, 3, 2}},
+        {"over the bottom-right corner", {{60, 40, 70, 50}}, {60, 40, 64, 48}},
+        {"one inside, one left of the screen",
+         {{10, 10, 12, 14}, {-8, 10, -2, 14}},
+         {10, 10, 12, 14}},
+        {"one inside, one below the screen",
+         {{10, 10, 12, 14}, {10, 50, 12, 54}},
+         {10, 10, 12, 14}},
+        {"one turned inside out, one inside",
+         {{30, 30, 20, 20}, {10, 10, 12, 14}},
+         {10, 10, 12, 14}},
+        {"one upside down, one inside", {{5, 30, 8, 20}, {10, 10, 12, 14}}, {10, 10, 12, 14}},
+        {"one right of the screen, one inside",
+         {{70, 10, 80, 14}, {10, 10, 12, 14}},
+         {10, 10, 12, 14}},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ(ClearTo(kGreen), D3D_OK);
+        ASSERT_EQ(ClearTo(kRed, c.rects), D3D_OK);
+        std::vector<uint32_t> expected(size_t(kWidth) * kHeight, kGreen);
+        for (LONG y = c.cleared.top; y < c.cleared.bottom; ++y)
+        {
+            for (LONG x = c.cleared.left; x < c.cleared.right; ++x)
+            {
+                expected[size_t(y) * kWidth + size_t(x)] = kRed;
+            }
+        }
+        EXPECT_EQ("", Differences(backend->ReadPixels(0, 0, kWidth, kHeight), expected)) << c.name;
+    }
+}
+
+TEST_F(D3D8GLBackendTest, ClearTouchesOnlyTheBuffersItNames)
+{
+    state.renderStates[D3DRS_ZENABLE] = D3DZB_TRUE;
+    d3d8::ClearCall clear;
+    clear.flags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER;
+    clear.color = kBlue;
+    clear.z = 1.0f;
+    ASSERT_EQ(backend->Clear(clear, state), D3D_OK);
+    // A draw that writes neither colour nor depth leaves both writes off; a clear writes anyway.
+    state.renderStates[D3DRS_ZWRITEENABLE] = 0;
+    state.renderStates[D3DRS_COLORWRITEENABLE] = 0;
+    ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kSpaceFvf, DepthQuad(0.9f, kRed)), D3D_OK);
+    state.renderStates[D3DRS_ZWRITEENABLE] = 1;
+    state.renderStates[D3DRS_COLORWRITEENABLE] = 0xF;
+    // The depth alone, to 0.4: the colour stays, a quad at 0.5 is then hidden, one at 0.3 not.
+    clear.flags = D3DCLEAR_ZBUFFER;
+    clear.color = kRed;
+    clear.z = 0.4f;
+    ASSERT_EQ(backend->Clear(clear, state), D3D_OK);
+    EXPECT_TRUE(ProbesMatch({{32, 24, kBlue}}));
+    ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kSpaceFvf, DepthQuad(0.5f, kRed)), D3D_OK);
+    EXPECT_TRUE(ProbesMatch({{32, 24, kBlue}})) << "behind the cleared depth";
+    ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kSpaceFvf, DepthQuad(0.3f, kGreen)), D3D_OK);
+    EXPECT_TRUE(ProbesMatch({{32, 24, kGreen}})) << "in front of the cleared depth";
+    // The colour alone: the depth of the green quad stays.
+    clear.flags = D3DCLEAR_TARGET;
+    clear.color = kBlue;
+    clear.z = 1.0f;
+    ASSERT_EQ(backend->Clear(clear, state), D3D_OK);
+    ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kSpaceFvf, DepthQuad(0.35f, kRed)), D3D_OK);
+    EXPECT_TRUE(ProbesMatch({{32, 24, kBlue}})) << "behind the kept depth";
+    // Neither: nothing happens.
+    clear.flags = 0;
+    clear.color = kRed;
+    ASSERT_EQ(backend->Clear(clear, state), D3D_OK);
+    EXPECT_TRUE(ProbesMatch({{32, 24, kBlue}, {0, 0, kBlue}}));
+    // After a draw that writes no colour, a colour clear still reaches the target.
+    state.renderStates[D3DRS_COLORWRITEENABLE] = 0;
+    ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kSpaceFvf, DepthQuad(0.1f, kRed)), D3D_OK);
+    EXPECT_TRUE(ProbesMatch({{32, 24, kBlue}})) << "colour writes off";
+    ASSERT_EQ(ClearTo(kGreen), D3D_OK);
+    EXPECT_TRUE(ProbesMatch({{32, 24, kGreen}, {0, 0, kGreen}}));
+}
+
 TEST_F(D3D8GLBackendTest, TextureFilledOnAnotherThreadIsUploadedAtTheNextDraw)
 {
     const auto texture = MakeTexture(D3DFMT_X8R8G8B8, 1, 1, Texels32({0xFF0000}));
@@ -654,7 +1349,85 @@ TEST_F(D3D8GLBackendTest, TextureMemoryCountsCopiesUntilTheirTextureIsDestroyed)
     state.textures[0] = nullptr;
     backend->TextureDestroyed(texture->id);
     ASSERT_EQ(ClearTo(kBlue), D3D_OK);
-    EXPECT_EQ(backend->GetAvailableTextureMem(), before);
+    EXPECT_EQ(backend->GetAvailableTextureMem(), before); // Every level counts.
+    auto mipmapped = MakeTexture(D3DFMT_X8R8G8B8, 4, 4, std::vector<BYTE>(4 * 4 * 4, 0x40));
+    mipmapped->levels.push_back({2, 2, 8, std::vector<BYTE>(2 * 2 * 4, 0x80)});
+    mipmapped->levels.push_back({1, 1, 4, std::vector<BYTE>(4, 0xC0)});
+    state.textures[0] = mipmapped.get();
+    ASSERT_EQ(Quad(0, 0, 2, 2, 0xFFFFFFFF), D3D_OK);
+    EXPECT_EQ(backend->GetAvailableTextureMem(), before - (16 + 4 + 1) * 4) << "mipmapped";
+    // A new surface starts without copies.
+    backend->DestroySurface();
+    ASSERT_EQ(backend->CreateSurface(nullptr, 0, WindowedParameters(kWidth, kHeight)), D3D_OK);
+    EXPECT_EQ(backend->GetAvailableTextureMem(), before) << "new surface";
+}
+
+TEST_F(D3D8GLBackendTest, TextureLevelsAreReadRowByRowThroughTheirPitch)
+{
+    // Rows padded past their texels (the padding bytes 0xEE never show), and rows too short for
+    // the level, which leave the texture out: the diffuse colour shows.
+    constexpr D3DCOLOR kDiffuse = 0xFF336699;
+    state.stageStates[0][D3DTSS_COLOROP] = D3DTOP_SELECTARG1;
+    const struct
+    {
+        const char* name;
+        D3DFORMAT format;
+        UINT width, height, pitch;
+        std::vector<BYTE> bytes;
+        std::vector<uint32_t> expected;
+    } cases[] = {
+        {"32-bit, padded by two texels",
+         D3DFMT_X8R8G8B8,
+         2,
+         2,
+         16,
+         {0x30, 0x20, 0x10, 0,    0x60, 0x50, 0x40, 0, 0xEE, 0xEE, 0xEE, 0xEE,
+          0xEE, 0xEE, 0xEE, 0xEE, 0x90, 0x80, 0x70, 0, 0xC0, 0xB0, 0xA0, 0},
+         {0x102030, 0x405060, 0x708090, 0xA0B0C0}},
+        {"16-bit, padded by an odd byte",
+         D3DFMT_R5G6B5,
+         2,
+         3,
+         5,
+         {0x00, 0xF8, 0xE0, 0x07, 0xEE, 0x1F, 0x00, 0xFF, 0xFF, 0xEE, 0x00, 0x00, 0x1F, 0x00},
+         {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0x0000FF}},
+        {"24-bit, unpadded",
+         D3DFMT_R8G8B8,
+         3,
+         1,
+         9,
+         {0x30, 0x20, 0x10, 0x60, 0x50, 0x40, 0x90, 0x80, 0x70},
+         {0x102030, 0x405060, 0x708090}},
+        {"32-bit, one byte short",
+         D3DFMT_X8R8G8B8,
+         2,
+         2,
+         8,
+         std::vector<BYTE>(15, 0xFF),
+         {0x336699, 0x336699, 0x336699, 0x336699}},
+        {"32-bit, pitch below the row",
+         D3DFMT_X8R8G8B8,
+         2,
+         2,
+         4,
+         std::vector<BYTE>(16, 0xFF),
+         {0x336699, 0x336699, 0x336699, 0x336699}},
+    };
+    for (const auto& c : cases)
+    {
+        auto texture = MakeTexture(c.format, c.width, c.height, c.bytes);
+        texture->levels[0].pitch = c.pitch;
+        state.textures[0] = texture.get();
+        ASSERT_EQ(ClearTo(0xFF000000), D3D_OK);
+        ASSERT_EQ(Quad(10, 10, 10.0f + float(c.width), 10.0f + float(c.height), kDiffuse), D3D_OK);
+        const std::vector<uint32_t> pixels = backend->ReadPixels(10, 10, c.width, c.height);
+        for (size_t i = 0; i < pixels.size(); ++i)
+        {
+            EXPECT_TRUE(PixelNear(pixels[i], c.expected[i], 0)) << c.name << ", texel " << i;
+        }
+        state.textures[0] = nullptr;
+        backend->TextureDestroyed(texture->id);
+    }
 }
 
 TEST_F(D3D8GLBackendTest, ResetResizesTheBackBufferAndPresentKeepsDrawing)

@@ -314,6 +314,29 @@ TEST_F(D3DX8Texture, ImageInfoReadsOnlyTheHeader)
     EXPECT_EQ(D3DFMT_R8G8B8, info.Format);
     EXPECT_EQ(D3DXIFF_TGA, info.ImageFileFormat);
     EXPECT_EQ(D3DRTYPE_TEXTURE, info.ResourceType);
+
+    // What cannot be read fills nothing in and says why.
+    const Bytes png = imagefiles::Png(2, 2, k2x2, true);
+    const Bytes damaged(png.begin(), png.begin() + 20);
+    const struct
+    {
+        const char* name;
+        const void* data;
+        UINT size;
+        D3DXIMAGE_INFO* info;
+        HRESULT expected;
+    } cases[] = {
+        {"damaged", damaged.data(), UINT(damaged.size()), &info, D3DXERR_INVALIDDATA},
+        {"no data", nullptr, UINT(png.size()), &info, D3DERR_INVALIDCALL},
+        {"no bytes", png.data(), 0, &info, D3DERR_INVALIDCALL},
+        {"nowhere to answer", png.data(), UINT(png.size()), nullptr, D3DERR_INVALIDCALL},
+    };
+    for (const auto& c : cases)
+    {
+        info = {};
+        EXPECT_EQ(c.expected, D3DXGetImageInfoFromFileInMemory(c.data, c.size, c.info)) << c.name;
+        EXPECT_EQ(0u, info.Width) << c.name;
+    }
 }
 
 } // namespace

@@ -157,6 +157,8 @@ TEST_F(PD3D81FontTest, SheetSizeFollowsTheCellHeight)
         EXPECT_FLOAT_EQ(static_cast<float>(c.size), CellHeight(*font));
         EXPECT_TRUE(GlyphsLaidOut(*font));
     }
+    // Each font's sheet went with it.
+    EXPECT_EQ(std::size(cases), backend->DestroyedTextures().size());
 }
 
 TEST_F(PD3D81FontTest, GlyphsStartTopLeftInCodeOrder)
@@ -490,15 +492,41 @@ TEST_F(PD3D81FontTest, LettersBufferFollowsInvalidateAndRestore)
     EXPECT_EQ(D3DPOOL_DEFAULT, desc.Pool);
     EXPECT_EQ(0u, desc.FVF);
 
+    // The stream source the device holds: the letters buffer is let go, another one is not.
+    const auto streamSource = [&]
+    {
+        IDirect3DVertexBuffer8* stream = nullptr;
+        UINT stride = 0;
+        Device()->GetStreamSource(0, &stream, &stride);
+        if (stream != nullptr)
+        {
+            stream->Release();
+        }
+        return stream;
+    };
+    IDirect3DVertexBuffer8* other = nullptr;
+    ASSERT_EQ(D3D_OK, Device()->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, &other));
+    Device()->SetStreamSource(0, other, 16);
     font->Invalidate();
+    EXPECT_EQ(other, streamSource()) << "another buffer";
     EXPECT_EQ(nullptr, font->GetLettersBuffer());
     EXPECT_NE(nullptr, font->GetTexture());
+    // Text without its buffer draws nothing and leaves the states as text leaves them.
+    Device()->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+    Device()->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
     font->DrawText("Lost", 0, 0, PRGBA::WHITE, 0, 0, 0, 1.0f, 1.0f);
     EXPECT_TRUE(Draws().empty());
+    EXPECT_EQ(D3DTEXF_POINT, StageState(D3DTSS_MINFILTER));
+    EXPECT_EQ(0u, RenderState(D3DRS_ALPHABLENDENABLE));
     font->Restore();
     EXPECT_NE(nullptr, font->GetLettersBuffer());
     font->DrawText("Back", 0, 0, PRGBA::WHITE, 0, 0, 0, 1.0f, 1.0f);
     EXPECT_EQ(1u, Draws().size());
+    EXPECT_EQ(font->GetLettersBuffer(), streamSource());
+    font->Invalidate();
+    EXPECT_EQ(nullptr, streamSource()) << "the letters buffer";
+    other->Release();
+    font->Restore();
 
     // A mode change goes through both.
     system->ChangeMode(nullptr, 800, 600, 1);

@@ -157,6 +157,26 @@ TEST_F(PD3D81TextureTest, DynamicLocksTakeTheWholeLevelStaticLocksReadTheArea)
     EXPECT_EQ(loaded->Lock(nullptr), 0);
     EXPECT_EQ(loaded->GetData(), nullptr);
     EXPECT_EQ(loaded->GetPitch(), 0u);
+
+    // A second lock is refused while the first holds: it answers no memory at all, and the
+    // unlock still lets go of the first.
+    backend->ClearLog();
+    ASSERT_EQ(dynamic->Lock(nullptr), 1);
+    EXPECT_EQ(dynamic->Lock(nullptr), 0);
+    EXPECT_EQ(dynamic->GetData(), nullptr);
+    EXPECT_EQ(dynamic->GetPitch(), 0u);
+    dynamic->Unlock();
+    EXPECT_EQ(backend->CountCalls("UnlockRect"), 1u);
+    EXPECT_EQ(dynamic->Lock(nullptr), 1);
+    dynamic->Unlock();
+
+    // Released while locked: unlocked first, and no pointer into the gone memory is left.
+    ASSERT_EQ(dynamic->Lock(nullptr), 1);
+    backend->ClearLog();
+    dynamic->Release();
+    EXPECT_EQ(backend->CountCalls("UnlockRect"), 1u);
+    EXPECT_EQ(dynamic->GetData(), nullptr);
+    EXPECT_EQ(dynamic->GetPitch(), 0u);
 }
 
 TEST_F(PD3D81TextureTest, ImagesLoadAtTheirSizeUnlisted)

@@ -178,6 +178,8 @@ TEST_F(PD3D81VertexBufferTest, DeviceFailuresAreTracedAndThrown)
 TEST_F(PD3D81VertexBufferTest, ReleaseDropsTheDeviceBuffer)
 {
     auto buffer = Make();
+    // Made again: the first device buffer goes at once.
+    buffer->Create(4, PRS_VF_XYZ, 1);
     buffer->Create(4, PRS_VF_XYZ, 1);
     buffer->Lock();
     buffer->Release();
