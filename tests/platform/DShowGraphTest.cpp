@@ -158,6 +158,10 @@ public:
     IBaseFilter* source = nullptr;
 };
 
+// The rows around the middle of a 48-row frame, where compression blurs one half into the other.
+constexpr uint32_t SEAM_FIRST_ROW = 20;
+constexpr uint32_t SEAM_LAST_ROW = 27;
+
 std::string FourFrameMovie()
 {
     return movie::MadeMovie("graph.avi", movie::FourFrames());
@@ -198,11 +202,27 @@ uint32_t ColourAt(const GUID& subtype, const std::vector<uint8_t>& frame, uint32
 
 TEST(DShowGraph, OffersTheRendererFormatsInOrder)
 {
-    Graph graph(GUID_NULL);
-    EXPECT_EQ(graph.Build(FourFrameMovie()), VFW_E_CANNOT_CONNECT);
-    const std::vector<GUID> order = {MEDIASUBTYPE_RGB565, MEDIASUBTYPE_RGB555, MEDIASUBTYPE_RGB32,
-                                     MEDIASUBTYPE_YUY2};
-    EXPECT_TRUE(graph.renderer->offered == order);
+    // YUY2 packs two pixels a word: a film of odd width is never offered in it.
+    movie::MoviePlan odd = movie::FourFrames();
+    odd.width = 63;
+    const struct
+    {
+        const char* what;
+        std::string path;
+        std::vector<GUID> order;
+    } cases[] = {
+        {"even width",
+         FourFrameMovie(),
+         {MEDIASUBTYPE_RGB565, MEDIASUBTYPE_RGB555, MEDIASUBTYPE_RGB32, MEDIASUBTYPE_YUY2}},
+        {"odd width",
+         movie::MadeMovie("graph_odd.avi", odd),
+         {MEDIASUBTYPE_RGB565, MEDIASUBTYPE_RGB555, MEDIASUBTYPE_RGB32}}};
+    for (const auto& c : cases)
+    {
+        Graph graph(GUID_NULL);
+        EXPECT_EQ(graph.Build(c.path), VFW_E_CANNOT_CONNECT) << c.what;
+        EXPECT_TRUE(graph.renderer->offered == c.order) << c.what;
+    }
 }
 
 TEST(DShowGraph, DeliversEveryFrameUprightInTheAcceptedFormat)
@@ -242,6 +262,22 @@ TEST(DShowGraph, DeliversEveryFrameUprightInTheAcceptedFormat)
                 << "frame " << i << " top " << std::hex << top;
             EXPECT_TRUE(movie::Near(bottom, expected[i].bottom, c.tolerance))
                 << "frame " << i << " bottom " << std::hex << bottom;
+            // Every pixel away from the seam between the halves has its half's colour.
+            int unlike = 0;
+            for (uint32_t y = 0; y < 48; ++y)
+            {
+                if (y >= SEAM_FIRST_ROW && y <= SEAM_LAST_ROW)
+                {
+                    continue;
+                }
+                const uint32_t want = y < 24 ? expected[i].top : expected[i].bottom;
+                for (uint32_t x = 0; x < 64; ++x)
+                {
+                    const uint32_t got = ColourAt(*c.subtype, frames[i], 64, 48, x, y);
+                    unlike += movie::Near(got, want, c.tolerance) ? 0 : 1;
+                }
+            }
+            EXPECT_EQ(unlike, 0) << "frame " << i;
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "support/MediaEventAnswers.h"
 #include "support/audio/LoopbackRender.h"
 #include "support/audio/SoundMaker.h"
+#include "support/movie/TestMovies.h"
 
 namespace
 {
@@ -152,6 +153,24 @@ TEST_F(DShowMusicTest, FilesThatHoldNoSoundOrDoNotExistCannotBeRendered)
     soundmaker::WriteFile(text, soundmaker::Bytes(4000, 'x'));
     EXPECT_TRUE(FAILED(RenderPath(text)));
     EXPECT_TRUE(FAILED(RenderPath(soundmaker::ScratchPath("music_missing.mp3"))));
+    // Only sound containers are read: a film's sound track is no music.
+    const std::string film = movie::MadeMovie("music_film.avi", movie::FourFrames());
+    const struct
+    {
+        const char* what;
+        std::string path;
+        HRESULT result;
+    } cases[] = {
+        {"text", text, VFW_E_CANNOT_RENDER},
+        {"a missing file", soundmaker::ScratchPath("music_missing.mp3"), VFW_E_CANNOT_RENDER},
+        {"a film with a sound track", film, VFW_E_CANNOT_RENDER},
+        {"a folder", testing::TempDir(), VFW_E_NOT_FOUND}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(RenderPath(c.path), c.result) << c.what;
+    }
+    // None of them took the graph: a sound file still renders.
+    EXPECT_EQ(RenderTone(), S_OK);
 }
 
 TEST_F(DShowMusicTest, WithoutASoundDeviceNothingCanBeRendered)
