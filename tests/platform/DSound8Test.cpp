@@ -499,10 +499,48 @@ TEST_F(DSound8Test, CapsAndFormatDescribeEachBufferAsMade)
     primary->Release();
 }
 
-TEST_F(DSound8Test, ALoopingStereoBufferIsHeardSampleForSampleAtItsVolume)
+// A buffer of the pattern's frames, each side of a stereo buffer its own, a mono buffer the
+// pattern's left side; 8-bit samples keep the top byte, offset by 128.
+IDirectSoundBuffer* MakePatternBuffer(IDirectSound8& sound, WORD channels, WORD bits)
+{
+    WAVEFORMATEX format = Pcm(channels, bits);
+    DSBUFFERDESC desc{};
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_STATIC;
+    desc.dwBufferBytes = soundmaker::PATTERN_FRAMES * format.nBlockAlign;
+    desc.lpwfxFormat = &format;
+    IDirectSoundBuffer* buffer = nullptr;
+    if (FAILED(sound.CreateSoundBuffer(&desc, &buffer, nullptr)))
+    {
+        return nullptr;
+    }
+    void* bytes = nullptr;
+    DWORD length = 0;
+    buffer->Lock(0, 0, &bytes, &length, nullptr, nullptr, DSBLOCK_ENTIREBUFFER);
+    auto* const out = static_cast<uint8_t*>(bytes);
+    for (int frame = 0; frame < soundmaker::PATTERN_FRAMES; ++frame)
+    {
+        for (int side = 0; side < channels; ++side)
+        {
+            const int16_t value = soundmaker::PatternSample(frame, side);
+            const int at = frame * channels + side;
+            if (bits == 8)
+            {
+                out[at] = static_cast<uint8_t>((value >> 8) + 128);
+            }
+            else
+            {
+                std::memcpy(out + at * 2, &value, sizeof value);
+            }
+        }
+    }
+    buffer->Unlock(bytes, length, nullptr, 0);
+    return buffer;
+}
+
+TEST_F(DSound8Test, ALoopingStereoBufferIsHeardSampleForSampleAtItsVolumeAndNotOnceReleased)
 {
     using soundmaker::PATTERN_FRAMES;
-    using soundmaker::PatternSample;
     const struct
     {
         const char* what;
@@ -516,47 +554,47 @@ TEST_F(DSound8Test, ALoopingStereoBufferIsHeardSampleForSampleAtItsVolume)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        // 8-bit samples keep the top byte of the pattern, offset by 128.
         const auto stored = [&c](int frame, int side)
         {
-            const int16_t value = PatternSample(frame, side);
+            const int16_t value = soundmaker::PatternSample(frame, side);
             return c.bits == 8 ? static_cast<int16_t>((value >> 8) * 256) : value;
         };
-        WAVEFORMATEX format = Pcm(2, c.bits);
-        DSBUFFERDESC desc{};
-        desc.dwSize = sizeof desc;
-        desc.dwFlags = DSBCAPS_CTRLVOLUME | DSBCAPS_STATIC;
-        desc.dwBufferBytes = PATTERN_FRAMES * format.nBlockAlign;
-        desc.lpwfxFormat = &format;
-        IDirectSoundBuffer* buffer = nullptr;
-        ASSERT_EQ(sound->CreateSoundBuffer(&desc, &buffer, nullptr), DS_OK);
-        void* bytes = nullptr;
-        DWORD length = 0;
-        ASSERT_EQ(buffer->Lock(0, 0, &bytes, &length, nullptr, nullptr, DSBLOCK_ENTIREBUFFER),
-                  DS_OK);
-        auto* const out = static_cast<uint8_t*>(bytes);
-        for (int frame = 0; frame < PATTERN_FRAMES; ++frame)
-        {
-            for (int side = 0; side < 2; ++side)
-            {
-                const int16_t value = PatternSample(frame, side);
-                if (c.bits == 8)
-                {
-                    out[frame * 2 + side] = static_cast<uint8_t>((value >> 8) + 128);
-                }
-                else
-                {
-                    std::memcpy(out + frame * 4 + side * 2, &value, sizeof value);
-                }
-            }
-        }
-        ASSERT_EQ(buffer->Unlock(bytes, length, nullptr, 0), DS_OK);
+        IDirectSoundBuffer* const buffer = MakePatternBuffer(*sound, 2, c.bits);
+        ASSERT_NE(buffer, nullptr);
         ASSERT_EQ(buffer->SetVolume(c.volume), DS_OK);
         buffer->Play(0, 0, DSBPLAY_LOOPING);
         Render(SETTLE_FRAMES);
         EXPECT_EQ(
             soundmaker::SamplesUnlike(Render(PATTERN_FRAMES * 2), PATTERN_FRAMES, c.gain, stored),
             0u);
+        buffer->Release();
+        Render(SETTLE_FRAMES);
+        EXPECT_LT(Level(Render(256)), soundmaker::SILENCE);
+    }
+}
+
+// The mixer shapes a mono sound on its way to the middle of the stereo mix, but it is heard
+// alike on either side.
+TEST_F(DSound8Test, AMonoBufferIsHeardAlikeOnBothSides)
+{
+    for (const WORD bits : {WORD{16}, WORD{8}})
+    {
+        SCOPED_TRACE(bits);
+        IDirectSoundBuffer* const buffer = MakePatternBuffer(*sound, 1, bits);
+        ASSERT_NE(buffer, nullptr);
+        buffer->Play(0, 0, DSBPLAY_LOOPING);
+        Render(SETTLE_FRAMES);
+        const std::vector<int16_t> heard = Render(soundmaker::PATTERN_FRAMES * 2);
+        ASSERT_EQ(heard.size(), soundmaker::PATTERN_FRAMES * 4u);
+        int unlike = 0;
+        for (size_t frame = 0; frame < heard.size() / 2; ++frame)
+        {
+            unlike += std::abs(heard[frame * 2] - heard[frame * 2 + 1]) <= soundmaker::DITHER_STEPS
+                          ? 0
+                          : 1;
+        }
+        EXPECT_EQ(unlike, 0);
+        EXPECT_GT(Level(heard), 2000.0);
         buffer->Release();
     }
 }
