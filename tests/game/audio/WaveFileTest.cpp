@@ -150,7 +150,10 @@ TEST(WaveFileTest, RefusesFilesWhoseHeaderOrChunksAreMissingOrCutShort)
                                         WAVEFILE_READ),
                   E_FAIL)
             << test.what;
+        // A refused file leaves nothing of what was read before the fault was found.
         EXPECT_EQ(reader.GetFormat(), nullptr) << test.what;
+        EXPECT_EQ(reader.GetFormatSize(), 0u) << test.what;
+        EXPECT_EQ(reader.GetSize(), 0u) << test.what;
     }
 }
 
