@@ -96,3 +96,63 @@ TEST(AlDeviceDeathTest, TheDefaultDeviceOpensWhereTheSystemOffersOne)
         testing::ExitedWithCode(0), "");
     GTEST_FLAG_SET(death_test_style, style);
 }
+
+namespace
+{
+// The loopback device opens with its first user and closes with its last; a release without a
+// user is ignored, and a missing device opens for nobody.
+TEST(AlDeviceSharing, TheDeviceOpensForItsFirstUserAndClosesWithItsLast)
+{
+    openaltest::UseLoopbackDevice(22050);
+    const struct
+    {
+        const char* step;
+        bool acquire;
+        bool missing;
+        bool answer; // what an acquisition answers
+        bool open;   // whether the device renders afterwards
+    } steps[] = {
+        {"first user", true, false, true, true},
+        {"second user", true, false, true, true},
+        {"second user gone", false, false, false, true},
+        {"last user gone", false, false, false, false},
+        {"a release without a user", false, false, false, false},
+        {"a user while the device is missing", true, true, false, false},
+        {"a release while it is missing", false, true, false, false},
+        {"a user once it is back", true, false, true, true},
+        {"that user gone", false, false, false, false},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.step);
+        openaltest::SetDeviceMissing(step.missing);
+        if (step.acquire)
+        {
+            EXPECT_EQ(openal::AcquireDevice(), step.answer);
+        }
+        else
+        {
+            openal::ReleaseDevice();
+        }
+        int16_t frame[2] = {};
+        EXPECT_EQ(openaltest::RenderSamples(frame, 1), step.open);
+    }
+    openaltest::SetDeviceMissing(false);
+    openaltest::UseLoopbackDevice(0);
+}
+
+TEST(AlDeviceVolume, HundredthsOfADecibelBecomeGains)
+{
+    const struct
+    {
+        int32_t volume;
+        float gain;
+    } cases[] = {{0, 1.0f},      {-600, 0.501187f},    {-2000, 0.1f},
+                 {-4000, 0.01f}, {-9999, 1.00116e-5f}, {-10000, 0.0f},
+                 {-20000, 0.0f}};
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR(openal::VolumeGain(c.volume), c.gain, c.gain * 1e-4f) << c.volume;
+    }
+}
+} // namespace

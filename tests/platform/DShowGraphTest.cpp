@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "dshow/DShow.h"
 #include "dshow/DShowDecoder.h"
 #include "dshow/DShowGraph.h"
+#include "support/CallAnswers.h"
+#include "support/MediaEventAnswers.h"
 #include "support/movie/TestMovies.h"
 
 namespace
@@ -155,6 +158,10 @@ public:
     IBaseFilter* source = nullptr;
 };
 
+// The rows around the middle of a 48-row frame, where compression blurs one half into the other.
+constexpr uint32_t SEAM_FIRST_ROW = 20;
+constexpr uint32_t SEAM_LAST_ROW = 27;
+
 std::string FourFrameMovie()
 {
     return movie::MadeMovie("graph.avi", movie::FourFrames());
@@ -195,11 +202,27 @@ uint32_t ColourAt(const GUID& subtype, const std::vector<uint8_t>& frame, uint32
 
 TEST(DShowGraph, OffersTheRendererFormatsInOrder)
 {
-    Graph graph(GUID_NULL);
-    EXPECT_EQ(graph.Build(FourFrameMovie()), VFW_E_CANNOT_CONNECT);
-    const std::vector<GUID> order = {MEDIASUBTYPE_RGB565, MEDIASUBTYPE_RGB555, MEDIASUBTYPE_RGB32,
-                                     MEDIASUBTYPE_YUY2};
-    EXPECT_TRUE(graph.renderer->offered == order);
+    // YUY2 packs two pixels a word: a film of odd width is never offered in it.
+    movie::MoviePlan odd = movie::FourFrames();
+    odd.width = 63;
+    const struct
+    {
+        const char* what;
+        std::string path;
+        std::vector<GUID> order;
+    } cases[] = {
+        {"even width",
+         FourFrameMovie(),
+         {MEDIASUBTYPE_RGB565, MEDIASUBTYPE_RGB555, MEDIASUBTYPE_RGB32, MEDIASUBTYPE_YUY2}},
+        {"odd width",
+         movie::MadeMovie("graph_odd.avi", odd),
+         {MEDIASUBTYPE_RGB565, MEDIASUBTYPE_RGB555, MEDIASUBTYPE_RGB32}}};
+    for (const auto& c : cases)
+    {
+        Graph graph(GUID_NULL);
+        EXPECT_EQ(graph.Build(c.path), VFW_E_CANNOT_CONNECT) << c.what;
+        EXPECT_TRUE(graph.renderer->offered == c.order) << c.what;
+    }
 }
 
 TEST(DShowGraph, DeliversEveryFrameUprightInTheAcceptedFormat)
@@ -239,6 +262,22 @@ TEST(DShowGraph, DeliversEveryFrameUprightInTheAcceptedFormat)
                 << "frame " << i << " top " << std::hex << top;
             EXPECT_TRUE(movie::Near(bottom, expected[i].bottom, c.tolerance))
                 << "frame " << i << " bottom " << std::hex << bottom;
+            // Every pixel away from the seam between the halves has its half's colour.
+            int unlike = 0;
+            for (uint32_t y = 0; y < 48; ++y)
+            {
+                if (y >= SEAM_FIRST_ROW && y <= SEAM_LAST_ROW)
+                {
+                    continue;
+                }
+                const uint32_t want = y < 24 ? expected[i].top : expected[i].bottom;
+                for (uint32_t x = 0; x < 64; ++x)
+                {
+                    const uint32_t got = ColourAt(*c.subtype, frames[i], 64, 48, x, y);
+                    unlike += movie::Near(got, want, c.tolerance) ? 0 : 1;
+                }
+            }
+            EXPECT_EQ(unlike, 0) << "frame " << i;
         }
     }
 }
@@ -309,6 +348,139 @@ TEST(DShowGraph, NotificationsKeepTheHandleSetWhileQueued)
     EXPECT_EQ(graph.events->GetEvent(&code, &first, &second, 0), S_OK);
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
     EXPECT_EQ(graph.events->GetEvent(&code, &first, &second, 0), E_ABORT);
+}
+
+TEST(DShowGraph, FiltersAndPinsListWhatTheyHoldWithEveryFieldOfTheirMediaTypes)
+{
+    Graph graph(MEDIASUBTYPE_RGB32);
+    ASSERT_EQ(graph.Build(FourFrameMovie()), S_OK);
+    IEnumFilters* filters = nullptr;
+    ASSERT_EQ(graph.builder->EnumFilters(&filters), S_OK);
+    IBaseFilter* listed[3] = {};
+    ULONG fetched = 9;
+    EXPECT_EQ(filters->Next(3, listed, &fetched), S_FALSE);
+    ASSERT_EQ(fetched, 2u);
+    EXPECT_EQ(listed[0], static_cast<IBaseFilter*>(graph.renderer));
+    EXPECT_EQ(listed[1], graph.source);
+    listed[0]->Release();
+    listed[1]->Release();
+    filters->Release();
+
+    // The source's pins, video first, both giving out; the renderer's one pin taking in.
+    IPin* video = nullptr;
+    IPin* audio = nullptr;
+    ASSERT_EQ(graph.source->FindPin(L"Output", &video), S_OK);
+    ASSERT_EQ(graph.source->FindPin(L"Audio", &audio), S_OK);
+    const struct
+    {
+        const char* filter;
+        IBaseFilter* owner;
+        std::vector<IPin*> pins;
+        PIN_DIRECTION direction;
+    } owners[] = {{"source", graph.source, {video, audio}, PINDIR_OUTPUT},
+                  {"renderer", graph.renderer, {nullptr}, PINDIR_INPUT}};
+    for (const auto& owner : owners)
+    {
+        SCOPED_TRACE(owner.filter);
+        IEnumPins* pins = nullptr;
+        ASSERT_EQ(owner.owner->EnumPins(&pins), S_OK);
+        IPin* got[3] = {};
+        fetched = 9;
+        EXPECT_EQ(pins->Next(3, got, &fetched), S_FALSE);
+        ASSERT_EQ(fetched, owner.pins.size());
+        for (size_t index = 0; index < fetched; ++index)
+        {
+            if (owner.pins[index] != nullptr)
+            {
+                EXPECT_EQ(got[index], owner.pins[index]);
+            }
+            PIN_DIRECTION direction = PIN_DIRECTION(7);
+            EXPECT_EQ(got[index]->QueryDirection(&direction), S_OK);
+            EXPECT_EQ(direction, owner.direction);
+            got[index]->Release();
+        }
+        EXPECT_EQ(pins->Reset(), S_OK);
+        EXPECT_EQ(pins->Next(1, got, nullptr), S_OK);
+        got[0]->Release();
+        pins->Release();
+    }
+
+    // Every video type the source offers, in order, field by field.
+    const struct
+    {
+        const GUID* subtype;
+        WORD bits;
+        DWORD imageBytes;
+    } videoTypes[] = {{&MEDIASUBTYPE_RGB565, 16, 64 * 48 * 2},
+                      {&MEDIASUBTYPE_RGB555, 16, 64 * 48 * 2},
+                      {&MEDIASUBTYPE_RGB32, 32, 64 * 48 * 4},
+                      {&MEDIASUBTYPE_YUY2, 16, 64 * 48 * 2}};
+    IEnumMediaTypes* types = nullptr;
+    ASSERT_EQ(video->EnumMediaTypes(&types), S_OK);
+    AM_MEDIA_TYPE* offered[5] = {};
+    fetched = 9;
+    EXPECT_EQ(types->Next(5, offered, &fetched), S_FALSE);
+    ASSERT_EQ(fetched, 4u);
+    for (size_t index = 0; index < 4; ++index)
+    {
+        const AM_MEDIA_TYPE& type = *offered[index];
+        const auto& expected = videoTypes[index];
+        SCOPED_TRACE(index);
+        EXPECT_TRUE(type.majortype == MEDIATYPE_Video);
+        EXPECT_TRUE(type.subtype == *expected.subtype);
+        EXPECT_TRUE(type.formattype == FORMAT_VideoInfo);
+        EXPECT_EQ(type.lSampleSize, expected.imageBytes);
+        ASSERT_EQ(type.cbFormat, sizeof(VIDEOINFOHEADER));
+        const auto& info = *reinterpret_cast<const VIDEOINFOHEADER*>(type.pbFormat);
+        for (const RECT& rect : {info.rcSource, info.rcTarget})
+        {
+            EXPECT_EQ(rect.left, 0);
+            EXPECT_EQ(rect.top, 0);
+            EXPECT_EQ(rect.right, 64);
+            EXPECT_EQ(rect.bottom, 48);
+        }
+        EXPECT_EQ(info.AvgTimePerFrame, 1000000);
+        EXPECT_EQ(info.bmiHeader.biSize, sizeof(BITMAPINFOHEADER));
+        EXPECT_EQ(info.bmiHeader.biWidth, 64);
+        EXPECT_EQ(info.bmiHeader.biHeight, 48);
+        EXPECT_EQ(info.bmiHeader.biPlanes, 1);
+        EXPECT_EQ(info.bmiHeader.biBitCount, expected.bits);
+        EXPECT_EQ(info.bmiHeader.biSizeImage, expected.imageBytes);
+        DeleteMediaType(offered[index]);
+    }
+    types->Release();
+
+    // The sound track comes as 16-bit stereo at 44.1 kHz.
+    ASSERT_EQ(audio->EnumMediaTypes(&types), S_OK);
+    fetched = 9;
+    EXPECT_EQ(types->Next(2, offered, &fetched), S_FALSE);
+    ASSERT_EQ(fetched, 1u);
+    EXPECT_TRUE(offered[0]->majortype == MEDIATYPE_Audio);
+    EXPECT_TRUE(offered[0]->subtype == MEDIASUBTYPE_PCM);
+    EXPECT_TRUE(offered[0]->formattype == FORMAT_WaveFormatEx);
+    ASSERT_EQ(offered[0]->cbFormat, sizeof(WAVEFORMATEX));
+    const auto& wave = *reinterpret_cast<const WAVEFORMATEX*>(offered[0]->pbFormat);
+    EXPECT_EQ(wave.wFormatTag, 1);
+    EXPECT_EQ(wave.nChannels, 2);
+    EXPECT_EQ(wave.nSamplesPerSec, 44100u);
+    EXPECT_EQ(wave.nAvgBytesPerSec, 176400u);
+    EXPECT_EQ(wave.nBlockAlign, 4);
+    EXPECT_EQ(wave.wBitsPerSample, 16);
+    EXPECT_EQ(wave.cbSize, 0);
+    DeleteMediaType(offered[0]);
+    types->Release();
+
+    // The renderer proposes nothing of its own.
+    IPin* input = nullptr;
+    ASSERT_EQ(graph.renderer->FindPin(L"In", &input), S_OK);
+    ASSERT_EQ(input->EnumMediaTypes(&types), S_OK);
+    fetched = 9;
+    EXPECT_EQ(types->Next(1, offered, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 0u);
+    types->Release();
+    input->Release();
+    video->Release();
+    audio->Release();
 }
 
 TEST(DShowGraph, SoundTrackIsAnAudioPinThatRenders)
@@ -418,5 +590,158 @@ TEST(DShowGraph, OnlyTheFilterGraphClassIsMade)
         E_NOINTERFACE);
     EXPECT_EQ(made, nullptr);
     outer->Release();
+}
+TEST(DShowGraph, EveryCallAnswersNullPointersForeignPinsAndWrongStatesWithItsOwnError)
+{
+    Graph graph(MEDIASUBTYPE_RGB32);
+    ASSERT_EQ(graph.Build(FourFrameMovie()), S_OK);
+    Graph other(MEDIASUBTYPE_RGB32);
+    ASSERT_EQ(other.Build(FourFrameMovie()), S_OK);
+    Graph empty(MEDIASUBTYPE_RGB32);
+    // A graph shows one film through one renderer.
+    auto* const second = new CapturingRenderer(MEDIASUBTYPE_RGB32);
+    second->AddRef();
+    ASSERT_EQ(graph.builder->AddFilter(second, L"second"), S_OK);
+    IPin* secondInput = nullptr;
+    ASSERT_EQ(second->FindPin(L"In", &secondInput), S_OK);
+    IPin* video = nullptr;
+    IPin* audio = nullptr;
+    IPin* input = nullptr;
+    IPin* otherAudio = nullptr;
+    ASSERT_EQ(graph.source->FindPin(L"Output", &video), S_OK);
+    ASSERT_EQ(graph.source->FindPin(L"Audio", &audio), S_OK);
+    ASSERT_EQ(graph.renderer->FindPin(L"In", &input), S_OK);
+    ASSERT_EQ(other.source->FindPin(L"Audio", &otherAudio), S_OK);
+    IMediaPosition* position = nullptr;
+    IBasicAudio* volume = nullptr;
+    IMediaFilter* filter = nullptr;
+    graph.builder->QueryInterface(IID_IMediaPosition, reinterpret_cast<void**>(&position));
+    graph.builder->QueryInterface(IID_IBasicAudio, reinterpret_cast<void**>(&volume));
+    graph.builder->QueryInterface(IID_IMediaFilter, reinterpret_cast<void**>(&filter));
+    ASSERT_NE(position, nullptr);
+    ASSERT_NE(volume, nullptr);
+    ASSERT_NE(filter, nullptr);
+    // What a refused call hands back is null whatever it held before.
+    IBaseFilter* kept = graph.source;
+    IPin* found = nullptr;
+    IPin* unknownPin = video;
+    IPin* sourcePin = input;
+    void* object = &found;
+    REFTIME time = 0.0;
+    // No clock of ours exists: any object stands for a foreign one.
+    auto* const clock = reinterpret_cast<IReferenceClock*>(graph.renderer);
+    const std::wstring missing = L"/nonexistent/qel_no_movie.avi";
+    const std::vector<CallAnswer> cases = {
+        {"QueryInterface into null",
+         [&] { return graph.builder->QueryInterface(IID_IMediaControl, nullptr); }, E_POINTER},
+        {"QueryInterface for a pin",
+         [&] { return graph.builder->QueryInterface(IID_IPin, &object); }, E_NOINTERFACE},
+        {"AddFilter of null", [&] { return graph.builder->AddFilter(nullptr, L"none"); },
+         E_POINTER},
+        {"AddFilter twice", [&] { return graph.builder->AddFilter(graph.renderer, L"again"); },
+         E_INVALIDARG},
+        {"EnumFilters into null", [&] { return graph.builder->EnumFilters(nullptr); }, E_POINTER},
+        {"Connect without an output", [&] { return graph.builder->Connect(nullptr, input); },
+         E_POINTER},
+        {"Connect without an input", [&] { return graph.builder->Connect(video, nullptr); },
+         E_POINTER},
+        {"Connect the sound track", [&] { return graph.builder->Connect(audio, input); },
+         VFW_E_CANNOT_CONNECT},
+        {"Connect backwards", [&] { return graph.builder->Connect(input, video); },
+         VFW_E_CANNOT_CONNECT},
+        {"Connect again", [&] { return graph.builder->Connect(video, input); },
+         VFW_E_ALREADY_CONNECTED},
+        {"Connect a second renderer", [&] { return graph.builder->Connect(video, secondInput); },
+         VFW_E_ALREADY_CONNECTED},
+        {"Connect another graph's source",
+         [&]
+         {
+             IPin* foreign = nullptr;
+             other.source->FindPin(L"Output", &foreign);
+             const HRESULT r = graph.builder->Connect(foreign, input);
+             foreign->Release();
+             return r;
+         },
+         VFW_E_NOT_FOUND},
+        {"Render null", [&] { return graph.builder->Render(nullptr); }, E_POINTER},
+        {"Render the video", [&] { return graph.builder->Render(video); }, VFW_E_CANNOT_RENDER},
+        {"Render another graph's sound", [&] { return graph.builder->Render(otherAudio); },
+         VFW_E_CANNOT_RENDER},
+        {"RenderFile", [&] { return graph.builder->RenderFile(missing.c_str(), nullptr); },
+         VFW_E_CANNOT_RENDER},
+        {"AddSourceFilter without a name",
+         [&] { return graph.builder->AddSourceFilter(nullptr, nullptr, &kept); }, E_POINTER},
+        {"AddSourceFilter into null",
+         [&] { return graph.builder->AddSourceFilter(missing.c_str(), nullptr, nullptr); },
+         E_POINTER},
+        {"AddSourceFilter of a missing file",
+         [&] { return graph.builder->AddSourceFilter(missing.c_str(), nullptr, &kept); },
+         VFW_E_NOT_FOUND},
+        {"GetState into null", [&] { return graph.control->GetState(0, nullptr); }, E_POINTER},
+        {"get_Duration into null", [&] { return position->get_Duration(nullptr); }, E_POINTER},
+        {"get_CurrentPosition into null", [&] { return position->get_CurrentPosition(nullptr); },
+         E_POINTER},
+        {"put_CurrentPosition past the start", [&] { return position->put_CurrentPosition(0.1); },
+         E_INVALIDARG},
+        {"put_Volume above full", [&] { return volume->put_Volume(1); }, E_INVALIDARG},
+        {"put_Volume below silence", [&] { return volume->put_Volume(-10001); }, E_INVALIDARG},
+        {"get_Volume into null", [&] { return volume->get_Volume(nullptr); }, E_POINTER},
+        {"SetSyncSource to a clock", [&] { return filter->SetSyncSource(clock); }, E_INVALIDARG},
+        {"source QueryInterface for a pin",
+         [&] { return graph.source->QueryInterface(IID_IPin, &object); }, E_NOINTERFACE},
+        {"source QueryInterface into null",
+         [&] { return graph.source->QueryInterface(IID_IBaseFilter, nullptr); }, E_POINTER},
+        {"source EnumPins into null", [&] { return graph.source->EnumPins(nullptr); }, E_POINTER},
+        {"source FindPin into null", [&] { return graph.source->FindPin(L"Output", nullptr); },
+         E_POINTER},
+        {"source FindPin of an unknown name",
+         [&] { return graph.source->FindPin(L"In", &unknownPin); }, VFW_E_NOT_FOUND},
+        {"source FindPin without a name", [&] { return graph.source->FindPin(nullptr, &found); },
+         VFW_E_NOT_FOUND},
+        {"pin QueryDirection into null", [&] { return video->QueryDirection(nullptr); }, E_POINTER},
+        {"pin EnumMediaTypes into null", [&] { return video->EnumMediaTypes(nullptr); }, E_POINTER},
+        {"pin QueryInterface for a filter",
+         [&] { return video->QueryInterface(IID_IBaseFilter, &object); }, E_NOINTERFACE},
+        {"renderer FindPin of the source's name",
+         [&] { return graph.renderer->FindPin(L"Output", &sourcePin); }, VFW_E_NOT_FOUND},
+        {"renderer FindPin into null", [&] { return graph.renderer->FindPin(L"In", nullptr); },
+         E_POINTER},
+        {"renderer EnumPins into null", [&] { return graph.renderer->EnumPins(nullptr); },
+         E_POINTER},
+        {"renderer pin QueryDirection into null", [&] { return input->QueryDirection(nullptr); },
+         E_POINTER},
+        {"renderer pin EnumMediaTypes into null", [&] { return input->EnumMediaTypes(nullptr); },
+         E_POINTER},
+        {"CoCreateInstance into null",
+         [&]
+         {
+             return CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_IGraphBuilder, nullptr);
+         },
+         E_POINTER},
+    };
+    ExpectAnswers(cases);
+    ExpectAnswers(EmptyMediaEventAnswers(*graph.events));
+    EXPECT_EQ(kept, nullptr);
+    EXPECT_EQ(unknownPin, nullptr);
+    EXPECT_EQ(sourcePin, nullptr);
+    EXPECT_EQ(object, nullptr);
+
+    // A graph without a source has no length and nothing to rewind.
+    IMediaPosition* unbuilt = nullptr;
+    ASSERT_EQ(empty.builder->QueryInterface(IID_IMediaPosition, reinterpret_cast<void**>(&unbuilt)),
+              S_OK);
+    time = -1.0;
+    EXPECT_EQ(unbuilt->get_Duration(&time), S_OK);
+    EXPECT_EQ(time, 0.0);
+    EXPECT_EQ(unbuilt->put_CurrentPosition(0.0), S_OK);
+    unbuilt->Release();
+    EXPECT_EQ(position->get_Duration(&time), S_OK);
+    EXPECT_EQ(time, 0.4);
+    for (IUnknown* held : std::initializer_list<IUnknown*>{secondInput, second, video, audio, input,
+                                                           otherAudio, position, volume, filter})
+    {
+        held->Release();
+    }
 }
 } // namespace

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "dshow/DShowMapper.h"
 #include "dshow/DShowMusic.h"
+#include "support/CallAnswers.h"
+#include "support/MediaEventAnswers.h"
 #include "support/audio/LoopbackRender.h"
 #include "support/audio/SoundMaker.h"
+#include "support/movie/TestMovies.h"
 
 namespace
 {
@@ -149,6 +153,24 @@ TEST_F(DShowMusicTest, FilesThatHoldNoSoundOrDoNotExistCannotBeRendered)
     soundmaker::WriteFile(text, soundmaker::Bytes(4000, 'x'));
     EXPECT_TRUE(FAILED(RenderPath(text)));
     EXPECT_TRUE(FAILED(RenderPath(soundmaker::ScratchPath("music_missing.mp3"))));
+    // Only sound containers are read: a film's sound track is no music.
+    const std::string film = movie::MadeMovie("music_film.avi", movie::FourFrames());
+    const struct
+    {
+        const char* what;
+        std::string path;
+        HRESULT result;
+    } cases[] = {
+        {"text", text, VFW_E_CANNOT_RENDER},
+        {"a missing file", soundmaker::ScratchPath("music_missing.mp3"), VFW_E_CANNOT_RENDER},
+        {"a film with a sound track", film, VFW_E_CANNOT_RENDER},
+        {"a folder", testing::TempDir(), VFW_E_NOT_FOUND}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(RenderPath(c.path), c.result) << c.what;
+    }
+    // None of them took the graph: a sound file still renders.
+    EXPECT_EQ(RenderTone(), S_OK);
 }
 
 TEST_F(DShowMusicTest, WithoutASoundDeviceNothingCanBeRendered)
@@ -171,5 +193,97 @@ TEST_F(DShowMusicTest, AddedFiltersAreListedWithTheGraph)
     listed->Release();
     EXPECT_EQ(filters->Next(1, &listed, nullptr), S_FALSE);
     filters->Release();
+}
+TEST_F(DShowMusicTest, EveryCallAnswersNullPointersAndWrongStatesWithItsOwnError)
+{
+    IMediaControl* const control = Query<IMediaControl>(graph, IID_IMediaControl);
+    IMediaEvent* const events = Query<IMediaEvent>(graph, IID_IMediaEvent);
+    IMediaPosition* const position = Query<IMediaPosition>(graph, IID_IMediaPosition);
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(events, nullptr);
+    ASSERT_NE(position, nullptr);
+    LONG code = 0;
+    REFTIME time = 0.0;
+    OAFilterState state = 0;
+    void* object = &code;
+    IBaseFilter* filter = nullptr;
+    const std::wstring wideTone(tone.begin(), tone.end());
+    // Before a file is rendered there is nothing to run or rewind, and after it no second file.
+    const std::vector<CallAnswer> beforeRendering = {
+        {"QueryInterface into null",
+         [&] { return graph->QueryInterface(IID_IMediaControl, nullptr); }, E_POINTER},
+        {"QueryInterface for a pin", [&] { return graph->QueryInterface(IID_IPin, &object); },
+         E_NOINTERFACE},
+        {"QueryInterface for the volume before rendering",
+         [&] { return graph->QueryInterface(IID_IBasicAudio, &object); }, E_NOINTERFACE},
+        {"AddFilter of null", [&] { return graph->AddFilter(nullptr, nullptr); }, E_POINTER},
+        {"EnumFilters into null", [&] { return graph->EnumFilters(nullptr); }, E_POINTER},
+        {"Connect", [&] { return graph->Connect(nullptr, nullptr); }, VFW_E_CANNOT_CONNECT},
+        {"Render", [&] { return graph->Render(nullptr); }, VFW_E_CANNOT_RENDER},
+        {"AddSourceFilter",
+         [&] { return graph->AddSourceFilter(wideTone.c_str(), nullptr, &filter); }, E_NOTIMPL},
+        {"RenderFile without a name", [&] { return graph->RenderFile(nullptr, nullptr); },
+         E_POINTER},
+        {"Run before rendering", [&] { return control->Run(); }, VFW_E_CANNOT_RENDER},
+        {"rewind before rendering", [&] { return position->put_CurrentPosition(0.0); },
+         VFW_E_CANNOT_RENDER},
+        {"GetState into null", [&] { return control->GetState(0, nullptr); }, E_POINTER},
+        {"get_Duration into null", [&] { return position->get_Duration(nullptr); }, E_POINTER},
+        {"get_CurrentPosition into null", [&] { return position->get_CurrentPosition(nullptr); },
+         E_POINTER},
+        {"put_CurrentPosition past the start", [&] { return position->put_CurrentPosition(0.1); },
+         E_INVALIDARG},
+    };
+    ExpectAnswers(beforeRendering);
+    ExpectAnswers(EmptyMediaEventAnswers(*events));
+    EXPECT_EQ(object, nullptr);
+    // Unrendered, the graph has no length and stands at its start, stopped.
+    time = -1.0;
+    EXPECT_EQ(position->get_Duration(&time), S_OK);
+    EXPECT_EQ(time, 0.0);
+    time = -1.0;
+    EXPECT_EQ(position->get_CurrentPosition(&time), S_OK);
+    EXPECT_EQ(time, 0.0);
+    state = -1;
+    EXPECT_EQ(control->GetState(0, &state), S_OK);
+    EXPECT_EQ(state, State_Stopped);
+
+    ASSERT_EQ(RenderTone(), S_OK);
+    EXPECT_EQ(RenderTone(), VFW_E_ALREADY_CONNECTED);
+    IBasicAudio* const audio = Query<IBasicAudio>(graph, IID_IBasicAudio);
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->get_Volume(nullptr), E_POINTER);
+    EXPECT_EQ(position->get_Duration(&time), S_OK);
+    EXPECT_NEAR(time, TONE_SECONDS, 0.1);
+    const struct
+    {
+        HRESULT (IMediaControl::*change)();
+        const char* name;
+        OAFilterState state;
+    } steps[] = {{&IMediaControl::Pause, "pause", State_Paused},
+                 {&IMediaControl::Run, "run", State_Running},
+                 {&IMediaControl::Stop, "stop", State_Stopped},
+                 {&IMediaControl::Run, "run again", State_Running}};
+    for (const auto& step : steps)
+    {
+        EXPECT_EQ((control->*step.change)(), S_OK) << step.name;
+        state = -1;
+        EXPECT_EQ(control->GetState(0, &state), S_OK) << step.name;
+        EXPECT_EQ(state, step.state) << step.name;
+    }
+    // The end of the file is told with both parameters empty.
+    soundmaker::RenderSlices(1, SLICE_FRAMES);
+    ASSERT_TRUE(RenderUntilNotified());
+    LONG_PTR first = 7;
+    LONG_PTR second = 7;
+    EXPECT_EQ(events->GetEvent(&code, &first, &second, 0), S_OK);
+    EXPECT_EQ(code, EC_COMPLETE);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(events->FreeEventParams(code, first, second), S_OK);
+    audio->Release();
+    position->Release();
+    events->Release();
+    control->Release();
 }
 } // namespace

@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "mmio/Mmio.h"
 #include "support/audio/SoundMaker.h"
@@ -243,5 +246,198 @@ TEST_F(MmioTest, SeeksStayInsideTheFile)
     mmioSeek(file, 1, MMIO_SEEK_SET);
     ASSERT_EQ(mmioRead(file, &byte, 1), 1);
     EXPECT_EQ(byte, 2);
+}
+// What a walk finds of one chunk.
+struct Found
+{
+    FOURCC id;
+    DWORD size;
+    FOURCC type;
+    DWORD offset;
+};
+
+bool operator==(const Found& a, const Found& b)
+{
+    return a.id == b.id && a.size == b.size && a.type == b.type && a.offset == b.offset;
+}
+
+std::ostream& operator<<(std::ostream& out, const Found& found)
+{
+    const auto name = [](FOURCC id) { return std::string(reinterpret_cast<const char*>(&id), 4); };
+    return out << name(found.id) << " " << found.size << " " << name(found.type) << " @"
+               << found.offset;
+}
+
+// Enters every chunk inside parent in turn, one level deep, and the chunks of each list.
+std::vector<Found> Walk(HMMIO file, const MMCKINFO& parent)
+{
+    std::vector<Found> found;
+    MMCKINFO chunk{};
+    while (mmioDescend(file, &chunk, &parent, 0) == MMSYSERR_NOERROR)
+    {
+        found.push_back({chunk.ckid, chunk.cksize, chunk.fccType, chunk.dwDataOffset});
+        if (chunk.ckid == FOURCC_LIST)
+        {
+            const std::vector<Found> inner = Walk(file, chunk);
+            found.insert(found.end(), inner.begin(), inner.end());
+        }
+        if (mmioAscend(file, &chunk, 0) != MMSYSERR_NOERROR)
+        {
+            break;
+        }
+        chunk = MMCKINFO{};
+    }
+    return found;
+}
+
+TEST_F(MmioTest, AWalkFindsEveryChunkWithItsSizeTypeAndOffsetInMemoryAndOnTheDisk)
+{
+    // A chunk longer than the disk buffer, a list with a chunk of odd size inside, a list of
+    // nothing but its type, and a last chunk that claims more than the file holds.
+    Bytes list{'I', 'N', 'F', 'O'};
+    const Bytes name = Chunk("INAM", Bytes{'a', 'b', 'c'});
+    list.insert(list.end(), name.begin(), name.end());
+    Bytes image =
+        Riff("WAVE", {Chunk("fmt ", Bytes(16, 1)), Chunk("junk", Bytes(9000, 2)),
+                      Chunk("LIST", list), Chunk("LIST", Bytes{'N', 'O', 'N', 'E'}),
+                      Chunk("odd ", Bytes{1, 2, 3}), Chunk("data", 50, Bytes{5, 6, 7, 8, 9})});
+    ASSERT_EQ(image.size(), 9106u);
+    const Found expected[] = {{mmioFOURCC('f', 'm', 't', ' '), 16, 0, 20},
+                              {mmioFOURCC('j', 'u', 'n', 'k'), 9000, 0, 44},
+                              {FOURCC_LIST, 16, mmioFOURCC('I', 'N', 'F', 'O'), 9052},
+                              {mmioFOURCC('I', 'N', 'A', 'M'), 3, 0, 9064},
+                              {FOURCC_LIST, 4, mmioFOURCC('N', 'O', 'N', 'E'), 9076},
+                              {mmioFOURCC('o', 'd', 'd', ' '), 3, 0, 9088},
+                              {mmioFOURCC('d', 'a', 't', 'a'), 6, 0, 9100}};
+    const std::string path = soundmaker::ScratchPath("mmio_walk.wav");
+    soundmaker::WriteFile(path, image);
+    for (const bool onDisk : {false, true})
+    {
+        SCOPED_TRACE(onDisk ? "on the disk" : "in memory");
+        file =
+            onDisk ? mmioOpen(path.c_str(), nullptr, MMIO_READ | MMIO_ALLOCBUF) : OpenImage(image);
+        ASSERT_NE(file, nullptr);
+        MMCKINFO riff{};
+        ASSERT_EQ(mmioDescend(file, &riff, nullptr, 0), MMSYSERR_NOERROR);
+        EXPECT_EQ(riff.ckid, FOURCC_RIFF);
+        EXPECT_EQ(riff.cksize, 9098u);
+        EXPECT_EQ(riff.fccType, mmioFOURCC('W', 'A', 'V', 'E'));
+        EXPECT_EQ(riff.dwDataOffset, 8u);
+        EXPECT_EQ(Walk(file, riff), std::vector<Found>(std::begin(expected), std::end(expected)));
+
+        // A search by list type from the start of the form finds the list, and its chunk's
+        // bytes are the ones written.
+        ASSERT_EQ(mmioSeek(file, 12, MMIO_SEEK_SET), 12);
+        MMCKINFO info{};
+        info.fccType = mmioFOURCC('I', 'N', 'F', 'O');
+        ASSERT_EQ(mmioDescend(file, &info, &riff, MMIO_FINDLIST), MMSYSERR_NOERROR);
+        EXPECT_EQ(info.dwDataOffset, 9052u);
+        MMCKINFO inam{};
+        inam.ckid = mmioFOURCC('I', 'N', 'A', 'M');
+        ASSERT_EQ(mmioDescend(file, &inam, &info, MMIO_FINDCHUNK), MMSYSERR_NOERROR);
+        char text[4] = {};
+        EXPECT_EQ(mmioRead(file, text, 4), 4);
+        EXPECT_STREQ(std::string(text, 3).c_str(), "abc");
+        mmioClose(file, 0);
+        file = nullptr;
+    }
+    std::remove(path.c_str());
+}
+
+TEST_F(MmioTest, EveryCallRefusesAMissingFileOrArgument)
+{
+    Bytes image = Riff("WAVE", {Chunk("data", Bytes{1, 2})});
+    file = OpenImage(image);
+    ASSERT_NE(file, nullptr);
+    MMCKINFO chunk{};
+    MMIOINFO info{};
+    ASSERT_EQ(mmioGetInfo(file, &info, 0), MMSYSERR_NOERROR);
+    MMIOINFO outside = info;
+    outside.pchNext = info.pchEndRead + 1;
+    char byte = 0;
+    const struct
+    {
+        const char* call;
+        long result;
+        long expected;
+    } cases[] = {
+        {"mmioClose of nothing", static_cast<long>(mmioClose(nullptr, 0)), MMSYSERR_INVALPARAM},
+        {"mmioRead of nothing", mmioRead(nullptr, &byte, 1), -1},
+        {"mmioRead into null", mmioRead(file, nullptr, 1), -1},
+        {"mmioRead of a negative count", mmioRead(file, &byte, -1), -1},
+        {"mmioSeek of nothing", mmioSeek(nullptr, 0, MMIO_SEEK_SET), -1},
+        {"mmioSeek from the end", mmioSeek(file, 0, 2), -1},
+        {"mmioDescend of nothing", static_cast<long>(mmioDescend(nullptr, &chunk, nullptr, 0)),
+         MMSYSERR_INVALPARAM},
+        {"mmioDescend into null", static_cast<long>(mmioDescend(file, nullptr, nullptr, 0)),
+         MMSYSERR_INVALPARAM},
+        {"mmioAscend of nothing", static_cast<long>(mmioAscend(nullptr, &chunk, 0)),
+         MMSYSERR_INVALPARAM},
+        {"mmioAscend of no chunk", static_cast<long>(mmioAscend(file, nullptr, 0)),
+         MMSYSERR_INVALPARAM},
+        {"mmioGetInfo of nothing", static_cast<long>(mmioGetInfo(nullptr, &info, 0)),
+         MMSYSERR_INVALPARAM},
+        {"mmioGetInfo into null", static_cast<long>(mmioGetInfo(file, nullptr, 0)),
+         MMSYSERR_INVALPARAM},
+        {"mmioAdvance of nothing", static_cast<long>(mmioAdvance(nullptr, &info, 0)),
+         MMSYSERR_INVALPARAM},
+        {"mmioAdvance from a place outside the buffer",
+         static_cast<long>(mmioAdvance(file, &outside, 0)), MMSYSERR_INVALPARAM},
+        // A memory image holds everything already: an advance finds nothing more.
+        {"mmioAdvance of a memory image", static_cast<long>(mmioAdvance(file, nullptr, 0)),
+         MMSYSERR_NOERROR},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.result, c.expected) << c.call;
+    }
+    // The refused read and seeks left the file at its start.
+    EXPECT_EQ(mmioRead(file, &byte, 1), 1);
+    EXPECT_EQ(byte, 'R');
+}
+
+TEST_F(MmioTest, TheInformationOfAnOpenFileDescribesItsBuffer)
+{
+    Bytes image = Riff("WAVE", {Chunk("data", Bytes{1, 2})});
+    const std::string path = soundmaker::ScratchPath("mmio_info.wav");
+    soundmaker::WriteFile(path, image);
+    const struct
+    {
+        const char* what;
+        bool onDisk;
+        FOURCC ioProc;
+        LONG bufferBytes;
+        // Read and not yet consumed: a memory image all at once, a disk file nothing before the
+        // first read.
+        LONG buffered;
+    } cases[] = {{"a memory image", false, FOURCC_MEM, 22, 22}, {"a disk file", true, 0, 8192, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MMIOINFO opening{};
+        opening.wErrorRet = 99;
+        if (!c.onDisk)
+        {
+            opening.fccIOProc = FOURCC_MEM;
+            opening.pchBuffer = reinterpret_cast<char*>(image.data());
+            opening.cchBuffer = static_cast<LONG>(image.size());
+        }
+        file = mmioOpen(c.onDisk ? path.c_str() : nullptr, &opening, MMIO_READ);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(opening.wErrorRet, MMSYSERR_NOERROR);
+        MMIOINFO info{};
+        ASSERT_EQ(mmioGetInfo(file, &info, 0), MMSYSERR_NOERROR);
+        EXPECT_EQ(info.fccIOProc, c.ioProc);
+        EXPECT_EQ(info.cchBuffer, c.bufferBytes);
+        EXPECT_EQ(info.hmmio, file);
+        EXPECT_EQ(info.lBufOffset, 0);
+        EXPECT_EQ(info.pchNext, info.pchBuffer);
+        EXPECT_EQ(info.pchEndRead - info.pchBuffer, c.buffered);
+        // A memory image is read where it lies.
+        EXPECT_EQ(info.pchBuffer == reinterpret_cast<char*>(image.data()), !c.onDisk);
+        mmioClose(file, 0);
+        file = nullptr;
+    }
+    std::remove(path.c_str());
 }
 } // namespace

@@ -162,6 +162,60 @@ TEST_F(SoundTest, StopWithoutAFadeOrOfASilentSoundActsAtOnce)
     EXPECT_EQ(sound->stops, 2);
 }
 
+// The shortest fade is one millisecond: every operation that takes a fade starts one for it,
+// and none for no time at all, or less.
+TEST_F(SoundTest, EveryOperationFadesForAMillisecondAndActsAtOnceForNone)
+{
+    const struct
+    {
+        const char* operation;
+        void (Sound::*call)(int);
+        int fadeMs;
+        bool fades;
+        int volume; // applied right after the call
+    } cases[] = {{"stop", &Sound::Stop, 1, true, -600},
+                 {"stop", &Sound::Stop, 0, false, -600},
+                 {"pause", &Sound::Pause, 1, true, -600},
+                 {"pause", &Sound::Pause, 0, false, -600},
+                 {"resume", &Sound::Resume, 1, true, SOUND_VOLUME_SILENT},
+                 {"resume", &Sound::Resume, 0, false, -600},
+                 {"resume", &Sound::Resume, -5, false, -600}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.operation << " over " << c.fadeMs << " ms");
+        sound->SetVolume(-600, 0);
+        sound->Play(true);
+        if (c.call == &Sound::Resume)
+        {
+            sound->Pause(0);
+        }
+        (sound->*c.call)(c.fadeMs);
+        EXPECT_EQ(sound->IsFading(), c.fades);
+        EXPECT_EQ(worker.GetRunningFades(), c.fades ? 1 : 0);
+        EXPECT_EQ(sound->applied.back(), c.volume);
+        // One step past the fade ends whatever runs.
+        StepTo(tick + 1);
+        EXPECT_FALSE(sound->IsFading());
+        EXPECT_EQ(worker.GetRunningFades(), 0);
+    }
+    const struct
+    {
+        int fadeMs;
+        bool fades;
+        int volume;
+    } volumes[] = {{1, true, -600}, {0, false, -900}, {-1, false, -900}};
+    for (const auto& c : volumes)
+    {
+        SCOPED_TRACE(c.fadeMs);
+        sound->SetVolume(-600, 0);
+        sound->SetVolume(-900, c.fadeMs);
+        EXPECT_EQ(sound->IsFading(), c.fades);
+        EXPECT_EQ(sound->applied.back(), c.volume);
+        StepTo(tick + 1);
+        EXPECT_EQ(sound->GetOwnVolume(), -900);
+    }
+}
+
 TEST_F(SoundTest, ADetachedSoundIgnoresEveryOperation)
 {
     sound->Detach();

@@ -36,6 +36,8 @@ struct ParseCase
     WORD bits;
     size_t formatSize;
     unsigned long dataSize;
+    // The whole format as read: its 18 bytes and the extra bytes.
+    Bytes format;
 };
 
 struct RefusedCase
@@ -48,31 +50,41 @@ TEST(WaveFileTest, ReadsTheFormatAndFindsTheDataOfWellFormedAndUnusualFiles)
 {
     Bytes truncated = soundmaker::Wave(MONO16, SAMPLES);
     truncated.resize(truncated.size() - 3);
+    // Tag, channels, rate, bytes a second, block alignment, bits and the extra size, written out.
+    const Bytes PCM_STEREO16{1, 0, 2, 0, 0x44, 0xAC, 0, 0, 0x10, 0xB1, 2, 0, 4, 0, 16, 0, 0, 0};
+    const Bytes PCM_MONO16{1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0, 0, 0};
+    const Bytes PCM_MONO8{1, 0, 1, 0, 0x11, 0x2B, 0, 0, 0x11, 0x2B, 0, 0, 1, 0, 8, 0, 0, 0};
+    const Bytes ADPCM_PLAIN{2, 0, 1, 0, 0x22, 0x56, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0};
+    const Bytes ADPCM_EXTRA{2, 0, 1, 0, 0x22, 0x56, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 9, 8, 7, 6};
     const ParseCase cases[] = {
-        {"stereo 16-bit", soundmaker::Wave(STEREO16, SAMPLES), 1, 2, 16, 18, 8},
-        {"mono 16-bit", soundmaker::Wave(MONO16, SAMPLES), 1, 1, 16, 18, 8},
-        {"mono 8-bit", soundmaker::Wave(MONO8, SAMPLES), 1, 1, 8, 18, 8},
+        {"stereo 16-bit", soundmaker::Wave(STEREO16, SAMPLES), 1, 2, 16, 18, 8, PCM_STEREO16},
+        {"mono 16-bit", soundmaker::Wave(MONO16, SAMPLES), 1, 1, 16, 18, 8, PCM_MONO16},
+        {"mono 8-bit", soundmaker::Wave(MONO8, SAMPLES), 1, 1, 8, 18, 8, PCM_MONO8},
         {"non-PCM, no extra bytes",
-         Riff("WAVE", {Chunk("fmt ", FormatData(ADPCM)), Chunk("data", SAMPLES)}), 2, 1, 4, 18, 8},
+         Riff("WAVE", {Chunk("fmt ", FormatData(ADPCM)), Chunk("data", SAMPLES)}), 2, 1, 4, 18, 8,
+         ADPCM_PLAIN},
         {"non-PCM, 4 extra bytes",
-         Riff("WAVE", {Chunk("fmt ", FormatData(ADPCM, {9, 9, 9, 9})), Chunk("data", SAMPLES)}), 2,
-         1, 4, 22, 8},
+         Riff("WAVE", {Chunk("fmt ", FormatData(ADPCM, {9, 8, 7, 6})), Chunk("data", SAMPLES)}), 2,
+         1, 4, 22, 8, ADPCM_EXTRA},
+        {"PCM with an extra-size field the reader ignores",
+         Riff("WAVE", {Chunk("fmt ", Concat(FormatData(MONO16), {5, 0})), Chunk("data", SAMPLES)}),
+         1, 1, 16, 18, 8, PCM_MONO16},
         {"data before fmt",
-         Riff("WAVE", {Chunk("data", SAMPLES), Chunk("fmt ", FormatData(MONO16))}), 1, 1, 16, 18,
-         8},
+         Riff("WAVE", {Chunk("data", SAMPLES), Chunk("fmt ", FormatData(MONO16))}), 1, 1, 16, 18, 8,
+         PCM_MONO16},
         {"other chunks around",
          Riff("WAVE",
               {Chunk("LIST", Bytes{'I', 'N', 'F', 'O', 1}), Chunk("fmt ", FormatData(MONO16)),
                Chunk("fact", Bytes{0, 0, 0, 0}), Chunk("data", SAMPLES)}),
-         1, 1, 16, 18, 8},
-        {"data cut short: what remains", truncated, 1, 1, 16, 18, 5},
+         1, 1, 16, 18, 8, PCM_MONO16},
+        {"data cut short: what remains", truncated, 1, 1, 16, 18, 5, PCM_MONO16},
         {"empty data ending the form",
-         Riff("WAVE", {Chunk("fmt ", FormatData(MONO16)), Chunk("data", Bytes{})}), 1, 1, 16, 18,
-         0},
+         Riff("WAVE", {Chunk("fmt ", FormatData(MONO16)), Chunk("data", Bytes{})}), 1, 1, 16, 18, 0,
+         PCM_MONO16},
         {"empty data ending the form, samples after it",
          Concat(Riff("WAVE", {Chunk("fmt ", FormatData(MONO16)), Chunk("data", Bytes{})}),
                 Chunk("data", SAMPLES)),
-         1, 1, 16, 18, 0},
+         1, 1, 16, 18, 0, PCM_MONO16},
     };
     for (const ParseCase& test : cases)
     {
@@ -90,6 +102,9 @@ TEST(WaveFileTest, ReadsTheFormatAndFindsTheDataOfWellFormedAndUnusualFiles)
         EXPECT_EQ(format->cbSize, test.formatSize - WaveFile::WAVE_FORMAT_BYTES) << test.what;
         EXPECT_EQ(reader.GetFormatSize(), test.formatSize) << test.what;
         EXPECT_EQ(reader.GetSize(), test.dataSize) << test.what;
+        const auto* const formatBytes = reinterpret_cast<const uint8_t*>(format);
+        EXPECT_EQ(Bytes(formatBytes, formatBytes + reader.GetFormatSize()), test.format)
+            << test.what;
         Bytes read(test.dataSize + 4);
         unsigned long count = 0;
         ASSERT_EQ(reader.Read(read.data(), static_cast<unsigned long>(read.size()), &count), S_OK)
@@ -115,6 +130,8 @@ TEST(WaveFileTest, RefusesFilesWhoseHeaderOrChunksAreMissingOrCutShort)
         {"fmt below 16 bytes", Riff("WAVE", {Chunk("fmt ", Bytes(14)), Chunk("data", SAMPLES)})},
         {"non-PCM without its extra-size field",
          Riff("WAVE", {Chunk("fmt ", noExtraSize), Chunk("data", SAMPLES)})},
+        {"non-PCM with its extra-size field cut in half",
+         Riff("WAVE", {Chunk("fmt ", Concat(noExtraSize, {0})), Chunk("data", SAMPLES)})},
         {"extra bytes past the fmt chunk",
          Riff("WAVE", {Chunk("fmt ", extraPastChunk), Chunk("data", SAMPLES)})},
         {"no data", Riff("WAVE", {Chunk("fmt ", FormatData(MONO16))})},
@@ -133,7 +150,10 @@ TEST(WaveFileTest, RefusesFilesWhoseHeaderOrChunksAreMissingOrCutShort)
                                         WAVEFILE_READ),
                   E_FAIL)
             << test.what;
+        // A refused file leaves nothing of what was read before the fault was found.
         EXPECT_EQ(reader.GetFormat(), nullptr) << test.what;
+        EXPECT_EQ(reader.GetFormatSize(), 0u) << test.what;
+        EXPECT_EQ(reader.GetSize(), 0u) << test.what;
     }
 }
 

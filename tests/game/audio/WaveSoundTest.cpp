@@ -156,4 +156,53 @@ TEST_F(WaveSoundTest, BrokenOrUnplayableSamplesGiveAnEmptyHandleAndAreNotCached)
         system.PlaySampleFile(soundmaker::ScratchPath("missing.wav").c_str(), false, 0).IsValid());
     EXPECT_TRUE(CachedNames().empty());
 }
+TEST_F(WaveSoundTest, TheMixHoldsEverySampleOfEachSoundAtItsVolume)
+{
+    std::vector<int16_t> samples;
+    for (int frame = 0; frame < soundmaker::PATTERN_FRAMES; ++frame)
+    {
+        samples.push_back(soundmaker::PatternSample(frame, 0));
+        samples.push_back(soundmaker::PatternSample(frame, 1));
+    }
+    const Bytes pattern = soundmaker::Wave({1, 2, LOOPBACK_RATE, 16}, soundmaker::Pcm16(samples));
+    const std::string path = soundmaker::ScratchPath("wavesound_pattern.wav");
+    soundmaker::WriteFile(path, pattern);
+    const struct
+    {
+        const char* what;
+        int copies; // sounds of the pattern playing at once
+        bool fromFile;
+        int volume;
+        int sfxOffset;
+        double gain;
+    } cases[] = {{"one from memory", 1, false, 0, 0, 1.0},
+                 {"one from the file", 1, true, 0, 0, 1.0},
+                 {"one at -600", 1, false, -600, 0, 0.501187},
+                 {"one at -200 with the effects 400 lower", 1, true, -200, -400, 0.501187},
+                 {"the first and a copy of it", 2, false, 0, 0, 2.0},
+                 {"the first and a copy of it from the file", 2, true, -600, 0, 1.002374}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        system.SetSfxVolume(c.sfxOffset);
+        std::vector<SoundHandle> playing;
+        for (int copy = 0; copy < c.copies; ++copy)
+        {
+            playing.push_back(c.fromFile ? system.PlaySampleFile(path.c_str(), true, c.volume)
+                                         : Play(pattern, "pattern", true, c.volume));
+            ASSERT_TRUE(playing.back().IsPlaying());
+        }
+        Render(SETTLE_FRAMES);
+        EXPECT_EQ(soundmaker::SamplesUnlike(Render(soundmaker::PATTERN_FRAMES * 2),
+                                            soundmaker::PATTERN_FRAMES, c.gain,
+                                            soundmaker::PatternSample),
+                  0u);
+        for (const SoundHandle& sound : playing)
+        {
+            sound.Stop(0);
+        }
+        Render(SETTLE_FRAMES);
+    }
+    std::remove(path.c_str());
+}
 } // namespace

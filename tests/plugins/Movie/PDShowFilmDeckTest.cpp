@@ -585,4 +585,30 @@ TEST_F(PDShowFilmDeckTest, APipeFolderOrDeviceInPlaceOfAMovieLeavesAnUnopenedPla
     }
     std::filesystem::remove_all(path);
 }
+TEST_F(PDShowFilmDeckTest, EachCallLeavesTheGraphInItsOwnState)
+{
+    PDShowFilmDeck player(movie::MadeMovie("deck_every.avi", HalfSecondFrames()).c_str(), rs.get());
+    ASSERT_TRUE(player.IsOpen());
+    EXPECT_EQ(player.GetGraphState(), State_Stopped);
+    const struct
+    {
+        void (PDShowFilmDeck::*call)();
+        const char* name;
+        OAFilterState state;
+        bool updates;
+    } steps[] = {{&PDShowFilmDeck::Play, "play", State_Running, true},
+                 {&PDShowFilmDeck::Pause, "pause", State_Paused, false},
+                 {&PDShowFilmDeck::Resume, "resume", State_Running, true},
+                 {&PDShowFilmDeck::Stop, "stop", State_Stopped, false},
+                 {&PDShowFilmDeck::Resume, "resume after the stop", State_Running, true},
+                 {&PDShowFilmDeck::Stop, "stop again", State_Stopped, false}};
+    for (const auto& step : steps)
+    {
+        (player.*step.call)();
+        EXPECT_EQ(player.GetGraphState(), step.state) << step.name;
+        EXPECT_EQ(player.Update(), step.updates) << step.name;
+    }
+    PDShowFilmDeck unopened("", rs.get());
+    EXPECT_EQ(unopened.GetGraphState(), State_Stopped);
+}
 } // namespace

@@ -99,6 +99,16 @@ TEST_F(PTextureRendererTest, CreationSucceedsWithAnUnsignalledFrameEvent)
     EXPECT_EQ(WaitForSingleObject(renderer->GetFrameEvent(), 0), WAIT_TIMEOUT);
     EXPECT_EQ(renderer->GetTexture(), nullptr);
     EXPECT_TRUE(renderer->GetClassId() == PTextureRenderer::CLSID_TextureRenderer);
+    // Before a media type it knows no size, no rate and no frame.
+    EXPECT_EQ(renderer->GetVideoWidth(), 0u);
+    EXPECT_EQ(renderer->GetVideoHeight(), 0u);
+    EXPECT_EQ(renderer->GetTextureWidth(), 0u);
+    EXPECT_EQ(renderer->GetTextureHeight(), 0u);
+    EXPECT_EQ(renderer->GetRowSize(), 0u);
+    EXPECT_EQ(renderer->GetAvgTimePerFrame(), 0);
+    EXPECT_EQ(renderer->GetMaxU(), 0.0f);
+    EXPECT_EQ(renderer->GetMaxV(), 0.0f);
+    EXPECT_FALSE(renderer->HasUndrawnFrame());
 }
 
 TEST_F(PTextureRendererTest, AcceptsFourVideoFormatsOnly)

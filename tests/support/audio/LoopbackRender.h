@@ -1,5 +1,5 @@
 // Reading back what OpenAL's loopback device plays: the tests render a stretch of 16-bit stereo
-// and measure its level.
+// and measure its level, or compare it sample by sample with what was played.
 #pragma once
 
 #include <chrono>
@@ -66,5 +66,46 @@ template <class Condition> bool RenderUntil(Condition condition, int slice, int 
         }
     }
     return false;
+}
+// A stereo pattern of PATTERN_FRAMES frames whose left side repeats every 251 frames and whose
+// right side every 199, so that every frame of it is a pair of its own and a rendering tells
+// where in it it stands. Loud enough to stand far above the dither, quiet enough that two of it
+// mixed never clip.
+constexpr int PATTERN_FRAMES = 300;
+inline int16_t PatternSample(int frame, int side)
+{
+    frame %= PATTERN_FRAMES;
+    return static_cast<int16_t>(side == 0 ? (frame * 97 % 251 - 125) * 100
+                                          : (frame * 31 % 199 - 99) * -60);
+}
+
+// The mixer dithers its output by about a step.
+constexpr long DITHER_STEPS = 3;
+
+// How many samples of a stereo rendering differ from what was played, at gain, by more than the
+// dither; played(frame, side) gives the sample of any frame from the start of what loops. The
+// mixer starts a little behind the rendering, so its first frame tells where the rest stands;
+// every sample is wrong when that frame is none of what was played.
+template <class Played>
+size_t SamplesUnlike(const std::vector<int16_t>& heard, int loopFrames, double gain, Played played)
+{
+    const auto near = [&](size_t index, int frame, int side)
+    { return std::abs(heard[index] - std::lround(played(frame, side) * gain)) <= DITHER_STEPS; };
+    int start = 0;
+    while (start < loopFrames && !(heard.size() >= 2 && near(0, start, 0) && near(1, start, 1)))
+    {
+        ++start;
+    }
+    if (start == loopFrames)
+    {
+        return heard.size();
+    }
+    size_t wrong = 0;
+    for (size_t index = 0; index < heard.size(); ++index)
+    {
+        const int side = static_cast<int>(index % 2);
+        wrong += near(index, start + static_cast<int>(index / 2), side) ? 0 : 1;
+    }
+    return wrong;
 }
 } // namespace soundmaker
