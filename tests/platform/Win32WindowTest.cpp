@@ -246,6 +246,92 @@ TEST_F(HeadlessWindowsTest, ClassNamesAreUniqueAndAClassWithWindowsStays)
     EXPECT_NE(0, RegisterClassExA(&extended));
 }
 
+// Registered classes are numbered from the first class atom up, the lowest free number first; a
+// class can be named by its atom wherever its name is taken.
+TEST_F(HeadlessWindowsTest, ClassAtomsCountUpFromTheFirstAndNameTheirClass)
+{
+    constexpr ATOM FIRST_ATOM = 0xC000;
+    const auto byAtom = [](ATOM atom) { return reinterpret_cast<const char*>(uintptr_t{atom}); };
+    const WNDCLASSA second = RecorderClass("Second");
+    const WNDCLASSA third = RecorderClass("Third");
+    const WNDCLASSA fourth = RecorderClass("Fourth");
+    EXPECT_EQ(FIRST_ATOM + 1, RegisterClassA(&second)) << "the fixture's class has the first";
+    EXPECT_EQ(FIRST_ATOM + 2, RegisterClassA(&third));
+
+    gCalls.clear();
+    const HWND window = CreateWindowExA(0, byAtom(FIRST_ATOM + 1), "", WS_POPUP, 0, 0, 10, 10,
+                                        nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ((std::vector<Call>{{window, WM_CREATE, 0}}), gCalls) << "the class's procedure";
+    EXPECT_EQ(0, UnregisterClassA(byAtom(FIRST_ATOM + 1), nullptr)) << "a window uses it";
+    DestroyWindow(window);
+    EXPECT_EQ(1, UnregisterClassA(byAtom(FIRST_ATOM + 1), nullptr));
+    EXPECT_EQ(nullptr, CreateWindowExA(0, byAtom(FIRST_ATOM + 1), "", WS_POPUP, 0, 0, 10, 10,
+                                       nullptr, nullptr, nullptr, nullptr))
+        << "the atom names nothing now";
+    EXPECT_EQ(0, UnregisterClassA(byAtom(FIRST_ATOM + 1), nullptr));
+    EXPECT_EQ(FIRST_ATOM + 1, RegisterClassA(&fourth)) << "the freed number is taken again";
+    EXPECT_EQ(1, UnregisterClassA("third", nullptr));
+    EXPECT_EQ(nullptr, CreateWindowExA(0, byAtom(FIRST_ATOM + 2), "", WS_POPUP, 0, 0, 10, 10,
+                                       nullptr, nullptr, nullptr, nullptr));
+    EXPECT_NE(nullptr, CreateWindowExA(0, byAtom(FIRST_ATOM), "", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                       nullptr, nullptr, nullptr));
+}
+
+// A handle kept after its window went names nothing: every call on it fails and writes nothing.
+TEST_F(HeadlessWindowsTest, CallsOnAWindowThatIsGoneFailAndWriteNothing)
+{
+    const HWND gone = Make(WS_POPUP | WS_VISIBLE);
+    ASSERT_TRUE(DestroyWindow(gone));
+    RECT rect{1, 2, 3, 4};
+    POINT point{5, 6};
+    char text[4] = "abc";
+    gCalls.clear();
+    const struct
+    {
+        const char* call;
+        std::function<LRESULT()> run;
+    } calls[] = {
+        {"GetClientRect", [&] { return GetClientRect(gone, &rect); }},
+        {"GetWindowRect", [&] { return GetWindowRect(gone, &rect); }},
+        {"ScreenToClient", [&] { return ScreenToClient(gone, &point); }},
+        {"ShowWindow", [&] { return ShowWindow(gone, SW_SHOW); }},
+        {"IsWindowVisible", [&] { return IsWindowVisible(gone); }},
+        {"IsIconic", [&] { return IsIconic(gone); }},
+        {"UpdateWindow", [&] { return UpdateWindow(gone); }},
+        {"SetWindowPos", [&] { return SetWindowPos(gone, nullptr, 1, 1, 50, 50, 0); }},
+        {"SetWindowTextA", [&] { return SetWindowTextA(gone, "new"); }},
+        {"GetWindowTextA", [&] { return GetWindowTextA(gone, text, 4); }},
+        {"GetWindowTextLengthA", [&] { return GetWindowTextLengthA(gone); }},
+        {"FlashWindow", [&] { return FlashWindow(gone, 1); }},
+        {"IsWindow", [&] { return IsWindow(gone); }},
+        {"DestroyWindow", [&] { return DestroyWindow(gone); }},
+        {"PostMessageA", [&] { return PostMessageA(gone, WM_USER, 0, 0); }},
+        {"SendMessageA", [&] { return SendMessageA(gone, WM_GETTEXTLENGTH, 0, 0); }},
+        {"GetParent", [&] { return reinterpret_cast<LRESULT>(GetParent(gone)); }},
+        {"SetFocus", [&] { return reinterpret_cast<LRESULT>(SetFocus(gone)); }},
+        {"GetSDLWindow", [&] { return reinterpret_cast<LRESULT>(PlatGetSDLWindow(gone)); }},
+    };
+    for (const auto& c : calls)
+    {
+        EXPECT_EQ(0, c.run()) << c.call;
+    }
+    EXPECT_EQ(1, rect.left);
+    EXPECT_EQ(2, rect.top);
+    EXPECT_EQ(3, rect.right);
+    EXPECT_EQ(4, rect.bottom);
+    EXPECT_EQ(5, point.x);
+    EXPECT_EQ(6, point.y);
+    EXPECT_STREQ("abc", text);
+    EXPECT_TRUE(gCalls.empty()) << "no procedure was called";
+    EXPECT_EQ(nullptr, GetFocus());
+
+    const HWND live = Make(WS_POPUP);
+    EXPECT_EQ(0, GetClientRect(live, nullptr));
+    EXPECT_EQ(0, GetWindowRect(live, nullptr));
+    EXPECT_EQ(0, ScreenToClient(live, nullptr));
+}
+
 TEST_F(HeadlessWindowsTest, PostedMessagesComeOutInPostedOrder)
 {
     const HWND window = Make(WS_POPUP);
