@@ -817,6 +817,70 @@ TEST_F(SDLWindowsTest, ShowWindowShowsAndHidesTheSDLWindow)
     EXPECT_STREQ("renamed", SDL_GetWindowTitle(sdl));
 }
 
+// The SDL window is the client area: framed unless the style has no caption, resizable exactly
+// with a thick frame.
+TEST_F(SDLWindowsTest, EveryStyleGetsItsSDLFrameAndClientSize)
+{
+    constexpr int FRAME_WIDTH = 2 * FRAME_SIZE;
+    constexpr int FRAME_HEIGHT = CAPTION_HEIGHT + 2 * FRAME_SIZE;
+    const struct
+    {
+        DWORD style;
+        bool borderless;
+        bool resizable;
+        int width;
+        int height;
+    } cases[] = {
+        {WS_POPUP, true, false, 640, 480},
+        {WS_POPUP | WS_THICKFRAME, true, true, 640, 480},
+        {WS_POPUP | WS_CAPTION | WS_SYSMENU, false, false, 640 - FRAME_WIDTH, 480 - FRAME_HEIGHT},
+        {WS_POPUP | WS_CAPTION | WS_THICKFRAME, false, true, 640 - FRAME_WIDTH, 480 - FRAME_HEIGHT},
+        {0, false, false, 640 - FRAME_WIDTH, 480 - FRAME_HEIGHT},
+        {WS_THICKFRAME, false, true, 640 - FRAME_WIDTH, 480 - FRAME_HEIGHT},
+    };
+    for (const auto& c : cases)
+    {
+        const HWND window = Make(c.style, 0, 0, 640, 480);
+        ASSERT_NE(nullptr, SDLOf(window)) << c.style;
+        const Uint32 flags = SDL_GetWindowFlags(SDLOf(window));
+        EXPECT_EQ(c.borderless, (flags & SDL_WINDOW_BORDERLESS) != 0) << c.style;
+        EXPECT_EQ(c.resizable, (flags & SDL_WINDOW_RESIZABLE) != 0) << c.style;
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(SDLOf(window), &width, &height);
+        EXPECT_EQ(c.width, width) << c.style;
+        EXPECT_EQ(c.height, height) << c.style;
+        DestroyWindow(window);
+    }
+}
+
+// Each show command in turn: what it answers (whether the window was visible) and what the
+// window and its SDL window are afterwards.
+TEST_F(SDLWindowsTest, ShowCommandsSetVisibilityAndIconicOfTheWindowAndItsSDLWindow)
+{
+    const HWND window = Make(WS_POPUP);
+    SDL_Window* const sdl = SDLOf(window);
+    const struct
+    {
+        int command;
+        BOOL wasVisible;
+        BOOL visible;
+        BOOL iconic;
+    } steps[] = {
+        {SW_SHOW, 0, 1, 0},       {SW_HIDE, 1, 0, 0},       {SW_MINIMIZE, 0, 1, 1},
+        {SW_SHOW, 1, 1, 1},       {SW_SHOWNORMAL, 1, 1, 0}, {SW_HIDE, 1, 0, 0},
+        {SW_SHOWNORMAL, 0, 1, 0}, {SW_HIDE, 1, 0, 0},       {99, 0, 0, 0},
+    };
+    for (const auto& step : steps)
+    {
+        EXPECT_EQ(step.wasVisible, ShowWindow(window, step.command)) << step.command;
+        EXPECT_EQ(step.visible, IsWindowVisible(window)) << step.command;
+        EXPECT_EQ(step.iconic, IsIconic(window)) << step.command;
+        EXPECT_EQ(step.visible != 0, (SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN) != 0)
+            << step.command;
+    }
+}
+
 TEST_F(SDLWindowsTest, SDLEventsBecomeMessagesToTheirWindows)
 {
     const HWND first = Make(WS_POPUP);
