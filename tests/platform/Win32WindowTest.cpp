@@ -917,6 +917,80 @@ void RecordObserved(const SDL_Event& event)
     gObserved.push_back({event.type, GetActiveWindow()});
 }
 
+// What the system does to a window, step by step: a new size of its client area is told by
+// WM_SIZE (the size it has already is no news), a move places its frame around the client area,
+// and minimizing and restoring change whether it is iconic.
+TEST_F(SDLWindowsTest, SystemWindowEventsChangeTheWindowAndTellANewSize)
+{
+    const HWND window = Make(WS_POPUP | WS_CAPTION | WS_SYSMENU, 100, 50, 806, 625);
+    const HWND other = Make(WS_POPUP, 0, 0, 50, 50);
+    Drain();
+    const struct
+    {
+        HWND target;
+        Uint8 event;
+        int data1;
+        int data2;
+        std::vector<Call> messages;
+        RECT rect; // the window's afterwards
+        BOOL iconic;
+    } steps[] = {
+        {window, SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600, {}, {100, 50, 906, 675}, 0},
+        {window,
+         SDL_WINDOWEVENT_SIZE_CHANGED,
+         1024,
+         768,
+         {{window, WM_SIZE, 0}},
+         {100, 50, 1130, 843},
+         0},
+        {window, SDL_WINDOWEVENT_MOVED, 200, 150, {}, {197, 128, 1227, 921}, 0},
+        {other, SDL_WINDOWEVENT_MOVED, 5, 5, {}, {197, 128, 1227, 921}, 0},
+        {window, SDL_WINDOWEVENT_MINIMIZED, 0, 0, {}, {197, 128, 1227, 921}, 1},
+        {other, SDL_WINDOWEVENT_RESTORED, 0, 0, {}, {197, 128, 1227, 921}, 1},
+        {window, SDL_WINDOWEVENT_RESTORED, 0, 0, {}, {197, 128, 1227, 921}, 0},
+        {window, SDL_WINDOWEVENT_MINIMIZED, 0, 0, {}, {197, 128, 1227, 921}, 1},
+        {window, SDL_WINDOWEVENT_MAXIMIZED, 0, 0, {}, {197, 128, 1227, 921}, 0},
+        {window, SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 768, {}, {197, 128, 1227, 921}, 0},
+        {window,
+         SDL_WINDOWEVENT_SIZE_CHANGED,
+         1024,
+         700,
+         {{window, WM_SIZE, 0}},
+         {197, 128, 1227, 853},
+         0},
+    };
+    for (const auto& step : steps)
+    {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(SDLOf(step.target));
+        event.window.event = step.event;
+        event.window.data1 = step.data1;
+        event.window.data2 = step.data2;
+        ASSERT_EQ(1, SDL_PushEvent(&event));
+        std::vector<Call> messages;
+        MSG msg{};
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            messages.push_back({msg.hwnd, msg.message, msg.wParam});
+            DispatchMessageA(&msg);
+        }
+        EXPECT_EQ(step.messages, messages) << "event " << int{step.event};
+        RECT rect{};
+        ASSERT_TRUE(GetWindowRect(window, &rect));
+        EXPECT_EQ(step.rect.left, rect.left) << "event " << int{step.event};
+        EXPECT_EQ(step.rect.top, rect.top) << "event " << int{step.event};
+        EXPECT_EQ(step.rect.right, rect.right) << "event " << int{step.event};
+        EXPECT_EQ(step.rect.bottom, rect.bottom) << "event " << int{step.event};
+        EXPECT_EQ(step.iconic, IsIconic(window)) << "event " << int{step.event};
+    }
+    EXPECT_EQ(MAKELPARAM(1024, 700), gLastSize);
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(window, &client));
+    EXPECT_EQ(1024, client.right);
+    EXPECT_EQ(700, client.bottom);
+}
+
 TEST_F(SDLWindowsTest, ObserversSeeInputEventsInOrderWithTheFocusChanges)
 {
     const HWND window = Make(WS_POPUP);
