@@ -683,6 +683,40 @@ TEST_F(DInput8SDLTest, MouseEventsBecomeAxisAndButtonRecords)
               Untimed(Take(mouse)));
 }
 
+// SDL numbers the buttons left, middle, right, then the side ones; the device numbers them left,
+// right, middle, side ones. A button SDL has no name for changes nothing.
+TEST_F(DInput8SDLTest, EverySDLButtonPressesItsDeviceButton)
+{
+    IDirectInputDevice8A* const mouse = Ready(GUID_SysMouse);
+    const struct
+    {
+        Uint8 sdl;
+        DWORD offset;
+    } buttons[] = {
+        {SDL_BUTTON_LEFT, DIMOFS_BUTTON0},      {SDL_BUTTON_MIDDLE, DIMOFS_BUTTON0 + 2},
+        {SDL_BUTTON_RIGHT, DIMOFS_BUTTON0 + 1}, {SDL_BUTTON_X1, DIMOFS_BUTTON0 + 3},
+        {SDL_BUTTON_X2, DIMOFS_BUTTON0 + 4},
+    };
+    std::vector<Record> expected;
+    for (const auto& button : buttons)
+    {
+        for (const bool down : {true, false})
+        {
+            SDL_Event event{};
+            event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            event.button.button = button.sdl;
+            SDL_PushEvent(&event);
+            expected.push_back({button.offset, down ? DI_KEY_DOWN : 0, 0});
+        }
+    }
+    SDL_Event unnamed{};
+    unnamed.type = SDL_MOUSEBUTTONDOWN;
+    unnamed.button.button = SDL_BUTTON_X2 + 1;
+    SDL_PushEvent(&unnamed);
+    Pump();
+    EXPECT_EQ(expected, Untimed(Take(mouse)));
+}
+
 // The pump may take a click, a move and a second click before a read: each record keeps the
 // pointer its own event placed.
 TEST_F(DInput8SDLTest, MouseRecordsCarryThePointerTheirEventPlaced)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -29,6 +30,37 @@ char32_t LibraryReading(const char* codePage, uint8_t byte)
         return 0;
     }
     return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+}
+// The C library's UTF-8 form of UTF-32LE text; empty when it refuses it.
+std::string LibraryUtf8(const std::u32string& text)
+{
+    const iconv_t converter = iconv_open("UTF-8", "UTF-32LE");
+    if (converter == reinterpret_cast<iconv_t>(-1))
+    {
+        ADD_FAILURE() << "no converter to UTF-8";
+        return {};
+    }
+    std::string in(text.size() * 4, '\0');
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        for (size_t b = 0; b < 4; ++b)
+        {
+            in[4 * i + b] = static_cast<char>(text[i] >> (8 * b));
+        }
+    }
+    std::string out(text.size() * 4, '\0');
+    char* inAt = in.data();
+    char* outAt = out.data();
+    size_t inLeft = in.size();
+    size_t outLeft = out.size();
+    const size_t done = iconv(converter, &inAt, &inLeft, &outAt, &outLeft);
+    iconv_close(converter);
+    if (done == static_cast<size_t>(-1) || inLeft != 0)
+    {
+        return {};
+    }
+    out.resize(out.size() - outLeft);
+    return out;
 }
 } // namespace
 
@@ -153,5 +185,81 @@ TEST(GdiCodePageTest, TextsGoToUtf8AndBackAndWhatACodePageCannotHoldIsRefused)
                                          : PlatUtf8ToCodePage(c.codePage, c.utf8, converted);
         EXPECT_FALSE(done) << c.what;
         EXPECT_EQ(converted, "kept") << c.what;
+    }
+}
+
+// Every Unicode scalar value, written out and read back, against the C library's UTF-8.
+TEST(GdiCodePageTest, EveryCharacterIsWrittenInUtf8AsTheCLibraryWritesItAndReadsBack)
+{
+    constexpr char32_t LAST = 0x10FFFF;
+    std::u32string characters;
+    for (char32_t c = 0; c <= LAST; ++c)
+    {
+        if (c < 0xD800 || c > 0xDFFF)
+        {
+            characters += c;
+        }
+    }
+    std::string written;
+    for (const char32_t c : characters)
+    {
+        PlatEncodeUtf8(c, written);
+    }
+    const std::string expected = LibraryUtf8(characters);
+    ASSERT_FALSE(expected.empty());
+    ASSERT_EQ(expected.size(), written.size());
+    EXPECT_TRUE(expected == written)
+        << "first difference at byte "
+        << std::mismatch(expected.begin(), expected.end(), written.begin()).first -
+               expected.begin();
+
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(expected.data());
+    size_t at = 0;
+    size_t wrong = 0;
+    for (const char32_t c : characters)
+    {
+        if (PlatDecodeUtf8(bytes, expected.size(), at) != static_cast<long>(c) && wrong++ < 5)
+        {
+            ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned long>(c) << " read wrong";
+        }
+    }
+    EXPECT_EQ(expected.size(), at);
+}
+
+TEST(GdiCodePageTest, MalformedUtf8ReadsAsNoCharacter)
+{
+    const struct
+    {
+        std::string bytes;
+        size_t next; // where reading goes on
+    } cases[] = {
+        {"\x80", 1}, // a continuation without a lead
+        {"\xBF", 1},
+        {"\xC0\x80", 2}, // overlong forms
+        {"\xC1\xBF", 2},
+        {"\xE0\x9F\xBF", 3},
+        {"\xF0\x8F\xBF\xBF", 4},
+        {"\xED\xA0\x80", 3}, // a surrogate
+        {"\xED\xBF\xBF", 3},
+        {"\xF4\x90\x80\x80", 4},     // beyond U+10FFFF
+        {"\xF8\x88\x80\x80\x80", 1}, // no lead byte of UTF-8
+        {"\xFF", 1},
+        {"\xC3", 1}, // cut short
+        {"\xE2\x82", 2},
+        {"\xF0\x9F\x98", 3},
+        {"\xC3"
+         "A",
+         1}, // a lead followed by no continuation
+        {"\xE2\x82"
+         "A",
+         2},
+    };
+    for (const auto& c : cases)
+    {
+        size_t at = 0;
+        EXPECT_EQ(-1, PlatDecodeUtf8(reinterpret_cast<const unsigned char*>(c.bytes.data()),
+                                     c.bytes.size(), at))
+            << testing::PrintToString(c.bytes);
+        EXPECT_EQ(c.next, at) << testing::PrintToString(c.bytes);
     }
 }

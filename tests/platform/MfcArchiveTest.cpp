@@ -158,6 +158,12 @@ TEST(MfcArchive, StringsKeepEveryByteAndReadTheWideForm)
                      10),
          "a\xE4?"},
         {std::string("\xFF\xFE\xFF\x00", 4), ""},
+        // The single-byte range ends at 0xFF.
+        {std::string("\xFF\xFE\xFF\x04"
+                     "\xFF\0\0\x01\xFF\x01"
+                     "A\0",
+                     12),
+         "\xFF??A"},
         {std::string("\xFF\xFE\xFF\xFF\x02\x00"
                      "b\0c\0",
                      10),

@@ -246,6 +246,92 @@ TEST_F(HeadlessWindowsTest, ClassNamesAreUniqueAndAClassWithWindowsStays)
     EXPECT_NE(0, RegisterClassExA(&extended));
 }
 
+// Registered classes are numbered from the first class atom up, the lowest free number first; a
+// class can be named by its atom wherever its name is taken.
+TEST_F(HeadlessWindowsTest, ClassAtomsCountUpFromTheFirstAndNameTheirClass)
+{
+    constexpr ATOM FIRST_ATOM = 0xC000;
+    const auto byAtom = [](ATOM atom) { return reinterpret_cast<const char*>(uintptr_t{atom}); };
+    const WNDCLASSA second = RecorderClass("Second");
+    const WNDCLASSA third = RecorderClass("Third");
+    const WNDCLASSA fourth = RecorderClass("Fourth");
+    EXPECT_EQ(FIRST_ATOM + 1, RegisterClassA(&second)) << "the fixture's class has the first";
+    EXPECT_EQ(FIRST_ATOM + 2, RegisterClassA(&third));
+
+    gCalls.clear();
+    const HWND window = CreateWindowExA(0, byAtom(FIRST_ATOM + 1), "", WS_POPUP, 0, 0, 10, 10,
+                                        nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ((std::vector<Call>{{window, WM_CREATE, 0}}), gCalls) << "the class's procedure";
+    EXPECT_EQ(0, UnregisterClassA(byAtom(FIRST_ATOM + 1), nullptr)) << "a window uses it";
+    DestroyWindow(window);
+    EXPECT_EQ(1, UnregisterClassA(byAtom(FIRST_ATOM + 1), nullptr));
+    EXPECT_EQ(nullptr, CreateWindowExA(0, byAtom(FIRST_ATOM + 1), "", WS_POPUP, 0, 0, 10, 10,
+                                       nullptr, nullptr, nullptr, nullptr))
+        << "the atom names nothing now";
+    EXPECT_EQ(0, UnregisterClassA(byAtom(FIRST_ATOM + 1), nullptr));
+    EXPECT_EQ(FIRST_ATOM + 1, RegisterClassA(&fourth)) << "the freed number is taken again";
+    EXPECT_EQ(1, UnregisterClassA("third", nullptr));
+    EXPECT_EQ(nullptr, CreateWindowExA(0, byAtom(FIRST_ATOM + 2), "", WS_POPUP, 0, 0, 10, 10,
+                                       nullptr, nullptr, nullptr, nullptr));
+    EXPECT_NE(nullptr, CreateWindowExA(0, byAtom(FIRST_ATOM), "", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                       nullptr, nullptr, nullptr));
+}
+
+// A handle kept after its window went names nothing: every call on it fails and writes nothing.
+TEST_F(HeadlessWindowsTest, CallsOnAWindowThatIsGoneFailAndWriteNothing)
+{
+    const HWND gone = Make(WS_POPUP | WS_VISIBLE);
+    ASSERT_TRUE(DestroyWindow(gone));
+    RECT rect{1, 2, 3, 4};
+    POINT point{5, 6};
+    char text[4] = "abc";
+    gCalls.clear();
+    const struct
+    {
+        const char* call;
+        std::function<LRESULT()> run;
+    } calls[] = {
+        {"GetClientRect", [&] { return GetClientRect(gone, &rect); }},
+        {"GetWindowRect", [&] { return GetWindowRect(gone, &rect); }},
+        {"ScreenToClient", [&] { return ScreenToClient(gone, &point); }},
+        {"ShowWindow", [&] { return ShowWindow(gone, SW_SHOW); }},
+        {"IsWindowVisible", [&] { return IsWindowVisible(gone); }},
+        {"IsIconic", [&] { return IsIconic(gone); }},
+        {"UpdateWindow", [&] { return UpdateWindow(gone); }},
+        {"SetWindowPos", [&] { return SetWindowPos(gone, nullptr, 1, 1, 50, 50, 0); }},
+        {"SetWindowTextA", [&] { return SetWindowTextA(gone, "new"); }},
+        {"GetWindowTextA", [&] { return GetWindowTextA(gone, text, 4); }},
+        {"GetWindowTextLengthA", [&] { return GetWindowTextLengthA(gone); }},
+        {"FlashWindow", [&] { return FlashWindow(gone, 1); }},
+        {"IsWindow", [&] { return IsWindow(gone); }},
+        {"DestroyWindow", [&] { return DestroyWindow(gone); }},
+        {"PostMessageA", [&] { return PostMessageA(gone, WM_USER, 0, 0); }},
+        {"SendMessageA", [&] { return SendMessageA(gone, WM_GETTEXTLENGTH, 0, 0); }},
+        {"GetParent", [&] { return reinterpret_cast<LRESULT>(GetParent(gone)); }},
+        {"SetFocus", [&] { return reinterpret_cast<LRESULT>(SetFocus(gone)); }},
+        {"GetSDLWindow", [&] { return reinterpret_cast<LRESULT>(PlatGetSDLWindow(gone)); }},
+    };
+    for (const auto& c : calls)
+    {
+        EXPECT_EQ(0, c.run()) << c.call;
+    }
+    EXPECT_EQ(1, rect.left);
+    EXPECT_EQ(2, rect.top);
+    EXPECT_EQ(3, rect.right);
+    EXPECT_EQ(4, rect.bottom);
+    EXPECT_EQ(5, point.x);
+    EXPECT_EQ(6, point.y);
+    EXPECT_STREQ("abc", text);
+    EXPECT_TRUE(gCalls.empty()) << "no procedure was called";
+    EXPECT_EQ(nullptr, GetFocus());
+
+    const HWND live = Make(WS_POPUP);
+    EXPECT_EQ(0, GetClientRect(live, nullptr));
+    EXPECT_EQ(0, GetWindowRect(live, nullptr));
+    EXPECT_EQ(0, ScreenToClient(live, nullptr));
+}
+
 TEST_F(HeadlessWindowsTest, PostedMessagesComeOutInPostedOrder)
 {
     const HWND window = Make(WS_POPUP);
@@ -731,6 +817,70 @@ TEST_F(SDLWindowsTest, ShowWindowShowsAndHidesTheSDLWindow)
     EXPECT_STREQ("renamed", SDL_GetWindowTitle(sdl));
 }
 
+// The SDL window is the client area: framed unless the style has no caption, resizable exactly
+// with a thick frame.
+TEST_F(SDLWindowsTest, EveryStyleGetsItsSDLFrameAndClientSize)
+{
+    constexpr int FRAME_WIDTH = 2 * FRAME_SIZE;
+    constexpr int FRAME_HEIGHT = CAPTION_HEIGHT + 2 * FRAME_SIZE;
+    const struct
+    {
+        DWORD style;
+        bool borderless;
+        bool resizable;
+        int width;
+        int height;
+    } cases[] = {
+        {WS_POPUP, true, false, 640, 480},
+        {WS_POPUP | WS_THICKFRAME, true, true, 640, 480},
+        {WS_POPUP | WS_CAPTION | WS_SYSMENU, false, false, 640 - FRAME_WIDTH, 480 - FRAME_HEIGHT},
+        {WS_POPUP | WS_CAPTION | WS_THICKFRAME, false, true, 640 - FRAME_WIDTH, 480 - FRAME_HEIGHT},
+        {0, false, false, 640 - FRAME_WIDTH, 480 - FRAME_HEIGHT},
+        {WS_THICKFRAME, false, true, 640 - FRAME_WIDTH, 480 - FRAME_HEIGHT},
+    };
+    for (const auto& c : cases)
+    {
+        const HWND window = Make(c.style, 0, 0, 640, 480);
+        ASSERT_NE(nullptr, SDLOf(window)) << c.style;
+        const Uint32 flags = SDL_GetWindowFlags(SDLOf(window));
+        EXPECT_EQ(c.borderless, (flags & SDL_WINDOW_BORDERLESS) != 0) << c.style;
+        EXPECT_EQ(c.resizable, (flags & SDL_WINDOW_RESIZABLE) != 0) << c.style;
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(SDLOf(window), &width, &height);
+        EXPECT_EQ(c.width, width) << c.style;
+        EXPECT_EQ(c.height, height) << c.style;
+        DestroyWindow(window);
+    }
+}
+
+// Each show command in turn: what it answers (whether the window was visible) and what the
+// window and its SDL window are afterwards.
+TEST_F(SDLWindowsTest, ShowCommandsSetVisibilityAndIconicOfTheWindowAndItsSDLWindow)
+{
+    const HWND window = Make(WS_POPUP);
+    SDL_Window* const sdl = SDLOf(window);
+    const struct
+    {
+        int command;
+        BOOL wasVisible;
+        BOOL visible;
+        BOOL iconic;
+    } steps[] = {
+        {SW_SHOW, 0, 1, 0},       {SW_HIDE, 1, 0, 0},       {SW_MINIMIZE, 0, 1, 1},
+        {SW_SHOW, 1, 1, 1},       {SW_SHOWNORMAL, 1, 1, 0}, {SW_HIDE, 1, 0, 0},
+        {SW_SHOWNORMAL, 0, 1, 0}, {SW_HIDE, 1, 0, 0},       {99, 0, 0, 0},
+    };
+    for (const auto& step : steps)
+    {
+        EXPECT_EQ(step.wasVisible, ShowWindow(window, step.command)) << step.command;
+        EXPECT_EQ(step.visible, IsWindowVisible(window)) << step.command;
+        EXPECT_EQ(step.iconic, IsIconic(window)) << step.command;
+        EXPECT_EQ(step.visible != 0, (SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN) != 0)
+            << step.command;
+    }
+}
+
 TEST_F(SDLWindowsTest, SDLEventsBecomeMessagesToTheirWindows)
 {
     const HWND first = Make(WS_POPUP);
@@ -765,6 +915,80 @@ std::vector<Observed> gObserved;
 void RecordObserved(const SDL_Event& event)
 {
     gObserved.push_back({event.type, GetActiveWindow()});
+}
+
+// What the system does to a window, step by step: a new size of its client area is told by
+// WM_SIZE (the size it has already is no news), a move places its frame around the client area,
+// and minimizing and restoring change whether it is iconic.
+TEST_F(SDLWindowsTest, SystemWindowEventsChangeTheWindowAndTellANewSize)
+{
+    const HWND window = Make(WS_POPUP | WS_CAPTION | WS_SYSMENU, 100, 50, 806, 625);
+    const HWND other = Make(WS_POPUP, 0, 0, 50, 50);
+    Drain();
+    const struct
+    {
+        HWND target;
+        Uint8 event;
+        int data1;
+        int data2;
+        std::vector<Call> messages;
+        RECT rect; // the window's afterwards
+        BOOL iconic;
+    } steps[] = {
+        {window, SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600, {}, {100, 50, 906, 675}, 0},
+        {window,
+         SDL_WINDOWEVENT_SIZE_CHANGED,
+         1024,
+         768,
+         {{window, WM_SIZE, 0}},
+         {100, 50, 1130, 843},
+         0},
+        {window, SDL_WINDOWEVENT_MOVED, 200, 150, {}, {197, 128, 1227, 921}, 0},
+        {other, SDL_WINDOWEVENT_MOVED, 5, 5, {}, {197, 128, 1227, 921}, 0},
+        {window, SDL_WINDOWEVENT_MINIMIZED, 0, 0, {}, {197, 128, 1227, 921}, 1},
+        {other, SDL_WINDOWEVENT_RESTORED, 0, 0, {}, {197, 128, 1227, 921}, 1},
+        {window, SDL_WINDOWEVENT_RESTORED, 0, 0, {}, {197, 128, 1227, 921}, 0},
+        {window, SDL_WINDOWEVENT_MINIMIZED, 0, 0, {}, {197, 128, 1227, 921}, 1},
+        {window, SDL_WINDOWEVENT_MAXIMIZED, 0, 0, {}, {197, 128, 1227, 921}, 0},
+        {window, SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 768, {}, {197, 128, 1227, 921}, 0},
+        {window,
+         SDL_WINDOWEVENT_SIZE_CHANGED,
+         1024,
+         700,
+         {{window, WM_SIZE, 0}},
+         {197, 128, 1227, 853},
+         0},
+    };
+    for (const auto& step : steps)
+    {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(SDLOf(step.target));
+        event.window.event = step.event;
+        event.window.data1 = step.data1;
+        event.window.data2 = step.data2;
+        ASSERT_EQ(1, SDL_PushEvent(&event));
+        std::vector<Call> messages;
+        MSG msg{};
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            messages.push_back({msg.hwnd, msg.message, msg.wParam});
+            DispatchMessageA(&msg);
+        }
+        EXPECT_EQ(step.messages, messages) << "event " << int{step.event};
+        RECT rect{};
+        ASSERT_TRUE(GetWindowRect(window, &rect));
+        EXPECT_EQ(step.rect.left, rect.left) << "event " << int{step.event};
+        EXPECT_EQ(step.rect.top, rect.top) << "event " << int{step.event};
+        EXPECT_EQ(step.rect.right, rect.right) << "event " << int{step.event};
+        EXPECT_EQ(step.rect.bottom, rect.bottom) << "event " << int{step.event};
+        EXPECT_EQ(step.iconic, IsIconic(window)) << "event " << int{step.event};
+    }
+    EXPECT_EQ(MAKELPARAM(1024, 700), gLastSize);
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(window, &client));
+    EXPECT_EQ(1024, client.right);
+    EXPECT_EQ(700, client.bottom);
 }
 
 TEST_F(SDLWindowsTest, ObserversSeeInputEventsInOrderWithTheFocusChanges)

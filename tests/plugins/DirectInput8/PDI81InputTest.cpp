@@ -91,6 +91,28 @@ TEST_F(PDI81InputTest, DevicesWaitForTheWindowThatWasNotActiveAtInit)
     EXPECT_EQ(window, input.GetWindow()) << "bound once, kept";
 }
 
+// Background devices are acquired even without a window; the window that becomes active later
+// still takes them over, and they keep what they read from then on.
+TEST_F(PDI81InputTest, BackgroundDevicesAcquiredWithoutAWindowAreBoundToTheOneThatBecameActive)
+{
+    Start(PID_BUFFERED | PID_BACKGROUND, PID_BUFFERED | PID_BACKGROUND);
+    EXPECT_FALSE(Keyboard().IsBound());
+    EXPECT_FALSE(Mouse().IsBound());
+    SetFocused(true);
+    Run();
+    EXPECT_TRUE(Keyboard().IsBound());
+    EXPECT_TRUE(Mouse().IsBound());
+    dinput8test::InjectKey(PInput::KEY_A, true, 1);
+    dinput8test::InjectMouse(DIMOFS_BUTTON0 + 1, DI_KEY_DOWN, 2);
+    EXPECT_EQ(
+        (Lines{KeyLine("KeyPressed", 601, PInput::KEY_A), KeyLine("KeyClicked", 600, PInput::KEY_A),
+               MouseLine("MousePressed", 501, 0, 0, 1)}),
+        Run());
+    Run();
+    EXPECT_EQ(1, Keyboard().KeyDown(PInput::KEY_A)) << "held across frames";
+    EXPECT_EQ(1, Mouse().ButtonDown(1));
+}
+
 // The intro movies read the devices without a frame of the input object: a key must still reach
 // the program once its window is active.
 TEST_F(PDI81InputTest, ADirectReadBindsTheDevicesToTheWindowThatBecameActive)

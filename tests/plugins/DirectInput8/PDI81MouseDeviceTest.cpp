@@ -138,6 +138,28 @@ TEST_F(PDI81MouseDeviceTest, WheelRecordsAddUpAndTheirMotionLastsOneCall)
     EXPECT_EQ(0, Mouse().GetDZ()) << "a frame without records has no motion";
 }
 
+// Wheel steps of every size and direction move the wheel only: no button changes, whatever bits
+// the motion has.
+TEST_F(PDI81MouseDeviceTest, TheWheelPressesNoButton)
+{
+    const int32_t motions[] = {120, 240, -120, -240, 360, -360};
+    int32_t wheel = 0;
+    for (const int32_t motion : motions)
+    {
+        Axis(DIMOFS_Z, motion);
+        wheel += motion;
+        for (const std::string& line : Run())
+        {
+            EXPECT_EQ(0u, line.find("MouseMoved")) << motion << ": " << line;
+        }
+        for (DWORD button = 0; button < 4; ++button)
+        {
+            EXPECT_EQ(0, Mouse().ButtonDown(button)) << motion << ", button " << button;
+        }
+        EXPECT_EQ(wheel, Mouse().GetWheel()) << motion;
+    }
+}
+
 TEST_F(PDI81MouseDeviceTest, SetPosGivesWayToTheRealCursorButTheWheelGoesOnFromIt)
 {
     Mouse().SetPos(10.0f, 20.0f, 360.0f);
