@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "dplay8/DPlay8.h"
+#include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
+#include "support/CaseNames.h"
 
 namespace
 {
@@ -461,6 +463,316 @@ TEST_F(DPlay8Session, APlayerWhoComesAndGoesFromOneAddressIsLetInEveryTime)
     }
     EXPECT_EQ(host.transcript.lines.size(), 1u + 4u * ROUNDS);
 }
+
+// What a host says to a joiner after its join, as the test's own host says it, and what the joiner
+// is told of it after its two creations of the welcome: its players, the host's data, the others
+// joining and leaving, and the end of the session for a word no sound host says.
+struct HostWordsCase
+{
+    const char* name;
+    // Frames after the join; the first is the answer to it.
+    std::vector<std::vector<uint8_t>> frames;
+    std::vector<std::string> told;
+};
+
+void PrintTo(const HostWordsCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// The test's host's players: the joiner, the host and one other.
+constexpr DPNID JOINER = 7001;
+constexpr DPNID HOST = 7000;
+constexpr DPNID OTHER = 7002;
+
+std::vector<uint8_t> Welcome(DPNID local, DPNID host, std::vector<DPNID> others)
+{
+    dplay8::FrameWriter welcome(dplay8::FRAME_WELCOME);
+    welcome.U32(local).U32(host).U32(static_cast<uint32_t>(others.size()));
+    for (const DPNID other : others)
+    {
+        welcome.U32(other);
+    }
+    return welcome.Take();
+}
+
+std::vector<uint8_t> Data(DPNID sender, const std::string& text)
+{
+    return dplay8::FrameWriter(dplay8::FRAME_DATA)
+        .U32(sender)
+        .Bytes(text.data(), text.size())
+        .Take();
+}
+
+std::vector<uint8_t> JoinedFrame(DPNID id)
+{
+    return dplay8::FrameWriter(dplay8::FRAME_JOINED).U32(id).Take();
+}
+
+std::vector<uint8_t> Left(DPNID id, DWORD reason)
+{
+    return dplay8::FrameWriter(dplay8::FRAME_LEFT).U32(id).U32(reason).Take();
+}
+
+std::vector<uint8_t> Refused(HRESULT result)
+{
+    return dplay8::FrameWriter(dplay8::FRAME_REFUSED).U32(static_cast<uint32_t>(result)).Take();
+}
+
+const std::vector<std::string> WELCOMED{"create #7001", "create #7000", "create #7002",
+                                        "connected 00000000 as #7001 op 1 context 0",
+                                        "done op 1 00000000 context 0"};
+
+std::vector<std::string> Welcomed(std::vector<std::string> then)
+{
+    std::vector<std::string> told = WELCOMED;
+    told.insert(told.end(), then.begin(), then.end());
+    return told;
+}
+
+std::vector<std::string> Failed(const char* result)
+{
+    return {std::string("connected ") + result + " as #0 op 1 context 0",
+            std::string("done op 1 ") + result + " context 0"};
+}
+
+// As many other players as a welcome may list.
+std::vector<DPNID> Crowd()
+{
+    std::vector<DPNID> crowd;
+    for (DPNID id = 8000; id < 8000 + dplay8::MAX_WELCOME_PLAYERS; ++id)
+    {
+        crowd.push_back(id);
+    }
+    return crowd;
+}
+
+std::vector<std::string> CrowdWelcomed()
+{
+    std::vector<std::string> told{"create #7001", "create #7000"};
+    for (const DPNID id : Crowd())
+    {
+        told.push_back("create #" + std::to_string(id));
+    }
+    told.insert(told.end(), WELCOMED.end() - 2, WELCOMED.end());
+    return told;
+}
+
+const std::vector<HostWordsCase>& HostWordsCases()
+{
+    static const std::vector<HostWordsCase> cases{
+        {"a whole session",
+         {Welcome(JOINER, HOST, {OTHER}), Data(HOST, "hello"), Data(OTHER, "relayed"),
+          dplay8::FrameWriter(dplay8::FRAME_ALIVE).Take(), JoinedFrame(7003), Left(OTHER, 1),
+          Data(7003, "new")},
+         Welcomed({"receive from #7000 \"hello\"", "receive from #7002 \"relayed\"", "create #7003",
+                   "destroy #7002 reason 1", "receive from #7003 \"new\""})},
+        {"a welcome naming the joiner among the others",
+         {Welcome(JOINER, HOST, {JOINER, OTHER, HOST}), Data(OTHER, "once")},
+         Welcomed({"receive from #7002 \"once\""})},
+        {"refused as full", {Refused(DPNERR_SESSIONFULL)}, Failed("801584C0")},
+        {"refused by the host's handler",
+         {Refused(DPNERR_HOSTREJECTEDCONNECTION)},
+         Failed("80158260")},
+        {"refused with a success", {Refused(DPN_OK)}, Failed("80004005")},
+        {"a refusal without its result",
+         {dplay8::FrameWriter(dplay8::FRAME_REFUSED).Take()},
+         Failed("80004005")},
+        {"data before the welcome", {Data(HOST, "early")}, Failed("80158440")},
+        {"a welcome naming the joiner the host", {Welcome(JOINER, JOINER, {})}, Failed("80158440")},
+        {"a welcome without an id", {Welcome(0, HOST, {})}, Failed("80158440")},
+        {"a welcome without a host", {Welcome(JOINER, 0, {})}, Failed("80158440")},
+        {"a welcome listing the most players", {Welcome(JOINER, HOST, Crowd())}, CrowdWelcomed()},
+        {"a welcome listing too many players",
+         {Welcome(JOINER, HOST, std::vector<DPNID>(dplay8::MAX_WELCOME_PLAYERS + 1, OTHER))},
+         Failed("80158440")},
+        {"a welcome cut short",
+         {dplay8::FrameWriter(dplay8::FRAME_WELCOME).U32(JOINER).U32(HOST).U32(1).Take()},
+         Failed("80158440")},
+        {"data from the joiner itself",
+         {Welcome(JOINER, HOST, {OTHER}), Data(JOINER, "echo")},
+         Welcomed({"terminated 801580A0"})},
+        {"data from a player never created",
+         {Welcome(JOINER, HOST, {OTHER}), Data(7009, "who")},
+         Welcomed({"terminated 801580A0"})},
+        {"a player joining twice",
+         {Welcome(JOINER, HOST, {OTHER}), JoinedFrame(OTHER)},
+         Welcomed({"terminated 801580A0"})},
+        {"a player joining as everyone",
+         {Welcome(JOINER, HOST, {OTHER}), JoinedFrame(0)},
+         Welcomed({"terminated 801580A0"})},
+        {"the host leaving",
+         {Welcome(JOINER, HOST, {OTHER}), Left(HOST, 1)},
+         Welcomed({"terminated 801580A0"})},
+        {"the joiner leaving",
+         {Welcome(JOINER, HOST, {OTHER}), Left(JOINER, 1)},
+         Welcomed({"terminated 801580A0"})},
+        {"a player never created leaving",
+         {Welcome(JOINER, HOST, {OTHER}), Left(7009, 1)},
+         Welcomed({"terminated 801580A0"})},
+        {"a search's answer",
+         {Welcome(JOINER, HOST, {OTHER}), dplay8::FrameWriter(dplay8::FRAME_SESSION).Take()},
+         Welcomed({"terminated 801580A0"})},
+        {"a keep-alive with a body",
+         {Welcome(JOINER, HOST, {OTHER}), dplay8::FrameWriter(dplay8::FRAME_ALIVE).U32(1).Take()},
+         Welcomed({"terminated 801580A0"})},
+    };
+    return cases;
+}
+
+// The test plays the host of a joiner: it takes the joiner's connection, reads its join and says
+// its words; the peers' clock is the test's.
+class DPlay8JoinerBase : public DPlay8Session
+{
+protected:
+    void SetUp() override
+    {
+        dplay8test::SetClock([this] { return now; });
+        DPlay8Session::SetUp();
+        listener = dplay8::Listener::Open(0);
+        ASSERT_NE(listener, nullptr);
+        IDirectPlay8Address* at = Address("127.0.0.1", listener->GetPort());
+        const DPN_APPLICATION_DESC desc = Desc(INSTANCE);
+        DPNHANDLE connect = 0;
+        ASSERT_EQ(joiner.peer->Connect(&desc, at, nullptr, nullptr, nullptr, nullptr, 0, nullptr,
+                                       nullptr, &connect, 0),
+                  DPNSUCCESS_PENDING);
+        at->Release();
+        ASSERT_TRUE(WorkUntil(pool, [&] { return (line = listener->Accept()) != nullptr; }));
+        ASSERT_TRUE(WorkUntil(pool, [&] { return Read(), !sent.empty(); }));
+    }
+
+    void TearDown() override
+    {
+        DPlay8Session::TearDown();
+        dplay8test::SetClock({});
+    }
+
+    // Takes what the joiner sent since; false once its connection ended.
+    bool Read()
+    {
+        uint8_t chunk[4096];
+        long got = 0;
+        while ((got = line->Read(chunk, sizeof chunk)) > 0)
+        {
+            reader.Feed(chunk, static_cast<size_t>(got));
+        }
+        dplay8::Frame frame;
+        while (reader.Next(frame))
+        {
+            sent.push_back(frame);
+        }
+        return got >= 0;
+    }
+
+    void Say(const std::vector<uint8_t>& frame) { line->Write(frame.data(), frame.size()); }
+
+    // The kinds of the frames the joiner sent, in order.
+    std::vector<int> SentKinds() const
+    {
+        std::vector<int> kinds;
+        for (const dplay8::Frame& frame : sent)
+        {
+            kinds.push_back(frame.kind);
+        }
+        return kinds;
+    }
+
+    static constexpr GUID INSTANCE = {0xAB, 0xCD, 0xEF, {8, 7, 6, 5, 4, 3, 2, 1}};
+    uint64_t now = 5000000;
+    Computer joiner;
+    std::unique_ptr<dplay8::Listener> listener;
+    std::unique_ptr<dplay8::Stream> line;
+    dplay8::FrameReader reader;
+    std::vector<dplay8::Frame> sent;
+};
+
+class DPlay8Joiner : public DPlay8JoinerBase, public testing::WithParamInterface<HostWordsCase>
+{
+};
+
+// The joiner's words past its join: keep-alives once it has heard nothing for a second, and no
+// more once the host has been silent for the link's limit, which ends the session. Until it is
+// welcomed it says nothing more than its join, and gives up at the connection's limit.
+TEST_F(DPlay8JoinerBase, SpeaksOnlyToKeepTheLinkAliveAndGivesUpOnASilentHost)
+{
+    constexpr uint64_t SECOND = 1000;
+    const uint64_t start = now;
+    for (now = start + SECOND - 1; now < start + 5 * SECOND; now += SECOND)
+    {
+        pool->DoWork(0, 0);
+    }
+    now = start + 5 * SECOND;
+    ASSERT_TRUE(WorkUntil(pool, [&] { return joiner.transcript.lines.size() >= 2; }));
+    EXPECT_EQ(joiner.transcript.lines, Failed("80158500"));
+    ASSERT_TRUE(WorkUntil(pool, [&] { return !Read(); }));
+    EXPECT_EQ(SentKinds(), std::vector<int>{dplay8::FRAME_JOIN});
+}
+
+TEST_F(DPlay8JoinerBase, KeepsAWelcomedLinkAliveEverySecondUntilTheHostIsSilentTooLong)
+{
+    constexpr uint64_t SECOND = 1000;
+    constexpr uint64_t LINK_LIMIT = 20 * SECOND;
+    Say(Welcome(JOINER, HOST, {OTHER}));
+    ASSERT_TRUE(WorkUntil(pool, [&] { return joiner.transcript.lines.size() >= WELCOMED.size(); }));
+    const uint64_t welcomed = now;
+    // Each second of silence brings one keep-alive, read before the next second.
+    for (uint64_t second = 1; second * SECOND < LINK_LIMIT; ++second)
+    {
+        now = welcomed + second * SECOND - 1;
+        pool->DoWork(0, 0);
+        now = welcomed + second * SECOND;
+        const size_t heard = sent.size();
+        ASSERT_TRUE(WorkUntil(pool, [&] { return Read(), sent.size() > heard; })) << second;
+    }
+    now = welcomed + LINK_LIMIT - 1;
+    pool->DoWork(0, 0);
+    EXPECT_EQ(joiner.transcript.lines, WELCOMED);
+    now = welcomed + LINK_LIMIT;
+    ASSERT_TRUE(WorkUntil(pool, [&] { return !Read(); }));
+    EXPECT_EQ(joiner.transcript.lines, Welcomed({"terminated 801580A0"}));
+    std::vector<int> kinds(LINK_LIMIT / SECOND, dplay8::FRAME_ALIVE);
+    kinds.front() = dplay8::FRAME_JOIN;
+    EXPECT_EQ(SentKinds(), kinds);
+}
+
+TEST_P(DPlay8Joiner, IsToldWhatTheHostsWordsMean)
+{
+    const HostWordsCase& c = GetParam();
+    for (const std::vector<uint8_t>& frame : c.frames)
+    {
+        Say(frame);
+    }
+    ASSERT_TRUE(WorkUntil(pool, [&] { return joiner.transcript.lines.size() >= c.told.size(); }));
+    // A last word of the host shows that the joiner takes nothing more from what it was told; a
+    // joiner whose session ended has closed its connection.
+    const bool ends =
+        c.told.back().starts_with("terminated") || c.told.back().starts_with("done op 1 8");
+    Say(Data(HOST, "last"));
+    std::vector<std::string> told = c.told;
+    if (ends)
+    {
+        ASSERT_TRUE(WorkUntil(pool, [&] { return !Read(); }));
+    }
+    else
+    {
+        told.push_back("receive from #7000 \"last\"");
+        ASSERT_TRUE(WorkUntil(pool, [&] { return joiner.transcript.lines.size() >= told.size(); }));
+        Read();
+    }
+    EXPECT_EQ(joiner.transcript.lines, told);
+    ASSERT_EQ(sent.size(), 1u);
+    dplay8::BodyReader join(sent.front().body);
+    EXPECT_EQ(sent.front().kind, dplay8::FRAME_JOIN);
+    EXPECT_EQ(join.U32(), dplay8::WIRE_MAGIC);
+    EXPECT_EQ(join.U32(), dplay8::WIRE_VERSION);
+    EXPECT_TRUE(join.Guid() == Application());
+    EXPECT_TRUE(join.Guid() == INSTANCE);
+    EXPECT_TRUE(join.Complete());
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, DPlay8Joiner, testing::ValuesIn(HostWordsCases()),
+                         CaseName<HostWordsCase>);
 
 // Where the peer a call is made on stands.
 enum Stage
