@@ -832,6 +832,18 @@ HRESULT SendBuffers(const Subject& on, DPNID to, const std::vector<DPN_BUFFER_DE
                            nullptr, DPNSEND_SYNC | DPNSEND_GUARANTEED);
 }
 
+// Starts a search at the address, which it releases, and cancels it; what the start answered.
+HRESULT Search(const Subject& on, IDirectPlay8Address* at)
+{
+    const DPN_APPLICATION_DESC desc = Desc();
+    DPNHANDLE handle = 0;
+    const HRESULT result =
+        on.peer->EnumHosts(&desc, at, nullptr, nullptr, 0, 0, 0, 0, nullptr, &handle, 0);
+    at->Release();
+    on.peer->CancelAsyncOperation(handle, 0);
+    return result;
+}
+
 // One call with what it answers: its result, and any size or count it hands back.
 struct CallCase
 {
@@ -922,6 +934,27 @@ const std::vector<CallCase>& CallCases()
          },
          {"UNINITIALIZED 0 INVALIDHANDLE INVALIDHANDLE", "PENDING 1 OK INVALIDHANDLE", "PENDING 1 OK INVALIDHANDLE",
           "PENDING 2 OK INVALIDHANDLE", "PENDING 2 OK INVALIDHANDLE", "INVALIDPARAM 0 INVALIDHANDLE INVALIDHANDLE"}},
+        {"search a host named in wide letters",
+         [](const Subject& on)
+         {
+             IDirectPlay8Address* at = Address(nullptr, 1);
+             const std::wstring host = L"127.0.0.1";
+             at->AddComponent(DPNA_KEY_HOSTNAME, host.c_str(),
+                              static_cast<DWORD>((host.size() + 1) * sizeof(WCHAR)),
+                              DPNA_DATATYPE_STRING);
+             return ResultName(Search(on, at));
+         },
+         {"UNINITIALIZED", "PENDING", "PENDING", "PENDING", "PENDING", "INVALIDPARAM"}},
+        {"search a host named by a number",
+         [](const Subject& on)
+         {
+             IDirectPlay8Address* at = Address(nullptr, 1);
+             const DWORD host = 0x7F000001;
+             at->AddComponent(DPNA_KEY_HOSTNAME, &host, sizeof host, DPNA_DATATYPE_DWORD);
+             return ResultName(Search(on, at));
+         },
+         {"UNINITIALIZED", "INVALIDHOSTADDRESS", "INVALIDHOSTADDRESS", "INVALIDHOSTADDRESS",
+          "INVALIDHOSTADDRESS", "INVALIDPARAM"}},
         {"join without a handle",
          [](const Subject& on) {
              const DPN_APPLICATION_DESC desc = Desc();
