@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "crt/PRand.h"
 #include "dplay8/DPlay8Stream.h"
 #include "netmatch/NetMatch.h"
+#include "support/CaseNames.h"
 
 namespace
 {
@@ -406,4 +410,230 @@ TEST(Lobby, TheShuffledSeatOrderIsAlwaysAPermutationAndAnySeatMayComeFirst)
     }
     EXPECT_EQ(firstSeats, (std::set<int>{0, 1, 2, 3, 4}));
 }
+} // namespace
+
+namespace
+{
+// A lobby's owner that names new seats as a stored set-up would: a local human "Stored" and the
+// seat's number, a computer the first of a few names no seat bears.
+class SetUpOwner final : public LobbyOwner
+{
+public:
+    CString LocalHumanName(int seat) override
+    {
+        CString name;
+        name.Format("Stored %d", seat + 1);
+        return name;
+    }
+    CString ComputerName(const CString (&names)[SeatTable::SEAT_COUNT]) override
+    {
+        for (const char* const name : {"Ada", "Bob", "Cyd", "Dot", "Eve", "Fay"})
+        {
+            if (std::none_of(std::begin(names), std::end(names),
+                             [&](const CString& taken) { return taken == name; }))
+            {
+                return name;
+            }
+        }
+        return "";
+    }
+    CString StoredServerAddress() override { return "stored.example"; }
+    void StoreServerAddress(const CString&) override {}
+    void StoreSetUp() override {}
+    void ShowAddress(const CString& text) override { shown = static_cast<const char*>(text); }
+    void LockNames(bool) override {}
+    void Tell(const char*, bool) override {}
+    bool& SessionLost() override { return lost; }
+
+    std::string shown;
+    bool lost = false;
+};
+
+const char* TypeName(int32_t type)
+{
+    switch (type)
+    {
+    case SeatFree:
+        return "free";
+    case SeatLocalHuman:
+        return "human";
+    case SeatAiBeginner:
+        return "beginner";
+    case SeatAiAmateur:
+        return "amateur";
+    case SeatAiProfessional:
+        return "professional";
+    default:
+        return "remote";
+    }
+}
+
+// One seat: its kind, its name and its network id.
+std::string SeatText(const Player& seat)
+{
+    return std::string(TypeName(seat.GetSeatType())) + " '" + static_cast<const char*>(seat.name) +
+           "' #" + std::to_string(seat.seatId);
+}
+
+// The whole set-up as the screen shows it: the five seats, the game type, the edition, the start
+// button and what the address box shows.
+std::string SetUpText(const Lobby& lobby, const SetUpOwner& owner)
+{
+    std::string text;
+    for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+    {
+        text += SeatText(lobby.Seats()[seat]) + " | ";
+    }
+    return text + "type " + std::to_string(lobby.GetGameType()) + " edition " +
+           std::to_string(lobby.GetEditionChoice()) + " " + lobby.StartKey() +
+           (lobby.StartEnabled() ? " enabled" : " disabled") + " at '" + owner.shown + "'";
+}
+
+struct SetUpCase
+{
+    const char* name;
+    // What the player does after the lobby opened; what it saw on the way.
+    std::function<std::string(Lobby&)> act;
+    std::string saw;
+    std::string setUp;
+};
+
+void PrintTo(const SetUpCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Cycles the seat count times; the seat after each.
+std::string CycleSeat(Lobby& lobby, int seat, int count)
+{
+    std::string saw;
+    for (int i = 0; i < count; ++i)
+    {
+        const int32_t type = lobby.CycleSeat(seat);
+        saw += std::string(TypeName(type)) + "=" + SeatText(lobby.Seats()[seat]) + "; ";
+    }
+    return saw;
+}
+
+const std::string OPENED = "human 'Stored 1' #1 | professional 'Ada' #2 | professional 'Bob' #3 | "
+                           "free '' #4 | free '' #5 | ";
+
+const std::vector<SetUpCase>& SetUpCases()
+{
+    static const std::vector<SetUpCase> cases{
+        {"opened", [](Lobby&) { return std::string(); }, "",
+         OPENED + "type 0 edition 0 Start enabled at 'stored.example'"},
+        {"hosting",
+         [](Lobby& lobby)
+         {
+             lobby.SetGameType(Lobby::GameHost);
+             return std::string();
+         },
+         "",
+         "human 'Stored 1' #1 | free '' #2 | free '' #3 | free '' #4 | free '' #5 | type 1 edition "
+         "0 Start enabled at 'stored.example'"},
+        {"hosting with every seat free",
+         [](Lobby& lobby)
+         {
+             lobby.SetGameType(Lobby::GameHost);
+             return CycleSeat(lobby, 0, 4);
+         },
+         "beginner=beginner 'Ada' #1; amateur=amateur 'Bob' #1; professional=professional 'Ada' "
+         "#1; "
+         "free=free '' #1; ",
+         "free '' #1 | free '' #2 | free '' #3 | free '' #4 | free '' #5 | type 1 edition 0 Start "
+         "disabled at 'stored.example'"},
+        {"a free seat cycled through every kind",
+         [](Lobby& lobby) { return CycleSeat(lobby, 3, 5); },
+         "human=human 'Stored 4' #4; beginner=beginner 'Cyd' #4; amateur=amateur 'Dot' #4; "
+         "professional=professional 'Cyd' #4; free=free '' #4; ",
+         OPENED + "type 0 edition 0 Start enabled at 'stored.example'"},
+        {"two seats freed",
+         [](Lobby& lobby) { return CycleSeat(lobby, 1, 1) + CycleSeat(lobby, 2, 1); },
+         "free=free '' #2; free=free '' #3; ",
+         "human 'Stored 1' #1 | free '' #2 | free '' #3 | free '' #4 | free '' #5 | type 0 edition "
+         "0 Start disabled at 'stored.example'"},
+        {"joining",
+         [](Lobby& lobby)
+         {
+             lobby.SetGameType(Lobby::GameJoin);
+             // The seats are the host's to choose.
+             return CycleSeat(lobby, 3, 1);
+         },
+         "free=free '' #4; ", OPENED + "type 2 edition 0 Join enabled at 'stored.example'"},
+        {"joining without an address",
+         [](Lobby& lobby)
+         {
+             lobby.SetGameType(Lobby::GameJoin);
+             lobby.SetTypedAddress("");
+             return std::string();
+         },
+         "", OPENED + "type 2 edition 0 FindHost enabled at 'stored.example'"},
+        {"joining with a computer at the first seat",
+         [](Lobby& lobby)
+         {
+             const std::string saw = CycleSeat(lobby, 0, 1);
+             lobby.SetGameType(Lobby::GameJoin);
+             return saw;
+         },
+         "beginner=beginner 'Cyd' #1; ",
+         "human 'Stored 1' #1 | professional 'Ada' #2 | professional 'Bob' #3 | free '' #4 | free "
+         "'' #5 | type 2 edition 0 Join enabled at 'stored.example'"},
+        {"every game type in turn",
+         [](Lobby& lobby)
+         {
+             std::string saw;
+             for (int i = 0; i < 3; ++i)
+             {
+                 lobby.CycleGameType();
+                 saw += std::to_string(lobby.GetGameType()) + " ";
+             }
+             return saw;
+         },
+         "1 2 0 ",
+         "human 'Stored 1' #1 | beginner 'Ada' #2 | beginner 'Bob' #3 | free '' #4 | free '' #5 | "
+         "type 0 edition 0 Start enabled at 'stored.example'"},
+        {"every edition in turn",
+         [](Lobby& lobby)
+         {
+             std::string saw;
+             for (int i = 0; i < 3; ++i)
+             {
+                 lobby.CycleEdition();
+                 saw += std::to_string(lobby.GetEditionChoice()) + lobby.StartKey() + " ";
+             }
+             lobby.CycleEdition();
+             return saw;
+         },
+         "1Choose 2Start 0Start ", OPENED + "type 0 edition 1 Choose enabled at 'stored.example'"},
+        {"a draft hosted",
+         [](Lobby& lobby)
+         {
+             lobby.SetGameType(Lobby::GameHost);
+             lobby.CycleEdition();
+             return std::string();
+         },
+         "",
+         "human 'Stored 1' #1 | free '' #2 | free '' #3 | free '' #4 | free '' #5 | type 1 edition "
+         "1 Start enabled at 'stored.example'"},
+    };
+    return cases;
+}
+
+class LobbySetUp : public testing::TestWithParam<SetUpCase>
+{
+};
+
+// What the player does with the set-up before any session, and the whole set-up it leads to.
+TEST_P(LobbySetUp, ShowsEverySeatAndTheStartAsThePlayersChoicesLeaveThem)
+{
+    Computer computer;
+    SetUpOwner owner;
+    Lobby lobby(computer.play, owner);
+    lobby.Reset();
+    EXPECT_EQ(GetParam().act(lobby), GetParam().saw);
+    EXPECT_EQ(SetUpText(lobby, owner), GetParam().setUp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, LobbySetUp, testing::ValuesIn(SetUpCases()), CaseName<SetUpCase>);
 } // namespace

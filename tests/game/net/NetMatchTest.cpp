@@ -428,3 +428,46 @@ TEST(NetForgedDraws, EveryComputerGoesOnWithTilesThatFollowThePile)
     EXPECT_LT(std::abs(dealt.coffee - dealt.expected), SPREAD_LIMIT * std::sqrt(dealt.variance));
 }
 } // namespace
+
+namespace
+{
+// Computers that leave a network game mid-way, with a state of one still unanswered, and play a
+// second one in the same run under another host: every computer ends the second game with its
+// host's game and log, as if the first had never been.
+TEST(NetSecondGame, ComputersThatLeftAGameUnderWayPlayAnotherToItsEndAlike)
+{
+    const SeededTicks ticks(5);
+    Computer ana;
+    Computer bea;
+    Computer cid;
+    Doc doc;
+    ASSERT_TRUE(netmatch::HostLobby(ana, "Ana", {SeatAiProfessional, SeatFree, SeatFree}));
+    ASSERT_TRUE(netmatch::JoinLobby(ana, bea, "Ana", "Bea", {&ana, &bea, &cid}));
+    ASSERT_TRUE(netmatch::JoinLobby(ana, cid, "Ana", "Cid", {&ana, &bea, &cid}));
+    netmatch::StartGame(ana, EditionStandard);
+    ASSERT_TRUE(netmatch::PumpUntil({&ana, &bea, &cid},
+                                    [&] { return bea.game.started && cid.game.started; }));
+    // Bea sends a state of her own and leaves before the host answers it; then everyone leaves
+    // for the menus, which clear the game.
+    bea.game.MarkChanged();
+    bea.play.SendGameState();
+    ASSERT_TRUE(bea.play.AwaitsAnswer());
+    for (Computer* const computer : {&bea, &ana, &cid})
+    {
+        computer->play.CloseNetwork();
+        computer->game.Reset();
+    }
+
+    // Cid hosts the second game; the first game's host and Bea join it.
+    ASSERT_TRUE(netmatch::HostLobby(cid, "Cid", {SeatAiAmateur, SeatFree, SeatFree}));
+    const std::vector<Computer*> all{&cid, &ana, &bea};
+    ASSERT_TRUE(netmatch::JoinLobby(cid, ana, "Cid", "Ana", all));
+    ASSERT_TRUE(netmatch::JoinLobby(cid, bea, "Cid", "Bea", all));
+    netmatch::StartGame(cid, EditionStandard);
+    ASSERT_TRUE(netmatch::PlayToEnd(all, doc, GAME_TIME_LIMIT_MS));
+    const std::string expected = netmatch::Fingerprint(cid.game);
+    EXPECT_EQ(netmatch::Fingerprint(ana.game), expected);
+    EXPECT_EQ(netmatch::Fingerprint(bea.game), expected);
+    ExpectTheHostsLogEverywhere(cid, all);
+}
+} // namespace

@@ -467,3 +467,64 @@ TEST(NetSessionEnumeration, FindsSeveralHostsAtOneAddressAndListsTheFirstTen)
     }
 }
 } // namespace
+
+namespace
+{
+// A search of the local network asks every port of the span four times, half a second apart, and
+// ends a second after its last try with no game found; the peers' clock is the test's.
+TEST(NetSessionSearch, TheLocalNetworkIsAskedFourTimesAndTheSearchEndsASecondLater)
+{
+    constexpr uint64_t STEP_MS = 50;
+    constexpr uint64_t START = 1000000;
+    uint64_t now = START;
+    dplay8test::SetClock([&] { return now; });
+    dplay8test::SetSearchTargets({"127.0.0.1"});
+    // A socket of the test where the search asks.
+    std::unique_ptr<dplay8::DatagramSocket> asked;
+    for (DWORD i = 0; i < DPLAY8_HOST_PORT_SPAN && asked == nullptr; ++i)
+    {
+        asked = dplay8::DatagramSocket::Open(static_cast<uint16_t>(dplay8::SearchPortBase() + i));
+    }
+    ASSERT_NE(asked, nullptr) << "no free port in the span";
+    int queries = 0;
+    const auto countQueries = [&]
+    {
+        uint8_t buffer[2048];
+        dplay8::Endpoint from;
+        while (asked->Receive(buffer, sizeof buffer, from) >= 0)
+        {
+            ++queries;
+        }
+        return queries;
+    };
+
+    Computer seeker;
+    ASSERT_EQ(seeker.session.CreatePeer(1), 1);
+    ASSERT_EQ(seeker.session.CreateDeviceAddress(), 1);
+    ASSERT_EQ(seeker.session.EnumHosts(""), 1);
+    // The queries asked by the end of each half second, each waited for as it is sent.
+    std::vector<int> byHalfSecond;
+    while (seeker.session.IsEnumPending() != 0 && now < START + 10000)
+    {
+        seeker.session.Pump();
+        const uint64_t elapsed = now - START;
+        if (elapsed % 500 == 0 && elapsed <= 1500)
+        {
+            const int expected = static_cast<int>(elapsed / 500) + 1;
+            EXPECT_TRUE(PumpUntil({}, [&] { return countQueries() >= expected; })) << elapsed;
+        }
+        if ((elapsed + STEP_MS) % 500 == 0)
+        {
+            byHalfSecond.push_back(countQueries());
+        }
+        now += STEP_MS;
+    }
+    EXPECT_EQ(now - STEP_MS - START, 3000u) << "the search's end";
+    EXPECT_EQ(byHalfSecond, (std::vector<int>{1, 2, 3, 4, 4, 4}));
+    EXPECT_EQ(seeker.play.status.noHostFound, 1);
+    EXPECT_EQ(countQueries(), 4);
+    seeker.session.Close();
+    dplay8test::SetSearchTargets({});
+    dplay8test::SetClock({});
+}
+} // namespace

@@ -230,3 +230,65 @@ TEST(SeatNameCase, TheLetterBlocksFoldAtBothEnds)
     }
 }
 } // namespace
+
+namespace
+{
+// Every field a seat carries, one seat a line: kind, kind shown, name and its code page, network
+// id and game index, and which seat the game index and the network id find.
+std::string TableText(SeatTable& seats)
+{
+    std::string text;
+    for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+    {
+        const Player& record = seats[seat];
+        const Player* const byIndex = seats.FindSeatByPlayerIndex(seat);
+        const Player* const byId = seats.FindSeatByNetworkId(static_cast<uint32_t>(seat + 1));
+        text += std::to_string(record.GetSeatType()) + " shown " +
+                std::to_string(seats.GetShownSeatType(seat)) + " '" +
+                static_cast<const char*>(record.name) + "' page " +
+                std::to_string(seats.GetSeatName(seat).codePage) + " id " +
+                std::to_string(record.seatId) + " index " + std::to_string(record.gameIndex) +
+                " index finds " + (byIndex != nullptr ? std::string(byIndex->name) : "-") +
+                " id finds " + (byId != nullptr ? std::string(byId->name) : "-") + "\n";
+    }
+    return text + "free " + std::to_string(seats.CountFreeSeats());
+}
+
+// A new table holds five free seats that no player and no game index finds; a copy of a table in
+// use takes every field of every seat.
+TEST(SeatTables, ANewTableIsFreeThroughoutAndACopyTakesEverySeatWhole)
+{
+    SeatTable fresh;
+    EXPECT_EQ(TableText(fresh), "-1 shown -1 '' page 1252 id 0 index -1 index finds - id finds -\n"
+                                "-1 shown -1 '' page 1252 id 0 index -1 index finds - id finds -\n"
+                                "-1 shown -1 '' page 1252 id 0 index -1 index finds - id finds -\n"
+                                "-1 shown -1 '' page 1252 id 0 index -1 index finds - id finds -\n"
+                                "-1 shown -1 '' page 1252 id 0 index -1 index finds - id finds -\n"
+                                "free 5");
+
+    SeatTable used;
+    used.SetUpSeat(0, SeatLocalHuman, "Wendel");
+    used.SetUpSeat(1, SeatAiAmateur, "Rolf");
+    used.SetUpSeat(2, SeatRemoteHuman, "\xC1\xED\xE0");
+    used.SetNameCodePage(2, CYRILLIC);
+    used.SetHostSeatType(2, SeatAiBeginner);
+    used.SetUpSeat(4, SeatFree, "Ghost");
+    used[0].gameIndex = 1;
+    used[1].gameIndex = 0;
+    used[2].seatId = 4;
+    const std::string expected = "0 shown 0 'Wendel' page 1252 id 1 index 1 index finds Rolf id "
+                                 "finds Wendel\n"
+                                 "2 shown 2 'Rolf' page 1252 id 2 index 0 index finds Wendel id "
+                                 "finds Rolf\n"
+                                 "4 shown 1 '\xC1\xED\xE0' page 1251 id 4 index -1 index finds - "
+                                 "id finds -\n"
+                                 "-1 shown -1 '' page 1252 id 0 index -1 index finds - id finds "
+                                 "\xC1\xED\xE0\n"
+                                 "-1 shown -1 'Ghost' page 1252 id 5 index -1 index finds - id "
+                                 "finds Ghost\n"
+                                 "free 2";
+    EXPECT_EQ(TableText(used), expected);
+    fresh.CopyFrom(used);
+    EXPECT_EQ(TableText(fresh), expected);
+}
+} // namespace
