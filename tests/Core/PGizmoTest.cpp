@@ -138,3 +138,27 @@ TEST_F(PGizmoTest, DragDistanceIsMeasuredAgainEveryCall)
     EXPECT_GT((first - view.camera.GetPosition()).length(), 100.0f);
     EXPECT_GT(second.x, first.x);
 }
+
+TEST_F(PGizmoTest, TheGrabbedPointStaysUnderTheMouseUntilTheDragEnds)
+{
+    // The object is grabbed beside itself: it must not jump to the mouse, and the point of it
+    // that was grabbed follows the mouse wherever it goes.
+    const PVector3 object(20, 10, 0);
+    const PVector2 grabbedAt(542, 364);
+    const PVector3 grabbed =
+        view.Get3DVector(grabbedAt, (view.camera.GetPosition() - object).length());
+    PDragHelper drag;
+    drag.StartDragging(static_cast<PDIRECTION>(PDIR_X | PDIR_Y | PDIR_Z), object, grabbedAt);
+    ExpectNear(object, drag.GetCurrentPos(grabbedAt), 1e-3f);
+    const PVector2 path[] = {{600, 300}, {100, 700}, {512, 384}, {542, 364}};
+    for (const PVector2& mouse : path)
+    {
+        const PVector3 position = drag.GetCurrentPos(mouse);
+        ExpectNear(mouse, view.Project3D(position + (grabbed - object)), 0.05f);
+    }
+    // Once the drag has ended the helper keeps no grab: the point under the mouse is the
+    // position.
+    drag.EndDragging();
+    const PVector2 later(300, 200);
+    ExpectNear(later, view.Project3D(drag.GetCurrentPos(later)), 0.05f);
+}
