@@ -91,11 +91,19 @@ TEST_F(PGizmoTest, TheArrowUnderTheMouseTurnsRed)
 
 TEST_F(PGizmoTest, ArrowsTurnDepthOffWhileDrawing)
 {
+    // Each arrow turns depth writing and testing off around its own drawing (the arrow's
+    // drawing turns lighting off and on inside), and back on in the reverse order.
     gizmo.Render(PVector2(5, 5));
-    const std::vector<std::string> states = Calls({"SetRenderFlag"});
-    ASSERT_GE(states.size(), 2u);
-    EXPECT_EQ("SetRenderFlag(32, 0)", states.front());
-    EXPECT_EQ("SetRenderFlag(32, 1)", states.back());
+    const std::vector<std::string> arrow = {
+        "SetRenderFlag(32, 0)", "SetRenderFlag(16, 0)", "SetRenderFlag(2, 0)",
+        "SetRenderFlag(2, 1)",  "SetRenderFlag(16, 1)", "SetRenderFlag(32, 1)",
+    };
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3; ++i)
+    {
+        expected.insert(expected.end(), arrow.begin(), arrow.end());
+    }
+    EXPECT_EQ(expected, Calls({"SetRenderFlag"}));
 }
 
 TEST_F(PGizmoTest, DraggingMovesOnlyAlongTheAllowedAxes)
@@ -161,4 +169,13 @@ TEST_F(PGizmoTest, TheGrabbedPointStaysUnderTheMouseUntilTheDragEnds)
     drag.EndDragging();
     const PVector2 later(300, 200);
     ExpectNear(later, view.Project3D(drag.GetCurrentPos(later)), 0.05f);
+}
+
+TEST(PDragHelper, WithoutA3DViewTheObjectStaysWhereItWas)
+{
+    PCore::Shutdown();
+    PDragHelper drag;
+    drag.StartDragging(PDIR_X, PVector3(1, 2, 3), SCREEN_CENTRE);
+    EXPECT_EQ(1, drag.IsDragging());
+    ExpectNear(PVector3(1, 2, 3), drag.GetCurrentPos(PVector2(700, 100)));
 }
