@@ -440,3 +440,59 @@ TEST_F(PInputTest, AHeldKeyRepeatsTheCharacterItsPressTyped)
     Run();
     EXPECT_EQ("\xFCx\xFC<203><203>", keys.typed) << "a key that typed nothing repeats nothing";
 }
+
+// Every key code the keyboard reports, pressed one after another and then released, each with the
+// mask of the modifiers held at that moment; a press carries its typed character, a release none.
+TEST_F(PInputTest, EveryKeyCodeBecomesItsEventsWithTheMaskAndCharacterOfItsMoment)
+{
+    struct AllKeys : EventRecorder
+    {
+        void KeyPressed(PKeyEvent* e) override { Note("pressed", *e); }
+        void KeyClicked(PKeyEvent* e) override { Note("clicked", *e); }
+        void KeyReleased(PKeyEvent* e) override { Note("released", *e); }
+        void Note(const char* what, const PKeyEvent& e)
+        {
+            lines.push_back(std::string(what) + " " + std::to_string(e.GetKey()) + " " +
+                            std::to_string(e.GetModifiers()) + " " +
+                            std::to_string(static_cast<uint32_t>(e.GetTypedChar())));
+        }
+        std::vector<std::string> lines;
+    } all;
+    all.Register(*processor);
+    const struct
+    {
+        uint32_t key;
+        uint32_t mask;
+    } modifiers[] = {{0x1D, PMOD_CTRL}, {0x2A, PMOD_SHIFT}, {0x36, PMOD_SHIFT},
+                     {0x38, PMOD_ALT},  {0x9D, PMOD_CTRL},  {0xB8, PMOD_ALT}};
+    const auto maskOf = [&](auto held)
+    {
+        uint32_t mask = 0;
+        for (const auto& m : modifiers)
+        {
+            mask |= held(m.key) ? m.mask : 0;
+        }
+        return mask;
+    };
+    std::vector<std::string> expected;
+    for (uint32_t key = 0; key < PInput::KEY_COUNT; ++key)
+    {
+        const char32_t typed = U'a' + key % 26;
+        Keys().Press(key, typed);
+        const uint32_t mask = maskOf([key](uint32_t m) { return m <= key; });
+        for (const char* what : {"pressed", "clicked"})
+        {
+            expected.push_back(std::string(what) + " " + std::to_string(key) + " " +
+                               std::to_string(mask) + " " +
+                               std::to_string(static_cast<uint32_t>(typed)));
+        }
+    }
+    for (uint32_t key = 0; key < PInput::KEY_COUNT; ++key)
+    {
+        Keys().Release(key);
+        const uint32_t mask = maskOf([key](uint32_t m) { return m > key; });
+        expected.push_back("released " + std::to_string(key) + " " + std::to_string(mask) + " 0");
+    }
+    Run();
+    EXPECT_EQ(expected, all.lines);
+}
