@@ -496,3 +496,65 @@ TEST_F(PInputTest, EveryKeyCodeBecomesItsEventsWithTheMaskAndCharacterOfItsMomen
     Run();
     EXPECT_EQ(expected, all.lines);
 }
+
+// Every code of every table against the keyboard rows as they are printed on the keys: the rows
+// of the number, upper, home and lower keys (with the key left of the lower row between them) and
+// the space bar. Every other code types nothing.
+TEST(PInputKeyTables, EveryCodeOfTheThreeLayoutsMatchesItsRowsOfKeys)
+{
+    const struct
+    {
+        uint32_t firstCode;
+        const char* us[2];
+        const char* ger[4]; // plain, shift, alt, shift and alt
+    } rows[] = {
+        {2,
+         {"1234567890-=", "!@#$%^&*()_+"},
+         {"1234567890\xDF'", "!\"\xA7$%&/()=?'", "123456{[]}\\'", "!23$%&{[]}\\'"}},
+        {16,
+         {"qwertyuiop[]", "QWERTYUIOP{}"},
+         {"qwertzuiop\xFC+", "QWERTZUIOP\xDC*", "@wertzuiop\xFC+", "@WeRTZUIOP\xDC*"}},
+        {30,
+         {"asdfghjkl;'`", "ASDFGHJKL:\"~"},
+         {"asdfghjkl\xF6\xE4^", "ASDFGHJKL\xD6\xC4\xB0", "asdfghjkl\xF6\xE4^",
+          "ASDFGHJKL\xD6\xC4\xB0"}},
+        {43, {"\\", "|"}, {"#", "`", "#", "`"}},
+        {44,
+         {"zxcvbnm,./", "ZXCVBNM<>?"},
+         {"yxcvbnm,.-", "YXCVBNM;:_", "yxcvbnu,.-", "YXCVBNu;:_"}},
+        {57, {" ", " "}, {" ", " ", " ", " "}},
+    };
+    char us[256][2] = {};
+    char ger[256][4] = {};
+    for (const auto& row : rows)
+    {
+        for (size_t i = 0; row.us[0][i] != '\0'; ++i)
+        {
+            for (int column = 0; column < 4; ++column)
+            {
+                if (column < 2)
+                {
+                    us[row.firstCode + i][column] = row.us[column][i];
+                }
+                ger[row.firstCode + i][column] = row.ger[column][i];
+            }
+        }
+    }
+    // The American table swaps the keys of y and z: a German keyboard's places.
+    const auto usa = [&us](uint32_t key, int shift) {
+        return us[key == 21 ? 44 : key == 44 ? 21 : key][shift];
+    };
+    for (uint32_t key = 0; key < 256; ++key)
+    {
+        for (const int shift : {0, 1})
+        {
+            for (const int alt : {0, 1})
+            {
+                EXPECT_EQ(us[key][shift], PInput::GetKeyChar(key, shift, alt)) << key;
+                EXPECT_EQ(usa(key, shift), PInput::GetKeyCharUSA(key, shift, alt)) << key;
+                EXPECT_EQ(ger[key][alt * 2 + shift], PInput::GetKeyCharGER(key, shift, alt))
+                    << key << " shift " << shift << " alt " << alt;
+            }
+        }
+    }
+}
