@@ -305,6 +305,7 @@ TEST_F(PInputTest, WithoutDevicesOrProcessorNothingIsMade)
     bare.GenerateLLMouseEvents();
     bare.GenerateLLKeyEvents();
     EXPECT_EQ(600.0f, bare.GetRepeatClock());
+    EXPECT_EQ(0u, bare.GetModifiers());
 
     ScriptedInput unwired;
     unwired.CreateKeybDevice(PID_BUFFERED);
