@@ -152,6 +152,66 @@ TEST_F(PTentacleDrawing, SegmentsDrawTailFirstAsScaledTriangles)
     EXPECT_EQ(1u, rs->imDraws.size());
 }
 
+TEST_F(PTentacleDrawing, EverySegmentIsDrawnWhole)
+{
+    // Segments of their own places, sizes, colours and intensities (beyond both ends of the
+    // range too), drawn at twice the virtual screen, each moved by (-1.5, -0.5) times its size.
+    auto* const archive = new MemoryArchive;
+    archive->Put("pflare2.png", testimages::Png(32, 32));
+    PCore::GetInstance().GetVFSMgr()->AddArchive(archive);
+    rs->UseDisplay(2048, 1536);
+    PTentacle trail("t", PVector2::ZERO, 3, 1.0f, PRGBA::WHITE);
+    trail.SetSprite("pflare2.png");
+    const PTentacleSegment segments[] = {
+        {PVector2(200, 100), 1.5f, 10.0f, PRGBA(1, 0, 0, 0.8f)},
+        {PVector2(150, 120), 0.5f, 5.0f, PRGBA(0, 1, 0, 1)},
+        {PVector2(120, 140), -0.5f, 20.0f, PRGBA(0, 0, 1, 1)},
+    };
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        *trail.GetSegments()[i] = segments[i];
+    }
+    rs->log.Clear();
+    EXPECT_EQ(0, trail.Render(0));
+
+    const std::vector<std::string> calls = {
+        "LoadFromMemory(\"pflare2.png\", 29, 0)",
+        "SetTexture(\"pflare2.png\")",
+        "SetRenderFlag(128, 1)",
+        "SetBlendMode(1, 5, 6)",
+        "SetRenderFlag(64, 1)",
+        "IM.SetVertexFormat(28)",
+        "IM.Begin(3)",
+        "IM.End()",
+        "IM.Draw(3, 9)",
+        "SetRenderFlag(128, 0)",
+        "SetRenderFlag(64, 0)",
+        "SetTexture(0)",
+    };
+    EXPECT_EQ(calls, rs->log.calls);
+    const struct
+    {
+        float x, y, u, v;
+    } corners[] = {
+        {180, 260, 0, 0}, {260, 260, 1, 0}, {260, 340, 1, 1}, // the tail
+        {285, 235, 0, 0}, {305, 235, 1, 0}, {305, 255, 1, 1}, //
+        {370, 190, 0, 0}, {410, 190, 1, 0}, {410, 230, 1, 1}, // the head
+    };
+    // The alpha is the colour's times the intensity held to 0..1.
+    const uint32_t colours[] = {PRSPackColor(PRGBA(0, 0, 1, 0)), PRSPackColor(PRGBA(0, 1, 0, 0.5f)),
+                                PRSPackColor(PRGBA(1, 0, 0, 0.8f))};
+    ASSERT_EQ(1u, rs->imDraws.size());
+    const std::vector<RecordedVertex>& v = rs->imDraws[0].vertices;
+    ASSERT_EQ(std::size(corners), v.size());
+    for (size_t i = 0; i < v.size(); ++i)
+    {
+        ExpectNear(PVector3(corners[i].x, corners[i].y, 0.5f), v[i].position);
+        EXPECT_EQ(corners[i].u, v[i].u) << i;
+        EXPECT_EQ(corners[i].v, v[i].v) << i;
+        EXPECT_EQ(colours[i / 3], v[i].colour) << i;
+    }
+}
+
 TEST(PSwirl, TurnsFadesAndEndsAfterItsDuration)
 {
     PSwirl::mDuration = 1200.0f;

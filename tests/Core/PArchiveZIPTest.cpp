@@ -63,6 +63,8 @@ TEST(PArchiveZIP, ServesStoredDeflatedAndEmptyMembersWrittenByMinizip)
                                 {"empty", "", true}});
     PArchiveZIP archive((folder / "t.zip").c_str());
     ASSERT_EQ(1, archive.IsArchiveOpened());
+    // The file system finds an archive again by the path it was opened with.
+    EXPECT_EQ(folder / "t.zip", std::string(archive.GetName()));
     EXPECT_EQ(1, archive.Find("Lua/Menu.lua"));
     EXPECT_EQ(text, LoadMember(archive, "Lua/Menu.lua").bytes);
     EXPECT_EQ(std::string("\x00\x01\x02", 3), LoadMember(archive, "raw.bin").bytes);
@@ -122,13 +124,33 @@ TEST(PArchiveZIP, MembersOfEverySizeAroundTheReadBlockComeBackWhole)
 TEST(PArchiveZIP, NamesAreComparedExactly)
 {
     const TempFolder folder;
-    WriteZip(folder / "t.zip", {{"Lua/Menu.lua", "x", false}});
+    // A member name of 256 bytes or more is never found, as the reader of the format would not.
+    const std::string longest(255, 'l');
+    const std::string tooLong(256, 't');
+    WriteZip(folder / "t.zip",
+             {{"Lua/Menu.lua", "x", false}, {longest, "255", false}, {tooLong, "256", false}});
     PArchiveZIP archive((folder / "t.zip").c_str());
-    EXPECT_EQ(0, archive.Find("lua/menu.lua"));
-    const Loaded loaded = LoadMember(archive, "lua/menu.lua");
-    EXPECT_EQ(0, loaded.result);
-    EXPECT_FALSE(loaded.hasBlock);
-    EXPECT_EQ(0, archive.Find(std::string(300, 'a').c_str()));
+    const struct
+    {
+        std::string name;
+        Loaded loaded;
+    } cases[] = {
+        {"Lua/Menu.lua", {1, true, "x"}},
+        {"lua/menu.lua", {0, false, ""}},
+        {"Lua/Menu.lua ", {0, false, ""}},
+        {"Lua/Menu", {0, false, ""}},
+        {longest, {1, true, "255"}},
+        {tooLong, {0, false, ""}},
+        {std::string(300, 'a'), {0, false, ""}},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.loaded.result, archive.Find(c.name.c_str())) << c.name;
+        const Loaded loaded = LoadMember(archive, c.name.c_str());
+        EXPECT_EQ(c.loaded.result, loaded.result) << c.name;
+        EXPECT_EQ(c.loaded.hasBlock, loaded.hasBlock) << c.name;
+        EXPECT_EQ(c.loaded.bytes, loaded.bytes) << c.name;
+    }
 }
 
 TEST(PArchiveZIP, ServesFilesPackedByTheZipCommand)

@@ -68,17 +68,53 @@ TEST_F(PButtonTest, ImageFollowsStatePointerAndButton)
         {PCS_CHECKED, 500, false, true, "n.png", "p.png"},
         {PCS_CHECKED | PCS_DISABLED, 110, false, true, "d.png", "p.png"},
     };
+    // Half a blink period's quarter in: the image is drawn in the control's colour, its alpha
+    // times the blink's (sin(pi / 4) + 1) / 2.
+    const PRGBA colour(0.5f, 0.25f, 1.0f, 0.8f);
+    const uint32_t drawnColour = PRSPackColor(PRGBA(0.5f, 0.25f, 1.0f, 0.8f * 0.8535534f));
     for (const auto& c : cases)
     {
-        PButton button(&panel, "b", PVector2(100, 100), "n.png", "h.png", "p.png",
-                       c.withDisabled ? "d.png" : nullptr, nullptr);
-        PCheckBox box(&panel, "c", PVector2(100, 100), "n.png", "h.png", "p.png",
-                      c.withDisabled ? "d.png" : nullptr, nullptr);
-        button.ChangeState(0, c.state);
-        box.ChangeState(0, c.state);
+        const char* const disabled = c.withDisabled ? "d.png" : nullptr;
+        // The images given when made, and the same given afterwards one by one.
+        PButton button(&panel, "b", PVector2(100, 100), "n.png", "h.png", "p.png", disabled,
+                       nullptr);
+        PCheckBox box(&panel, "c", PVector2(100, 100), "n.png", "h.png", "p.png", disabled,
+                      nullptr);
+        PButton setButton(&panel, "sb", PVector2(100, 100), "n.png", nullptr, nullptr, nullptr,
+                          nullptr);
+        PCheckBox setBox(&panel, "sc", PVector2(100, 100), "n.png", nullptr, nullptr, nullptr,
+                         nullptr);
+        for (PButton* const set :
+             {static_cast<PButton*>(&setButton), static_cast<PButton*>(&setBox)})
+        {
+            set->SetBmpHover("h.png");
+            set->SetBmpPressed("p.png");
+            set->SetBmpDisabled(disabled);
+        }
+        const struct
+        {
+            PButton& control;
+            const char* image;
+        } drawn[] = {
+            {button, c.button}, {box, c.checkBox}, {setButton, c.button}, {setBox, c.checkBox}};
         PointAt(c.x, 110, c.down);
-        EXPECT_EQ(DrawnImage(button), c.button) << c.state << " " << c.x << c.down;
-        EXPECT_EQ(DrawnImage(box), c.checkBox) << c.state << " " << c.x << c.down;
+        for (const auto& d : drawn)
+        {
+            d.control.ChangeState(0, c.state);
+            d.control.SetColor(colour);
+            d.control.AlphaBlink(1);
+            d.control.OnLoop(125.0f);
+            const std::string what = std::string(d.control.GetName()) + " " +
+                                     std::to_string(c.state) + " " + std::to_string(c.x) + " " +
+                                     std::to_string(c.down);
+            EXPECT_EQ(DrawnImage(d.control), d.image) << what;
+            ASSERT_EQ(1u, rs->sprites.size()) << what;
+            const RECT& dst = rs->sprites[0].dst;
+            EXPECT_EQ((std::vector<LONG>{100, 100, 140, 120}),
+                      (std::vector<LONG>{dst.left, dst.top, dst.right, dst.bottom}))
+                << what;
+            EXPECT_EQ(drawnColour, PRSPackColor(rs->sprites[0].colour)) << what;
+        }
     }
 }
 

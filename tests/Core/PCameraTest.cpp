@@ -1,6 +1,7 @@
 #include "Core/PCamera.h"
 
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,53 @@ TEST(PCamera, ProjectionIsPerspectiveOnlyForTypeOne)
         ExpectNear(c.expected, camera.GetProjMatrix());
         EXPECT_EQ(0, camera.IsProjMatrixDirty());
     }
+}
+
+namespace
+{
+// Every value a camera holds, with its name and identifier.
+std::vector<float> Fields(const PCamera& c)
+{
+    const PVector3 p = c.GetPosition();
+    const PVector3 l = c.GetLookAt();
+    const PVector3 u = c.GetUp();
+    return {p.x,
+            p.y,
+            p.z,
+            l.x,
+            l.y,
+            l.z,
+            u.x,
+            u.y,
+            u.z,
+            c.GetFOV(),
+            c.GetZNear(),
+            c.GetZFar(),
+            c.GetAspect(),
+            static_cast<float>(c.GetProjType()),
+            c.GetOrthoViewScale(),
+            static_cast<float>(c.GetID()),
+            c.GetName() == PString("side") ? 1.0f : 0.0f};
+}
+} // namespace
+
+TEST(PCamera, CopiesAndAssignmentsTakeEveryValue)
+{
+    PCamera source("side", PVector3(1, 2, 3), PVector3(4, 5, 6), PVector3(0, 0, 1), 50.0f, 2.0f,
+                   300.0f, 0.75f, PRS_ORTHOGONAL);
+    source.SetID(9);
+    source.SetOrthoViewScale(40.0f);
+    const std::vector<float> expected = {1,     2,    3,      4,     5,    6,     0,    0,   1,
+                                         50.0f, 2.0f, 300.0f, 0.75f, 2.0f, 40.0f, 9.0f, 1.0f};
+    ASSERT_EQ(expected, Fields(source));
+    const PCamera copy(source);
+    EXPECT_EQ(expected, Fields(copy));
+    PCamera assigned;
+    assigned = source;
+    EXPECT_EQ(expected, Fields(assigned));
+    PCamera viaAssign;
+    viaAssign.Assign(source);
+    EXPECT_EQ(expected, Fields(viaAssign));
 }
 
 TEST(PCamera, CopyRecomputesButAssignmentKeepsTheCache)

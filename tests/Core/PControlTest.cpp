@@ -427,8 +427,10 @@ TEST_F(PControlTest, FramePassRunsChildrenInOrderAndStopsWhenTheListChanges)
     auto* const a = new Probe(screen, "a", PRect::EMPTY, log);
     auto* const b = new Probe(screen, "b", PRect::EMPTY, log);
     new Probe(screen, "c", PRect::EMPTY, log);
+    // A fourth, so that a pass going on after the list changed would reach one more.
+    new Probe(screen, "d", PRect::EMPTY, log);
     root->OnLoop(10.0f);
-    EXPECT_EQ((std::vector<std::string>{"a OnLoop", "b OnLoop", "c OnLoop"}), log);
+    EXPECT_EQ((std::vector<std::string>{"a OnLoop", "b OnLoop", "c OnLoop", "d OnLoop"}), log);
 
     log.clear();
     PControl* doomed = a;
@@ -442,7 +444,7 @@ TEST_F(PControlTest, FramePassRunsChildrenInOrderAndStopsWhenTheListChanges)
     log.clear();
     b->onLoop = nullptr;
     root->OnLoop(10.0f);
-    EXPECT_EQ((std::vector<std::string>{"b OnLoop", "c OnLoop"}), log);
+    EXPECT_EQ((std::vector<std::string>{"b OnLoop", "c OnLoop", "d OnLoop"}), log);
 }
 
 TEST_F(PControlTest, ClocksAndBlink)

@@ -121,6 +121,21 @@ TEST_F(PWindowDumperTest, WindowStaysHiddenUntilTheFirstDumpThenShowsTheAppended
     EXPECT_STREQ("Trace", title);
 }
 
+TEST_F(PWindowDumperTest, OutputWindowOpensAtTheScreenCornerWithTheTextBoxWiderThanIt)
+{
+    // Until the first resize the text box keeps its own size, wider than the window.
+    PWindowDumper dumper("Trace");
+    RECT window{};
+    RECT edit{};
+    GetWindowRect(PWindowDumper::GetHwnd(), &window);
+    GetClientRect(PWindowDumper::GetEditHwnd(), &edit);
+    const LONG expected[] = {0, 0, 400, 300, 0, 0, 500, 300};
+    const LONG actual[] = {window.left, window.top, window.right, window.bottom,
+                           edit.left,   edit.top,   edit.right,   edit.bottom};
+    EXPECT_EQ(std::vector<LONG>(std::begin(expected), std::end(expected)),
+              std::vector<LONG>(std::begin(actual), std::end(actual)));
+}
+
 TEST_F(PWindowDumperTest, TextBoxGetsTheGuiFontThroughTheQueue)
 {
     PWindowDumper dumper("Trace");

@@ -91,11 +91,19 @@ TEST_F(PGizmoTest, TheArrowUnderTheMouseTurnsRed)
 
 TEST_F(PGizmoTest, ArrowsTurnDepthOffWhileDrawing)
 {
+    // Each arrow turns depth writing and testing off around its own drawing (the arrow's
+    // drawing turns lighting off and on inside), and back on in the reverse order.
     gizmo.Render(PVector2(5, 5));
-    const std::vector<std::string> states = Calls({"SetRenderFlag"});
-    ASSERT_GE(states.size(), 2u);
-    EXPECT_EQ("SetRenderFlag(32, 0)", states.front());
-    EXPECT_EQ("SetRenderFlag(32, 1)", states.back());
+    const std::vector<std::string> arrow = {
+        "SetRenderFlag(32, 0)", "SetRenderFlag(16, 0)", "SetRenderFlag(2, 0)",
+        "SetRenderFlag(2, 1)",  "SetRenderFlag(16, 1)", "SetRenderFlag(32, 1)",
+    };
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3; ++i)
+    {
+        expected.insert(expected.end(), arrow.begin(), arrow.end());
+    }
+    EXPECT_EQ(expected, Calls({"SetRenderFlag"}));
 }
 
 TEST_F(PGizmoTest, DraggingMovesOnlyAlongTheAllowedAxes)
@@ -137,4 +145,37 @@ TEST_F(PGizmoTest, DragDistanceIsMeasuredAgainEveryCall)
     // same mouse point reaches farther along its ray the second time.
     EXPECT_GT((first - view.camera.GetPosition()).length(), 100.0f);
     EXPECT_GT(second.x, first.x);
+}
+
+TEST_F(PGizmoTest, TheGrabbedPointStaysUnderTheMouseUntilTheDragEnds)
+{
+    // The object is grabbed beside itself: it must not jump to the mouse, and the point of it
+    // that was grabbed follows the mouse wherever it goes.
+    const PVector3 object(20, 10, 0);
+    const PVector2 grabbedAt(542, 364);
+    const PVector3 grabbed =
+        view.Get3DVector(grabbedAt, (view.camera.GetPosition() - object).length());
+    PDragHelper drag;
+    drag.StartDragging(static_cast<PDIRECTION>(PDIR_X | PDIR_Y | PDIR_Z), object, grabbedAt);
+    ExpectNear(object, drag.GetCurrentPos(grabbedAt), 1e-3f);
+    const PVector2 path[] = {{600, 300}, {100, 700}, {512, 384}, {542, 364}};
+    for (const PVector2& mouse : path)
+    {
+        const PVector3 position = drag.GetCurrentPos(mouse);
+        ExpectNear(mouse, view.Project3D(position + (grabbed - object)), 0.05f);
+    }
+    // Once the drag has ended the helper keeps no grab: the point under the mouse is the
+    // position.
+    drag.EndDragging();
+    const PVector2 later(300, 200);
+    ExpectNear(later, view.Project3D(drag.GetCurrentPos(later)), 0.05f);
+}
+
+TEST(PDragHelper, WithoutA3DViewTheObjectStaysWhereItWas)
+{
+    PCore::Shutdown();
+    PDragHelper drag;
+    drag.StartDragging(PDIR_X, PVector3(1, 2, 3), SCREEN_CENTRE);
+    EXPECT_EQ(1, drag.IsDragging());
+    ExpectNear(PVector3(1, 2, 3), drag.GetCurrentPos(PVector2(700, 100)));
 }

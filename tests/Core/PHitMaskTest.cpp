@@ -165,6 +165,11 @@ TEST_F(PMaskVfs, FailuresGiveTheirMessagesAndLeaveNoImage)
     const std::string whole = testpng::Mask({"#...", ".#..", "..#.", "...#"});
     WriteBytes(cutOnDisk, whole.substr(0, whole.size() - 20));
     archive->Put("cut.png", whole.substr(0, 40));
+    // Every pixel is there, but the closing chunk is missing or damaged.
+    archive->Put("noend.png", whole.substr(0, whole.size() - 12));
+    std::string badEnd = whole;
+    badEnd.back() ^= 1;
+    archive->Put("badend.png", badEnd);
     archive->Put("empty.png", "");
     archive->Put("listed.png", MemoryArchive::NO_DATA);
     archive->Put("grey8.png", testpng::Encode({{"#.", ".#"}, 8}));
@@ -183,6 +188,8 @@ TEST_F(PMaskVfs, FailuresGiveTheirMessagesAndLeaveNoImage)
         {shortFile, "load_png: Not a PNG file"},
         {cutOnDisk, "load_png: Error reading file"},
         {"cut.png", "load_png: Error reading file"},
+        {"noend.png", "load_png: Error reading file"},
+        {"badend.png", "load_png: Error reading file"},
         {"empty.png", "load_png: Error reading file"},
         {"listed.png", "VFS error: Couldn't load PNG \"listed.png\""},
         {"grey8.png", "Mask \"grey8.png\" should have 1 bit per pixel data format"},

@@ -305,6 +305,7 @@ TEST_F(PInputTest, WithoutDevicesOrProcessorNothingIsMade)
     bare.GenerateLLMouseEvents();
     bare.GenerateLLKeyEvents();
     EXPECT_EQ(600.0f, bare.GetRepeatClock());
+    EXPECT_EQ(0u, bare.GetModifiers());
 
     ScriptedInput unwired;
     unwired.CreateKeybDevice(PID_BUFFERED);
@@ -439,4 +440,122 @@ TEST_F(PInputTest, AHeldKeyRepeatsTheCharacterItsPressTyped)
     Run();
     Run();
     EXPECT_EQ("\xFCx\xFC<203><203>", keys.typed) << "a key that typed nothing repeats nothing";
+}
+
+// Every key code the keyboard reports, pressed one after another and then released, each with the
+// mask of the modifiers held at that moment; a press carries its typed character, a release none.
+TEST_F(PInputTest, EveryKeyCodeBecomesItsEventsWithTheMaskAndCharacterOfItsMoment)
+{
+    struct AllKeys : EventRecorder
+    {
+        void KeyPressed(PKeyEvent* e) override { Note("pressed", *e); }
+        void KeyClicked(PKeyEvent* e) override { Note("clicked", *e); }
+        void KeyReleased(PKeyEvent* e) override { Note("released", *e); }
+        void Note(const char* what, const PKeyEvent& e)
+        {
+            lines.push_back(std::string(what) + " " + std::to_string(e.GetKey()) + " " +
+                            std::to_string(e.GetModifiers()) + " " +
+                            std::to_string(static_cast<uint32_t>(e.GetTypedChar())));
+        }
+        std::vector<std::string> lines;
+    } all;
+    all.Register(*processor);
+    const struct
+    {
+        uint32_t key;
+        uint32_t mask;
+    } modifiers[] = {{0x1D, PMOD_CTRL}, {0x2A, PMOD_SHIFT}, {0x36, PMOD_SHIFT},
+                     {0x38, PMOD_ALT},  {0x9D, PMOD_CTRL},  {0xB8, PMOD_ALT}};
+    const auto maskOf = [&](auto held)
+    {
+        uint32_t mask = 0;
+        for (const auto& m : modifiers)
+        {
+            mask |= held(m.key) ? m.mask : 0;
+        }
+        return mask;
+    };
+    std::vector<std::string> expected;
+    for (uint32_t key = 0; key < PInput::KEY_COUNT; ++key)
+    {
+        const char32_t typed = U'a' + key % 26;
+        Keys().Press(key, typed);
+        const uint32_t mask = maskOf([key](uint32_t m) { return m <= key; });
+        for (const char* what : {"pressed", "clicked"})
+        {
+            expected.push_back(std::string(what) + " " + std::to_string(key) + " " +
+                               std::to_string(mask) + " " +
+                               std::to_string(static_cast<uint32_t>(typed)));
+        }
+    }
+    for (uint32_t key = 0; key < PInput::KEY_COUNT; ++key)
+    {
+        Keys().Release(key);
+        const uint32_t mask = maskOf([key](uint32_t m) { return m > key; });
+        expected.push_back("released " + std::to_string(key) + " " + std::to_string(mask) + " 0");
+    }
+    Run();
+    EXPECT_EQ(expected, all.lines);
+}
+
+// Every code of every table against the keyboard rows as they are printed on the keys: the rows
+// of the number, upper, home and lower keys (with the key left of the lower row between them) and
+// the space bar. Every other code types nothing.
+TEST(PInputKeyTables, EveryCodeOfTheThreeLayoutsMatchesItsRowsOfKeys)
+{
+    const struct
+    {
+        uint32_t firstCode;
+        const char* us[2];
+        const char* ger[4]; // plain, shift, alt, shift and alt
+    } rows[] = {
+        {2,
+         {"1234567890-=", "!@#$%^&*()_+"},
+         {"1234567890\xDF'", "!\"\xA7$%&/()=?'", "123456{[]}\\'", "!23$%&{[]}\\'"}},
+        {16,
+         {"qwertyuiop[]", "QWERTYUIOP{}"},
+         {"qwertzuiop\xFC+", "QWERTZUIOP\xDC*", "@wertzuiop\xFC+", "@WeRTZUIOP\xDC*"}},
+        {30,
+         {"asdfghjkl;'`", "ASDFGHJKL:\"~"},
+         {"asdfghjkl\xF6\xE4^", "ASDFGHJKL\xD6\xC4\xB0", "asdfghjkl\xF6\xE4^",
+          "ASDFGHJKL\xD6\xC4\xB0"}},
+        {43, {"\\", "|"}, {"#", "`", "#", "`"}},
+        {44,
+         {"zxcvbnm,./", "ZXCVBNM<>?"},
+         {"yxcvbnm,.-", "YXCVBNM;:_", "yxcvbnu,.-", "YXCVBNu;:_"}},
+        {57, {" ", " "}, {" ", " ", " ", " "}},
+    };
+    char us[256][2] = {};
+    char ger[256][4] = {};
+    for (const auto& row : rows)
+    {
+        for (size_t i = 0; row.us[0][i] != '\0'; ++i)
+        {
+            for (int column = 0; column < 4; ++column)
+            {
+                if (column < 2)
+                {
+                    us[row.firstCode + i][column] = row.us[column][i];
+                }
+                ger[row.firstCode + i][column] = row.ger[column][i];
+            }
+        }
+    }
+    // The American table swaps the keys of y and z: a German keyboard's places.
+    const auto usa = [&us](uint32_t key, int shift) {
+        return us[key == 21 ? 44 : key == 44 ? 21 : key][shift];
+    };
+    for (uint32_t key = 0; key < 256; ++key)
+    {
+        for (const int shift : {0, 1})
+        {
+            for (const int alt : {0, 1})
+            {
+                EXPECT_EQ(us[key][shift], PInput::GetKeyChar(key, shift, alt)) << key;
+                EXPECT_EQ(usa(key, shift), PInput::GetKeyCharUSA(key, shift, alt)) << key;
+                EXPECT_EQ(ger[key][alt * 2 + shift], PInput::GetKeyCharGER(key, shift, alt))
+                    << key << " shift " << shift << " alt " << alt;
+            }
+        }
+    }
 }

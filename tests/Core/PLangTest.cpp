@@ -156,11 +156,17 @@ TEST(PLang, GetTextLooksOnlyInTheCurrentLanguage)
 TEST(PLang, LanguageItemsCanBeFoundAndAdded)
 {
     PLang lang("English", 1252);
+    EXPECT_STREQ("English", lang.GetLang());
+    EXPECT_EQ(1252u, lang.GetCodePage());
     lang.AddItem(new PLangItem("a", "1"));
     lang.AddItem(new PLangItem("a", "2"));
     EXPECT_STREQ("1", lang.FindItem("a")->text);
     EXPECT_EQ(nullptr, lang.FindItem("b"));
     EXPECT_EQ(0u, lang.GetID());
+    lang.SetLang("Russian");
+    lang.SetCodePage(1251);
+    EXPECT_STREQ("Russian", lang.GetLang());
+    EXPECT_EQ(1251u, lang.GetCodePage());
 }
 
 TEST(PLang, FailedAddsThrowAndAddNothing)

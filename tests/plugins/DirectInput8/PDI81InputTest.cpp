@@ -135,6 +135,40 @@ TEST_F(PDI81InputTest, ADirectReadBindsTheDevicesToTheWindowThatBecameActive)
         << "the frame's binding kept what the devices read";
 }
 
+TEST_F(PDI81InputTest, OnlyDevicesMadeForTheBackgroundReadWithoutTheFocus)
+{
+    // The engine's flags reach the platform's cooperative level: every combination is one the
+    // platform takes, and the background flag alone decides whether input goes on unfocused.
+    const struct
+    {
+        uint32_t flags;
+        bool readsUnfocused;
+    } cases[] = {
+        {PID_BUFFERED, false},
+        {PID_BUFFERED | PID_NOWINKEY, false},
+        {PID_BUFFERED | PID_EXCLUSIVE, false},
+        {PID_BUFFERED | PID_BACKGROUND, true},
+        {PID_BUFFERED | PID_BACKGROUND | PID_NOWINKEY, true},
+        {PID_BUFFERED | PID_EXCLUSIVE | PID_BACKGROUND | PID_NOWINKEY, true},
+    };
+    for (const auto& c : cases)
+    {
+        SetFocused(true);
+        Start(c.flags, c.flags);
+        Run();
+        SetFocused(false);
+        dinput8test::InjectKey(PInput::KEY_A, true, 1);
+        dinput8test::InjectMouse(DIMOFS_BUTTON0 + 1, DI_KEY_DOWN, 2);
+        const Lines lines = Run();
+        const Lines expected = c.readsUnfocused ? Lines{KeyLine("KeyPressed", 601, PInput::KEY_A),
+                                                        KeyLine("KeyClicked", 600, PInput::KEY_A),
+                                                        MouseLine("MousePressed", 501, 0, 0, 1)}
+                                                : Lines{};
+        EXPECT_EQ(expected, lines) << c.flags;
+        input.Shutdown();
+    }
+}
+
 TEST_F(PDI81InputTest, AFailedSetUpStepLeavesADeviceThatMakesNoEvents)
 {
     SetFocused(true);
