@@ -110,6 +110,36 @@ TEST_F(PMeshMgrTest, AddsTheMeshOfEveryCompleteLineLoadedNamedAndCentred)
     EXPECT_EQ(nullptr, Meshes().Find("well"));
 }
 
+namespace
+{
+// Counts its own deletion, so that a test sees who owns it.
+class CountedMesh : public PMesh
+{
+public:
+    explicit CountedMesh(int& deletions) : PMesh("counted"), m_deletions(deletions) {}
+    ~CountedMesh() override { ++m_deletions; }
+
+private:
+    int& m_deletions;
+};
+} // namespace
+
+TEST_F(PMeshMgrTest, TheManagerDeletesTheMeshesItHoldsWhenReplacedOrGone)
+{
+    int deletions = 0;
+    {
+        PMeshMgr meshes;
+        meshes.Add(new CountedMesh(deletions));
+        archive->Put("mesh.defs", "<a><triangle.bin><m>\n");
+        meshes.LoadMeshes("mesh.defs");
+        EXPECT_EQ(1, deletions);
+        ASSERT_EQ(1u, meshes.GetCount());
+        meshes.Add(new CountedMesh(deletions));
+        meshes.Add(new CountedMesh(deletions));
+    }
+    EXPECT_EQ(3, deletions);
+}
+
 TEST_F(PMeshMgrTest, LoadMeshesReplacesTheListFromArchiveOrDisk)
 {
     archive->Put("mesh.defs", "<a><triangle.bin><m>\n<b><triangle.bin><m>\n");

@@ -120,6 +120,14 @@ TEST(PMeshObjM3D, DamagedFilesThrowAndChangeNothing)
         {"texture pairs past the end", patched(32, 100), "records run past the end"},
         {"frames past the end", patched(44, 3), "records run past the end"},
         {"frames of huge records", patched(40, 0x40000000u), "records run past the end"},
+        // Each block one byte short of its whole records: the face is 33 bytes, a texture pair
+        // 8, a frame 112.
+        {"the face one byte short", patched(28, static_cast<uint32_t>(fish.size()) - 32),
+         "records run past the end"},
+        {"the pairs one byte short", patched(36, static_cast<uint32_t>(fish.size()) - 23),
+         "records run past the end"},
+        {"the frames one byte short", patched(48, static_cast<uint32_t>(fish.size()) - 223),
+         "records run past the end"},
         {"a vertex index past the frames", patched(FACES_AT + 8, 3),
          "vertex index outside the frames"},
         {"a negative vertex index", patched(FACES_AT, 0xffffffffu),

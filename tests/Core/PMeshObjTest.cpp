@@ -201,3 +201,114 @@ TEST_F(PMeshObjDrawTest, RenderAnimDrawsTheVisibleEdgesInOtherStyles)
     ExpectNear(PVector3(0, 5, 1), drawn[3].position);
     ExpectNear(PVector3(0, 0, 1), drawn[3].normal);
 }
+
+namespace
+{
+// Two faces that share the edge v0-v1, in two frames: the second is the first turned a quarter
+// about the x axis, (x, y, z) to (x, -z, y). Face 0 (v0 v1 v2) faces +z in frame 0 and -y in
+// frame 1; face 1 (v0 v3 v1) faces +y, then +z. Its visible edges: 0-1 and 1-2 of face 0, 2-0 of
+// face 1.
+const std::string TWO_FACES = "object fold\n"
+                              "vector 1 2 3\n"
+                              "vertices 4 frames 2 faces 2 uvs 4\n"
+                              "uv 0 0 0 0  uv 1 1 0 0  uv 2 0 1 0  uv 3 1 1 0\n"
+                              "face 0 v 0 1 2 t 3 1 0 e 1 1 0 x 0\n"
+                              "face 1 v 0 3 1 t 2 0 3 e 0 0 1 x 0\n"
+                              "frame 0 x 0 y 0 z 0  1 x 1 y 0 z 0  2 x 0 y 1 z 0  3 x 0 y 0 z 1\n"
+                              "frame 1 x 0 y 0 z 0  1 x 1 y 0 z 0  2 x 0 y 0 z 1  3 x 0 y -1 z 0\n";
+
+struct ExpectedVertex
+{
+    PVector3 position;
+    PVector3 normal;
+    float u;
+    float v;
+};
+
+constexpr float R = 0.70710678f; // the half diagonal of the unit square
+} // namespace
+
+// Every corner of every face in both frames and half-way between them: positions, the corner
+// normals (each vertex's faces' normals summed, then made unit) and the texture pairs.
+TEST_F(PMeshObjDrawTest, EveryCornerOfAFoldedMeshInEachFrameAndBlended)
+{
+    mesh.LoadT3DFromBuffer(TWO_FACES.data(), static_cast<uint32_t>(TWO_FACES.size()), "fold.t3d");
+    ASSERT_EQ(2u, mesh.GetNumFrames());
+    ASSERT_EQ(2u, mesh.GetNumFaces());
+    EXPECT_EQ(4u, mesh.GetNumVertices());
+    EXPECT_STREQ("fold", mesh.GetName());
+
+    const struct
+    {
+        const char* name;
+        float phase;
+        std::vector<ExpectedVertex> corners;
+    } cases[] = {
+        {"frame 0",
+         0.0f,
+         {{{0, 0, 0}, {0, R, R}, 1, 1},
+          {{1, 0, 0}, {0, R, R}, 1, 0},
+          {{0, 1, 0}, {0, 0, 1}, 0, 0},
+          {{0, 0, 0}, {0, R, R}, 0, 1},
+          {{0, 0, 1}, {0, 1, 0}, 0, 0},
+          {{1, 0, 0}, {0, R, R}, 1, 1}}},
+        {"half-way",
+         0.5f,
+         {{{0, 0, 0}, {0, 0, R}, 1, 1},
+          {{1, 0, 0}, {0, 0, R}, 1, 0},
+          {{0, 0.5f, 0.5f}, {0, -0.5f, 0.5f}, 0, 0},
+          {{0, 0, 0}, {0, 0, R}, 0, 1},
+          {{0, -0.5f, 0.5f}, {0, 0.5f, 0.5f}, 0, 0},
+          {{1, 0, 0}, {0, 0, R}, 1, 1}}},
+        {"frame 1",
+         1.0f,
+         {{{0, 0, 0}, {0, -R, R}, 1, 1},
+          {{1, 0, 0}, {0, -R, R}, 1, 0},
+          {{0, 0, 1}, {0, -1, 0}, 0, 0},
+          {{0, 0, 0}, {0, -R, R}, 0, 1},
+          {{0, -1, 0}, {0, 0, 1}, 0, 0},
+          {{1, 0, 0}, {0, -R, R}, 1, 1}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        rs->imDraws.clear();
+        // Frames 0..1 without looping: phase 1 rests on the last frame.
+        mesh.RenderAnim(0, 1, c.phase, 0, PRM_SOLID, PMatrix4::IDENTITY);
+        const std::vector<RecordedVertex> drawn = Drawn();
+        ASSERT_EQ(c.corners.size(), drawn.size());
+        for (size_t i = 0; i < drawn.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            ExpectNear(c.corners[i].position, drawn[i].position);
+            ExpectNear(c.corners[i].normal, drawn[i].normal);
+            EXPECT_EQ(c.corners[i].u, drawn[i].u);
+            EXPECT_EQ(c.corners[i].v, drawn[i].v);
+        }
+    }
+
+    // The same frames through RenderFrame, which never blends.
+    rs->imDraws.clear();
+    mesh.RenderFrame(1, PRM_SOLID, PMatrix4::IDENTITY);
+    const std::vector<RecordedVertex> last = Drawn();
+    ASSERT_EQ(6u, last.size());
+    ExpectNear(PVector3(0, -1, 0), last[4].position);
+    ExpectNear(PVector3(0, 0, 1), last[4].normal);
+
+    // The wireframe half-way: edges 0-1 and 1-2 of face 0, then 2-0 of face 1 (v1 to v0).
+    rs->imDraws.clear();
+    mesh.RenderAnim(0, 1, 0.5f, 0, PRM_WIREFRAME, PMatrix4::IDENTITY);
+    const std::vector<RecordedVertex> edges = Drawn();
+    const ExpectedVertex expectedEdges[] = {
+        {{0, 0, 0}, {0, 0, R}, 0, 0}, {{1, 0, 0}, {0, 0, R}, 0, 0},
+        {{1, 0, 0}, {0, 0, R}, 0, 0}, {{0, 0.5f, 0.5f}, {0, -0.5f, 0.5f}, 0, 0},
+        {{1, 0, 0}, {0, 0, R}, 0, 0}, {{0, 0, 0}, {0, 0, R}, 0, 0},
+    };
+    ASSERT_EQ(6u, edges.size());
+    for (size_t i = 0; i < edges.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        ExpectNear(expectedEdges[i].position, edges[i].position);
+        ExpectNear(expectedEdges[i].normal, edges[i].normal);
+    }
+}

@@ -98,6 +98,11 @@ TEST(PParticles, OneShotSystemsDieWhenTheLastParticleIsSpent)
     EXPECT_EQ(0, system.IsDead());
     system.Animate(2.0f);
     EXPECT_EQ(1, system.IsDead());
+    // A spent particle of a one-shot system is never born again: its life keeps falling.
+    system.Animate(2.0f);
+    EXPECT_FLOAT_EQ(-2.0f, system.GetParticles()[0]->life);
+    EXPECT_FLOAT_EQ(-1.0f, system.GetParticles()[1]->life);
+    EXPECT_EQ(1, system.IsDead());
     system.looping = 1;
     EXPECT_EQ(0, system.IsDead());
 }

@@ -392,3 +392,72 @@ TEST_F(PWindowMgrTest, AWindowDeletedWhileItsReplacementWaitsIsNotReplaced)
     EXPECT_EQ((std::vector<std::string>{"deleted"}), log);
     EXPECT_EQ((std::vector<std::string>{}), Names(*root));
 }
+
+namespace
+{
+// A window that names every mouse and key event it is handed and asks to be replaced from it.
+class LeavingOnAnyInput : public PWindow
+{
+public:
+    explicit LeavingOnAnyInput(PControl* parent, std::vector<std::string>& log)
+        : PWindow(parent, "leaving", PRect(0, 0, 100, 100), nullptr), m_log(log)
+    {
+    }
+    ~LeavingOnAnyInput() override { m_log.push_back("deleted"); }
+
+    void MouseClicked(PMouseEvent*) override { Leave("clicked"); }
+    void MousePressed(PMouseEvent*) override { Leave("pressed"); }
+    void MouseReleased(PMouseEvent*) override { Leave("released"); }
+    void MouseEntered(PMouseEvent*) override { Leave("entered"); }
+    void MouseExited(PMouseEvent*) override { Leave("exited"); }
+    void MouseDoubleClicked(PMouseEvent*) override { Leave("double-clicked"); }
+    void MouseMoved(PMouseEvent*) override { Leave("moved"); }
+    void MouseDragged(PMouseEvent*) override { Leave("dragged"); }
+    void KeyClicked(PKeyEvent*) override { Leave("key clicked"); }
+    void KeyPressed(PKeyEvent*) override { Leave("key pressed"); }
+    void KeyReleased(PKeyEvent*) override { Leave("key released"); }
+
+private:
+    void Leave(const char* what)
+    {
+        m_log.push_back(what);
+        std::vector<std::string>& log = m_log;
+        PWindowMgr::ReplaceWindow(this, [&log](PControl*) { log.push_back("opened"); });
+    }
+
+    std::vector<std::string>& m_log;
+};
+} // namespace
+
+// Every kind of input reaches the active window, and its replacement follows at once.
+TEST_F(PWindowMgrTest, EveryInputReachesTheActiveWindowAndItsReplacementFollows)
+{
+    PMouseEvent mouse(ME_MOUSE_MOVED, 10, 10, 0, 0, 0, 0, 0, 0);
+    PKeyEvent key(KE_KEY_PRESSED, 30, 0, 0);
+    const struct
+    {
+        const char* what;
+        void (*deliver)(PWindowMgr&, PMouseEvent&, PKeyEvent&);
+    } cases[] = {
+        {"clicked", [](PWindowMgr& m, PMouseEvent& e, PKeyEvent&) { m.MouseClicked(&e); }},
+        {"pressed", [](PWindowMgr& m, PMouseEvent& e, PKeyEvent&) { m.MousePressed(&e); }},
+        {"released", [](PWindowMgr& m, PMouseEvent& e, PKeyEvent&) { m.MouseReleased(&e); }},
+        {"entered", [](PWindowMgr& m, PMouseEvent& e, PKeyEvent&) { m.MouseEntered(&e); }},
+        {"exited", [](PWindowMgr& m, PMouseEvent& e, PKeyEvent&) { m.MouseExited(&e); }},
+        {"double-clicked",
+         [](PWindowMgr& m, PMouseEvent& e, PKeyEvent&) { m.MouseDoubleClicked(&e); }},
+        {"moved", [](PWindowMgr& m, PMouseEvent& e, PKeyEvent&) { m.MouseMoved(&e); }},
+        {"dragged", [](PWindowMgr& m, PMouseEvent& e, PKeyEvent&) { m.MouseDragged(&e); }},
+        {"key clicked", [](PWindowMgr& m, PMouseEvent&, PKeyEvent& k) { m.KeyClicked(&k); }},
+        {"key pressed", [](PWindowMgr& m, PMouseEvent&, PKeyEvent& k) { m.KeyPressed(&k); }},
+        {"key released", [](PWindowMgr& m, PMouseEvent&, PKeyEvent& k) { m.KeyReleased(&k); }},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> log;
+        new LeavingOnAnyInput(root.get(), log);
+        c.deliver(*root, mouse, key);
+        EXPECT_EQ((std::vector<std::string>{c.what, "deleted", "opened"}), log);
+        EXPECT_EQ(nullptr, root->GetActiveWnd()) << c.what;
+    }
+}
