@@ -769,8 +769,7 @@ TEST_F(GameAppTest, TheDebugOverlayTellsTheRateThePointerTheNetworkTheOptionsAnd
     ASSERT_EQ(overlays.size(), 2u);
     EXPECT_EQ(overlays[0],
               (std::vector<std::string>{
-                  "Tahoma 20 10,10 (1, 1, 1, 1) 20.00 FPS",
-                  "Tahoma 20 10,30 (1, 1, 0, 1) 37, 21",
+                  "Tahoma 20 10,10 (1, 1, 1, 1) 20.00 FPS", "Tahoma 20 10,30 (1, 1, 0, 1) 37, 21",
                   "Tahoma 20 10,50 (0.5, 0, 0, 1) not connected",
                   "Tahoma 20 10,70 (1, 1, 1, 1) Delay: 320, MusicVol: -700, SFXVol: 150, "
                   "RequireGo: No",
@@ -778,8 +777,7 @@ TEST_F(GameAppTest, TheDebugOverlayTellsTheRateThePointerTheNetworkTheOptionsAnd
                   "MainPlayer == 1, \t\tSelectedOpponent == 4, SelectedIsland == 3"}));
     EXPECT_EQ(overlays[1],
               (std::vector<std::string>{
-                  "Tahoma 20 10,10 (1, 1, 1, 1) 20.00 FPS",
-                  "Tahoma 20 10,30 (1, 1, 0, 1) 37, 21",
+                  "Tahoma 20 10,10 (1, 1, 1, 1) 20.00 FPS", "Tahoma 20 10,30 (1, 1, 0, 1) 37, 21",
                   "Tahoma 20 10,50 (1, 0, 0, 1) CONNECTED (host)",
                   "Tahoma 20 10,70 (1, 1, 1, 1) Delay: 320, MusicVol: -700, SFXVol: 150, "
                   "RequireGo: YES",
@@ -807,8 +805,7 @@ TEST_F(GameAppTest, AStateDumpAddsThePointerTheFramesAndTheChatToTheGame)
                   },
                   [&](TestGameApp& a)
                   {
-                      game = FormatStateDump(*a.GetDocument().GetGame(), "MenuMain",
-                                             &a.GetSeats());
+                      game = FormatStateDump(*a.GetDocument().GetGame(), "MenuMain", &a.GetSeats());
                       PressExit(a);
                   },
                   [](TestGameApp&) {}};

@@ -258,8 +258,8 @@ TEST_F(HighScoresTest, AWholeFileIsWrittenFieldByFieldAndReadBackWhole)
         ShortString("games.example") + Int32(-300) + Int32(-50) + Int32(1200) + Int32(2) +
         Int32(0) + Int32(0) + ShortString("Ann") + ShortString("Bo") + ShortString("") +
         ShortString("Cy") + ShortString("Di") +
-        CodePages({1252, 1252, 1251, 1252, 1252, 1252, 1251, 1252, 1252, 1252, 1252, 1252, 1252,
-                   1252}) +
+        CodePages(
+            {1252, 1252, 1251, 1252, 1252, 1252, 1251, 1252, 1252, 1252, 1252, 1252, 1252, 1252}) +
         NoGames(9);
     ASSERT_EQ(table.Save((folder / "hiscores.sff").c_str()), 1);
     EXPECT_EQ(ReadBytes(folder / "hiscores.sff"), expected);
