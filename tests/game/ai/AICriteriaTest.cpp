@@ -129,30 +129,46 @@ TEST(AICriteriaTest, LevelsCombine)
     EXPECT_EQ(ai.AssessPairSum(0, 3), Hi + Med);
 }
 
-TEST(AICriteriaTest, MoneyNeedWithoutALargeBuildingFollowsBuildingPower)
+// With a large building the need is the low combination of the missing building power (against
+// the other seats' mean of 4) and the stage of the game still to come; without one it follows the
+// seat's own building power. Near the end a high need is only a middle one.
+TEST(AICriteriaTest, MoneyNeedFollowsBuildingPowerTheStageAndTheEnd)
 {
     const struct
     {
         const char* what;
         int32_t doubloons;
+        int32_t round;
         bool large;
         bool aboutToEnd;
         int level;
     } cases[] = {
-        {"9 power, no large building", 9, false, false, Hi},
-        {"10 power, no large building", 10, false, false, Lo},
-        {"9 power near the end", 9, false, true, Med},
-        // With a large building: need = low of (2 - Hi financial, 2 - Lo stage) = low(0, 2).
-        {"rich owner of a large building", 20, true, false, Med},
+        {"9 power, no large building", 9, 0, false, false, Hi},
+        {"10 power, no large building", 10, 0, false, false, Lo},
+        {"9 power near the end", 9, 0, false, true, Med},
+        {"10 power late, no large building", 10, 9, false, false, Lo},
+        {"rich owner of a large building, early", 20, 0, true, false, Med},
+        {"rich owner in the middle", 20, 5, true, false, Lo},
+        {"even owner, early", 4, 0, true, false, Hi},
+        {"even owner in the middle", 4, 5, true, false, Med},
+        {"even owner late", 4, 9, true, false, Lo},
+        {"poor owner, early", 2, 0, true, false, Hi},
+        {"poor owner, early, near the end", 2, 0, true, true, Med},
+        {"poor owner in the middle", 2, 5, true, false, Hi},
+        {"poor owner late", 2, 9, true, false, Med},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         AITestGame t(3);
         ScriptedAI ai;
-        t.ClearSeat(0);
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            t.ClearSeat(i);
+            t.Seat(i)->doubloons = 4;
+        }
         t.Seat(0)->doubloons = c.doubloons;
-        t.game->round = 0;
+        t.game->round = c.round;
         if (c.large)
         {
             t.GiveBuilding(0, Residence);

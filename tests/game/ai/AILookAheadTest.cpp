@@ -248,26 +248,44 @@ TEST(AILookAheadTest, MayorForecastAveragesTheBuildingSeatsItManned)
     EXPECT_EQ(ai.ForecastPhaseScore(), 0.5f);
 }
 
+// Each seat's gain is its own points after the mayor's phase less its own points before it.
 TEST(AILookAheadTest, MayorGainsOfTheFortress)
 {
-    AITestGame t(3);
-    ScriptedAI ai;
-    for (int32_t i = 0; i < 3; ++i)
+    const struct
     {
-        t.ClearSeat(i);
-        t.GiveBuilding(i, Fortress, 1);
+        const char* what;
+        // Town colonists of seats 0 to 2, each beside a manned fortress; seat 0 receives 2 (one
+        // from the ship and the privilege), the others 1 each.
+        int32_t town[3];
+        int own;
+        int bestOther;
+    } cases[] = {
+        // 2 then 4 colonists: fortress 0 -> 1; 3 then 4: 1 -> 1; 5 then 6: 1 -> 2.
+        {"the last seat gains", {1, 2, 4}, 1, 1},
+        // 8 then 10: 2 -> 3; 2 then 3: 0 -> 1; 1 then 2: 0 -> 0.
+        {"the next seat gains", {7, 1, 0}, 1, 1},
+        // 3 then 5: 1 -> 1; 5 then 6: 1 -> 2; 2 then 3: 0 -> 1.
+        {"only the others gain", {2, 4, 1}, 0, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AITestGame t(3);
+        ScriptedAI ai;
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            t.ClearSeat(i);
+            t.GiveBuilding(i, Fortress, 1);
+            t.Seat(i)->townColonists = c.town[i];
+        }
+        const std::vector<int64_t> before = Snapshot(*t.game);
+        int own = 0;
+        int bestOther = 0;
+        ai.ForecastPhaseGains(&own, &bestOther);
+        EXPECT_EQ(own, c.own);
+        EXPECT_EQ(bestOther, c.bestOther);
+        EXPECT_EQ(Snapshot(*t.game), before);
     }
-    // Seat 0 receives 2 (one from the ship and the privilege), the others 1 each.
-    t.Seat(0)->townColonists = 1; // 2 colonists, then 4: Fortress 0 -> 1
-    t.Seat(1)->townColonists = 2; // 3, then 4: 1 -> 1
-    t.Seat(2)->townColonists = 4; // 5, then 6: 1 -> 2
-    const std::vector<int64_t> before = Snapshot(*t.game);
-    int own = 0;
-    int bestOther = 0;
-    ai.ForecastPhaseGains(&own, &bestOther);
-    EXPECT_EQ(own, 1);
-    EXPECT_EQ(bestOther, 1);
-    EXPECT_EQ(Snapshot(*t.game), before);
 }
 
 // A rating that throws inside a look-ahead.

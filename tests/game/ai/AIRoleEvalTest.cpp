@@ -18,6 +18,14 @@ void NoBuildingLeft(RatingGame& t)
     }
 }
 
+// Financial condition Lo: 2 doubloons against 4 at each other seat.
+void PoorerThanTheOthers(RatingGame& t)
+{
+    t.Seat(0)->doubloons = 2;
+    t.Seat(1)->doubloons = 4;
+    t.Seat(2)->doubloons = 4;
+}
+
 const RatingCase OpeningCases[] = {
     {"five doubloons on the mayor",
      RoleMayor,
@@ -308,6 +316,19 @@ const RatingCase OpeningCases[] = {
       {"BestBuilding(max=0.83,SmallMarket)", Good},
       {"FinancialCondition(fc=Med,slots=12)", VeryGood}},
      {"University", "LastFreeSlot"}},
+    // Poorer than the others, with the city empty and with a building in it.
+    {"poor builder with an empty city",
+     RoleBuilder,
+     PoorerThanTheOthers,
+     {{"FinancialCondition(fc=Lo,slots=12)", Good}}},
+    {"poor builder with a building",
+     RoleBuilder,
+     [](RatingGame& t)
+     {
+         PoorerThanTheOthers(t);
+         t.Build(0, SmallMarket);
+     },
+     {{"FinancialCondition(fc=Lo,slots=11)", Indifferent}}},
     {"builder beside a manned university",
      RoleBuilder,
      [](RatingGame& t)

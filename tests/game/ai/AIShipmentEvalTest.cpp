@@ -1,6 +1,7 @@
 // The shipment evaluator. Default state here: three seats (ships of 4, 5 and 6 barrels), seat 0
 // acts but seat 1 is the captain, so neither the trader's price bonus nor the captain's privilege
-// counts; round 1; money need Hi. A case's option is good * 10 + target.
+// counts; round 1; money need Hi. A case's option is good * 10 + target, the target as the
+// shipment decision passes it: a cargo ship 0 to 2, WHARF_TARGET or SMALL_WHARF_TARGET.
 #include <gtest/gtest.h>
 
 #include "game/ai/AIShipmentEval.h"
@@ -314,7 +315,7 @@ const RatingCase ShipmentCases[] = {
      {{"ShipGlut(own=9,space=1,WH-)", VeryBad}}},
 
     {"the largest stock onto the wharf",
-     ShipmentOption(GoodCorn, TARGET_WHARF),
+     ShipmentOption(GoodCorn, WHARF_TARGET),
      [](RatingGame& t)
      {
          t.Seat(0)->goods[GoodCorn] = 3;
@@ -323,7 +324,7 @@ const RatingCase ShipmentCases[] = {
      {{"VPChips(chips=3)", Indifferent}, {"Largest", VeryGood}},
      {"SmallMeansWorse", "NotLargest"}},
     {"a smaller stock onto the small wharf",
-     ShipmentOption(GoodIndigo, TARGET_SMALL_WHARF),
+     ShipmentOption(GoodIndigo, SMALL_WHARF_TARGET),
      [](RatingGame& t)
      {
          t.Seat(0)->goods[GoodCorn] = 3;
@@ -331,7 +332,7 @@ const RatingCase ShipmentCases[] = {
      },
      {{"NotLargest", Good}, {"SmallMeansWorse", Indifferent}}},
     {"a used wharf",
-     ShipmentOption(GoodCorn, TARGET_WHARF),
+     ShipmentOption(GoodCorn, WHARF_TARGET),
      [](RatingGame& t)
      {
          t.Seat(0)->goods[GoodCorn] = 3;

@@ -2,6 +2,8 @@
 // nobody owns anything; money need Hi. A case's option is type or building id * 10 + position.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/ai/AISlotEval.h"
 #include "tests/support/game/AIRatingCases.h"
 
@@ -146,12 +148,19 @@ class PlantationSlotEvaluator : public testing::TestWithParam<RatingCase>
 
 TEST_P(PlantationSlotEvaluator, RatesThePlace)
 {
+    // A crop's place that feeds a production building takes that building seat's rating (its
+    // sheet traces "EqualTo..."); every other place is rated by the mean of its votes.
+    const RatingCase& c = GetParam();
+    const bool feedsBuilding =
+        std::any_of(c.votes.begin(), c.votes.end(),
+                    [](const AIVote& vote) { return vote.text.rfind("EqualTo", 0) == 0; });
     EXPECT_TRUE(CaseHolds(
-        GetParam(),
+        c,
         [](RatingGame& t, int option, AIRatingSheet& sheet)
         { return RatePlantationSlotOn(t.Ai(), option / 10, option % 10, sheet); },
         [](RatingGame& t, int option)
-        { return t.Ai().RatePlantationSlot(option / 10, option % 10); }));
+        { return t.Ai().RatePlantationSlot(option / 10, option % 10); },
+        3, feedsBuilding ? RatedBy::OtherRating : RatedBy::MeanOfVotes));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlantationSlotEvaluator, testing::ValuesIn(PlantationSlotCases));

@@ -606,6 +606,31 @@ TEST_F(DocFrameTest, AChangeCounterPastTheSignedRangeStillReadsAsChanged)
     EXPECT_TRUE(t.doc.HasGameChanged());
 }
 
+// A game in play comes back from its save field by field, seat by seat, whatever was played after
+// the save.
+TEST_F(DocFrameTest, ASavedGameInPlayLoadsBackWhole)
+{
+    for (int move = 0; move < 40; ++move)
+    {
+        ASSERT_EQ(t.game->PlaySimplestMove(), 1) << "move " << move;
+    }
+    t.Seat(1)->doubloons += 5;
+    t.game->resultsEntered = 1;
+    // The change counter belongs to the running program: a loaded game counts from 0.
+    t.game->changeCounter = 0;
+    const std::vector<int64_t> saved = Snapshot(*t.game);
+    ASSERT_EQ(t.doc.SaveGame("save/whole.sav"), 1);
+    for (int move = 0; move < 15; ++move)
+    {
+        ASSERT_EQ(t.game->PlaySimplestMove(), 1) << "move after the save " << move;
+    }
+    t.game->resultsEntered = 0;
+    ASSERT_NE(Snapshot(*t.game), saved);
+    ASSERT_EQ(t.doc.LoadGame("save/whole.sav"), 1);
+    EXPECT_EQ(Snapshot(*t.doc.GetGame()), saved);
+    EXPECT_EQ(t.doc.GetGame()->resultsEntered, 1);
+}
+
 TEST_F(DocFrameTest, AFailedLoadLeavesTheGameAsItWas)
 {
     ASSERT_EQ(t.doc.SaveGame("save/good.sav"), 1);

@@ -703,6 +703,126 @@ TEST_F(GameAppTest, TheCursorTrailExistsOnlyWhenTheConfigurationAsksForIt)
     }
 }
 
+// In debug mode each frame ends with the overlay: the frame rate, the pointer, the network, the
+// options and the seats the views follow, or the lock that holds the computer seats.
+TEST_F(GameAppTest, TheDebugOverlayTellsTheRateThePointerTheNetworkTheOptionsAndTheSeats)
+{
+    TestGameApp app;
+    app.SetFirstScreen([](PControl* parent) -> PWindow* { return new Intro(parent); });
+    std::vector<std::vector<std::string>> overlays;
+    size_t from = 0;
+    const auto mark = [&from] { from = RecordingRenderSystem::FromCore()->texts.size(); };
+    const auto take = [&]
+    {
+        const RecordingRenderSystem& rs = *RecordingRenderSystem::FromCore();
+        std::vector<std::string> lines;
+        for (size_t i = from; i < rs.texts.size(); ++i)
+        {
+            const RecordedText& text = rs.texts[i];
+            lines.push_back(text.face + " " + std::to_string(text.height) + " " +
+                            std::to_string(text.x) + "," + std::to_string(text.y) + " " +
+                            rec::Colour(text.colour) + " " + text.text);
+        }
+        overlays.push_back(lines);
+        mark();
+    };
+    app.frames = {[](TestGameApp&) {},
+                  [&](TestGameApp& a)
+                  {
+                      GameOptions& options = *GetOptions();
+                      options.aiDelay = 320;
+                      options.musicVolume = -700;
+                      options.sfxVolume = 150;
+                      Doc& doc = a.GetDocument();
+                      Game& game = *doc.GetGame();
+                      for (int32_t seat = 0; seat < 3; ++seat)
+                      {
+                          game.AddPlayer(new Player(seat, "Seat"));
+                      }
+                      game.currentPlayer = game.GetPlayer(1);
+                      game.awaitingGoAhead = 0;
+                      doc.GamePlayer = 2;
+                      doc.MainPlayer = 1;
+                      doc.SelectedOpponent = 4;
+                      doc.SelectedIsland = 3;
+                      static_cast<ScriptedInput*>(a.Input())->Mouse()->Move(37, 21);
+                      PControl::DebugMode = true;
+                      mark();
+                  },
+                  [&](TestGameApp& a)
+                  {
+                      take();
+                      a.GetDocument().GetGame()->awaitingGoAhead = 1;
+                      a.GetDocument().BotLock = true;
+                      ASSERT_EQ(a.GetSession().Host("Overlay", 1), 1);
+                  },
+                  [&](TestGameApp& a)
+                  {
+                      take();
+                      PControl::DebugMode = false;
+                      a.GetDocument().BotLock = false;
+                      PressExit(a);
+                  },
+                  [](TestGameApp&) {}};
+    app.Go();
+    PControl::DebugMode = false;
+    ASSERT_EQ(overlays.size(), 2u);
+    EXPECT_EQ(overlays[0],
+              (std::vector<std::string>{
+                  "Tahoma 20 10,10 (1, 1, 1, 1) 20.00 FPS", "Tahoma 20 10,30 (1, 1, 0, 1) 37, 21",
+                  "Tahoma 20 10,50 (0.5, 0, 0, 1) not connected",
+                  "Tahoma 20 10,70 (1, 1, 1, 1) Delay: 320, MusicVol: -700, SFXVol: 150, "
+                  "RequireGo: No",
+                  "Tahoma 20 10,90 (1, 1, 1, 1) game->Player == 1, GamePlayer == 2, "
+                  "MainPlayer == 1, \t\tSelectedOpponent == 4, SelectedIsland == 3"}));
+    EXPECT_EQ(overlays[1],
+              (std::vector<std::string>{
+                  "Tahoma 20 10,10 (1, 1, 1, 1) 20.00 FPS", "Tahoma 20 10,30 (1, 1, 0, 1) 37, 21",
+                  "Tahoma 20 10,50 (1, 0, 0, 1) CONNECTED (host)",
+                  "Tahoma 20 10,70 (1, 1, 1, 1) Delay: 320, MusicVol: -700, SFXVol: 150, "
+                  "RequireGo: YES",
+                  "Tahoma 20 10,90 (1, 0, 0, 1) BotLock"}));
+}
+
+// A dump asked for while the program runs holds the game's lines and then the program's own: the
+// pointer and its tool tip, the frames shown, the input, the releases taken, the wait for the
+// person and what was typed.
+TEST_F(GameAppTest, AStateDumpAddsThePointerTheFramesAndTheChatToTheGame)
+{
+    const std::string dump = m_program / "state_dump.txt";
+    setenv("SELVAN_STATE_DUMP", dump.c_str(), 1);
+    ArmStateDumpRequest();
+    TestGameApp app;
+    app.SetFirstScreen([](PControl* parent) -> PWindow* { return new Intro(parent); });
+    std::string game;
+    app.frames = {[](TestGameApp&) {}, [](TestGameApp&) {},
+                  [&](TestGameApp& a)
+                  {
+                      static_cast<ScriptedInput*>(a.Input())->Mouse()->Move(37, 21);
+                      a.GetDocument().AddChatLine("Ann: hello");
+                      a.GetSeats()[2].SetSeatType(SeatAiAmateur);
+                      std::raise(SIGUSR1);
+                  },
+                  [&](TestGameApp& a)
+                  {
+                      game = FormatStateDump(*a.GetDocument().GetGame(), "MenuMain", &a.GetSeats());
+                      PressExit(a);
+                  },
+                  [](TestGameApp&) {}};
+    app.Go();
+    unsetenv("SELVAN_STATE_DUMP");
+    std::signal(SIGUSR1, SIG_DFL);
+    std::ifstream in(dump);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(text, game + "pointer=37,21\n"
+                           "toolTip=\n"
+                           "frame=3\n"
+                           "input=0\n"
+                           "releases=0\n"
+                           "waitsForPerson=0\n"
+                           "chat.last=Ann: hello\n");
+}
+
 TEST_F(GameAppTest, TheDetailArchivesSwitchOnceAndTheMountedLevelIsLeftAlone)
 {
     TestGameApp app;

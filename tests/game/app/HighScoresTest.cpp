@@ -218,6 +218,89 @@ TEST_F(HighScoresTest, ValuesOutOfRangeAreClampedOnReadingAndWrittenClamped)
                                                    CodePages(WESTERN_SEATS) + NoGames(0));
 }
 
+// Every list, every option and every name's code page: the file holds them byte for byte as laid
+// out, a new table reads them back whole, and writes the same file again.
+TEST_F(HighScoresTest, AWholeFileIsWrittenFieldByFieldAndReadBackWhole)
+{
+    const struct
+    {
+        const char* name;
+        int score, extra, players, edition;
+        uint32_t codePage;
+    } results[] = {
+        {"Bo", 47, 2, 3, 0, 1252},  {"Ann", 52, 1, 3, 0, 1252}, {"Ivan", 61, 1, 4, 0, 1251},
+        {"Cy", 30, 3, 5, 0, 1252},  {"Di", 30, 1, 5, 0, 1252},  {"Ed", 44, 2, 3, 1, 1252},
+        {"Fay", 39, 1, 4, 1, 1251}, {"Gus", 70, 1, 5, 1, 1252}, {"Hal", 12, 4, 5, 1, 1252},
+    };
+    for (const auto& r : results)
+    {
+        table.Insert(r.name, r.score, r.extra, r.players, r.edition, r.codePage);
+    }
+    GameOptions& options = *GetOptions();
+    options.serverAddress = "games.example";
+    options.musicVolume = -300;
+    options.sfxVolume = -50;
+    options.aiDelay = 1200;
+    options.resolution = 2;
+    options.quality = 0;
+    options.requireGo = 0;
+    const char* const names[GameOptions::PLAYER_NAME_COUNT] = {"Ann", "Bo", "", "Cy", "Di"};
+    for (int seat = 0; seat < GameOptions::PLAYER_NAME_COUNT; ++seat)
+    {
+        options.playerNames[seat] = names[seat];
+    }
+    const auto entry = [](const std::string& name, int32_t score, int32_t extra)
+    { return ShortString(name) + Int32(score) + Int32(extra); };
+    const std::string expected =
+        Int32(2) + entry("Ann", 52, 1) + entry("Bo", 47, 2) + Int32(1) + entry("Ivan", 61, 1) +
+        Int32(2) + entry("Di", 30, 1) + entry("Cy", 30, 3) + Int32(1) + entry("Ed", 44, 2) +
+        Int32(1) + entry("Fay", 39, 1) + Int32(2) + entry("Gus", 70, 1) + entry("Hal", 12, 4) +
+        ShortString("games.example") + Int32(-300) + Int32(-50) + Int32(1200) + Int32(2) +
+        Int32(0) + Int32(0) + ShortString("Ann") + ShortString("Bo") + ShortString("") +
+        ShortString("Cy") + ShortString("Di") +
+        CodePages(
+            {1252, 1252, 1251, 1252, 1252, 1252, 1251, 1252, 1252, 1252, 1252, 1252, 1252, 1252}) +
+        NoGames(9);
+    ASSERT_EQ(table.Save((folder / "hiscores.sff").c_str()), 1);
+    EXPECT_EQ(ReadBytes(folder / "hiscores.sff"), expected);
+
+    options = GameOptions();
+    HighScoreTable reread;
+    ASSERT_EQ(reread.Load((folder / "hiscores.sff").c_str()), HighScoresRead);
+    std::vector<std::string> listed;
+    for (int edition = 0; edition < HighScoreTable::EDITION_COUNT; ++edition)
+    {
+        for (int players = HighScoreTable::MIN_PLAYERS; players <= HighScoreTable::MAX_PLAYERS;
+             ++players)
+        {
+            for (int i = 0; reread.GetEntryName(i, players, edition) != nullptr; ++i)
+            {
+                listed.push_back(std::to_string(players) + "/" + std::to_string(edition) + " " +
+                                 reread.GetEntryName(i, players, edition) + " " +
+                                 std::to_string(reread.GetEntryScore(i, players, edition)) + " " +
+                                 std::to_string(reread.GetEntryExtra(i, players, edition)));
+            }
+        }
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{"3/0 Ann 52 1", "3/0 Bo 47 2", "4/0 Ivan 61 1",
+                                                "5/0 Di 30 1", "5/0 Cy 30 3", "3/1 Ed 44 2",
+                                                "4/1 Fay 39 1", "5/1 Gus 70 1", "5/1 Hal 12 4"}));
+    EXPECT_EQ(std::string(options.serverAddress), "games.example");
+    EXPECT_EQ(options.musicVolume, -300);
+    EXPECT_EQ(options.sfxVolume, -50);
+    EXPECT_EQ(options.aiDelay, 1200);
+    EXPECT_EQ(options.resolution, 2);
+    EXPECT_EQ(options.quality, 0);
+    EXPECT_EQ(options.requireGo, 0);
+    for (int seat = 0; seat < GameOptions::PLAYER_NAME_COUNT; ++seat)
+    {
+        EXPECT_EQ(std::string(options.playerNames[seat]), names[seat]) << "seat " << seat;
+    }
+    EXPECT_FALSE(reread.HasUnwrittenResults());
+    ASSERT_EQ(reread.Save((folder / "again.sff").c_str()), 1);
+    EXPECT_EQ(ReadBytes(folder / "again.sff"), expected);
+}
+
 TEST_F(HighScoresTest, AFileCutInTheOptionsKeepsItsScoresAndIsSetAside)
 {
     // A list out of order: what was read still comes in the table's order.

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "Core/PEdit.h"
@@ -56,6 +58,95 @@ TEST(StateDumpTest, ListsTheGameAndEverySeat)
     EXPECT_EQ(dump.find("seat3."), std::string::npos);
     EXPECT_EQ(dump.find("lobby."), std::string::npos);
     EXPECT_EQ(dump.find("tutorial."), std::string::npos);
+}
+
+// The whole dump, line by line: a value written under another key, a seat or a list entry left
+// out, or a line too many all show.
+TEST(StateDumpTest, TheWholeDumpOfAGameInPlayWithALobby)
+{
+    AITestGame t(3);
+    t.SetTurn(2, RoleBuilder);
+    Game& game = *t.game;
+    game.started = 1;
+    game.gameOver = 0;
+    game.round = 6;
+    game.governor = 1;
+    game.awaitingGoAhead = 1;
+    game.vpChipSupply = 57;
+    game.colonistSupply = 41;
+    const int32_t roleCards[ROLE_COUNT] = {3, 0, 1, 0, 2, 0, 1, 0};
+    std::copy(std::begin(roleCards), std::end(roleCards), game.roleCards);
+    const int32_t offer[OFFER_SLOTS] = {4, 0, -1, 2, 5, -1, 1};
+    std::copy(std::begin(offer), std::end(offer), game.plantationOffer);
+    for (int32_t seat = 0; seat < 3; ++seat)
+    {
+        t.ClearSeat(seat);
+    }
+    t.Seat(0)->SetSeatType(SeatLocalHuman);
+    t.Seat(0)->doubloons = 3;
+    t.Seat(0)->vpChips = 12;
+    t.Seat(0)->townColonists = 2;
+    t.Seat(0)->goods[GoodCorn] = 4;
+    t.Seat(0)->goods[GoodCoffee] = 1;
+    t.GivePlantation(0, PlantationQuarry, true);
+    t.GivePlantation(0, PlantationCoffee);
+    t.GivePlantation(0, PlantationCorn, true);
+    t.GiveBuilding(0, SmallMarket, 1);
+    t.GiveBuilding(0, Residence);
+    t.Seat(1)->SetSeatType(SeatRemoteHuman);
+    t.Seat(1)->doubloons = 9;
+    t.Seat(1)->goods[GoodIndigo] = 3;
+    t.Seat(2)->SetSeatType(SeatAiBeginner);
+    t.Seat(2)->vpChips = 1;
+    t.GivePlantation(2, PlantationTobacco, true);
+    SeatTable lobby;
+    const int lobbyKinds[SeatTable::SEAT_COUNT] = {0, 4, 1, -1, 3};
+    for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+    {
+        lobby[seat].SetSeatType(lobbyKinds[seat]);
+    }
+    EXPECT_EQ(FormatStateDump(game, "SelvanBoard", &lobby), "screen=SelvanBoard\n"
+                                                            "started=1\n"
+                                                            "gameOver=0\n"
+                                                            "round=6\n"
+                                                            "phase=2\n"
+                                                            "governor=1\n"
+                                                            "current=2\n"
+                                                            "awaitingGoAhead=1\n"
+                                                            "vpChipSupply=57\n"
+                                                            "colonistSupply=41\n"
+                                                            "roleCards=3,0,1,0,2,0,1,0\n"
+                                                            "plantationOffer=4,0,-1,2,5,-1,1\n"
+                                                            "seats=3\n"
+                                                            "seat0.name=Seat 1\n"
+                                                            "seat0.type=0\n"
+                                                            "seat0.doubloons=3\n"
+                                                            "seat0.vpChips=12\n"
+                                                            "seat0.town=2\n"
+                                                            "seat0.goods=4,0,0,0,1\n"
+                                                            "seat0.plantations=5:1,4:0,0:1\n"
+                                                            "seat0.buildings=6:1,19:0\n"
+                                                            "seat1.name=Seat 2\n"
+                                                            "seat1.type=4\n"
+                                                            "seat1.doubloons=9\n"
+                                                            "seat1.vpChips=0\n"
+                                                            "seat1.town=0\n"
+                                                            "seat1.goods=0,3,0,0,0\n"
+                                                            "seat1.plantations=\n"
+                                                            "seat1.buildings=\n"
+                                                            "seat2.name=Seat 3\n"
+                                                            "seat2.type=1\n"
+                                                            "seat2.doubloons=0\n"
+                                                            "seat2.vpChips=1\n"
+                                                            "seat2.town=0\n"
+                                                            "seat2.goods=0,0,0,0,0\n"
+                                                            "seat2.plantations=3:1\n"
+                                                            "seat2.buildings=\n"
+                                                            "lobby.seat0.type=0\n"
+                                                            "lobby.seat1.type=4\n"
+                                                            "lobby.seat2.type=1\n"
+                                                            "lobby.seat3.type=-1\n"
+                                                            "lobby.seat4.type=3\n");
 }
 
 TEST(StateDumpTest, ListsTheLobbySeatKindsWhenGiven)

@@ -1,6 +1,7 @@
 #include "tests/support/game/AIRatingCases.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -134,7 +135,7 @@ testing::AssertionResult VotesMatch(const RatingCase& c, const std::vector<AIVot
 }
 
 testing::AssertionResult CaseHolds(const RatingCase& c, const SheetRater& rateOn,
-                                   const PublicRater& rate, int seats)
+                                   const PublicRater& rate, int seats, RatedBy ratedBy)
 {
     RatingGame t(seats);
     c.setup(t);
@@ -146,6 +147,25 @@ testing::AssertionResult CaseHolds(const RatingCase& c, const SheetRater& rateOn
     if (!result)
     {
         return result;
+    }
+    // The rating is the mean of the counted votes, each grade standing for its value on the scale.
+    const float scale[] = {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f};
+    float sum = 0.0f;
+    int counted = 0;
+    for (const AIVote& vote : votes)
+    {
+        if (vote.counted)
+        {
+            sum += scale[vote.grade];
+            ++counted;
+        }
+    }
+    const float mean = counted == 0 ? 0.0f : sum / static_cast<float>(counted);
+    if (ratedBy == RatedBy::MeanOfVotes && std::abs(rating - mean) > 1e-6f)
+    {
+        return testing::AssertionFailure()
+               << c.what << ": rated " << rating << ", the mean of its votes is " << mean << "\n"
+               << Describe(votes);
     }
     const float publicRating = rate(t, c.option);
     if (publicRating != rating)

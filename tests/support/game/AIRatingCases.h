@@ -66,7 +66,16 @@ testing::AssertionResult VotesMatch(const RatingCase& c, const std::vector<AIVot
 using SheetRater = std::function<float(RatingGame& t, int option, AIRatingSheet& sheet)>;
 using PublicRater = std::function<float(RatingGame& t, int option)>;
 
+// How an evaluator's rating follows from its sheet: the mean of the counted votes' values, or a
+// rating taken whole from another evaluation.
+enum class RatedBy
+{
+    MeanOfVotes,
+    OtherRating
+};
+
 // Builds the case's state in a game of that many seats; holds when the sheet form votes as the
-// case says and the public operation rates the same.
+// case says, rates as ratedBy says, and the public operation rates the same.
 testing::AssertionResult CaseHolds(const RatingCase& c, const SheetRater& rateOn,
-                                   const PublicRater& rate, int seats = 3);
+                                   const PublicRater& rate, int seats = 3,
+                                   RatedBy ratedBy = RatedBy::MeanOfVotes);
