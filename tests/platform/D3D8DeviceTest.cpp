@@ -555,6 +555,18 @@ TEST_F(D3D8Device, EveryQueryRefusesNowhereToAnswer)
         {"GetTexture", [&] { return device->GetTexture(0, nullptr); }},
         {"GetTextureStageState",
          [&] { return device->GetTextureStageState(0, D3DTSS_COLOROP, nullptr); }},
+        {"GetStreamSource without a buffer",
+         [&]
+         {
+             UINT stride = 0;
+             return device->GetStreamSource(0, nullptr, &stride);
+         }},
+        {"GetStreamSource without a stride",
+         [&]
+         {
+             IDirect3DVertexBuffer8* buffer = nullptr;
+             return device->GetStreamSource(0, &buffer, nullptr);
+         }},
         {"GetVertexShader", [&] { return device->GetVertexShader(nullptr); }},
         {"GetPixelShader", [&] { return device->GetPixelShader(nullptr); }},
     };

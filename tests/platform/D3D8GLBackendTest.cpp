@@ -643,6 +643,11 @@ TEST_F(D3D8GLBackendTest, ProjectedDepthRunsFromZeroToOne)
     ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kSpaceFvf, DepthQuad(0.3f, kRed)), D3D_OK);
     ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kSpaceFvf, DepthQuad(0.6f, kGreen)), D3D_OK);
     EXPECT_TRUE(PixelNear(Pixel(32, 24), kRed, 0));
+    // Without the depth test a farther quad still shows.
+    state.renderStates[D3DRS_ZENABLE] = D3DZB_FALSE;
+    ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kSpaceFvf, DepthQuad(0.6f, kGreen)), D3D_OK);
+    EXPECT_TRUE(PixelNear(Pixel(32, 24), kGreen, 0)) << "depth test off";
+    state.renderStates[D3DRS_ZENABLE] = D3DZB_TRUE;
     // Without depth writes the second quad is tested against the cleared depth only.
     state.renderStates[D3DRS_ZWRITEENABLE] = 0;
     ASSERT_EQ(ClearTo(kBlue), D3D_OK);
