@@ -391,6 +391,25 @@ TEST_F(D3D8GLBackendTest, FillModeDrawsFacesEdgesOrCorners)
     }
 }
 
+TEST_F(D3D8GLBackendTest, FlatShadingTakesEachTrianglesFirstVertexColour)
+{
+    // A strip of two triangles over (4, 4) - (28, 20): the first (0, 1, 2) takes vertex 0's
+    // colour, the second (1, 2, 3) vertex 1's. Gouraud shading blends all three instead.
+    const std::vector<ScreenVertex> strip = {{4, 4, 0.5f, 1, kRed, 0, 0},
+                                             {28, 4, 0.5f, 1, kGreen, 0, 0},
+                                             {4, 20, 0.5f, 1, kBlue, 0, 0},
+                                             {28, 20, 0.5f, 1, 0xFFFFFFFF, 0, 0}};
+    state.renderStates[D3DRS_SHADEMODE] = D3DSHADE_FLAT;
+    ASSERT_EQ(ClearTo(0xFF000000), D3D_OK);
+    ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kScreenFvf, strip), D3D_OK);
+    EXPECT_TRUE(ProbesMatch({{8, 8, kRed}, {24, 16, kGreen}})) << "flat";
+    state.renderStates[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
+    ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kScreenFvf, strip), D3D_OK);
+    const uint32_t blended = Pixel(8, 8);
+    EXPECT_TRUE(((blended >> 8) & 0xFF) > 0x10 && (blended & 0xFF) > 0x10)
+        << "gouraud " << std::hex << blended;
+}
+
 TEST_F(D3D8GLBackendTest, ColourWriteMaskKeepsTheChannelsItLeavesOut)
 {
     for (DWORD mask = 0; mask <= 0xF; ++mask)
