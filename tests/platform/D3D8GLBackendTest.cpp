@@ -1473,6 +1473,42 @@ TEST_F(D3D8GLBackendTest, ResetResizesTheBackBufferAndPresentKeepsDrawing)
     EXPECT_EQ(backend->ResetSurface(parameters), D3DERR_NOTAVAILABLE);
 }
 
+TEST_F(D3D8GLBackendTest, ReadPixelsGivesZeroWhereTheRectangleLeavesTheBackBuffer)
+{
+    // Distinct pixels at the corners, so that a shifted read shows.
+    ASSERT_EQ(ClearTo(kBlue), D3D_OK);
+    ASSERT_EQ(ClearTo(kRed, {{0, 0, 2, 1}}), D3D_OK);
+    ASSERT_EQ(ClearTo(kGreen, {{0, 1, 1, 2}}), D3D_OK);
+    ASSERT_EQ(ClearTo(0xFFFFFF00, {{63, 46, 64, 48}}), D3D_OK);
+    ASSERT_EQ(ClearTo(0xFF00FFFF, {{62, 47, 63, 48}}), D3D_OK);
+    ASSERT_TRUE(
+        ProbesMatch({{1, 0, kRed}, {0, 1, kGreen}, {63, 47, 0xFFFF00}, {62, 47, 0x00FFFF}}));
+    const std::vector<uint32_t> whole = backend->ReadPixels(0, 0, kWidth, kHeight);
+    const struct
+    {
+        int32_t x, y;
+        uint32_t width, height;
+    } cases[] = {{-1, -1, 4, 3}, {61, 45, 5, 4}, {-3, 20, 5, 2}, {30, -2, 3, 3},
+                 {-5, 10, 3, 1}, {10, 50, 2, 2}, {64, 0, 1, 1},  {0, 0, 64, 48}};
+    for (const auto& c : cases)
+    {
+        const std::vector<uint32_t> read = backend->ReadPixels(c.x, c.y, c.width, c.height);
+        ASSERT_EQ(read.size(), size_t(c.width) * c.height);
+        for (uint32_t row = 0; row < c.height; ++row)
+        {
+            for (uint32_t column = 0; column < c.width; ++column)
+            {
+                const int32_t x = c.x + int32_t(column), y = c.y + int32_t(row);
+                const bool inside = x >= 0 && y >= 0 && x < int32_t(kWidth) && y < int32_t(kHeight);
+                const uint32_t expected = inside ? whole[size_t(y) * kWidth + size_t(x)] : 0;
+                EXPECT_EQ(expected, read[size_t(row) * c.width + column])
+                    << "reading " << c.x << ", " << c.y << " (" << c.width << " x " << c.height
+                    << ") at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST_F(D3D8GLBackendTest, AdapterAnswersFromSdlAndOpenGl)
 {
     D3DDISPLAYMODE desktop{};
