@@ -573,6 +573,12 @@ void Backend::ApplyRasterState(const d3d8::DeviceState& state)
         break;
     }
     glShadeModel(rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH);
+    // A flat triangle takes its first vertex's colour on the device, its last in OpenGL's
+    // default.
+    if (GL().provokingVertex != nullptr)
+    {
+        GL().provokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    }
     const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
     glColorMask((mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
 }

@@ -121,6 +121,11 @@ bool LoadGL()
     ok = Load(f.blendFuncSeparate, "glBlendFuncSeparate") && ok;
     ok = Load(f.fogCoordPointer, "glFogCoordPointer") && ok;
     ok = Load(f.secondaryColorPointer, "glSecondaryColorPointer") && ok;
+    f.provokingVertex = nullptr;
+    if (SDL_GL_ExtensionSupported("GL_ARB_provoking_vertex"))
+    {
+        Load(f.provokingVertex, "glProvokingVertex");
+    }
     return ok;
 }
 

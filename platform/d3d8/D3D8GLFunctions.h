@@ -23,6 +23,8 @@ struct Functions
     PFNGLBLENDFUNCSEPARATEPROC blendFuncSeparate = nullptr;
     PFNGLFOGCOORDPOINTERPROC fogCoordPointer = nullptr;
     PFNGLSECONDARYCOLORPOINTERPROC secondaryColorPointer = nullptr;
+    // Null where the driver cannot choose which vertex colours a flat primitive.
+    PFNGLPROVOKINGVERTEXPROC provokingVertex = nullptr;
 };
 
 // The table of the current context; valid after a context was made.

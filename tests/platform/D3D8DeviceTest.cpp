@@ -532,6 +532,79 @@ TEST_F(D3D8Device, ReportsCapsMemoryAndItsDirect3D)
     EXPECT_EQ(D3DERR_INVALIDCALL, device->SetPixelShader(1));
 }
 
+TEST_F(D3D8Device, EveryCallPassesOnTheBackendsRefusal)
+{
+    D3DMATRIX matrix{};
+    D3DVIEWPORT8 viewport{0, 0, 10, 10, 0, 1};
+    D3DMATERIAL8 material{};
+    D3DLIGHT8 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Direction = {0, 0, 1};
+    BOOL on = 0;
+    DWORD value = 0;
+    D3DCAPS8 caps{};
+    D3DDISPLAYMODE mode{};
+    IDirect3DBaseTexture8* texture = nullptr;
+    IDirect3DTexture8* made = nullptr;
+    IDirect3DVertexBuffer8* buffer = nullptr;
+    UINT stride = 0;
+    const struct
+    {
+        const char* name;
+        std::function<HRESULT()> call;
+    } cases[] = {
+        {"TestCooperativeLevel", [&] { return device->TestCooperativeLevel(); }},
+        {"GetDeviceCaps", [&] { return device->GetDeviceCaps(&caps); }},
+        {"GetDisplayMode", [&] { return device->GetDisplayMode(&mode); }},
+        {"Reset", [&] { return device->Reset(&parameters); }},
+        {"Present", [&] { return device->Present(nullptr, nullptr, nullptr, nullptr); }},
+        {"CreateTexture", [&]
+         { return device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &made); }},
+        {"CreateVertexBuffer",
+         [&] { return device->CreateVertexBuffer(64, 0, 0, D3DPOOL_MANAGED, &buffer); }},
+        {"BeginScene", [&] { return device->BeginScene(); }},
+        {"EndScene", [&] { return device->EndScene(); }},
+        {"Clear", [&] { return device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0); }},
+        {"SetTransform", [&] { return device->SetTransform(D3DTS_WORLD, &matrix); }},
+        {"GetTransform", [&] { return device->GetTransform(D3DTS_WORLD, &matrix); }},
+        {"SetViewport", [&] { return device->SetViewport(&viewport); }},
+        {"GetViewport", [&] { return device->GetViewport(&viewport); }},
+        {"SetMaterial", [&] { return device->SetMaterial(&material); }},
+        {"GetMaterial", [&] { return device->GetMaterial(&material); }},
+        {"SetLight", [&] { return device->SetLight(0, &light); }},
+        {"GetLight", [&] { return device->GetLight(0, &light); }},
+        {"LightEnable", [&] { return device->LightEnable(0, 1); }},
+        {"GetLightEnable", [&] { return device->GetLightEnable(0, &on); }},
+        {"SetRenderState", [&] { return device->SetRenderState(D3DRS_ZENABLE, 0); }},
+        {"GetRenderState", [&] { return device->GetRenderState(D3DRS_ZENABLE, &value); }},
+        {"SetTexture", [&] { return device->SetTexture(0, nullptr); }},
+        {"GetTexture", [&] { return device->GetTexture(0, &texture); }},
+        {"SetTextureStageState",
+         [&] { return device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_DISABLE); }},
+        {"GetTextureStageState",
+         [&] { return device->GetTextureStageState(0, D3DTSS_COLOROP, &value); }},
+        {"DrawPrimitiveUP",
+         [&] {
+             return device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, kTriangle, sizeof(ColourVertex));
+         }},
+        {"DrawPrimitive", [&] { return device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1); }},
+        {"SetStreamSource", [&] { return device->SetStreamSource(0, nullptr, 0); }},
+        {"GetStreamSource", [&] { return device->GetStreamSource(0, &buffer, &stride); }},
+        {"SetVertexShader", [&] { return device->SetVertexShader(kColourFvf); }},
+        {"GetVertexShader", [&] { return device->GetVertexShader(&value); }},
+        {"SetPixelShader", [&] { return device->SetPixelShader(0); }},
+        {"GetPixelShader", [&] { return device->GetPixelShader(&value); }},
+        {"ResourceManagerDiscardBytes", [&] { return device->ResourceManagerDiscardBytes(0); }},
+    };
+    for (const auto& c : cases)
+    {
+        backend->FailCall(c.name, 1, E_OUTOFMEMORY);
+        EXPECT_EQ(E_OUTOFMEMORY, c.call()) << c.name;
+    }
+    EXPECT_EQ(nullptr, made);
+    EXPECT_EQ(nullptr, buffer);
+}
+
 TEST_F(D3D8Device, EveryQueryRefusesNowhereToAnswer)
 {
     const struct
@@ -555,6 +628,18 @@ TEST_F(D3D8Device, EveryQueryRefusesNowhereToAnswer)
         {"GetTexture", [&] { return device->GetTexture(0, nullptr); }},
         {"GetTextureStageState",
          [&] { return device->GetTextureStageState(0, D3DTSS_COLOROP, nullptr); }},
+        {"GetStreamSource without a buffer",
+         [&]
+         {
+             UINT stride = 0;
+             return device->GetStreamSource(0, nullptr, &stride);
+         }},
+        {"GetStreamSource without a stride",
+         [&]
+         {
+             IDirect3DVertexBuffer8* buffer = nullptr;
+             return device->GetStreamSource(0, &buffer, nullptr);
+         }},
         {"GetVertexShader", [&] { return device->GetVertexShader(nullptr); }},
         {"GetPixelShader", [&] { return device->GetPixelShader(nullptr); }},
     };

@@ -391,6 +391,25 @@ TEST_F(D3D8GLBackendTest, FillModeDrawsFacesEdgesOrCorners)
     }
 }
 
+TEST_F(D3D8GLBackendTest, FlatShadingTakesEachTrianglesFirstVertexColour)
+{
+    // A strip of two triangles over (4, 4) - (28, 20): the first (0, 1, 2) takes vertex 0's
+    // colour, the second (1, 2, 3) vertex 1's. Gouraud shading blends all three instead.
+    const std::vector<ScreenVertex> strip = {{4, 4, 0.5f, 1, kRed, 0, 0},
+                                             {28, 4, 0.5f, 1, kGreen, 0, 0},
+                                             {4, 20, 0.5f, 1, kBlue, 0, 0},
+                                             {28, 20, 0.5f, 1, 0xFFFFFFFF, 0, 0}};
+    state.renderStates[D3DRS_SHADEMODE] = D3DSHADE_FLAT;
+    ASSERT_EQ(ClearTo(0xFF000000), D3D_OK);
+    ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kScreenFvf, strip), D3D_OK);
+    EXPECT_TRUE(ProbesMatch({{8, 8, kRed}, {24, 16, kGreen}})) << "flat";
+    state.renderStates[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
+    ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kScreenFvf, strip), D3D_OK);
+    const uint32_t blended = Pixel(8, 8);
+    EXPECT_TRUE(((blended >> 8) & 0xFF) > 0x10 && (blended & 0xFF) > 0x10)
+        << "gouraud " << std::hex << blended;
+}
+
 TEST_F(D3D8GLBackendTest, ColourWriteMaskKeepsTheChannelsItLeavesOut)
 {
     for (DWORD mask = 0; mask <= 0xF; ++mask)
@@ -643,6 +662,11 @@ TEST_F(D3D8GLBackendTest, ProjectedDepthRunsFromZeroToOne)
     ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kSpaceFvf, DepthQuad(0.3f, kRed)), D3D_OK);
     ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kSpaceFvf, DepthQuad(0.6f, kGreen)), D3D_OK);
     EXPECT_TRUE(PixelNear(Pixel(32, 24), kRed, 0));
+    // Without the depth test a farther quad still shows.
+    state.renderStates[D3DRS_ZENABLE] = D3DZB_FALSE;
+    ASSERT_EQ(Draw(D3DPT_TRIANGLESTRIP, 2, kSpaceFvf, DepthQuad(0.6f, kGreen)), D3D_OK);
+    EXPECT_TRUE(PixelNear(Pixel(32, 24), kGreen, 0)) << "depth test off";
+    state.renderStates[D3DRS_ZENABLE] = D3DZB_TRUE;
     // Without depth writes the second quad is tested against the cleared depth only.
     state.renderStates[D3DRS_ZWRITEENABLE] = 0;
     ASSERT_EQ(ClearTo(kBlue), D3D_OK);
@@ -1447,6 +1471,42 @@ TEST_F(D3D8GLBackendTest, ResetResizesTheBackBufferAndPresentKeepsDrawing)
     EXPECT_EQ(backend->Present(), D3D_OK);
     parameters.BackBufferWidth = 0;
     EXPECT_EQ(backend->ResetSurface(parameters), D3DERR_NOTAVAILABLE);
+}
+
+TEST_F(D3D8GLBackendTest, ReadPixelsGivesZeroWhereTheRectangleLeavesTheBackBuffer)
+{
+    // Distinct pixels at the corners, so that a shifted read shows.
+    ASSERT_EQ(ClearTo(kBlue), D3D_OK);
+    ASSERT_EQ(ClearTo(kRed, {{0, 0, 2, 1}}), D3D_OK);
+    ASSERT_EQ(ClearTo(kGreen, {{0, 1, 1, 2}}), D3D_OK);
+    ASSERT_EQ(ClearTo(0xFFFFFF00, {{63, 46, 64, 48}}), D3D_OK);
+    ASSERT_EQ(ClearTo(0xFF00FFFF, {{62, 47, 63, 48}}), D3D_OK);
+    ASSERT_TRUE(
+        ProbesMatch({{1, 0, kRed}, {0, 1, kGreen}, {63, 47, 0xFFFF00}, {62, 47, 0x00FFFF}}));
+    const std::vector<uint32_t> whole = backend->ReadPixels(0, 0, kWidth, kHeight);
+    const struct
+    {
+        int32_t x, y;
+        uint32_t width, height;
+    } cases[] = {{-1, -1, 4, 3}, {61, 45, 5, 4}, {-3, 20, 5, 2}, {30, -2, 3, 3},
+                 {-5, 10, 3, 1}, {10, 50, 2, 2}, {64, 0, 1, 1},  {0, 0, 64, 48}};
+    for (const auto& c : cases)
+    {
+        const std::vector<uint32_t> read = backend->ReadPixels(c.x, c.y, c.width, c.height);
+        ASSERT_EQ(read.size(), size_t(c.width) * c.height);
+        for (uint32_t row = 0; row < c.height; ++row)
+        {
+            for (uint32_t column = 0; column < c.width; ++column)
+            {
+                const int32_t x = c.x + int32_t(column), y = c.y + int32_t(row);
+                const bool inside = x >= 0 && y >= 0 && x < int32_t(kWidth) && y < int32_t(kHeight);
+                const uint32_t expected = inside ? whole[size_t(y) * kWidth + size_t(x)] : 0;
+                EXPECT_EQ(expected, read[size_t(row) * c.width + column])
+                    << "reading " << c.x << ", " << c.y << " (" << c.width << " x " << c.height
+                    << ") at " << x << ", " << y;
+            }
+        }
+    }
 }
 
 TEST_F(D3D8GLBackendTest, AdapterAnswersFromSdlAndOpenGl)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "d3d8/D3D8Backend.h"
+#include "d3d8/D3D8Internal.h"
 #include "support/D3D8Fixture.h"
 
 namespace
@@ -203,6 +204,37 @@ TEST_F(D3D8Resources, WritingUnlocksMakeANewVersion)
     static_cast<uint32_t*>(locked.pBits)[0] = 0xFFFFFFFF;
     texture->UnlockRect(0);
     EXPECT_EQ(first + 1, drawnVersion());
+
+    // The loaders' fill: each level it may write gets its own bytes and a new version; a level
+    // beyond the last or one held by a lock is refused untouched.
+    IDirect3DTexture8* const chain = MakeTexture(4, 4, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, 0);
+    auto* const ours = static_cast<d3d8::Texture*>(chain);
+    const struct
+    {
+        UINT level;
+        bool locked;
+        HRESULT result;
+        UINT pitch; // what the writer is handed
+    } cases[] = {
+        {0, false, D3D_OK, 16},           {2, false, D3D_OK, 4}, {3, false, D3DERR_INVALIDCALL, 0},
+        {1, true, D3DERR_INVALIDCALL, 0}, {1, false, D3D_OK, 8},
+    };
+    ASSERT_EQ(3u, chain->GetLevelCount());
+    for (const auto& c : cases)
+    {
+        if (c.locked)
+            ASSERT_EQ(D3D_OK, chain->LockRect(c.level, &locked, nullptr, D3DLOCK_READONLY));
+        const uint64_t before = ours->Store().version.load();
+        UINT handed = 0;
+        EXPECT_EQ(c.result, ours->Fill(c.level, [&](BYTE*, UINT pitch) { handed = pitch; }))
+            << "level " << c.level;
+        EXPECT_EQ(c.pitch, handed) << "level " << c.level;
+        EXPECT_EQ(before + (c.result == D3D_OK ? 1 : 0), ours->Store().version.load())
+            << "level " << c.level;
+        if (c.locked)
+            chain->UnlockRect(c.level);
+    }
+    chain->Release();
     device->SetTexture(0, nullptr);
     texture->Release();
 }

@@ -1,3 +1,6 @@
+#include <array>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "d3d8/D3D8Backend.h"
@@ -89,6 +92,68 @@ TEST(D3D8State, DefaultStateMatchesAFreshDevice)
     EXPECT_EQ(1.0f, state.world._11);
     EXPECT_EQ(0.0f, state.world._12);
     EXPECT_EQ(D3DZB_TRUE, d3d8::DefaultDeviceState(640, 480, true).renderStates[D3DRS_ZENABLE]);
+
+    // Every render state and every stage state whole: the ones listed start at their value,
+    // all others at 0.
+    std::array<DWORD, D3DRS_COUNT> render{};
+    const std::pair<D3DRENDERSTATETYPE, DWORD> renderDefaults[] = {
+        {D3DRS_FILLMODE, D3DFILL_SOLID},
+        {D3DRS_SHADEMODE, D3DSHADE_GOURAUD},
+        {D3DRS_ZWRITEENABLE, 1},
+        {D3DRS_LASTPIXEL, 1},
+        {D3DRS_SRCBLEND, D3DBLEND_ONE},
+        {D3DRS_DESTBLEND, D3DBLEND_ZERO},
+        {D3DRS_CULLMODE, D3DCULL_CCW},
+        {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
+        {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
+        {D3DRS_FOGEND, 0x3F800000},     // 1.0
+        {D3DRS_FOGDENSITY, 0x3F800000}, // 1.0
+        {D3DRS_STENCILFAIL, 1},         // keep
+        {D3DRS_STENCILZFAIL, 1},
+        {D3DRS_STENCILPASS, 1},
+        {D3DRS_STENCILFUNC, D3DCMP_ALWAYS},
+        {D3DRS_STENCILMASK, 0xFFFFFFFF},
+        {D3DRS_STENCILWRITEMASK, 0xFFFFFFFF},
+        {D3DRS_TEXTUREFACTOR, 0xFFFFFFFF},
+        {D3DRS_CLIPPING, 1},
+        {D3DRS_LIGHTING, 1},
+        {D3DRS_COLORVERTEX, 1},
+        {D3DRS_LOCALVIEWER, 1},
+        {D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1},
+        {D3DRS_SPECULARMATERIALSOURCE, D3DMCS_COLOR2},
+        {D3DRS_POINTSIZE, 0x3F800000}, // 1.0
+        {D3DRS_COLORWRITEENABLE, 0xF},
+        {D3DRS_BLENDOP, D3DBLENDOP_ADD},
+    };
+    for (const auto& [type, value] : renderDefaults)
+    {
+        render[type] = value;
+    }
+    for (size_t i = 0; i < render.size(); ++i)
+    {
+        EXPECT_EQ(render[i], state.renderStates[i]) << "render state " << i;
+    }
+    for (DWORD stage = 0; stage < d3d8::kMaxTextureStages; ++stage)
+    {
+        std::array<DWORD, D3DTSS_COUNT> expected{};
+        expected[D3DTSS_COLOROP] = stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+        expected[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+        expected[D3DTSS_COLORARG2] = D3DTA_CURRENT;
+        expected[D3DTSS_ALPHAOP] = stage == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+        expected[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+        expected[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+        expected[D3DTSS_TEXCOORDINDEX] = stage;
+        expected[D3DTSS_ADDRESSU] = D3DTADDRESS_WRAP;
+        expected[D3DTSS_ADDRESSV] = D3DTADDRESS_WRAP;
+        expected[D3DTSS_MAGFILTER] = D3DTEXF_POINT;
+        expected[D3DTSS_MINFILTER] = D3DTEXF_POINT;
+        expected[D3DTSS_MAXANISOTROPY] = 1;
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            EXPECT_EQ(expected[i], state.stageStates[stage][i])
+                << "stage " << stage << ", state " << i;
+        }
+    }
 }
 
 } // namespace

@@ -591,6 +591,7 @@ TEST(DShowGraph, OnlyTheFilterGraphClassIsMade)
     EXPECT_EQ(made, nullptr);
     outer->Release();
 }
+
 TEST(DShowGraph, EveryCallAnswersNullPointersForeignPinsAndWrongStatesWithItsOwnError)
 {
     Graph graph(MEDIASUBTYPE_RGB32);

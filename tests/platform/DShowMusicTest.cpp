@@ -194,6 +194,7 @@ TEST_F(DShowMusicTest, AddedFiltersAreListedWithTheGraph)
     EXPECT_EQ(filters->Next(1, &listed, nullptr), S_FALSE);
     filters->Release();
 }
+
 TEST_F(DShowMusicTest, EveryCallAnswersNullPointersAndWrongStatesWithItsOwnError)
 {
     IMediaControl* const control = Query<IMediaControl>(graph, IID_IMediaControl);

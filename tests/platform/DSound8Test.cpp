@@ -295,6 +295,7 @@ TEST(DSound8DeviceTest, OpeningFailsCleanlyWithoutASoundDevice)
     EXPECT_EQ(sound, nullptr);
     openaltest::SetDeviceMissing(false);
 }
+
 TEST_F(DSound8Test, EveryCallAnswersBadArgumentsAndCallsItCannotTakeWithItsOwnError)
 {
     IDirectSoundBuffer* const buffer = MakeBuffer(2, 8, 0);

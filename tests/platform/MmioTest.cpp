@@ -247,6 +247,7 @@ TEST_F(MmioTest, SeeksStayInsideTheFile)
     ASSERT_EQ(mmioRead(file, &byte, 1), 1);
     EXPECT_EQ(byte, 2);
 }
+
 // What a walk finds of one chunk.
 struct Found
 {

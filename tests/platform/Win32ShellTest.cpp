@@ -221,4 +221,30 @@ TEST(Win32Shell, WindowIconNeedsAnSDLWindowAndTexels)
     EXPECT_EQ(0, PlatSetWindowIcon(headless, 2, 2, texels)) << "no SDL window";
     win32test::ResetWindows();
 }
+
+TEST(Win32Shell, CursorImageNeedsVideoAndTexels)
+{
+    const uint32_t texels[4] = {0xFF000000, 0xFFFFFFFF, 0x00000000, 0x80FF0000};
+    ASSERT_EQ(0u, SDL_WasInit(SDL_INIT_VIDEO));
+    EXPECT_EQ(0, PlatSetCursorImage(2, 2, texels, 0, 0)) << "no video";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_VIDEO));
+    const struct
+    {
+        uint32_t width;
+        uint32_t height;
+        const uint32_t* texels;
+    } refused[] = {
+        {0, 2, texels},
+        {2, 0, texels},
+        {2, 2, nullptr},
+        {INT_MAX / 4 + 1u, 1, texels},
+    };
+    for (const auto& c : refused)
+    {
+        EXPECT_EQ(0, PlatSetCursorImage(c.width, c.height, c.texels, 0, 0))
+            << c.width << " x " << c.height;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 } // namespace

@@ -580,6 +580,13 @@ TEST_F(HeadlessWindowsTest, EditReplacesTheSelectionAndLeavesTheCaretAfterTheNew
         EXPECT_EQ(static_cast<int>(std::string(c.expected).size()), GetWindowTextLengthA(edit));
         DestroyWindow(edit);
     }
+    // A new control's caret stands before the first letter of the text it was made with.
+    const HWND made = CreateWindowExA(0, "EDIT", "abc", WS_CHILD, 0, 0, 100, 50, parent, nullptr,
+                                      nullptr, nullptr);
+    SendMessageA(made, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("x"));
+    char text[8] = {};
+    GetWindowTextA(made, text, sizeof text);
+    EXPECT_STREQ("xabc", text);
 }
 
 TEST_F(HeadlessWindowsTest, ReadOnlyEditAsksItsParentForColoursWhenPainted)

@@ -156,6 +156,7 @@ TEST_F(WaveSoundTest, BrokenOrUnplayableSamplesGiveAnEmptyHandleAndAreNotCached)
         system.PlaySampleFile(soundmaker::ScratchPath("missing.wav").c_str(), false, 0).IsValid());
     EXPECT_TRUE(CachedNames().empty());
 }
+
 TEST_F(WaveSoundTest, TheMixHoldsEverySampleOfEachSoundAtItsVolume)
 {
     std::vector<int16_t> samples;

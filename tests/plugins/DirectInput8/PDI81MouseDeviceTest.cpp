@@ -90,6 +90,32 @@ TEST_F(PDI81MouseDeviceTest, EachRecordOfAFrameIsAtThePointerItHappenedAt)
     EXPECT_EQ(310, Mouse().GetX()) << "the pointer stays where the last record was";
 }
 
+// A press and a release each count for the frame that read them; the button stays down between.
+TEST_F(PDI81MouseDeviceTest, PressAndReleaseLastOneFrameAndTheButtonStaysDownBetween)
+{
+    const struct
+    {
+        int change; // 1 press, -1 release, 0 none
+        int pressed;
+        int down;
+        int released;
+    } frames[] = {
+        {1, 1, 1, 0}, {0, 0, 1, 0}, {0, 0, 1, 0}, {-1, 0, 0, 1}, {0, 0, 0, 0},
+    };
+    DWORD time = 1000;
+    for (const auto& frame : frames)
+    {
+        if (frame.change != 0)
+        {
+            Button(1, frame.change > 0, time += 500);
+        }
+        Run();
+        EXPECT_EQ(frame.pressed, Mouse().ButtonPressed(1)) << frame.change;
+        EXPECT_EQ(frame.down, Mouse().ButtonDown(1)) << frame.change;
+        EXPECT_EQ(frame.released, Mouse().ButtonReleased(1)) << frame.change;
+    }
+}
+
 TEST_F(PDI81MouseDeviceTest, QuickSecondPressIsADoubleClickAndAThirdASinglePress)
 {
     Button(0, true, 1000);

@@ -585,6 +585,7 @@ TEST_F(PDShowFilmDeckTest, APipeFolderOrDeviceInPlaceOfAMovieLeavesAnUnopenedPla
     }
     std::filesystem::remove_all(path);
 }
+
 TEST_F(PDShowFilmDeckTest, EachCallLeavesTheGraphInItsOwnState)
 {
     PDShowFilmDeck player(movie::MadeMovie("deck_every.avi", HalfSecondFrames()).c_str(), rs.get());

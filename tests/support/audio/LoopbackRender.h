@@ -54,6 +54,7 @@ inline std::vector<double> RenderSlices(int slices, int slice)
     }
     return levels;
 }
+
 // Renders slice after slice (giving streaming threads time between them) until the condition,
 // given each slice's level, holds; false when it has not after maxSlices.
 template <class Condition> bool RenderUntil(Condition condition, int slice, int maxSlices = 500)
@@ -67,6 +68,7 @@ template <class Condition> bool RenderUntil(Condition condition, int slice, int 
     }
     return false;
 }
+
 // A stereo pattern of PATTERN_FRAMES frames whose left side repeats every 251 frames and whose
 // right side every 199, so that every frame of it is a pair of its own and a rendering tells
 // where in it it stands. Loud enough to stand far above the dither, quiet enough that two of it
