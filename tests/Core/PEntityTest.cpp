@@ -227,7 +227,15 @@ TEST_F(PEntityTest, PickedByItsTrianglesNotItsBox)
     PEntity none("none", nullptr);
     EXPECT_EQ(0, none.CheckCollision(ray));
     EXPECT_EQ(-1.0f, none.GetCollisionDist(ray));
-    EXPECT_EQ(1, square.CheckCollision(view.MakeFrustum(PRect(0, 0, 1024, 768))));
+    // A selection rectangle picks by the box first, then by the triangles.
+    const PFrustum whole = view.MakeFrustum(PRect(0, 0, 1024, 768));
+    const PFrustum corner = view.MakeFrustum(PRect(0, 0, 10, 10));
+    EXPECT_EQ(1, square.CheckCollision(whole));
+    EXPECT_EQ(0, square.CheckCollision(corner));
+    EXPECT_EQ(0, none.CheckCollision(whole));
+    // A hidden entity is never picked, however its triangles lie.
+    square.SetVisible(0);
+    EXPECT_EQ(0, square.CheckCollision(whole));
 }
 
 TEST(PEntity, AssignCopiesTheMeshReferenceButNotNameOrPriority)

@@ -9,6 +9,7 @@
 
 #include "Core/PButton.h"
 #include "Core/PScrollBar.h"
+#include "Core/PTexture.h"
 #include "Core/PWin32App.h"
 #include "support/WidgetFixture.h"
 
@@ -221,6 +222,15 @@ TEST_F(PMatrixCtrlTest, ScrollBarDrivesTheStartElementAndIsListenedToOnce)
     // A press on the scroll bar goes to it and leaves the selection alone.
     bar.SetDownRight(new PButton(&bar, "down", PVector2(0, 90), "arrow.png", nullptr, nullptr,
                                  nullptr, nullptr));
+    // With an updater the grid draws the bar it was given after the cells, wherever the bar sits
+    // among the controls.
+    RecordingUpdater updater;
+    grid.SetUpdater(&updater);
+    rs->sprites.clear();
+    grid.Render();
+    grid.SetUpdater(nullptr);
+    ASSERT_EQ(1u, rs->sprites.size());
+    EXPECT_EQ("arrow.png", rs->sprites[0].texture->GetName().Str());
     Delivered();
     Press(grid, 205, 195);
     EXPECT_EQ(bar.GetPos(), 5);
