@@ -19,6 +19,7 @@
 #include "Core/PControl.h"
 #include "Core/PTexture.h"
 #include "support/RecordingRenderSystem.h"
+#include "support/WidgetFixture.h"
 #include "tests/support/game/AppTestSupport.h"
 
 inline void ExpectStoredText(const std::string& name, const std::string& actual)
@@ -62,7 +63,8 @@ inline void ExpectStoredText(const std::string& name, const std::string& actual)
 }
 
 // Every control under the screen, one a line, its children indented below it: its name, its text
-// (a language key marked "key"), its tool tip's keys, its font size and each state a player sees:
+// (a language key marked "key"), its tool tip's keys, its font size, its place in its parent and
+// each state a player sees:
 // hidden, disabled, read-only, highlighted, checked, holding the focus.
 inline std::string ControlTable(PControl& screen, const std::string& indent = "")
 {
@@ -74,7 +76,8 @@ inline std::string ControlTable(PControl& screen, const std::string& indent = ""
         out += indent + control.GetName().Str() + " \"" + control.GetText().Str() + "\"" +
                (control.IsTextKey() != 0 ? " key" : "") + " tip \"" +
                control.GetToolTipText().Str() + "\" \"" + control.GetToolTipTitle().Str() +
-               "\" size " + std::to_string(control.GetFontDesc().size);
+               "\" size " + std::to_string(control.GetFontDesc().size) + " at " +
+               RectText(control.GetRect());
         for (const auto& [bit, word] : {std::pair{PCS_HIDDEN, " hidden"},
                                         {PCS_DISABLED, " disabled"},
                                         {PCS_READONLY, " read-only"},
