@@ -33,9 +33,9 @@ protected:
         ConsoleFixture::TearDown();
     }
 
+    // What the board draws in a frame once its fades have ended, and its grids' cell states.
     std::string Frame(SelvanBoard& board)
     {
-        // Long enough for every fade to end.
         board.OnLoop(2000.0f);
         rs->log.Clear();
         rs->sprites.clear();
