@@ -16,6 +16,7 @@
 #include "game/screens/tutorial/TutorialController.h"
 #include "support/GlyphRenderSystem.h"
 #include "tests/support/game/MenuOverBoardFixture.h"
+#include "tests/support/game/StoredText.h"
 
 namespace
 {
@@ -106,6 +107,79 @@ TEST_F(MenuBuildingTest, OkAndTheGridAnswerOnlyWhileTheViewedPlayerCanBuy)
         EXPECT_STREQ(menu->GetName(), "MenuBuilding");
         delete menu;
     }
+}
+
+// The whole purchase window, every tile with its picture, name, values, copies left, missing money
+// and figure, and every counter and button, for a row of builder's turns, as kept for them.
+TEST_F(MenuBuildingTest, TheWholeWindowShowsWhatTheViewedSeatMayBuyAndForHowMuch)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(AITestGame&)> arrange;
+        // The window is drawn again with its first tile selected.
+        bool select = false;
+    };
+    const Case cases[] = {
+        {"five doubloons", [](AITestGame&) {}, true},
+        {"none", [](AITestGame& g) { g.Seat(0)->doubloons = 0; }},
+        {"rich, an occupied University and two quarries",
+         [](AITestGame& g)
+         {
+             g.Seat(0)->doubloons = 30;
+             g.GiveBuilding(0, University, 1);
+             g.GivePlantation(0, PlantationQuarry, true);
+             g.GivePlantation(0, PlantationQuarry, true);
+         },
+         true},
+        {"the last copies taken",
+         [](AITestGame& g)
+         {
+             g.game->buildingSupply[SmallIndigoPlant] = 0;
+             g.game->buildingSupply[SmallMarket] = 1;
+             g.game->buildingSupply[Hospice] = 0;
+         }},
+        {"already built", [](AITestGame& g) { g.game->builtThisTurn = 1; }},
+        {"a computer seat's turn", [](AITestGame& g) { g.SetTurn(1, RoleBuilder); }},
+        {"the mayor's phase", [](AITestGame& g) { g.SetTurn(0, RoleMayor); }},
+        {"nobody on turn", [](AITestGame& g) { g.game->currentPlayer = nullptr; }},
+    };
+    UseEveryEnglishKey();
+    std::string shown;
+    for (const Case& c : cases)
+    {
+        t.ClearSeat(0);
+        Arrange();
+        c.arrange(t);
+        MenuBuilding& menu = OpenMenu();
+        const auto draw = [&](const std::string& title)
+        {
+            rs->log.Clear();
+            rs->sprites.clear();
+            rs->texts.clear();
+            menu.Render();
+            shown += "== " + title + "\n" + Drawn(*rs) + ControlTable(menu);
+        };
+        draw(c.what);
+        if (c.select)
+        {
+            Select(menu, SMALL_INDIGO_CELL);
+            menu.UpdateState();
+            draw(std::string(c.what) + ", the first tile selected");
+        }
+        delete &menu;
+    }
+    // A game without the buyer's seat, taken in while the window is open (a load), leaves no
+    // counter of the old one.
+    t.SetTurn(0, RoleBuilder);
+    MenuBuilding& menu = OpenMenu();
+    Game empty;
+    t.doc.SetGame(&empty);
+    menu.UpdateState();
+    shown += "== the buyer's seat gone\n" + ControlTable(menu);
+    t.doc.SetGame(t.game);
+    delete &menu;
+    ExpectStoredText("menu_building_turns", shown);
 }
 
 TEST_F(MenuBuildingTest, BuyingOnTheBoardPlaysTheBuildSoundOnlyAfterThePurchaseSoundEnded)

@@ -130,6 +130,16 @@ TEST_F(IslandViewTest, SlotsFollowTilesReplacedUnderThemBeforeAnythingReadsThem)
     delete copy;
     EXPECT_EQ(indigo, view->GetSlotTile(fields[0]));
     EXPECT_EQ(t.Seat(0)->pane, view->GetPane());
+
+    // A game without the seat shown: the slots show and hold nothing.
+    Game empty;
+    t.doc.SetGame(&empty);
+    view->Render();
+    EXPECT_EQ((Mesh{"-", "-", "-"}), Shown(PSS_PLANTATION_SLOT));
+    EXPECT_EQ((Mesh{"-", "-"}), Shown(PSS_BUILDING_SLOT));
+    EXPECT_EQ(nullptr, fields[0]->mUserData);
+    EXPECT_EQ(nullptr, view->GetPane());
+    t.doc.SetGame(t.game);
 }
 
 TEST_F(IslandViewTest, ABuildingBoughtAfterTheViewOpenedHasItsSlotBeforeTheTileEvent)
@@ -255,25 +265,60 @@ TEST_F(IslandViewTest, PressPicksASlotRightPressAlsoFliesAndAMissKeepsThePick)
     EXPECT_EQ(nullptr, view->GetPicked());
 }
 
-TEST_F(IslandViewTest, HaciendaFrameMarksAWorkingHaciendaOfTheCurrentPlayerUnlessPicked)
+// The frames mark the Hacienda and the Guesthouse only where the seat shown is the current one and
+// the rules let it use them now. Both seats hold working ones, so that a frame shown for the wrong
+// seat's turn or island stands out.
+TEST_F(IslandViewTest, HaciendaAndGuesthouseFramesMarkWhatTheShownCurrentPlayerMayUseNow)
 {
-    t.GiveBuilding(0, Hacienda, 1);
+    for (int seat : {0, 1})
+    {
+        t.GiveBuilding(seat, Hacienda, 1);
+        t.GiveBuilding(seat, Guesthouse, 1);
+        t.GivePlantation(seat, PlantationCorn);
+    }
     t.SetTurn(0, RoleSettler);
     Open();
-    ASSERT_EQ(1, t.game->CanUseHacienda());
     view->UpdateState();
-    SelectionFrame* const frame = view->GetFrame(IslandView::FRAME_HACIENDA);
-    EXPECT_EQ(1, frame->IsVisible());
-    EXPECT_EQ(view->FindBuildingSlot(Hacienda)->GetPos().x, frame->GetPos().x);
+    SelectionFrame* const hacienda = view->GetFrame(IslandView::FRAME_HACIENDA);
+    SelectionFrame* const guesthouse = view->GetFrame(IslandView::FRAME_GUESTHOUSE);
+    EXPECT_EQ(view->FindBuildingSlot(Hacienda)->GetPos().x, hacienda->GetPos().x);
+    EXPECT_EQ(view->FindBuildingSlot(Guesthouse)->GetPos().x, guesthouse->GetPos().x);
 
-    // Another seat's island, and another seat's turn, show none.
+    struct Case
+    {
+        const char* what;
+        int32_t turn;
+        int32_t phase;
+        int32_t haciendaUsed;
+        int hacienda;
+        int guesthouse;
+    };
+    const Case cases[] = {
+        {"the shown seat settles", 0, RoleSettler, 0, 1, 1},
+        {"its Hacienda already used", 0, RoleSettler, 1, 0, 1},
+        {"the builder's phase draws no tile", 0, RoleBuilder, 0, 0, 1},
+        {"the mayor's phase takes no guest", 0, RoleMayor, 0, 0, 0},
+        {"another seat settles", 1, RoleSettler, 0, 0, 0},
+        {"another seat builds", 1, RoleBuilder, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        t.SetTurn(c.turn, c.phase);
+        t.game->haciendaUsed = c.haciendaUsed;
+        view->UpdateState();
+        EXPECT_EQ(c.hacienda, hacienda->IsVisible()) << c.what;
+        EXPECT_EQ(c.guesthouse, guesthouse->IsVisible()) << c.what;
+    }
+
+    // While the view darkens towards the current seat its slots still show the other one's tiles,
+    // which no frame marks.
     t.SetTurn(1, RoleSettler);
+    t.game->haciendaUsed = 0;
+    view->SwitchIsland();
+    t.doc.SelectedIsland = 1;
     view->UpdateState();
-    EXPECT_EQ(0, frame->IsVisible());
-    t.SetTurn(0, RoleSettler);
-    t.game->haciendaUsed = 1;
-    view->UpdateState();
-    EXPECT_EQ(0, frame->IsVisible());
+    EXPECT_EQ(0, hacienda->IsVisible());
+    EXPECT_EQ(0, guesthouse->IsVisible());
 }
 
 TEST_F(IslandViewTest, SwitchDarkensRebuildsWhileBlackAndBrightensOverTheMoveDelay)

@@ -12,6 +12,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/NameCodePage.h"
 #include "tests/support/game/SaveMenuFixture.h"
+#include "tests/support/game/StoredText.h"
 
 namespace
 {
@@ -54,6 +55,26 @@ TEST_F(MenuSaveListTest, SavingUnderANewNameWritesItAndReturnsToTheGame)
     EXPECT_EQ(Act("Save"), 1);
     EXPECT_TRUE(std::filesystem::is_regular_file(SavePathOf("evening")));
     EXPECT_EQ(RootWindows(), (std::vector<std::string>{BOARD_2D_NAME}));
+}
+
+// Every control of the save and the load windows, with two saves listed and the second selected,
+// as kept: the rows, the scroll bar and the buttons where their layouts put them.
+TEST_F(MenuSaveListTest, EveryControlOfTheSaveAndLoadWindowsStandsWhereItsLayoutPutsIt)
+{
+    Save("alpha");
+    Save("Beta");
+    MenuGameSave& save = OpenSave();
+    save.GetGrid()->SetSelected(1, 1);
+    Frame();
+    save.UpdateState();
+    std::string shown = "== save\n" + ControlTable(save);
+    delete &save;
+    MenuGameLoad& load = *new MenuGameLoad(root.get());
+    load.GetGrid()->SetSelected(1, 1);
+    Frame();
+    load.UpdateState();
+    shown += "== load\n" + ControlTable(load);
+    ExpectStoredText("menu_save_lists", shown);
 }
 
 TEST_F(MenuSaveListTest, AnExistingNameIsOverwrittenOnlyAfterYes)

@@ -33,6 +33,7 @@
 #include "game/screens/menus/MenuMain.h"
 #include "tests/support/game/AppTestSupport.h"
 #include "tests/support/game/MenuFixture.h"
+#include "tests/support/game/StoredText.h"
 
 namespace
 {
@@ -294,6 +295,27 @@ TEST_F(MenuNewTest, TheDefaultSetUpIsALocalHumanAndTwoProfessionalComputers)
     EXPECT_FALSE(Shown(screen, "ServerIPBk"));
     EXPECT_FALSE(Shown(screen, "Chat"));
     EXPECT_FALSE(Shown(screen, "Dump"));
+}
+
+// Every control of the set-up screen, its text, tip, size and state, after each of a row of
+// presses through the seats, the editions and the game types, as kept for them.
+TEST_F(MenuNewTest, EveryControlFollowsTheSeatsEditionAndGameTypeChosen)
+{
+    // The computers' names are drawn from the tick count.
+    const SeededTicks ticks(9701u);
+    MenuNew* const screen = OpenLobby(root.get(), host);
+    std::string shown = "== opened\n" + ControlTable(*screen);
+    for (const char* press :
+         {"PlayerArrow2", "PlayerArrow4", "PlayerArrow4", "PlayerArrow5", "PlayerArrow3",
+          "PlayerArrow3", "PlayerArrow3", "PlayerArrow3", "ExpansionArrow", "ExpansionArrow",
+          "ExpansionArrow", "PlayerArrow1", "GameTypeArrow", "PlayerArrow4", "GameTypeArrow",
+          "ServerIPArrow", "GameTypeArrow"})
+    {
+        Press(screen, press);
+        screen->UpdateState();
+        shown += std::string("== ") + press + "\n" + ControlTable(*screen);
+    }
+    ExpectStoredText("menu_new_presses", shown);
 }
 
 TEST_F(MenuNewTest, AStoredNameIsTheLocalHumansNameAndTheAddressIsTheStoredOne)
