@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Core/PConfig.h"
 #include "Core/PMessageBox.h"
@@ -150,6 +151,66 @@ TEST(AppHelpersTest, TheLogNamesBuildingsGoodsPlantationsAndRolesInTheLanguage)
     PControl::mLangMgr.Destroy();
 }
 
+// Every role, good and plantation name of the log: the language's text of its key, else the rules'
+// own name.
+TEST(AppHelpersTest, EveryRoleGoodAndPlantationNameOfTheLogHasItsKeyAndItsFallback)
+{
+    BareApp app;
+    const auto names = []
+    {
+        std::vector<std::string> all;
+        for (const CString& role : LogNameTable.roles)
+        {
+            all.emplace_back(role);
+        }
+        for (const CString& good : LogNameTable.goods)
+        {
+            all.emplace_back(good);
+        }
+        for (int type = PlantationCorn; type <= PlantationQuarry; ++type)
+        {
+            all.emplace_back(LogNameTable.plantations[type]);
+        }
+        return all;
+    };
+    const std::vector<std::string> keys = {"RoleSettler",
+                                           "RoleMayor",
+                                           "RoleBuilder",
+                                           "RoleCraftsman",
+                                           "RoleTrader",
+                                           "RoleCaptain",
+                                           "RoleProspector1",
+                                           "RoleProspector2",
+                                           "Corn",
+                                           "Indigo",
+                                           "Sugar",
+                                           "Tobacco",
+                                           "Coffee",
+                                           "Plantation.Corn",
+                                           "Plantation.Indigo",
+                                           "Plantation.Sugar",
+                                           "Plantation.Tobacco",
+                                           "Plantation.Coffee",
+                                           "Quarry"};
+    UseKeyLanguage({});
+    LoadLogTextsFromLanguage();
+    EXPECT_EQ(names(), (std::vector<std::string>{
+                           "Settler", "Mayor", "Builder", "Craftsman", "Trader", "Captain",
+                           "Prospector", "Prospector", "Corn", "Indigo", "Sugar", "Tobacco",
+                           "Coffee", "Corn plantation", "Indigo plantation", "Sugar plantation",
+                           "Tobacco plantation", "Coffee plantation", "Quarry"}));
+    UseKeyLanguage(keys);
+    LoadLogTextsFromLanguage();
+    std::vector<std::string> translated;
+    for (const std::string& key : keys)
+    {
+        translated.push_back("T:" + key);
+    }
+    EXPECT_EQ(names(), translated);
+    ResetLogFormatTable();
+    PControl::mLangMgr.Destroy();
+}
+
 TEST(AppHelpersTest, DefaultNamesAreNeverTakenEvenWhenEveryKeyIs)
 {
     BareApp app;
@@ -169,6 +230,15 @@ TEST(AppHelpersTest, DefaultNamesAreNeverTakenEvenWhenEveryKeyIs)
     }
     const std::set<std::string> distinct(std::begin(seats), std::end(seats));
     EXPECT_EQ(distinct.size(), 5u);
+    // From seed 7 the draws are 61, 17422, 15215, 7040 and 15521: keys 25, 33, 9, 11 and 19 of
+    // the 37.
+    EXPECT_EQ(
+        std::vector<std::string>(std::begin(seats), std::end(seats)),
+        (std::vector<std::string>{"T:Name25", "T:Name33", "T:Name09", "T:Name11", "T:Name19"}));
+    // A drawn name already taken gives way to the next key.
+    crt::srand(7);
+    const CString taken[5] = {"T:Name25", "T:Name26"};
+    EXPECT_STREQ(MakeDefaultPlayerName(taken), "T:Name27");
 
     // A language without the name keys gives one text for all of them: numbered names follow.
     UseKeyLanguage({});

@@ -862,6 +862,79 @@ TEST(DocTextTest, HintsFollowTheGameAndTheSeat)
     PControl::mLangMgr.Destroy();
 }
 
+// The hint of each role after the settler's names what the seat can do now: the role's own move
+// while the rules allow it, the Guesthouse beside it or alone while a guest can go out.
+TEST(DocTextTest, EachRolesHintNamesTheMovesTheSeatHas)
+{
+    BareApp app;
+    UseKeyLanguage({"Hint.Builder", "Hint.BuilderGH", "Hint.Guesthouse", "Hint.ChooseExtraGood",
+                    "Hint.ChooseExtraGoodGH", "Hint.ChooseTradeGood", "Hint.ChooseTradeGoodGH",
+                    "Hint.ChooseRotGood", "Hint.ChooseRotGoodGH", "Hint.ChooseLoadGood",
+                    "Hint.ChooseLoadGoodGH"});
+    const struct
+    {
+        const char* what;
+        int32_t role;
+        bool guest; // a guest in the Guesthouse and places for it
+        int32_t doubloons;
+        int32_t corn, indigo;
+        int32_t guesthouseRound, storageStep;
+        const char* hint;
+    } cases[] = {
+        {"builder who can pay", RoleBuilder, false, 5, 0, 0, 0, 0, "T:Hint.Builder"},
+        {"builder who can pay, with a guest", RoleBuilder, true, 5, 0, 0, 0, 0, "T:Hint.BuilderGH"},
+        {"builder without money, with a guest", RoleBuilder, true, 0, 0, 0, 0, 0,
+         "T:Hint.Guesthouse"},
+        {"builder without money", RoleBuilder, false, 0, 0, 0, 0, 0, ""},
+        {"craftsman", RoleCraftsman, false, 0, 0, 0, 0, 0, "T:Hint.ChooseExtraGood"},
+        {"craftsman before the guests' round", RoleCraftsman, true, 0, 0, 0, 0, 0,
+         "T:Hint.ChooseExtraGood"},
+        {"craftsman in the guests' round", RoleCraftsman, true, 0, 0, 0, 1, 0, "T:Hint.Guesthouse"},
+        {"trader with a good", RoleTrader, false, 0, 1, 0, 0, 0, "T:Hint.ChooseTradeGood"},
+        {"trader with a good and a guest", RoleTrader, true, 0, 1, 0, 0, 0,
+         "T:Hint.ChooseTradeGoodGH"},
+        {"trader with nothing to sell, with a guest", RoleTrader, true, 0, 0, 0, 0, 0,
+         "T:Hint.Guesthouse"},
+        {"trader with nothing to sell", RoleTrader, false, 0, 0, 0, 0, 0, "T:Hint.ChooseTradeGood"},
+        {"captain with goods to load", RoleCaptain, false, 0, 2, 0, 0, 0, "T:Hint.ChooseLoadGood"},
+        {"captain with goods to load and a guest", RoleCaptain, true, 0, 2, 0, 0, 0,
+         "T:Hint.ChooseLoadGoodGH"},
+        {"captain keeping too many goods", RoleCaptain, false, 0, 3, 2, 0, 1,
+         "T:Hint.ChooseRotGood"},
+        {"captain keeping too many goods, with a guest", RoleCaptain, true, 0, 3, 2, 0, 1,
+         "T:Hint.ChooseRotGoodGH"},
+        {"captain keeping one good", RoleCaptain, false, 0, 1, 0, 0, 1, ""},
+        {"captain keeping one good, with a guest", RoleCaptain, true, 0, 1, 0, 0, 1,
+         "T:Hint.Guesthouse"},
+        {"captain with nothing, with a guest", RoleCaptain, true, 0, 0, 0, 0, 0,
+         "T:Hint.Guesthouse"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        AITestGame t(3);
+        t.ClearSeat(0);
+        Player& seat = *t.Seat(0);
+        seat.SetSeatType(SeatLocalHuman);
+        t.SetTurn(0, c.role);
+        // Another seat chose the role: the seat pays full prices and takes no privilege.
+        t.game->roleChooser = 1;
+        t.game->guesthouseRound = c.guesthouseRound;
+        t.game->storageStep = c.storageStep;
+        seat.doubloons = c.doubloons;
+        seat.goods[GoodCorn] = c.corn;
+        seat.goods[GoodIndigo] = c.indigo;
+        t.GivePlantation(0, PlantationCorn);
+        t.GivePlantation(0, PlantationCorn);
+        if (c.guest)
+        {
+            t.GiveBuilding(0, Guesthouse, 1);
+        }
+        EXPECT_STREQ(t.doc.GetHint(&seat), c.hint);
+    }
+    PControl::mLangMgr.Destroy();
+}
+
 // A settler's turn at the edge of what the offer, the piles and the seat's buildings allow.
 struct SettlerPosition
 {
