@@ -146,6 +146,26 @@ TEST_F(NetLobby, ClientsSeeTheirOwnSeatLocalAndEveryOtherRemote)
         EXPECT_EQ(client->seats[4].GetSeatType(), SeatFree);
     }
     EXPECT_EQ(host.seats[1].GetSeatType(), SeatAiProfessional);
+    // Every computer holds the host's whole table: each seat's name and the network player that
+    // sits there, or the seat's number where none does (the host's own seats among them).
+    const auto sitting = [&](const Computer& computer)
+    {
+        std::string text;
+        for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+        {
+            const auto id = static_cast<DPNID>(computer.seats[seat].seatId);
+            text += (id == IdOf(host)     ? std::string("host")
+                     : id == IdOf(first)  ? std::string("first")
+                     : id == IdOf(second) ? std::string("second")
+                                          : "#" + std::to_string(id)) +
+                    " '" + static_cast<const char*>(computer.seats[seat].name) + "' ";
+        }
+        return text;
+    };
+    for (const Computer* const computer : all)
+    {
+        EXPECT_EQ(sitting(*computer), "#1 'AnaA' #2 'AnaB' first 'Bea' second 'Cid' #5 '' ");
+    }
 }
 
 // The host alone plays its computer seats; every lobby shows them as computers of their level.
