@@ -1424,6 +1424,25 @@ constexpr int FLOOD_PACKETS = 200;
 // packet's worth of entries it invented, to every computer. The host adds none of them and
 // removes the flooder once it keeps on past its allowance; the other client's log stays the
 // host's.
+// A state that can never fit a message can never reach the others: the sender's session is lost,
+// and nothing counts as sent.
+TEST_F(NetGame, AStateTooLargeForAMessageLosesTheSessionAndCountsAsUnsent)
+{
+    for (Computer* const sender : {&first, &host})
+    {
+        for (int32_t i = 0; i < MAX_LOG_IN_PLAY; ++i)
+        {
+            sender->game.Log(LogLastRoundVPChips);
+        }
+        sender->game.MarkChanged();
+        const int64_t synced = sender->play.GetLastSyncCounter();
+        sender->play.SendGameState();
+        EXPECT_TRUE(sender->sessionLost);
+        EXPECT_EQ(sender->play.GetLastSyncCounter(), synced);
+        EXPECT_FALSE(sender->play.AwaitsAnswer());
+    }
+}
+
 TEST_F(NetGame, AClientFloodingUnchangedStatesAddsNothingAndIsRemoved)
 {
     host.game.governor = host.game.roleChooser = host.game.actingPlayer = 2;
