@@ -146,6 +146,26 @@ TEST_F(NetLobby, ClientsSeeTheirOwnSeatLocalAndEveryOtherRemote)
         EXPECT_EQ(client->seats[4].GetSeatType(), SeatFree);
     }
     EXPECT_EQ(host.seats[1].GetSeatType(), SeatAiProfessional);
+    // Every computer holds the host's whole table: each seat's name and the network player that
+    // sits there, or the seat's number where none does (the host's own seats among them).
+    const auto sitting = [&](const Computer& computer)
+    {
+        std::string text;
+        for (int seat = 0; seat < SeatTable::SEAT_COUNT; ++seat)
+        {
+            const auto id = static_cast<DPNID>(computer.seats[seat].seatId);
+            text += (id == IdOf(host)     ? std::string("host")
+                     : id == IdOf(first)  ? std::string("first")
+                     : id == IdOf(second) ? std::string("second")
+                                          : "#" + std::to_string(id)) +
+                    " '" + static_cast<const char*>(computer.seats[seat].name) + "' ";
+        }
+        return text;
+    };
+    for (const Computer* const computer : all)
+    {
+        EXPECT_EQ(sitting(*computer), "#1 'AnaA' #2 'AnaB' first 'Bea' second 'Cid' #5 '' ");
+    }
 }
 
 // The host alone plays its computer seats; every lobby shows them as computers of their level.
@@ -1404,6 +1424,25 @@ constexpr int FLOOD_PACKETS = 200;
 // packet's worth of entries it invented, to every computer. The host adds none of them and
 // removes the flooder once it keeps on past its allowance; the other client's log stays the
 // host's.
+// A state that can never fit a message can never reach the others: the sender's session is lost,
+// and nothing counts as sent.
+TEST_F(NetGame, AStateTooLargeForAMessageLosesTheSessionAndCountsAsUnsent)
+{
+    for (Computer* const sender : {&first, &host})
+    {
+        for (int32_t i = 0; i < MAX_LOG_IN_PLAY; ++i)
+        {
+            sender->game.Log(LogLastRoundVPChips);
+        }
+        sender->game.MarkChanged();
+        const int64_t synced = sender->play.GetLastSyncCounter();
+        sender->play.SendGameState();
+        EXPECT_TRUE(sender->sessionLost);
+        EXPECT_EQ(sender->play.GetLastSyncCounter(), synced);
+        EXPECT_FALSE(sender->play.AwaitsAnswer());
+    }
+}
+
 TEST_F(NetGame, AClientFloodingUnchangedStatesAddsNothingAndIsRemoved)
 {
     host.game.governor = host.game.roleChooser = host.game.actingPlayer = 2;
