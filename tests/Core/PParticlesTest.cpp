@@ -69,6 +69,57 @@ TEST(PParticles, BirthDrawsEachValueBetweenItsBounds)
     EXPECT_EQ(3u, system.GetParticles().GetSize());
 }
 
+// Each value of a new particle takes the next draw, in the order position x, y, z, velocity
+// x, y, z, colour alpha, red, green, blue, life, size, scaled from its lower to its upper bound.
+TEST(PParticles, BirthTakesTwelveDrawsInOrderFromEachLowerBound)
+{
+    PParticles system("p");
+    system.positionMin = PVector3(0, 10, 20);
+    system.positionMax = PVector3(1, 12, 23);
+    system.velocityMin = PVector3(-4, 5, -6);
+    system.velocityMax = PVector3(-3, 7, -3);
+    system.colourMin = PRGBA(0.1f, 0.2f, 0.3f, 0.4f);
+    system.colourMax = PRGBA(0.2f, 0.4f, 0.6f, 0.8f);
+    system.lifeMin = 40.0f;
+    system.lifeMax = 50.0f;
+    system.sizeMin = 60.0f;
+    system.sizeMax = 62.0f;
+    crt::srand(11);
+    system.Make(1);
+    float unit[12];
+    crt::srand(11);
+    for (float& draw : unit)
+    {
+        draw = static_cast<float>(crt::rand() / 32767.0);
+    }
+    const PParticle& p = *system.GetParticles()[0];
+    const struct
+    {
+        const char* what;
+        float value;
+        float low;
+        float high;
+        float draw;
+    } cases[] = {
+        {"position x", p.position.x, 0, 1, unit[0]},
+        {"position y", p.position.y, 10, 12, unit[1]},
+        {"position z", p.position.z, 20, 23, unit[2]},
+        {"velocity x", p.velocity.x, -4, -3, unit[3]},
+        {"velocity y", p.velocity.y, 5, 7, unit[4]},
+        {"velocity z", p.velocity.z, -6, -3, unit[5]},
+        {"alpha", p.colour.a, 0.4f, 0.8f, unit[6]},
+        {"red", p.colour.r, 0.1f, 0.2f, unit[7]},
+        {"green", p.colour.g, 0.2f, 0.4f, unit[8]},
+        {"blue", p.colour.b, 0.3f, 0.6f, unit[9]},
+        {"life", p.life, 40, 50, unit[10]},
+        {"size", p.size, 60, 62, unit[11]},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_NEAR(c.low + c.draw * (c.high - c.low), c.value, 1e-4f) << c.what;
+    }
+}
+
 TEST(PParticles, LifeFallsByHalfTheScaledTimeAndFadesOverTheLastQuarter)
 {
     struct Case

@@ -46,6 +46,61 @@ TEST(PRenderSystem, TheScaleAppliesOnlyWhileScalingIsEnabled)
     EXPECT_EQ(1.0f, rs.GetScale().x);
 }
 
+// The numbers of the switches, blend arguments and texture states are those the scripts, the
+// renderer and the stored settings use; each is listed with its own.
+TEST(PRenderSystem, EveryStateNameHasItsFixedNumber)
+{
+    const struct
+    {
+        const char* name;
+        uint32_t value;
+        uint32_t number;
+    } cases[] = {
+        {"world", PRS_WORLD, 0},
+        {"view", PRS_VIEW, 1},
+        {"projection", PRS_PROJECTION, 2},
+        {"culling", PRS_CULLING, 1},
+        {"lighting", PRS_LIGHTING, 2},
+        {"alpha test", PRS_ALPHATEST, 8},
+        {"depth test", PRS_DEPTHTEST, 16},
+        {"depth write", PRS_DEPTHWRITE, 32},
+        {"alpha blend", PRS_ALPHABLEND, 64},
+        {"bilinear", PRS_BILINEAR, 128},
+        {"normalize", PRS_NORMALIZE, 256},
+        {"specular", PRS_SPECULAR, 512},
+        {"alpha reference", PRS_ALPHAREF, 2048},
+        {"depth bias", PRS_DEPTHBIAS, 4096},
+        {"antialias", PRS_ANTIALIAS, 8192},
+        {"fog", PRS_FOG, 16384},
+        {"add", PRS_BLENDOP_ADD, 1},
+        {"subtract", PRS_BLENDOP_SUBTRACT, 2},
+        {"reverse subtract", PRS_BLENDOP_REVSUBTRACT, 3},
+        {"min", PRS_BLENDOP_MIN, 4},
+        {"max", PRS_BLENDOP_MAX, 5},
+        {"zero", PRS_BLEND_ZERO, 1},
+        {"one", PRS_BLEND_ONE, 2},
+        {"source colour", PRS_BLEND_SRCCOLOR, 3},
+        {"inverse source colour", PRS_BLEND_INVSRCCOLOR, 4},
+        {"source alpha", PRS_BLEND_SRCALPHA, 5},
+        {"inverse source alpha", PRS_BLEND_INVSRCALPHA, 6},
+        {"destination alpha", PRS_BLEND_DESTALPHA, 7},
+        {"inverse destination alpha", PRS_BLEND_INVDESTALPHA, 8},
+        {"destination colour", PRS_BLEND_DESTCOLOR, 9},
+        {"inverse destination colour", PRS_BLEND_INVDESTCOLOR, 10},
+        {"source alpha saturated", PRS_BLEND_SRCALPHASAT, 11},
+        {"both source alpha", PRS_BLEND_BOTHSRCALPHA, 12},
+        {"both inverse source alpha", PRS_BLEND_BOTHINVSRCALPHA, 13},
+        {"address u", PRS_TSS_ADDRESSU, 13},
+        {"address v", PRS_TSS_ADDRESSV, 14},
+        {"wrap", PRS_TADDRESS_WRAP, 1},
+        {"clamp", PRS_TADDRESS_CLAMP, 3},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.number, c.value) << c.name;
+    }
+}
+
 TEST(PRenderSystem, BlendArgumentsOutsideTheirRangeCountAsOne)
 {
     struct Case

@@ -157,6 +157,27 @@ TEST_F(PSceneTest, DeadItemsGoBeforeAnyItemAnimates)
     EXPECT_EQ(2u, Scene().GetItemsQty());
 }
 
+// Every kind the scene makes counts its fade by the frame time, whatever else it animates.
+TEST_F(PSceneTest, EveryKindOfItemFadesWithTheFrames)
+{
+    PParticles* const particles = Scene().CreateParticles("burst");
+    // Looping, so that a system without particles is not taken for spent.
+    particles->looping = 1;
+    PSceneItem* const items[] = {Scene().CreateLight(nullptr),  Scene().CreateEntity("e"),
+                                 Scene().CreateWater(nullptr),  particles,
+                                 Scene().CreateSurface("grid"), Add("box")};
+    for (PSceneItem* const item : items)
+    {
+        item->SetAlphaFading(1, 200.0f);
+    }
+    Scene().OnLoop(50.0f);
+    Scene().OnLoop(30.0f);
+    for (PSceneItem* const item : items)
+    {
+        EXPECT_FLOAT_EQ(0.4f, item->GetFadeCounter()) << item->GetName().Str();
+    }
+}
+
 TEST_F(PSceneTest, ItemsRenderInPriorityOrderAndLightsOnlyOutsideGoMode)
 {
     Add("sixty")->SetPriority(60);

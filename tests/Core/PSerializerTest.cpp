@@ -109,9 +109,13 @@ TEST(PSerializer, EveryTypeRoundTripsThroughAFile)
     EXPECT_EQ(floats[2], back[2]);
     const PQuaternion q = in.ReadPQuaternion();
     EXPECT_EQ(0.1f, q.x);
+    EXPECT_EQ(0.2f, q.y);
+    EXPECT_EQ(0.3f, q.z);
     EXPECT_EQ(0.4f, q.w);
     const PRGBA colour = in.ReadPRGBA();
     EXPECT_EQ(0.1f, colour.r);
+    EXPECT_EQ(0.2f, colour.g);
+    EXPECT_EQ(0.3f, colour.b);
     EXPECT_EQ(0.4f, colour.a);
     EXPECT_STREQ("abc", in.ReadPString());
     EXPECT_STREQ("abc", in.ReadNullTerminatedPString());

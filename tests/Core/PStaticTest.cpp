@@ -80,6 +80,11 @@ TEST_F(PStaticTest, OnlyAPictureOrThePositionFormTakesThePointer)
     PStatic* const masked = new PStatic(&panel, "masked", PVector2(200, 200), nullptr, "mask.png");
     EXPECT_EQ(panel.GetControlFromPt(PVector2(203, 201)), masked);
     EXPECT_EQ(panel.GetControlFromPt(PVector2(202, 201)), nullptr);
+    // The rectangle form takes its mask too.
+    PStatic* const maskedPicture =
+        new PStatic(&panel, "masked picture", PRect(300, 300, 340, 320), "img.png", "mask.png");
+    EXPECT_EQ(panel.GetControlFromPt(PVector2(303, 301)), maskedPicture);
+    EXPECT_EQ(panel.GetControlFromPt(PVector2(302, 301)), nullptr);
 }
 
 TEST_F(PStaticTest, ImageIsTintedByTheState)

@@ -84,7 +84,19 @@ TEST_F(PSurfaceTest, SelectionChangesOnlyTheLineColour)
     // The cells: (0, 0), (1, 0), (1, 1) then (0, 0), (1, 1), (0, 1), placed by the transform.
     ExpectNear(PVector3(12, 1, 2), rs->imDraws[1].vertices[2].position);
     ExpectNear(PVector3(10, 0, 2), rs->imDraws[1].vertices[5].position);
-    EXPECT_EQ("SetRenderFlag(1, 0)", Calls({"SetRenderFlag"}).at(9));
+    // The whole state of a drawing, and what it leaves behind: culling back on, blending,
+    // depth, alpha test off, lighting on.
+    rs->log.Clear();
+    surface.Render(PRM_SOLID);
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "SetTexture(0)", "SetRenderFlag(2, 0)", "SetRenderFlag(32, 1)", "SetRenderFlag(16, 1)",
+            "SetBlendMode(1, 5, 6)", "SetRenderFlag(64, 1)", "SetRenderFlag(2, 0)",
+            "SetRenderFlag(128, 1)", "SetBlendMode(1, 5, 6)", "SetRenderFlag(64, 1)",
+            "SetRenderFlag(16, 1)", "SetRenderFlag(32, 1)", "SetRenderFlag(1, 0)",
+            "SetRenderFlag(1, 2)", "SetRenderFlag(64, 0)", "SetRenderFlag(32, 0)",
+            "SetRenderFlag(16, 0)", "SetRenderFlag(8, 0)", "SetRenderFlag(2, 1)"}),
+        Calls({"SetTexture", "SetRenderFlag", "SetBlendMode"}));
     surface.SetVisible(0);
     rs->imDraws.clear();
     surface.Render(PRM_SOLID);
