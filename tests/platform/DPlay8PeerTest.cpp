@@ -21,6 +21,7 @@
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
 #include "support/CaseNames.h"
+#include "support/net/ListeningPort.h"
 #include "support/net/PrivateNetwork.h"
 #include "support/net/SlowRelay.h"
 
@@ -183,18 +184,7 @@ protected:
     }
 
     // The port the host listens on.
-    uint16_t Port()
-    {
-        IDirectPlay8Address* address = nullptr;
-        DWORD count = 1;
-        EXPECT_EQ(peer->GetLocalHostAddresses(&address, &count, 0), DPN_OK);
-        DWORD port = 0;
-        DWORD size = sizeof port;
-        DWORD type = 0;
-        address->GetComponentByName(DPNA_KEY_PORT, &port, &size, &type);
-        address->Release();
-        return static_cast<uint16_t>(port);
-    }
+    uint16_t Port() { return ListeningPort(peer); }
 
     // Where the host answers searches, as a search of the test's own learns it.
     dplay8::Endpoint AnswerAt();

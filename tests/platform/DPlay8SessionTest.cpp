@@ -19,6 +19,7 @@
 #include "dplay8/DPlay8Stream.h"
 #include "dplay8/DPlay8Wire.h"
 #include "support/CaseNames.h"
+#include "support/net/ListeningPort.h"
 
 namespace
 {
@@ -223,15 +224,7 @@ DPN_APPLICATION_DESC Desc(const GUID& instance = {})
 // The port a hosting peer listens on.
 int ListenPort(Computer& host)
 {
-    IDirectPlay8Address* listening = nullptr;
-    DWORD count = 1;
-    EXPECT_EQ(host.peer->GetLocalHostAddresses(&listening, &count, 0), DPN_OK);
-    DWORD port = 0;
-    DWORD size = sizeof port;
-    DWORD type = 0;
-    listening->GetComponentByName(DPNA_KEY_PORT, &port, &size, &type);
-    listening->Release();
-    return static_cast<int>(port);
+    return ListeningPort(host.peer);
 }
 
 // Hosts a session named name for up to players players on a port the system chooses; returns its
