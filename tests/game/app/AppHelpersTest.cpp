@@ -39,6 +39,10 @@ TEST(AppHelpersTest, NamedColoursTakeTheLowByteOfEachKey)
     EXPECT_FLOAT_EQ(helper.ToolTipTextColor.g, 128.0f / 255.0f);
     EXPECT_EQ(helper.ToolTipTitleFont.flags, 1u);
     EXPECT_EQ(helper.ToolTipTextFont.size, 16u);
+
+    // The named colours are the program's own globals: later tests find them as none were loaded.
+    PConfig none;
+    LoadNamedColors(none, &helper);
 }
 
 using ToolTipColoursTest = GuiFixture;
