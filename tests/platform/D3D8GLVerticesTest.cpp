@@ -212,7 +212,7 @@ TEST(D3D8GLVertices, EveryVertexFormatIsReadWhole)
                 Put(bytes, D3DVECTOR{0.0f, 1.0f, 0.0f});
             }
             const D3DCOLOR diffuse = 0x10203040u * (i + 1) + 0x01020304u;
-            const D3DCOLOR spec = 0x80C0E0F0u - 0x10203040u * i;
+            const D3DCOLOR specularColour = 0x80C0E0F0u - 0x10203040u * i;
             if (c.diffuse)
             {
                 Put(bytes, diffuse);
@@ -225,9 +225,10 @@ TEST(D3D8GLVertices, EveryVertexFormatIsReadWhole)
             }
             if (c.specular)
             {
-                Put(bytes, spec);
+                Put(bytes, specularColour);
                 specular.insert(specular.end(),
-                                {uint8_t(spec >> 16), uint8_t(spec >> 8), uint8_t(spec)});
+                                {uint8_t(specularColour >> 16), uint8_t(specularColour >> 8),
+                                 uint8_t(specularColour)});
             }
             for (UINT pair = 0; pair < c.pairs; ++pair)
             {
