@@ -76,7 +76,8 @@ private:
     static constexpr int BACKLOG = 16;
     // The line passes on at most this much of a second's bytes at once.
     static constexpr double BURST_SECONDS = 0.05;
-    static constexpr size_t CHUNK = 4096;
+    // The most a segment carries: what every host takes, as a slow line's packets are.
+    static constexpr size_t SEGMENT = 536;
     static constexpr auto PASS = std::chrono::milliseconds(1);
 
     // The bytes of one direction: read from one connection, not yet written to the other.
@@ -181,16 +182,23 @@ private:
         }
     }
 
+    // Carries a pipe's bytes a segment at a time: what one read took crosses the line whole,
+    // once the line has had the time to carry it, as a packet does. A line that passed on a
+    // frame a few bytes at a time would make a player's one message a trickle, and a pause of
+    // the relay's thread in the middle of it a message begun and left.
     void Carry(Pipe& pipe, double seconds)
     {
-        pipe.budget = std::min(pipe.budget + seconds * m_rate, m_rate * BURST_SECONDS);
-        if (!pipe.bytes.empty())
+        const double most =
+            std::max(m_rate * BURST_SECONDS, static_cast<double>(pipe.bytes.size()));
+        pipe.budget = std::min(pipe.budget + seconds * m_rate, most);
+        if (!pipe.bytes.empty() && pipe.budget >= static_cast<double>(pipe.bytes.size()))
         {
             const ssize_t sent =
                 send(pipe.to, pipe.bytes.data(), pipe.bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             if (sent > 0)
             {
                 pipe.bytes.erase(pipe.bytes.begin(), pipe.bytes.begin() + sent);
+                pipe.budget -= static_cast<double>(sent);
             }
             else if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             {
@@ -199,15 +207,13 @@ private:
                 pipe.ended = true;
             }
         }
-        const auto allowed = std::min(CHUNK, static_cast<size_t>(pipe.budget));
-        if (!pipe.ended && pipe.bytes.empty() && allowed > 0)
+        if (!pipe.ended && pipe.bytes.empty())
         {
-            uint8_t chunk[CHUNK];
-            const ssize_t got = recv(pipe.from, chunk, allowed, MSG_DONTWAIT);
+            uint8_t segment[SEGMENT];
+            const ssize_t got = recv(pipe.from, segment, sizeof segment, MSG_DONTWAIT);
             if (got > 0)
             {
-                pipe.bytes.assign(chunk, chunk + got);
-                pipe.budget -= static_cast<double>(got);
+                pipe.bytes.assign(segment, segment + got);
             }
             else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
             {
