@@ -102,4 +102,65 @@ TEST_F(PD3D81FontGLTest, CharsetChoosesTheLettersOfTheSameBytes)
     EXPECT_GT(pe.count, dotted.count * 3 / 2);
     EXPECT_LT(dotted.top, pe.top);
 }
+
+// Text looks the same whatever the drawing before it left set: the font sets every state its look
+// depends on, on the stage it draws with, rather than trusting what the device holds.
+TEST_F(PD3D81FontGLTest, TextLooksTheSameWhateverStatesTheDrawingBeforeLeft)
+{
+    const std::unique_ptr<PFontObj> font(system->CreateFont("Arial", 24, 0));
+    const auto draw = [&]
+    {
+        system->Clear(PRGBA(0.1f, 0.2f, 0.3f, 1.0f));
+        font->DrawText("Harbour 42", 12, 16, PRGBA(1.0f, 0.8f, 0.4f, 1.0f), 0, 0, 0, 1.0f, 1.0f);
+        return backend->ReadPixels(0, 0, kTextWidth, kTextHeight);
+    };
+    const std::vector<uint32_t> clean = draw();
+
+    IDirect3DDevice8* const device = system->GetDevice();
+    const struct
+    {
+        D3DRENDERSTATETYPE state;
+        DWORD value;
+    } renderStates[] = {
+        {D3DRS_ZENABLE, D3DZB_TRUE},       {D3DRS_ZWRITEENABLE, 1},
+        {D3DRS_ZFUNC, D3DCMP_NEVER},       {D3DRS_ALPHABLENDENABLE, 0},
+        {D3DRS_SRCBLEND, D3DBLEND_ONE},    {D3DRS_DESTBLEND, D3DBLEND_ONE},
+        {D3DRS_ALPHATESTENABLE, 0},        {D3DRS_ALPHAREF, 0xFF},
+        {D3DRS_ALPHAFUNC, D3DCMP_NEVER},   {D3DRS_FILLMODE, D3DFILL_WIREFRAME},
+        {D3DRS_CULLMODE, D3DCULL_CW},      {D3DRS_STENCILENABLE, 1},
+        {D3DRS_STENCILFUNC, D3DCMP_NEVER},
+    };
+    const struct
+    {
+        DWORD stage;
+        D3DTEXTURESTAGESTATETYPE state;
+        DWORD value;
+    } stageStates[] = {
+        {0, D3DTSS_COLOROP, D3DTOP_SELECTARG2}, {0, D3DTSS_COLORARG1, D3DTA_DIFFUSE},
+        {0, D3DTSS_COLORARG2, D3DTA_TFACTOR},   {0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2},
+        {0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE},   {0, D3DTSS_ALPHAARG2, D3DTA_TFACTOR},
+        {0, D3DTSS_TEXCOORDINDEX, 1},           {0, D3DTSS_MINFILTER, D3DTEXF_POINT},
+        {0, D3DTSS_MAGFILTER, D3DTEXF_POINT},
+    };
+    for (const auto& set : renderStates)
+    {
+        device->SetRenderState(set.state, set.value);
+    }
+    for (const auto& set : stageStates)
+    {
+        device->SetTextureStageState(set.stage, set.state, set.value);
+    }
+    device->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF00FF00);
+
+    const std::vector<uint32_t> left = draw();
+    size_t differing = 0;
+    for (size_t i = 0; i < clean.size(); ++i)
+    {
+        differing += clean[i] != left[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u) << "pixels of the text drawn differently after other states";
+    EXPECT_GT(std::count(clean.begin(), clean.end(), clean.front()),
+              static_cast<std::ptrdiff_t>(clean.size() / 2))
+        << "the text covers no more than part of the frame";
+}
 } // namespace
