@@ -99,19 +99,147 @@ TEST(AIColonistsTest, MoreColonistsThanPlacesFillEveryPlace)
     EXPECT_EQ(seat->CountEmptySpaces(), 0);
 }
 
+// Whatever was manned before, the mayor's colonists end on the best-rated places, as many as the
+// seat has, with the rest in the town. The places: a corn and an indigo plantation (manned or
+// not) and a Hospice and a Small Market (one seat each, manned or not), with the ratings given.
+TEST(AIColonistsTest, TheBestPlacesAreMannedWhateverWasMannedBefore)
+{
+    struct Place
+    {
+        float rating;
+        bool manned;
+    };
+    const struct
+    {
+        const char* name;
+        Place corn, indigo, hospice, market;
+        int32_t town;
+        // Manned after the turn: corn, indigo, Hospice, Small Market; and the town's colonists.
+        bool corn2, indigo2, hospice2, market2;
+        int32_t town2;
+    } cases[] = {
+        {"the best manned, one in the town",
+         {0.5f, true},
+         {0.2f, false},
+         {-0.4f, false},
+         {-0.6f, false},
+         1,
+         true,
+         true,
+         false,
+         false,
+         0},
+        {"the best manned, three in the town",
+         {0.5f, true},
+         {0.2f, false},
+         {-0.4f, false},
+         {-0.6f, false},
+         3,
+         true,
+         true,
+         true,
+         true,
+         0},
+        {"the best and the worst manned, none in the town",
+         {0.5f, true},
+         {-0.6f, true},
+         {0.3f, false},
+         {-0.4f, false},
+         0,
+         true,
+         false,
+         true,
+         false,
+         0},
+        {"the two worst manned, none in the town",
+         {0.5f, false},
+         {-0.6f, true},
+         {0.3f, false},
+         {-0.4f, true},
+         0,
+         true,
+         false,
+         true,
+         false,
+         0},
+        {"every place manned, two in the town",
+         {0.5f, true},
+         {-0.6f, true},
+         {0.3f, true},
+         {-0.4f, true},
+         2,
+         true,
+         true,
+         true,
+         true,
+         2},
+        {"a middle place manned, one in the town",
+         {0.5f, false},
+         {0.2f, true},
+         {-0.4f, false},
+         {-0.6f, false},
+         1,
+         true,
+         true,
+         false,
+         false,
+         0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AITestGame t(3);
+        ScriptedAI ai;
+        Player* seat = MayorTurn(t, c.town);
+        t.GivePlantation(0, PlantationCorn, c.corn.manned);
+        t.GivePlantation(0, PlantationIndigo, c.indigo.manned);
+        t.GiveBuilding(0, Hospice, c.hospice.manned ? 1 : 0);
+        t.GiveBuilding(0, SmallMarket, c.market.manned ? 1 : 0);
+        ai.plantationSlot = {{{PlantationCorn, 0}, c.corn.rating},
+                             {{PlantationIndigo, 0}, c.indigo.rating}};
+        ai.buildingSlot = {{{Hospice, 0}, c.hospice.rating}, {{SmallMarket, 0}, c.market.rating}};
+        ai.DecideColonists(0, nullptr);
+        EXPECT_EQ(seat->CountOccupiedPlantations(PlantationCorn), c.corn2 ? 1 : 0);
+        EXPECT_EQ(seat->CountOccupiedPlantations(PlantationIndigo), c.indigo2 ? 1 : 0);
+        EXPECT_EQ(seat->GetBuildingColonists(Hospice), c.hospice2 ? 1 : 0);
+        EXPECT_EQ(seat->GetBuildingColonists(SmallMarket), c.market2 ? 1 : 0);
+        EXPECT_EQ(seat->townColonists, c.town2);
+    }
+}
+
+// The placement's average: the ratings of the building seats it manned (not those manned before)
+// and -1 for each colonist left in the town.
 TEST(AIColonistsTest, PlacementAverageCountsNewBuildingSeatsAndTownColonists)
 {
-    AITestGame t(3);
-    ScriptedAI ai;
-    MayorTurn(t, 3);
-    t.GivePlantation(0, PlantationCorn);
-    t.GiveBuilding(0, Hospice);
-    ai.plantationSlot = {{{PlantationCorn, 0}, 1.0f}};
-    ai.buildingSlot = {{{Hospice, 0}, 0.5f}};
-    float average = 7.0f;
-    ai.DecideColonists(0, &average);
-    // The Hospice seat (0.5) and one colonist left in the town (-1.0).
-    EXPECT_EQ(average, -0.25f);
+    const struct
+    {
+        const char* name;
+        int32_t town;
+        bool hospiceManned;
+        float corn, hospice, market;
+        float average;
+    } cases[] = {
+        // The Hospice's and the Small Market's seats (0.5, 1.5) and one colonist left in the
+        // town (-1.0).
+        {"four in the town", 4, false, 1.0f, 0.5f, 1.5f, 1.0f / 3.0f},
+        // Only the Small Market's seat is manned by the placement.
+        {"the Hospice manned before", 1, true, -0.2f, 0.5f, 0.3f, 0.3f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AITestGame t(3);
+        ScriptedAI ai;
+        MayorTurn(t, c.town);
+        t.GivePlantation(0, PlantationCorn);
+        t.GiveBuilding(0, Hospice, c.hospiceManned ? 1 : 0);
+        t.GiveBuilding(0, SmallMarket);
+        ai.plantationSlot = {{{PlantationCorn, 0}, c.corn}};
+        ai.buildingSlot = {{{Hospice, 0}, c.hospice}, {{SmallMarket, 0}, c.market}};
+        float average = 7.0f;
+        ai.DecideColonists(0, &average);
+        EXPECT_FLOAT_EQ(average, c.average);
+    }
 }
 
 // Seat 0 in the builder phase with a Guesthouse of the given guests and empty places rated
