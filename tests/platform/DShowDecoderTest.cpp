@@ -412,8 +412,13 @@ TEST(DShowDecoder, OneDecoderReadsMovieAfterMovieWhateverEachConvertsTo)
         EXPECT_EQ(frames, 4);
         // 18 blocks of 1024 frames at 44100 Hz (see SoundTrackReachesTheSink).
         EXPECT_NEAR(static_cast<double>(sound), 18432.0 * c.rate / 44100, 64.0);
+        // Closed, it describes no movie at all.
         decoder.Close();
         EXPECT_EQ(decoder.Width(), 0u);
+        EXPECT_EQ(decoder.Height(), 0u);
+        EXPECT_FALSE(decoder.HasAudioStream());
+        EXPECT_EQ(decoder.Duration(), 0);
+        EXPECT_EQ(decoder.FrameBytes(), 0u);
         EXPECT_FALSE(decoder.ReadFrame(frame.data(), time));
     }
 }
