@@ -93,31 +93,33 @@ TEST(Settler, HospiceColonistOnlyWhileOneIsLeft)
     }
 }
 
+// With the pile empty, one discarded tile of any crop is enough for the Hacienda.
 TEST(Settler, TestingTheHaciendaNeitherDrawsNorMovesDiscards)
 {
-    StartedGame started(3);
-    Game& game = started.game;
-    Give(started.Seat(0), Hacienda);
-    game.ChooseRole(RoleSettler);
-    for (int32_t type = 0; type < CROP_TYPE_COUNT; ++type)
+    for (int32_t crop = 0; crop < CROP_TYPE_COUNT; ++crop)
     {
-        game.plantationDiscard[type] = game.plantationPile[type];
-        game.plantationPile[type] = 0;
-    }
-    game.plantationDiscard[GoodCoffee] = 1;
-    crt::srand(1);
-    const uint32_t counter = game.changeCounter;
-    EXPECT_EQ(game.CanUseHacienda(), 1);
-    EXPECT_EQ(game.plantationPile[GoodCoffee], 0);
-    EXPECT_EQ(game.plantationDiscard[GoodCoffee], 1);
-    EXPECT_EQ(game.changeCounter, counter);
-    EXPECT_EQ(crt::rand(), 41); // the first number after a seed of 1: nothing was drawn
+        SCOPED_TRACE(PlantationNameTable[crop]);
+        StartedGame started(3);
+        Game& game = started.game;
+        Give(started.Seat(0), Hacienda);
+        game.ChooseRole(RoleSettler);
+        for (int32_t type = 0; type < CROP_TYPE_COUNT; ++type)
+        {
+            game.plantationPile[type] = 0;
+            game.plantationDiscard[type] = 0;
+        }
+        game.plantationDiscard[crop] = 1;
+        crt::srand(1);
+        const uint32_t counter = game.changeCounter;
+        EXPECT_EQ(game.CanUseHacienda(), 1);
+        EXPECT_EQ(game.plantationPile[crop], 0);
+        EXPECT_EQ(game.plantationDiscard[crop], 1);
+        EXPECT_EQ(game.changeCounter, counter);
+        EXPECT_EQ(crt::rand(), 41); // the first number after a seed of 1: nothing was drawn
 
-    for (int32_t& discard : game.plantationDiscard)
-    {
-        discard = 0;
+        game.plantationDiscard[crop] = 0;
+        EXPECT_EQ(game.CanUseHacienda(), 0);
     }
-    EXPECT_EQ(game.CanUseHacienda(), 0);
 }
 
 TEST(Settler, HaciendaDrawsThenTheOfferStillGivesOne)
