@@ -136,8 +136,7 @@ public:
     // file is replaced only once it is complete: a failed store leaves the old file as it was.
     int Store(const char* path) const;
 
-    // Bytes of a stored mesh without vertices, faces or texture pairs, and of each record.
-    static constexpr uint32_t STORED_EMPTY_SIZE = 48;
+    // Bytes of each record of a stored mesh.
     static constexpr uint32_t STORED_VERTEX_SIZE = 12;
     static constexpr uint32_t STORED_FACE_SIZE = 81;
     static constexpr uint32_t STORED_UV_SIZE = 8;
