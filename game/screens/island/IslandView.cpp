@@ -715,11 +715,6 @@ void IslandView::MousePressed(PMouseEvent* event)
     }
 }
 
-int IslandView::ActionPerformed(PActionEvent* event)
-{
-    return PWindow3D::ActionPerformed(event);
-}
-
 void IslandView::Edges(const PMouseEvent& event)
 {
     const float x = event.GetX();

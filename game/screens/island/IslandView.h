@@ -62,7 +62,6 @@ public:
     void UpdateState() override;
     void OnLoop(float dt) override;
     void MousePressed(PMouseEvent* event) override;
-    int ActionPerformed(PActionEvent* event) override;
     void MouseMoved(PMouseEvent* event) override;
     void MouseDragged(PMouseEvent* event) override;
 
