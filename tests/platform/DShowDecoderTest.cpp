@@ -348,18 +348,41 @@ TEST(DShowDecoder, EveryContainerWePlayOpensFromMemoryAndFromTheFile)
     }
 }
 
+// A film whose sides are within the limit opens and gives every frame, one with a side past it
+// does not open; a side at the limit is within it, whichever side it is.
 TEST(DShowDecoder, FramesPastTheSideLimitAreRefused)
 {
-    const std::string path = movie::MadeMovie("decoder.avi", movie::FourFrames());
+    const std::string wide = movie::MadeMovie("decoder.avi", movie::FourFrames());
+    movie::MoviePlan tallPlan = movie::FourFrames();
+    tallPlan.width = 16;
+    tallPlan.height = 48;
+    const std::string tall = movie::MadeMovie("tall.avi", tallPlan);
     const struct
     {
+        const std::string& path;
         uint32_t limit;
         bool opens;
-    } cases[] = {{32, false}, {63, false}, {64, true}, {dshow::MAX_FRAME_SIDE, true}};
+    } cases[] = {{wide, 32, false}, {wide, 63, false},
+                 {wide, 64, true},  {wide, dshow::MAX_FRAME_SIDE, true},
+                 {tall, 47, false}, {tall, 48, true}};
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(testing::Message() << c.path << ", limit " << c.limit);
         MovieDecoder decoder(c.limit);
-        EXPECT_EQ(decoder.OpenFile(path), c.opens) << c.limit;
+        ASSERT_EQ(decoder.OpenFile(c.path), c.opens);
+        if (!c.opens)
+        {
+            continue;
+        }
+        ASSERT_TRUE(decoder.SetOutput(VideoFormat::RGB32));
+        std::vector<uint8_t> frame(decoder.FrameBytes());
+        REFERENCE_TIME time = 0;
+        int frames = 0;
+        while (decoder.ReadFrame(frame.data(), time))
+        {
+            ++frames;
+        }
+        EXPECT_EQ(frames, 4);
     }
 }
 
