@@ -457,6 +457,30 @@ TEST_F(DPlay8Session, APlayerWhoComesAndGoesFromOneAddressIsLetInEveryTime)
     EXPECT_EQ(host.transcript.lines.size(), 1u + 4u * ROUNDS);
 }
 
+// A player who ends his game and hosts again at once finds his port free, though the links of the
+// closed session still linger in the system: joiners who typed his address reach him there again.
+TEST_F(DPlay8Session, AHostThatClosesHostsAgainAtOnceOnItsPort)
+{
+    int port = 0;
+    {
+        Computer host;
+        port = Host(host, L"First", 4);
+        Computer guest;
+        ASSERT_NO_FATAL_FAILURE(JoinDirect(guest, host));
+        host.peer->Close(0);
+        ASSERT_TRUE(WorkUntil(
+            pool, [&] { return guest.transcript.lines.back().rfind("terminated", 0) == 0; }));
+    }
+    Computer again;
+    IDirectPlay8Address* device = Address(nullptr, port);
+    DPN_APPLICATION_DESC desc = Desc();
+    EXPECT_EQ(again.peer->Host(&desc, &device, 1, nullptr, nullptr, nullptr, 0), DPN_OK);
+    device->Release();
+    EXPECT_EQ(ListenPort(again), port);
+    Computer guest;
+    ASSERT_NO_FATAL_FAILURE(JoinDirect(guest, again));
+}
+
 // What a host says to a joiner after its join, as the test's own host says it, and what the joiner
 // is told of it after its two creations of the welcome: its players, the host's data, the others
 // joining and leaving, and the end of the session for a word no sound host says.

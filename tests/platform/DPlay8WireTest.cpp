@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dplay8/DPlay8Internal.h"
 #include "dplay8/DPlay8Stream.h"
 
 namespace
@@ -150,6 +151,41 @@ TEST(DPlay8Addresses, HostNamesMayCarryAPort)
             EXPECT_EQ(port, c.port) << c.text;
         }
     }
+}
+
+// The port a device or host address names: a number within the range of ports, or none.
+TEST(DPlay8Addresses, APortIsReadOnlyAsANumberWithinTheRange)
+{
+    struct PortCase
+    {
+        const char* what;
+        DWORD type; // 0: no port component
+        std::vector<BYTE> bytes;
+        int port;
+    };
+    const PortCase cases[] = {
+        {"none", 0, {}, -1},
+        {"26417", DPNA_DATATYPE_DWORD, {0x31, 0x67, 0, 0}, 26417},
+        {"65535", DPNA_DATATYPE_DWORD, {0xFF, 0xFF, 0, 0}, 65535},
+        {"65536", DPNA_DATATYPE_DWORD, {0, 0, 1, 0}, -1},
+        {"\"80\" as text", DPNA_DATATYPE_STRING_ANSI, {'8', '0', 0}, -1},
+        {"\"8\" as wide text", DPNA_DATATYPE_STRING, {'8', 0, 0, 0}, -1},
+    };
+    for (const PortCase& c : cases)
+    {
+        IDirectPlay8Address* const address = dplay8::MakeHostAddress("10.0.0.2");
+        ASSERT_NE(address, nullptr);
+        if (c.type != 0)
+        {
+            ASSERT_EQ(address->AddComponent(DPNA_KEY_PORT, c.bytes.data(),
+                                            static_cast<DWORD>(c.bytes.size()), c.type),
+                      DPN_OK)
+                << c.what;
+        }
+        EXPECT_EQ(dplay8::ReadPort(address), c.port) << c.what;
+        address->Release();
+    }
+    EXPECT_EQ(dplay8::ReadPort(nullptr), -1);
 }
 
 struct AskerCase

@@ -40,43 +40,61 @@ TEST(AICriteriaTest, QuarryDeficitFollowsTheQuarriesLeft)
 
 TEST(AICriteriaTest, IsAboutToEndByChipsColonistsAndCitySpaces)
 {
+    // The bounds are a tenth and a fifth of the seat count's first supplies (chips 75, 100, 122;
+    // colonists 55, 75, 95); with four seats they fall on whole chips, which are not below them.
     const struct
     {
         const char* what;
+        int32_t seats;
         int32_t vpChips;
         int32_t colonists;
         int32_t largeBuildings; // each takes 2 city spaces
         int32_t smallBuildings;
         int level;
     } cases[] = {
-        {"full supplies", 122, 90, 0, 0, Lo},
-        {"11 of 122 chips", 11, 90, 0, 0, Hi},
-        {"12 chips stay below 12.2", 12, 90, 0, 0, Hi},
-        {"20 chips", 20, 90, 0, 0, Med},
-        {"25 chips", 25, 90, 0, 0, Lo},
-        {"9 colonists of 95", 122, 9, 0, 0, Hi},
-        {"18 colonists", 122, 18, 0, 0, Med},
-        {"exactly 10 spaces", 122, 90, 4, 2, Med},
-        {"11 spaces", 122, 90, 4, 3, Hi},
-        {"9 spaces", 122, 90, 4, 1, Lo},
+        {"full supplies", 5, 122, 90, 0, 0, Lo},
+        {"11 of 122 chips", 5, 11, 90, 0, 0, Hi},
+        {"12 chips stay below 12.2", 5, 12, 90, 0, 0, Hi},
+        {"20 chips", 5, 20, 90, 0, 0, Med},
+        {"25 chips", 5, 25, 90, 0, 0, Lo},
+        {"9 colonists of 95", 5, 122, 9, 0, 0, Hi},
+        {"18 colonists", 5, 122, 18, 0, 0, Med},
+        {"exactly 10 spaces", 5, 122, 90, 4, 2, Med},
+        {"11 spaces", 5, 122, 90, 4, 3, Hi},
+        {"9 spaces", 5, 122, 90, 4, 1, Lo},
+        {"9 of 100 chips", 4, 9, 75, 0, 0, Hi},
+        {"10 of 100 chips", 4, 10, 75, 0, 0, Med},
+        {"19 of 100 chips", 4, 19, 75, 0, 0, Med},
+        {"20 of 100 chips", 4, 20, 75, 0, 0, Lo},
+        {"7 colonists of 75", 4, 100, 7, 0, 0, Hi},
+        {"8 colonists of 75", 4, 100, 8, 0, 0, Med},
+        {"15 colonists of 75", 4, 100, 15, 0, 0, Lo},
+        {"7 of 75 chips", 3, 7, 55, 0, 0, Hi},
+        {"8 of 75 chips", 3, 8, 55, 0, 0, Med},
+        {"15 of 75 chips", 3, 15, 55, 0, 0, Lo},
+        {"5 colonists of 55", 3, 75, 5, 0, 0, Hi},
+        {"11 colonists of 55", 3, 75, 11, 0, 0, Lo},
+        {"exactly 10 spaces, three seats", 3, 75, 55, 4, 2, Med},
+        {"11 spaces, three seats", 3, 75, 55, 4, 3, Hi},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        AITestGame t(5);
+        AITestGame t(c.seats);
         ScriptedAI ai;
         t.game->vpChipSupply = c.vpChips;
         t.game->colonistSupply = c.colonists;
         t.game->colonistShip = 0;
-        t.ClearSeat(3);
+        const int32_t builder = c.seats - 1;
+        t.ClearSeat(builder);
         const int32_t large[] = {GuildHall, Residence, Fortress, CityHall};
         for (int32_t i = 0; i < c.largeBuildings; ++i)
         {
-            t.GiveBuilding(3, large[i]);
+            t.GiveBuilding(builder, large[i]);
         }
         for (int32_t i = 0; i < c.smallBuildings; ++i)
         {
-            t.GiveBuilding(3, SmallMarket + i);
+            t.GiveBuilding(builder, SmallMarket + i);
         }
         EXPECT_EQ(ai.AssessCriterion(12, 0), c.level);
     }

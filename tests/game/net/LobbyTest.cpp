@@ -157,6 +157,24 @@ TEST(Lobby, TheSetUpIsKeptBeforeTheLobbyHostsSeeksOrJoins)
     EXPECT_EQ(host.keptSetUps, (Kept{{true, ""}})) << "the hosted game";
 }
 
+// A port another game holds cannot be hosted on: the player is told so, and no session is left
+// behind, so that the next try on a free port hosts afresh.
+TEST(Lobby, AGameThatCannotBeHostedTellsThePlayerAndLeavesNoSession)
+{
+    Computer ana;
+    ASSERT_TRUE(netmatch::HostLobby(ana, "Ana", {SeatLocalHuman, SeatFree}));
+    Computer cid;
+    EXPECT_FALSE(
+        netmatch::HostLobby(cid, "Cid", {SeatLocalHuman, SeatFree}, ana.session.GetListenPort()));
+    EXPECT_EQ(cid.session.IsActive(), 0);
+    EXPECT_EQ(cid.told, std::vector<std::string>{"CannotCreateServer"});
+
+    ASSERT_TRUE(netmatch::HostLobby(cid, "Cid", {SeatLocalHuman, SeatFree}));
+    EXPECT_EQ(cid.session.IsHost(), 1);
+    EXPECT_NE(cid.session.GetListenPort(), ana.session.GetListenPort());
+    EXPECT_EQ(cid.session.GetPlayerCount(), 1);
+}
+
 // The search takes its list again every frame until it ends: a game the player picks while it runs
 // stays picked, in the box and for "Join" (which joins the game at the picked place of the list),
 // whether or not the other game bears its name.

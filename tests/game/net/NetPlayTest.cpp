@@ -326,13 +326,14 @@ TEST_F(NetLobby, APeerSendingWhatNoPeerSendsIsRemovedWhateverItsType)
         DWORD size;
         bool removed;
     };
+    // The bounds are written out: computers of every version in one game keep to the same ones.
     const Case cases[] = {
-        {"unknown type, oversized", 99, NET_MAX_MESSAGE + 1, true},
-        {"chat, oversized", NetMsgChat, NET_CHAT_BUFFER_BYTES + 1, true},
-        {"game state, oversized", NetMsgGameState, NET_MAX_MESSAGE + 1, true},
-        {"seats, oversized", NetMsgSeats, NET_MAX_MESSAGE + 1, true},
-        {"no whole type word", NetMsgChat, NET_TYPE_BYTES - 1, true},
-        {"unknown type, largest", 99, NET_MAX_MESSAGE, false},
+        {"unknown type, oversized", 99, 10001, true},
+        {"chat, oversized", NetMsgChat, 1001, true},
+        {"game state, oversized", NetMsgGameState, 10001, true},
+        {"seats, oversized", NetMsgSeats, 10001, true},
+        {"no whole type word", NetMsgChat, 3, true},
+        {"unknown type, largest", 99, 10000, false},
     };
     for (const Case& c : cases)
     {
