@@ -622,6 +622,16 @@ TEST(DShowGraph, EveryObjectAnswersOnlyItsOwnInterfacesAndClearsARefusal)
     {
         EXPECT_EQ(AnsweredInterfaces(c.unknown), c.answered) << c.object;
     }
+    // A list hands nothing out into nowhere.
+    ULONG fetched = 9;
+    ExpectAnswers({
+        {"filter list Next into null", [&] { return filters->Next(1, nullptr, &fetched); },
+         E_POINTER},
+        {"pin list Next into null", [&] { return pins->Next(1, nullptr, &fetched); }, E_POINTER},
+        {"media type list Next into null", [&] { return types->Next(1, nullptr, &fetched); },
+         E_POINTER},
+    });
+    EXPECT_EQ(fetched, 9u);
     for (IUnknown* held :
          std::initializer_list<IUnknown*>{video, audio, input, filters, pins, types, music})
     {
