@@ -607,6 +607,8 @@ TEST_F(D3D8Device, EveryCallPassesOnTheBackendsRefusal)
 
 TEST_F(D3D8Device, EveryQueryRefusesNowhereToAnswer)
 {
+    IDirect3DTexture8* const texture = MakeTexture(4, 4, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED);
+    IDirect3DVertexBuffer8* const buffer = MakeBuffer(64, 0, D3DPOOL_MANAGED);
     const struct
     {
         const char* name;
@@ -642,10 +644,18 @@ TEST_F(D3D8Device, EveryQueryRefusesNowhereToAnswer)
          }},
         {"GetVertexShader", [&] { return device->GetVertexShader(nullptr); }},
         {"GetPixelShader", [&] { return device->GetPixelShader(nullptr); }},
+        {"texture GetDevice", [&] { return texture->GetDevice(nullptr); }},
+        {"texture GetLevelDesc", [&] { return texture->GetLevelDesc(0, nullptr); }},
+        {"texture LockRect", [&] { return texture->LockRect(0, nullptr, nullptr, 0); }},
+        {"buffer GetDevice", [&] { return buffer->GetDevice(nullptr); }},
+        {"buffer GetDesc", [&] { return buffer->GetDesc(nullptr); }},
+        {"buffer Lock", [&] { return buffer->Lock(0, 0, nullptr, 0); }},
     };
     for (const auto& c : cases)
     {
         EXPECT_EQ(D3DERR_INVALIDCALL, c.call()) << c.name;
     }
+    texture->Release();
+    buffer->Release();
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "d3d8/D3D8Recording.h"
+#include "support/CallAnswers.h"
 #include "support/D3D8Fixture.h"
 
 namespace
@@ -33,6 +34,51 @@ TEST_F(D3D8Direct3D, AnswersAdapterQueriesFromTheScript)
     EXPECT_EQ(D3D_OK, direct3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps));
     EXPECT_EQ(2048u, caps.MaxTextureWidth);
     EXPECT_EQ(D3DERR_NOTAVAILABLE, direct3d->GetDeviceCaps(0, D3DDEVTYPE_REF, &caps));
+}
+
+TEST_F(D3D8Direct3D, EveryCallRefusesAnotherAdapterAndNowhereToAnswer)
+{
+    D3DADAPTER_IDENTIFIER8 identifier{};
+    D3DDISPLAYMODE mode{};
+    D3DCAPS8 caps{};
+    D3DPRESENT_PARAMETERS p = WindowedParameters(800, 600);
+    IDirect3DDevice8* made = nullptr;
+    const DWORD hardware = D3DCREATE_HARDWARE_VERTEXPROCESSING;
+    const std::vector<CallAnswer> cases = {
+        {"GetAdapterIdentifier of adapter 1",
+         [&] { return direct3d->GetAdapterIdentifier(1, 0, &identifier); }, D3DERR_INVALIDCALL},
+        {"GetAdapterIdentifier into null",
+         [&] { return direct3d->GetAdapterIdentifier(0, 0, nullptr); }, D3DERR_INVALIDCALL},
+        {"EnumAdapterModes of adapter 1", [&] { return direct3d->EnumAdapterModes(1, 0, &mode); },
+         D3DERR_INVALIDCALL},
+        {"EnumAdapterModes into null", [&] { return direct3d->EnumAdapterModes(0, 0, nullptr); },
+         D3DERR_INVALIDCALL},
+        {"GetAdapterDisplayMode of adapter 1",
+         [&] { return direct3d->GetAdapterDisplayMode(1, &mode); }, D3DERR_INVALIDCALL},
+        {"GetAdapterDisplayMode into null",
+         [&] { return direct3d->GetAdapterDisplayMode(0, nullptr); }, D3DERR_INVALIDCALL},
+        {"GetDeviceCaps of adapter 1",
+         [&] { return direct3d->GetDeviceCaps(1, D3DDEVTYPE_HAL, &caps); }, D3DERR_INVALIDCALL},
+        {"GetDeviceCaps into null",
+         [&] { return direct3d->GetDeviceCaps(0, D3DDEVTYPE_HAL, nullptr); }, D3DERR_INVALIDCALL},
+        {"CreateDevice on adapter 1",
+         [&] { return direct3d->CreateDevice(1, D3DDEVTYPE_HAL, nullptr, hardware, &p, &made); },
+         D3DERR_INVALIDCALL},
+        {"CreateDevice without parameters",
+         [&]
+         { return direct3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, hardware, nullptr, &made); },
+         D3DERR_INVALIDCALL},
+        {"CreateDevice into null",
+         [&] { return direct3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, hardware, &p, nullptr); },
+         D3DERR_INVALIDCALL},
+        {"CreateDevice of the reference rasteriser",
+         [&] { return direct3d->CreateDevice(0, D3DDEVTYPE_REF, nullptr, hardware, &p, &made); },
+         D3DERR_NOTAVAILABLE},
+    };
+    ExpectAnswers(cases);
+    EXPECT_EQ(nullptr, made);
+    EXPECT_EQ(0u, mode.Width);
+    EXPECT_EQ(0u, caps.MaxTextureWidth);
 }
 
 TEST_F(D3D8Direct3D, WindowedCreationFillsInTheDesktopSize)

@@ -1,5 +1,8 @@
 #include "support/D3D8GLFixture.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <array>
 #include <string>
 #include <thread>
@@ -1523,6 +1526,14 @@ TEST_F(D3D8GLBackendTest, AdapterAnswersFromSdlAndOpenGl)
         EXPECT_GT(mode.Width, 0u);
         EXPECT_GT(mode.Height, 0u);
     }
+    // The desktop as the window system itself tells it, an unknown refresh rate staying 0.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    SDL_DisplayMode sdlDesktop{};
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &sdlDesktop), 0);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    EXPECT_EQ(desktop.Width, static_cast<UINT>(sdlDesktop.w));
+    EXPECT_EQ(desktop.Height, static_cast<UINT>(sdlDesktop.h));
+    EXPECT_EQ(desktop.RefreshRate, static_cast<UINT>(std::max(sdlDesktop.refresh_rate, 0)));
     D3DADAPTER_IDENTIFIER8 identifier{};
     backend->GetIdentifier(&identifier);
     EXPECT_NE(identifier.Description[0], '\0');

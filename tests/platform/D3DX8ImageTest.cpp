@@ -1,4 +1,5 @@
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,29 @@ TEST(D3DX8Image, PngKeepsEveryTexelAndItsAlpha)
     EXPECT_EQ(D3DFMT_A8R8G8B8, image.fileFormat);
     EXPECT_EQ(D3DXIFF_PNG, image.fileKind);
     EXPECT_EQ(kTexels, image.texels);
+}
+
+TEST(D3DX8Image, EachFileKindIsToldApart)
+{
+    const struct
+    {
+        const char* name;
+        Bytes bytes;
+    } files[] = {
+        {"bmp", imagefiles::Bmp(3, 2, kTexels, 24)},
+        {"tga", imagefiles::Tga(3, 2, kTexels, 24)},
+        {"png", imagefiles::Png(3, 2, kTexels, true)},
+        {"jpeg", imagefiles::Jpeg(8, 8, std::vector<uint32_t>(64, 0xFF336699))},
+    };
+    std::set<D3DXIMAGE_FILEFORMAT> kinds;
+    for (const auto& file : files)
+    {
+        d3d8::Image image;
+        ASSERT_EQ(D3D_OK, d3d8::DecodeImage(file.bytes.data(), file.bytes.size(), false, &image))
+            << file.name;
+        kinds.insert(image.fileKind);
+    }
+    EXPECT_EQ(4u, kinds.size());
 }
 
 TEST(D3DX8Image, PngWithoutAlphaIsOpaque)

@@ -5,13 +5,16 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "dshow/DShow.h"
 #include "dshow/DShowDecoder.h"
 #include "dshow/DShowGraph.h"
+#include "dshow/DShowMusic.h"
 #include "support/CallAnswers.h"
+#include "support/DShowInterfaces.h"
 #include "support/MediaEventAnswers.h"
 #include "support/movie/TestMovies.h"
 
@@ -568,6 +571,72 @@ TEST(DShowGraph, UnreadableFilesHaveNoSource)
         EXPECT_EQ(graph.Build(path), VFW_E_NOT_FOUND) << path;
     }
     std::remove(garbage.c_str());
+}
+
+TEST(DShowGraph, EveryObjectAnswersOnlyItsOwnInterfacesAndClearsARefusal)
+{
+    Graph graph(MEDIASUBTYPE_RGB32);
+    ASSERT_EQ(graph.Build(FourFrameMovie()), S_OK);
+    IEnumFilters* filters = nullptr;
+    IEnumPins* pins = nullptr;
+    ASSERT_EQ(graph.builder->EnumFilters(&filters), S_OK);
+    ASSERT_EQ(graph.source->EnumPins(&pins), S_OK);
+    // The source lists its video pin first, then its sound.
+    IPin* sourcePins[2] = {};
+    ASSERT_EQ(pins->Next(2, sourcePins, nullptr), S_OK);
+    IPin* const video = sourcePins[0];
+    IPin* const audio = sourcePins[1];
+    IPin* input = nullptr;
+    ASSERT_EQ(graph.renderer->FindPin(L"In", &input), S_OK);
+    IEnumMediaTypes* types = nullptr;
+    ASSERT_EQ(video->EnumMediaTypes(&types), S_OK);
+
+    void* made = nullptr;
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_MusicGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder, &made),
+        S_OK);
+    auto* const music = static_cast<IGraphBuilder*>(made);
+
+    const std::string graphInterfaces =
+        "IUnknown IGraphBuilder IMediaControl IMediaEvent IMediaPosition IBasicAudio IMediaFilter";
+    const struct
+    {
+        const char* object;
+        IUnknown* unknown;
+        std::string answered;
+    } cases[] = {
+        {"film graph", graph.builder, graphInterfaces},
+        {"film graph as its control", graph.control, graphInterfaces},
+        {"source", graph.source, "IUnknown IBaseFilter"},
+        {"video pin", video, "IUnknown IPin"},
+        {"sound pin", audio, "IUnknown IPin"},
+        {"renderer", static_cast<IBaseFilter*>(graph.renderer), "IUnknown IBaseFilter"},
+        {"renderer pin", input, "IUnknown IPin"},
+        {"filter list", filters, ""},
+        {"pin list", pins, ""},
+        {"media type list", types, ""},
+        // Nothing is rendered yet, so there is no volume to set.
+        {"music graph", music, "IUnknown IGraphBuilder IMediaControl IMediaEvent IMediaPosition"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(AnsweredInterfaces(c.unknown), c.answered) << c.object;
+    }
+    // A list hands nothing out into nowhere.
+    ULONG fetched = 9;
+    ExpectAnswers({
+        {"filter list Next into null", [&] { return filters->Next(1, nullptr, &fetched); },
+         E_POINTER},
+        {"pin list Next into null", [&] { return pins->Next(1, nullptr, &fetched); }, E_POINTER},
+        {"media type list Next into null", [&] { return types->Next(1, nullptr, &fetched); },
+         E_POINTER},
+    });
+    EXPECT_EQ(fetched, 9u);
+    for (IUnknown* held :
+         std::initializer_list<IUnknown*>{video, audio, input, filters, pins, types, music})
+    {
+        held->Release();
+    }
 }
 
 TEST(DShowGraph, OnlyTheFilterGraphClassIsMade)

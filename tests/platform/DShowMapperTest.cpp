@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dshow/DShowMapper.h"
+#include "support/DShowInterfaces.h"
 
 namespace
 {
@@ -69,7 +70,7 @@ TEST_F(DShowMapperTest, MatchesComeHighestMeritFirstAndOnlyForTheTypesAndMeritAs
               (std::vector<std::wstring>{L"Fast MP3 Decoder", L"MPEG Layer-3 Decoder"}));
 }
 
-TEST_F(DShowMapperTest, ABagHoldsOnlyTheFriendlyName)
+TEST_F(DShowMapperTest, ABagHoldsOnlyTheFriendlyNameAndEachObjectOnlyItsOwnInterfaces)
 {
     void* made = nullptr;
     ASSERT_EQ(CoCreateInstance(CLSID_FilterMapper2, nullptr, CLSCTX_INPROC_SERVER,
@@ -88,6 +89,26 @@ TEST_F(DShowMapperTest, ABagHoldsOnlyTheFriendlyName)
     VariantInit(&value);
     EXPECT_EQ(static_cast<IPropertyBag*>(bag)->Read(L"CLSID", &value, nullptr), E_INVALIDARG);
     EXPECT_EQ(value.vt, VT_EMPTY);
+
+    void* registered = nullptr;
+    ASSERT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, &registered), S_OK);
+    const struct
+    {
+        const char* object;
+        IUnknown* unknown;
+        const char* answered;
+    } cases[] = {
+        {"mapper", mapper, "IUnknown IFilterMapper2"},
+        {"match list", found, ""},
+        {"moniker", moniker, ""},
+        {"property bag", static_cast<IPropertyBag*>(bag), "IUnknown IPropertyBag"},
+        {"registered filter", static_cast<IBaseFilter*>(registered), "IUnknown IBaseFilter"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(AnsweredInterfaces(c.unknown), c.answered) << c.object;
+    }
+    static_cast<IBaseFilter*>(registered)->Release();
     static_cast<IPropertyBag*>(bag)->Release();
     moniker->Release();
     found->Release();

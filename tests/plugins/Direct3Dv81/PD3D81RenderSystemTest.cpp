@@ -470,6 +470,8 @@ TEST_F(PD3D81RenderSystemTest, ViewportIsScaledTruncatedCutAndIgnoredWhenEmpty)
 TEST_F(PD3D81RenderSystemTest, CutViewportKeepsTheVisiblePartOfTheProjectedPicture)
 {
     system->Init(nullptr, 1280, 960, 32, 1, 0, 0);
+    D3DMATRIX started;
+    Device()->GetTransform(D3DTS_PROJECTION, &started);
     const PMatrix4 projection(2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 1, 0.5f, 0.25f, 0, 4);
     // 400 x 200 from x -100: the 300 pixels on the back buffer show what they showed uncut, so
     // projected x is stretched by 4/3 and moved left by 1/3 of w.
@@ -490,6 +492,12 @@ TEST_F(PD3D81RenderSystemTest, CutViewportKeepsTheVisiblePartOfTheProjectedPictu
     EXPECT_FLOAT_EQ(6.0f, sent._22);
     EXPECT_FLOAT_EQ(-1.0f, sent._32);
     EXPECT_FLOAT_EQ(0.25f * 2.0f - 4.0f, sent._42);
+    // A new start is uncut: it sends the projection a first start sends.
+    system->Init(nullptr, 1280, 960, 32, 1, 0, 0);
+    Device()->GetTransform(D3DTS_PROJECTION, &sent);
+    EXPECT_EQ(std::memcmp(&sent, &started, sizeof sent), 0);
+    system->SetTransform(2, projection);
+    system->SetViewport(PRect(0, 860, 1280, 1060), 0);
     // A viewport on the back buffer gives the projection back unchanged.
     system->SetViewport(PRect(0, 0, 1024, 768), 1);
     Device()->GetTransform(D3DTS_PROJECTION, &sent);

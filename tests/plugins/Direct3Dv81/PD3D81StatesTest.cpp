@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Core/PLight.h"
@@ -50,6 +51,18 @@ protected:
         BOOL on = 0;
         Device()->GetLightEnable(index, &on);
         return on;
+    }
+    // The device's sixteen lights by their range, each with + when on and - when off.
+    std::string DeviceLights() const
+    {
+        std::string table;
+        for (DWORD index = 0; index < 16; ++index)
+        {
+            table += (index == 0 ? "" : " ") +
+                     std::to_string(static_cast<int>(SentLight(index).Range)) +
+                     (LightOn(index) != 0 ? "+" : "-");
+        }
+        return table;
     }
 };
 
@@ -237,11 +250,14 @@ TEST_F(PD3D81StatesTest, LightIsSentWithClampedIntensityAndCleared)
 
 TEST_F(PD3D81StatesTest, SixteenSlotsTheLowestFreeFirstAndTheSeventeenthThrows)
 {
+    // Each light has its own range, so the device's table shows which light went to which slot.
     std::vector<std::unique_ptr<PLight>> lights;
     for (int i = 0; i < 17; ++i)
     {
         lights.push_back(std::make_unique<PLight>());
+        lights.back()->SetRange(static_cast<float>(10 * (i + 1)));
     }
+    lights[3]->SetEnable(0);
     for (int i = 0; i < 16; ++i)
     {
         system->AddLight(lights[i].get());
@@ -252,20 +268,31 @@ TEST_F(PD3D81StatesTest, SixteenSlotsTheLowestFreeFirstAndTheSeventeenthThrows)
     {
         EXPECT_EQ(system->GetLightSlot(slot), lights[slot].get()) << slot;
     }
+    EXPECT_EQ(system->GetLightSlot(16), nullptr);
+    EXPECT_EQ(DeviceLights(),
+              "10+ 20+ 30+ 40- 50+ 60+ 70+ 80+ 90+ 100+ 110+ 120+ 130+ 140+ 150+ 160+");
 
     system->RemoveLight(lights[5].get());
     system->RemoveLight(lights[9].get());
+    EXPECT_EQ(DeviceLights(),
+              "10+ 20+ 30+ 40- 50+ 60- 70+ 80+ 90+ 100- 110+ 120+ 130+ 140+ 150+ 160+");
     system->AddLight(lights[16].get());
     EXPECT_EQ(system->GetLightSlot(5), lights[16].get());
     EXPECT_EQ(system->GetLightSlot(9), nullptr);
+    EXPECT_EQ(DeviceLights(),
+              "10+ 20+ 30+ 40- 50+ 170+ 70+ 80+ 90+ 100- 110+ 120+ 130+ 140+ 150+ 160+");
 
+    // Every held light is switched off on the device, the free slot is left alone.
     backend->ClearLog();
     system->RemoveAllLights();
     EXPECT_EQ(backend->CountCalls("LightEnable"), 15u);
+    EXPECT_EQ(backend->CountCalls("SetLight"), 0u);
     for (uint32_t slot = 0; slot < 16; ++slot)
     {
         EXPECT_EQ(system->GetLightSlot(slot), nullptr) << slot;
     }
+    EXPECT_EQ(DeviceLights(),
+              "10- 20- 30- 40- 50- 170- 70- 80- 90- 100- 110- 120- 130- 140- 150- 160-");
 }
 
 TEST_F(PD3D81StatesTest, ALightAddedTwiceHoldsOneSlot)
