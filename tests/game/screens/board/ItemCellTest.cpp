@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -331,6 +332,102 @@ TEST_F(ItemCellTest, PurchaseCellsBeyondTheirTableDrawNothingAndKeepTheControlsT
     Grid(IK_PURCHASE_CHOICE, 4, 8, PVector2(120, 80), 0);
     EXPECT_EQ(Cell(30).MenuBuildingType(), Statue);
     EXPECT_EQ(Cell(31).MenuBuildingType(), -1);
+}
+
+// Each menu shows its buildings in a fixed place, read row by row: the standard menu the board's
+// own, with a mark for each copy left in the supply, the draft's choice menu every building a
+// draft may place.
+TEST_F(ItemCellTest, EachPurchaseMenuShowsItsBuildingsInTheirCells)
+{
+    t.game->SetStandardLayout();
+    t.game->buildingSupply[SmallMarket] = 1;
+    t.game->buildingSupply[CityHall] = 0;
+    const struct
+    {
+        ItemKind kind;
+        int rows;
+        Lines tiles;
+    } cases[] = {
+        {IK_PURCHASE,
+         6,
+         {"SmallIndigoPlant 100,200 ++++",
+          "SmallSugarMill 220,200 ++++",
+          "SmallMarket 340,200 +",
+          "Hacienda 460,200 ++",
+          "ConstructionHut 100,280 ++",
+          "SmallWarehouse 220,280 ++",
+          "LargeIndigoPlant 340,280 +++",
+          "LargeSugarMill 460,280 +++",
+          "Hospice 100,360 ++",
+          "Office 220,360 ++",
+          "LargeMarket 340,360 ++",
+          "LargeWarehouse 460,360 ++",
+          "TobaccoStorage 100,440 +++",
+          "CoffeeRoaster 220,440 +++",
+          "Factory 340,440 ++",
+          "University 460,440 ++",
+          "Harbor 100,520 ++",
+          "Wharf 220,520 ++",
+          "GuildHall 340,520 +",
+          "Residence 460,520 +",
+          "Fortress 100,600 +",
+          "CustomsHouse 220,600 +",
+          "CityHall 340,600 "}},
+        {IK_PURCHASE_CHOICE,
+         8,
+         {"SmallMarket 101,201 ",
+          "Hacienda 221,201 ",
+          "ConstructionHut 341,201 ",
+          "SmallWarehouse 461,201 ",
+          "Aqueduct 101,281 ",
+          "ForestHouse 221,281 ",
+          "BlackMarket 341,281 ",
+          "Storehouse 461,281 ",
+          "Hospice 101,361 ",
+          "Office 221,361 ",
+          "LargeMarket 341,361 ",
+          "LargeWarehouse 461,361 ",
+          "Guesthouse 101,441 ",
+          "Church 221,441 ",
+          "TradingPost 341,441 ",
+          "SmallWharf 461,441 ",
+          "Factory 101,521 ",
+          "University 221,521 ",
+          "Harbor 341,521 ",
+          "Wharf 461,521 ",
+          "Lighthouse 101,601 ",
+          "Library 221,601 ",
+          "SpecialtyFactory 341,601 ",
+          "UnionHall 461,601 ",
+          "GuildHall 101,681 ",
+          "Residence 221,681 ",
+          "Fortress 341,681 ",
+          "CustomsHouse 461,681 ",
+          "CityHall 101,761 ",
+          "Cloister 221,761 ",
+          "Statue 341,761 "}},
+    };
+    for (const auto& c : cases)
+    {
+        Grid(c.kind, 4, c.rows, PVector2(120, 80), 0);
+        Lines tiles;
+        for (const std::string& sprite : Draw())
+        {
+            // A tile's picture is "b_NAME.png", each copy beside it "b_NAME_l.png".
+            std::istringstream fields(sprite);
+            std::string picture;
+            std::string x;
+            std::string y;
+            fields >> picture >> x >> y;
+            if (picture.size() > 6 && picture.compare(picture.size() - 6, 6, "_l.png") == 0)
+            {
+                tiles.back() += "+";
+                continue;
+            }
+            tiles.push_back(picture.substr(2, picture.size() - 6) + " " + x + "," + y + " ");
+        }
+        EXPECT_EQ(tiles, c.tiles) << c.kind;
+    }
 }
 
 TEST_F(ItemCellTest, TipsNameWhatTheCellShows)
