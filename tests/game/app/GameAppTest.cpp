@@ -275,7 +275,9 @@ protected:
         const std::string loose = m_program / "preload/";
         WriteBytes(loose + "lang_en.txt",
                    "<Language> <English>\n<CodePage> <1252>\n<Exit> <Exit>\n");
-        WriteBytes(loose + "lang_de.txt", "<Language> <Deutsch>\n<CodePage> <1252>\n");
+        WriteBytes(loose + "lang_de.txt", "<Language> <Deutsch>\n<CodePage> <1252>\n"
+                                          "<StrLogSelectPhase> <%s w\xE4hlt die Rolle %s>\n"
+                                          "<RoleSettler> <Siedler>\n");
         WriteBytes(loose + "lang_ru.txt", "<Language> <Russian>\n<CodePage> <1251>\n");
         for (const char* image : {"loading_tlo.png", "menu_main/menu_glowne_tlo.png", "b.png",
                                   "pasek.png", "pflare2.png"})
@@ -298,6 +300,7 @@ protected:
         ASSERT_EQ(chdir(m_oldFolder), 0);
         PCore::Shutdown();
         PControl::mLangMgr.Destroy();
+        ResetLogFormatTable();
         PFontObjMgr::DefaultCharset = 0;
         crt::SetNameCodePage(0);
         CaptionFontFace = CAPTION_FACE;
@@ -420,6 +423,11 @@ TEST_F(GameAppTest, AConfigurationInThePlayersFolderChoosesTheLanguage)
     app.Go();
     EXPECT_EQ(language, "Deutsch");
     EXPECT_EQ(width, 1024u) << "what the player's file leaves out stays the game's";
+    // The game's log speaks the language from the start.
+    Game game;
+    game.AddPlayer(new Player(1, "J\xFCrgen"));
+    game.Log(LogSelectPhase, {LogParam::Seat(0), LogParam::Role(RoleSettler)});
+    EXPECT_STREQ(game.logLines.GetTail()->text, "J\xFCrgen w\xE4hlt die Rolle Siedler");
 }
 
 TEST_F(GameAppTest, ThePlayersOptionsHoldForWhatTheStartUpAndTheScreensReadLate)
@@ -1612,6 +1620,7 @@ TEST_F(GameAppTest, TheSeatNamesOfThePlayersFileAreShownInTheChosenLanguage)
         ASSERT_EQ(stat((m_user / "hiscores.sff").c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written again";
         PControl::mLangMgr.Destroy();
+        ResetLogFormatTable();
         PFontObjMgr::DefaultCharset = 0;
         CaptionFontFace = CAPTION_FACE;
         *GetOptions() = GameOptions();
