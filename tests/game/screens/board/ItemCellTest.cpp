@@ -212,18 +212,65 @@ TEST_F(ItemCellTest, ShipAndTradingCellsLightOnlyForASelectedGoodTheRulesAccept)
     grid->UpdateState();
     EXPECT_FALSE(Highlighted(0)) << "a good the seat does not hold";
 
+    // The wharves light for a selected good only while the acting seat's own island is shown;
+    // the small wharf only for a good the seat holds, the wharf for any.
+    t.GiveBuilding(0, Wharf, 1);
+    t.GiveBuilding(0, SmallWharf, 1);
+    t.GiveBuilding(1, Wharf, 1);
+    t.GiveBuilding(1, SmallWharf, 1);
+    t.Seat(1)->goods[GoodCorn] = 2;
+    const struct
+    {
+        ItemKind kind;
+        int island;
+        int good;
+        bool lit;
+    } wharves[] = {
+        {IK_WHARF, -1, -1, false},
+        {IK_WHARF, -1, GoodCorn, true},
+        {IK_WHARF, -1, GoodIndigo, true},
+        {IK_WHARF, 1, GoodCorn, false},
+        {IK_SMALL_WHARF, -1, -1, false},
+        {IK_SMALL_WHARF, -1, GoodCorn, true},
+        {IK_SMALL_WHARF, -1, GoodIndigo, false},
+        {IK_SMALL_WHARF, 1, GoodCorn, false},
+    };
+    for (const auto& c : wharves)
+    {
+        Grid(c.kind, 1, 1, PVector2(32, 34), 0);
+        t.doc.SelectedIsland = c.island;
+        t.doc.SetSelectedGood(c.island == -1 ? 0 : c.island, c.good);
+        grid->UpdateState();
+        EXPECT_EQ(Highlighted(0), c.lit) << c.kind << " island " << c.island << " good " << c.good;
+    }
+    t.doc.SelectedIsland = -1;
+
+    // The trading house lights for a good it buys, the trading post for any the seat holds.
     t.SetTurn(0, RoleTrader);
     for (int32_t& place : t.game->tradingHouse)
     {
         place = -1;
     }
-    Grid(IK_TRADING_HOUSE, 4, 1, PVector2(30, 32), 0);
-    t.doc.SetSelectedGood(0, -1);
-    grid->UpdateState();
-    EXPECT_FALSE(Highlighted(0));
-    t.doc.SetSelectedGood(0, GoodCorn);
-    grid->UpdateState();
-    EXPECT_TRUE(Highlighted(0));
+    t.game->tradingHouse[0] = GoodIndigo;
+    t.GiveBuilding(0, TradingPost, 1);
+    t.Seat(0)->goods[GoodIndigo] = 1;
+    const struct
+    {
+        ItemKind kind;
+        int good;
+        bool lit;
+    } trading[] = {
+        {IK_TRADING_HOUSE, -1, false},         {IK_TRADING_HOUSE, GoodCorn, true},
+        {IK_TRADING_HOUSE, GoodIndigo, false}, {IK_TRADING_POST, -1, false},
+        {IK_TRADING_POST, GoodCorn, true},     {IK_TRADING_POST, GoodIndigo, true},
+    };
+    for (const auto& c : trading)
+    {
+        Grid(c.kind, 4, 1, PVector2(30, 32), 0);
+        t.doc.SetSelectedGood(0, c.good);
+        grid->UpdateState();
+        EXPECT_EQ(Highlighted(0), c.lit) << c.kind << " good " << c.good;
+    }
 }
 
 TEST_F(ItemCellTest, ResultsShowTheTieBreakRowsOnlyForSeatsTiedWithTheLeader)
