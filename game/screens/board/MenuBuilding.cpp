@@ -437,10 +437,6 @@ void MenuBuildingDraft::CountDownToStart(float dt)
         return;
     }
     m_countdown = static_cast<int>(static_cast<float>(m_countdown) - dt);
-    if (m_countdown == 0)
-    {
-        m_countdown = -1;
-    }
     if (m_countdown > 0)
     {
         return;

@@ -130,7 +130,8 @@ TEST(GameAppRulesTest, ASilentOptionsVolumeBecomesTheSilentOffset)
 }
 
 // A movie player whose frames are always ready; it runs for a number of Update calls, and a test
-// hook runs at each of them.
+// hook runs at each of them. Its log holds, in order with its own calls, the calls that start,
+// end and show the renderer's frames.
 class ScriptedMovie : public PFilmDeck
 {
 public:
@@ -142,24 +143,25 @@ public:
     ~ScriptedMovie() override
     {
         CloseHandle(m_event);
-        m_log.push_back("deleted");
+        Log("deleted");
     }
     bool IsOpen() override { return true; }
     void DrawFrame(const RECT& dst) override
     {
-        m_log.push_back("frame " + std::to_string(dst.left) + "," + std::to_string(dst.top) + " " +
-                        std::to_string(dst.right) + "," + std::to_string(dst.bottom));
+        Log("frame " + std::to_string(dst.left) + "," + std::to_string(dst.top) + " " +
+            std::to_string(dst.right) + "," + std::to_string(dst.bottom));
     }
-    void Play() override { m_log.push_back("play"); }
+    void Play() override { Log("play"); }
     void Stop() override
     {
-        m_log.push_back("stop");
+        Log("stop");
         m_stopped = true;
     }
     void Pause() override {}
     void Resume() override {}
     bool Update() override
     {
+        Log("");
         m_onUpdate(m_updates);
         return !m_stopped && m_updates++ < m_length;
     }
@@ -173,6 +175,23 @@ public:
     void* GetFrameEvent() override { return m_event; }
 
 private:
+    // Logs the renderer's frame calls since the last entry, then the entry (if any).
+    void Log(const std::string& entry)
+    {
+        if (RecordingRenderSystem* const renderer = RecordingRenderSystem::FromCore())
+        {
+            for (const std::string& call : renderer->log.calls)
+            {
+                for (const char* frameCall : {"Clear(", "BeginScene(", "EndScene(", "Present("})
+                {
+                    m_log.insert(m_log.end(), call.rfind(frameCall, 0) == 0 ? 1 : 0, call);
+                }
+            }
+            renderer->log.Clear();
+        }
+        m_log.insert(m_log.end(), entry.empty() ? 0 : 1, entry);
+    }
+
     int m_length;
     std::function<void(int)> m_onUpdate;
     std::vector<std::string>& m_log;
@@ -180,6 +199,22 @@ private:
     int m_updates = 0;
     bool m_stopped = false;
 };
+
+// A movie frame drawn on a black screen and shown.
+std::vector<std::string> ShownFrame(const std::string& frame)
+{
+    return {"Clear((0, 0, 0, 1))", "BeginScene()", frame, "EndScene()", "Present()"};
+}
+
+std::vector<std::string> Lines(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> lines;
+    for (const std::vector<std::string>& part : parts)
+    {
+        lines.insert(lines.end(), part.begin(), part.end());
+    }
+    return lines;
+}
 
 class ScriptedMovies : public PFilmDeckFactory
 {
@@ -240,7 +275,9 @@ protected:
         const std::string loose = m_program / "preload/";
         WriteBytes(loose + "lang_en.txt",
                    "<Language> <English>\n<CodePage> <1252>\n<Exit> <Exit>\n");
-        WriteBytes(loose + "lang_de.txt", "<Language> <Deutsch>\n<CodePage> <1252>\n");
+        WriteBytes(loose + "lang_de.txt", "<Language> <Deutsch>\n<CodePage> <1252>\n"
+                                          "<StrLogSelectPhase> <%s w\xE4hlt die Rolle %s>\n"
+                                          "<RoleSettler> <Siedler>\n");
         WriteBytes(loose + "lang_ru.txt", "<Language> <Russian>\n<CodePage> <1251>\n");
         for (const char* image : {"loading_tlo.png", "menu_main/menu_glowne_tlo.png", "b.png",
                                   "pasek.png", "pflare2.png"})
@@ -263,6 +300,7 @@ protected:
         ASSERT_EQ(chdir(m_oldFolder), 0);
         PCore::Shutdown();
         PControl::mLangMgr.Destroy();
+        ResetLogFormatTable();
         PFontObjMgr::DefaultCharset = 0;
         crt::SetNameCodePage(0);
         CaptionFontFace = CAPTION_FACE;
@@ -385,6 +423,11 @@ TEST_F(GameAppTest, AConfigurationInThePlayersFolderChoosesTheLanguage)
     app.Go();
     EXPECT_EQ(language, "Deutsch");
     EXPECT_EQ(width, 1024u) << "what the player's file leaves out stays the game's";
+    // The game's log speaks the language from the start.
+    Game game;
+    game.AddPlayer(new Player(1, "J\xFCrgen"));
+    game.Log(LogSelectPhase, {LogParam::Seat(0), LogParam::Role(RoleSettler)});
+    EXPECT_STREQ(game.logLines.GetTail()->text, "J\xFCrgen w\xE4hlt die Rolle Siedler");
 }
 
 TEST_F(GameAppTest, ThePlayersOptionsHoldForWhatTheStartUpAndTheScreensReadLate)
@@ -906,22 +949,17 @@ TEST_F(GameAppTest, IntroMoviesAreSkippedBySpaceOrEnterAndOtherKeysAreDiscarded)
     app.frames = {[](TestGameApp& a) { a.Shutdown(); }};
     app.Go();
 
-    const std::vector<std::string> expected = {
-        "open media/marlstow_trailer.avi",
-        "play",
-        "frame 352,264 672,504",
-        "frame 352,264 672,504",
-        "stop",
-        "deleted",
-        "open media/logo_halvorn.avi",
-        "play",
-        "frame 0,0 1024,768",
-        "frame 0,0 1024,768",
-        "frame 0,0 1024,768",
-        "frame 0,0 1024,768",
-        "deleted",
-    };
-    EXPECT_EQ(movies.log, expected);
+    const std::string trailer = "frame 352,264 672,504";
+    const std::string logo = "frame 0,0 1024,768";
+    EXPECT_EQ(movies.log, Lines({{"open media/marlstow_trailer.avi", "play"},
+                                 ShownFrame(trailer),
+                                 ShownFrame(trailer),
+                                 {"stop", "deleted", "open media/logo_halvorn.avi", "play"},
+                                 ShownFrame(logo),
+                                 ShownFrame(logo),
+                                 ShownFrame(logo),
+                                 ShownFrame(logo),
+                                 {"deleted"}}));
 }
 
 TEST_F(GameAppTest, ClosingTheWindowDuringAMovieEndsTheProgramWithoutOpeningAScreen)
@@ -941,8 +979,9 @@ TEST_F(GameAppTest, ClosingTheWindowDuringAMovieEndsTheProgramWithoutOpeningAScr
                        { return new PWindow(parent, "First", PVector2::ZERO, nullptr); });
     app.frames = {[&](TestGameApp& a) { opened = a.GetWindowMgr()->GetFocus() != nullptr; }};
     app.Go();
-    EXPECT_EQ(movies.log, (std::vector<std::string>{"open media/marlstow_trailer.avi", "play",
-                                                    "frame 352,264 672,504", "stop", "deleted"}));
+    EXPECT_EQ(movies.log, Lines({{"open media/marlstow_trailer.avi", "play"},
+                                 ShownFrame("frame 352,264 672,504"),
+                                 {"stop", "deleted"}}));
     EXPECT_EQ(app.framesRun, 0u);
     EXPECT_FALSE(opened);
 }
@@ -1581,6 +1620,7 @@ TEST_F(GameAppTest, TheSeatNamesOfThePlayersFileAreShownInTheChosenLanguage)
         ASSERT_EQ(stat((m_user / "hiscores.sff").c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino) << "the file was written again";
         PControl::mLangMgr.Destroy();
+        ResetLogFormatTable();
         PFontObjMgr::DefaultCharset = 0;
         CaptionFontFace = CAPTION_FACE;
         *GetOptions() = GameOptions();

@@ -82,6 +82,7 @@ TEST_F(GameLogTest, LanguageTextsAreCheckedAgainstTheParameters)
         {"%s %s", "Bob received 4 colonist(s)"},    // a number shown as text
         {"%s", "Bob received 4 colonist(s)"},       // too few
         {"%s %d %d", "Bob received 4 colonist(s)"}, // too many
+        {"%s %d %s", "Bob received 4 colonist(s)"}, // too many, the last a text
         {"%s %n", "Bob received 4 colonist(s)"},    // writes memory
         {"%s %ld", "Bob received 4 colonist(s)"},   // another width
         {"%s %999d", "Bob received 4 colonist(s)"}, // unbounded width

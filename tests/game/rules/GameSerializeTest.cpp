@@ -674,6 +674,13 @@ void SetDoubloons(Game& g, int32_t round, int32_t all)
     g.GetPlayer(1)->doubloons = all - others;
 }
 
+// Gives seat 1 chips past the supply of the game's start, in its last round.
+void ChipsPastSupply(Game& g, int32_t past)
+{
+    g.lastRound = 1;
+    g.GetPlayer(1)->vpChips += past;
+}
+
 // Moves one barrel of the good from the supply, so that the totals still hold.
 int32_t& FromSupply(Game& g, int32_t good, int32_t& to)
 {
@@ -745,28 +752,25 @@ TEST(GameRecord, StatesThatPlayCannotReachAreRefusedWhole)
          "victory-point chips do not add up"},
         {"a chip gone missing", choice.get(), [](Game& g) { --g.vpChipSupply; },
          "victory-point chips do not add up"},
-        {"more chips than a last round pays", choice.get(),
-         [](Game& g)
-         {
-             g.lastRound = 1;
-             g.GetPlayer(1)->vpChips += 500;
-         },
+        // The last round pays at most 4 chips for each of the game's 50 barrels: 200.
+        {"401 chips past the supply", choice.get(), [](Game& g) { ChipsPastSupply(g, 401); },
          "more victory-point chips than the last round can pay"},
-        {"300 chips past the supply", choice.get(),
-         [](Game& g)
-         {
-             g.lastRound = 1;
-             g.GetPlayer(1)->vpChips += 300;
-         },
+        {"400 chips past the supply", choice.get(), [](Game& g) { ChipsPastSupply(g, 400); },
+         "victory-point chips too close to what the last round can pay", true},
+        {"201 chips past the supply", choice.get(), [](Game& g) { ChipsPastSupply(g, 201); },
          "victory-point chips too close to what the last round can pay", true},
         {"a round past the last a read state may hold", choice.get(),
          [](Game& g) { g.round = MAX_ROUND + 1; }, "a round past the last a read state may hold",
          true},
-        {"5400 doubloons after ten rounds", choice.get(),
-         [](Game& g) { SetDoubloons(g, 10, 5400); },
+        // Four seats' 16 starting doubloons and 500 a round for eleven rounds: 5516.
+        {"5267 doubloons after ten rounds", choice.get(),
+         [](Game& g) { SetDoubloons(g, 10, 5267); },
          "doubloons too close to what the rounds played can bring", true},
-        {"5600 doubloons after ten rounds", choice.get(),
-         [](Game& g) { SetDoubloons(g, 10, 5600); },
+        {"5516 doubloons after ten rounds", choice.get(),
+         [](Game& g) { SetDoubloons(g, 10, 5516); },
+         "doubloons too close to what the rounds played can bring", true},
+        {"5517 doubloons after ten rounds", choice.get(),
+         [](Game& g) { SetDoubloons(g, 10, 5517); },
          "more doubloons than the rounds played can bring"},
         {"the chip supply empty before the last round", choice.get(),
          [](Game& g)
@@ -976,9 +980,15 @@ TEST(GameRecord, StatesThatPlayCannotReachAreRefusedWhole)
     const std::unique_ptr<Game> moved(choice->Clone());
     moved->currentPlayer = moved->GetPlayer(moved->NextSeat(moved->actingPlayer));
     EXPECT_STREQ(moved->FindStateFault(), "the current player is not the acting seat");
-    // The games they were made from load.
-    for (Game* base : {choice.get(), captain.get()})
+    // The games they were made from load, and so do states just within the bounds a read state
+    // keeps.
+    const std::unique_ptr<Game> chips(choice->Clone());
+    ChipsPastSupply(*chips, 200);
+    const std::unique_ptr<Game> doubloons(choice->Clone());
+    SetDoubloons(*doubloons, 10, 5266);
+    for (Game* base : {choice.get(), captain.get(), chips.get(), doubloons.get()})
     {
+        EXPECT_STREQ(base->FindReadStateFault(), nullptr);
         Load(*target, RecordBytes(*base, true), true);
         EXPECT_EQ(RecordBytes(*target), RecordBytes(*base));
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -211,18 +212,65 @@ TEST_F(ItemCellTest, ShipAndTradingCellsLightOnlyForASelectedGoodTheRulesAccept)
     grid->UpdateState();
     EXPECT_FALSE(Highlighted(0)) << "a good the seat does not hold";
 
+    // The wharves light for a selected good only while the acting seat's own island is shown;
+    // the small wharf only for a good the seat holds, the wharf for any.
+    t.GiveBuilding(0, Wharf, 1);
+    t.GiveBuilding(0, SmallWharf, 1);
+    t.GiveBuilding(1, Wharf, 1);
+    t.GiveBuilding(1, SmallWharf, 1);
+    t.Seat(1)->goods[GoodCorn] = 2;
+    const struct
+    {
+        ItemKind kind;
+        int island;
+        int good;
+        bool lit;
+    } wharves[] = {
+        {IK_WHARF, -1, -1, false},
+        {IK_WHARF, -1, GoodCorn, true},
+        {IK_WHARF, -1, GoodIndigo, true},
+        {IK_WHARF, 1, GoodCorn, false},
+        {IK_SMALL_WHARF, -1, -1, false},
+        {IK_SMALL_WHARF, -1, GoodCorn, true},
+        {IK_SMALL_WHARF, -1, GoodIndigo, false},
+        {IK_SMALL_WHARF, 1, GoodCorn, false},
+    };
+    for (const auto& c : wharves)
+    {
+        Grid(c.kind, 1, 1, PVector2(32, 34), 0);
+        t.doc.SelectedIsland = c.island;
+        t.doc.SetSelectedGood(c.island == -1 ? 0 : c.island, c.good);
+        grid->UpdateState();
+        EXPECT_EQ(Highlighted(0), c.lit) << c.kind << " island " << c.island << " good " << c.good;
+    }
+    t.doc.SelectedIsland = -1;
+
+    // The trading house lights for a good it buys, the trading post for any the seat holds.
     t.SetTurn(0, RoleTrader);
     for (int32_t& place : t.game->tradingHouse)
     {
         place = -1;
     }
-    Grid(IK_TRADING_HOUSE, 4, 1, PVector2(30, 32), 0);
-    t.doc.SetSelectedGood(0, -1);
-    grid->UpdateState();
-    EXPECT_FALSE(Highlighted(0));
-    t.doc.SetSelectedGood(0, GoodCorn);
-    grid->UpdateState();
-    EXPECT_TRUE(Highlighted(0));
+    t.game->tradingHouse[0] = GoodIndigo;
+    t.GiveBuilding(0, TradingPost, 1);
+    t.Seat(0)->goods[GoodIndigo] = 1;
+    const struct
+    {
+        ItemKind kind;
+        int good;
+        bool lit;
+    } trading[] = {
+        {IK_TRADING_HOUSE, -1, false},         {IK_TRADING_HOUSE, GoodCorn, true},
+        {IK_TRADING_HOUSE, GoodIndigo, false}, {IK_TRADING_POST, -1, false},
+        {IK_TRADING_POST, GoodCorn, true},     {IK_TRADING_POST, GoodIndigo, true},
+    };
+    for (const auto& c : trading)
+    {
+        Grid(c.kind, 4, 1, PVector2(30, 32), 0);
+        t.doc.SetSelectedGood(0, c.good);
+        grid->UpdateState();
+        EXPECT_EQ(Highlighted(0), c.lit) << c.kind << " good " << c.good;
+    }
 }
 
 TEST_F(ItemCellTest, ResultsShowTheTieBreakRowsOnlyForSeatsTiedWithTheLeader)
@@ -331,6 +379,102 @@ TEST_F(ItemCellTest, PurchaseCellsBeyondTheirTableDrawNothingAndKeepTheControlsT
     Grid(IK_PURCHASE_CHOICE, 4, 8, PVector2(120, 80), 0);
     EXPECT_EQ(Cell(30).MenuBuildingType(), Statue);
     EXPECT_EQ(Cell(31).MenuBuildingType(), -1);
+}
+
+// Each menu shows its buildings in a fixed place, read row by row: the standard menu the board's
+// own, with a mark for each copy left in the supply, the draft's choice menu every building a
+// draft may place.
+TEST_F(ItemCellTest, EachPurchaseMenuShowsItsBuildingsInTheirCells)
+{
+    t.game->SetStandardLayout();
+    t.game->buildingSupply[SmallMarket] = 1;
+    t.game->buildingSupply[CityHall] = 0;
+    const struct
+    {
+        ItemKind kind;
+        int rows;
+        Lines tiles;
+    } cases[] = {
+        {IK_PURCHASE,
+         6,
+         {"SmallIndigoPlant 100,200 ++++",
+          "SmallSugarMill 220,200 ++++",
+          "SmallMarket 340,200 +",
+          "Hacienda 460,200 ++",
+          "ConstructionHut 100,280 ++",
+          "SmallWarehouse 220,280 ++",
+          "LargeIndigoPlant 340,280 +++",
+          "LargeSugarMill 460,280 +++",
+          "Hospice 100,360 ++",
+          "Office 220,360 ++",
+          "LargeMarket 340,360 ++",
+          "LargeWarehouse 460,360 ++",
+          "TobaccoStorage 100,440 +++",
+          "CoffeeRoaster 220,440 +++",
+          "Factory 340,440 ++",
+          "University 460,440 ++",
+          "Harbor 100,520 ++",
+          "Wharf 220,520 ++",
+          "GuildHall 340,520 +",
+          "Residence 460,520 +",
+          "Fortress 100,600 +",
+          "CustomsHouse 220,600 +",
+          "CityHall 340,600 "}},
+        {IK_PURCHASE_CHOICE,
+         8,
+         {"SmallMarket 101,201 ",
+          "Hacienda 221,201 ",
+          "ConstructionHut 341,201 ",
+          "SmallWarehouse 461,201 ",
+          "Aqueduct 101,281 ",
+          "ForestHouse 221,281 ",
+          "BlackMarket 341,281 ",
+          "Storehouse 461,281 ",
+          "Hospice 101,361 ",
+          "Office 221,361 ",
+          "LargeMarket 341,361 ",
+          "LargeWarehouse 461,361 ",
+          "Guesthouse 101,441 ",
+          "Church 221,441 ",
+          "TradingPost 341,441 ",
+          "SmallWharf 461,441 ",
+          "Factory 101,521 ",
+          "University 221,521 ",
+          "Harbor 341,521 ",
+          "Wharf 461,521 ",
+          "Lighthouse 101,601 ",
+          "Library 221,601 ",
+          "SpecialtyFactory 341,601 ",
+          "UnionHall 461,601 ",
+          "GuildHall 101,681 ",
+          "Residence 221,681 ",
+          "Fortress 341,681 ",
+          "CustomsHouse 461,681 ",
+          "CityHall 101,761 ",
+          "Cloister 221,761 ",
+          "Statue 341,761 "}},
+    };
+    for (const auto& c : cases)
+    {
+        Grid(c.kind, 4, c.rows, PVector2(120, 80), 0);
+        Lines tiles;
+        for (const std::string& sprite : Draw())
+        {
+            // A tile's picture is "b_NAME.png", each copy beside it "b_NAME_l.png".
+            std::istringstream fields(sprite);
+            std::string picture;
+            std::string x;
+            std::string y;
+            fields >> picture >> x >> y;
+            if (picture.size() > 6 && picture.compare(picture.size() - 6, 6, "_l.png") == 0)
+            {
+                tiles.back() += "+";
+                continue;
+            }
+            tiles.push_back(picture.substr(2, picture.size() - 6) + " " + x + "," + y + " ");
+        }
+        EXPECT_EQ(tiles, c.tiles) << c.kind;
+    }
 }
 
 TEST_F(ItemCellTest, TipsNameWhatTheCellShows)

@@ -52,8 +52,13 @@ TEST_F(MenuLoadTest, ThirteenSavesScrollByOneRowAndOnlyASelectedRowLoads)
     EXPECT_EQ(menu.GetGrid()->GetRows(), 12u);
     EXPECT_EQ(menu.GetGrid()->GetScroll()->GetRangeMax(), 1);
     EXPECT_FALSE(LoadEnabled(menu));
-    menu.GetGrid()->SetSelected(12, 1);
-    EXPECT_TRUE(LoadEnabled(menu));
+    // The first row and the last each load.
+    for (const uint32_t row : {0u, 12u})
+    {
+        menu.GetGrid()->SetSelected(row, 1);
+        EXPECT_TRUE(LoadEnabled(menu)) << row;
+        menu.GetGrid()->SetSelected(row, 0);
+    }
 }
 
 TEST_F(MenuLoadTest, AThousandSavesScrollToTheLastRowAndLoadFromThere)
