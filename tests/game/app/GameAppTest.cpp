@@ -842,6 +842,11 @@ TEST_F(GameAppTest, AStateDumpAddsThePointerTheFramesAndTheChatToTheGame)
                   [&](TestGameApp& a)
                   {
                       static_cast<ScriptedInput*>(a.Input())->Mouse()->Move(37, 21);
+                      // The menu's own tip, with a title the dump leaves out (no language is
+                      // loaded: the keys stand for their texts).
+                      PControl* const menu = a.GetWindowMgr()->GetFocus();
+                      menu->SetToolTipText("Menu.Tip");
+                      menu->SetToolTipTitle("Menu.TipTitle");
                       a.GetDocument().AddChatLine("Ann: hello");
                       a.GetSeats()[2].SetSeatType(SeatAiAmateur);
                       std::raise(SIGUSR1);
@@ -858,7 +863,7 @@ TEST_F(GameAppTest, AStateDumpAddsThePointerTheFramesAndTheChatToTheGame)
     std::ifstream in(dump);
     const std::string text{std::istreambuf_iterator<char>(in), {}};
     EXPECT_EQ(text, game + "pointer=37,21\n"
-                           "toolTip=\n"
+                           "toolTip=Menu.Tip\n"
                            "frame=3\n"
                            "input=0\n"
                            "releases=0\n"
