@@ -72,6 +72,22 @@ protected:
         view->MouseDragged(&event);
     }
     PVector3 LookAt() { return view->GetPane()->GetLookAt(); }
+    // The logged state and texture changes, in order.
+    std::vector<std::string> StateCalls() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& call : rs->log.calls)
+        {
+            for (const char* name : {"SetRenderFlag(", "SetBlendMode(", "SetTexture("})
+            {
+                if (call.rfind(name, 0) == 0)
+                {
+                    out.push_back(call);
+                }
+            }
+        }
+        return out;
+    }
 };
 
 TEST_F(IslandViewTest, SlotsShowTheViewedSeatsTilesInListOrderAndTheFirstOnesOnly)
@@ -392,8 +408,14 @@ TEST_F(IslandViewTest, SelectionFrameLiesFlatAroundItsPositionWithoutDepth)
         EXPECT_FLOAT_EQ(expected[i].x, drawn[i].position.x) << i;
         EXPECT_FLOAT_EQ(expected[i].z, drawn[i].position.z) << i;
     }
-    EXPECT_EQ(0u, rs->GetRenderFlag(PRS_DEPTHTEST));
-    EXPECT_EQ(1u, rs->GetRenderFlag(PRS_LIGHTING));
+    // Blended, unlit and without depth, then every state put back as the items after it expect.
+    EXPECT_EQ((std::vector<std::string>{
+                  "SetRenderFlag(2, 0)", "SetRenderFlag(32, 0)", "SetRenderFlag(16, 0)",
+                  "SetRenderFlag(128, 1)", "SetBlendMode(1, 5, 6)", "SetRenderFlag(64, 1)",
+                  "SetTexture(\"pentagram_building_big.png\")", "SetTexture(0)",
+                  "SetRenderFlag(32, 0)", "SetRenderFlag(16, 0)", "SetRenderFlag(128, 0)",
+                  "SetRenderFlag(64, 0)", "SetRenderFlag(2, 1)"}),
+              StateCalls());
 
     frame.SetVisible(0);
     rs->imDraws.clear();
