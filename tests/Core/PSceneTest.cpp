@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Core/PEntity.h"
 #include "Core/PParticles.h"
 #include "Core/PSurface.h"
@@ -124,6 +126,54 @@ TEST_F(PSceneTest, RemovingAnEntityTakesItOutOfTheEntityListAndTheSelection)
     BoxItem outside("outside", PAxisAlignedBox(1.0f), &events);
     Scene().RemoveSceneItem(&outside);
     EXPECT_TRUE(events.empty());
+}
+
+// Each remover takes out what it names and nothing else: the items left, in order, and what the
+// lookups by name still find.
+TEST_F(PSceneTest, EachRemoverLeavesExactlyTheRestOfTheScene)
+{
+    using Names = std::vector<std::string>;
+    struct Case
+    {
+        const char* what;
+        void (*remove)(PSceneMgr&);
+        Names left;
+    };
+    const Case cases[] = {
+        {"the first light by name",
+         [](PSceneMgr& s) { s.RemoveLight("light"); },
+         {"a", "water surface", "b", "light"}},
+        {"an entity by name",
+         [](PSceneMgr& s) { s.RemoveEntity("b"); },
+         {"light", "a", "water surface", "light"}},
+        {"every entity",
+         [](PSceneMgr& s) { s.RemoveAllEntities(); },
+         {"light", "water surface", "light"}},
+        {"every light", [](PSceneMgr& s) { s.RemoveAllLights(); }, {"a", "water surface", "b"}},
+    };
+    for (const Case& c : cases)
+    {
+        Scene().Destroy();
+        Scene().CreateLight(nullptr);
+        Scene().CreateEntity("a");
+        Scene().CreateWater(nullptr);
+        Scene().CreateEntity("b");
+        Scene().CreateLight(nullptr);
+        c.remove(Scene());
+        Names left;
+        for (uint32_t i = 0; i < Scene().GetItemsQty(); ++i)
+        {
+            left.push_back(Scene().GetItems()[i]->GetName().Str());
+        }
+        EXPECT_EQ(c.left, left) << c.what;
+        for (const char* name : {"a", "b", "light"})
+        {
+            const bool listed = std::find(left.begin(), left.end(), name) != left.end();
+            const bool found = std::string(name) == "light" ? Scene().GetLight(name) != nullptr
+                                                            : Scene().GetEntity(name) != nullptr;
+            EXPECT_EQ(listed, found) << c.what << ": " << name;
+        }
+    }
 }
 
 TEST_F(PSceneTest, QueryAppendsMatchingItemsInItemOrder)

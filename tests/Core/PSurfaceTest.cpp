@@ -67,6 +67,39 @@ TEST_F(PSurfaceTest, LinesAndCellsOfTheGrid)
     }
 }
 
+// Every vertex of a small grid with uneven heights and spacing, in the order drawn: each point's
+// lines to its right and lower neighbours, then each cell as two triangles.
+TEST_F(PSurfaceTest, EveryLineAndCellVertexOfAGrid)
+{
+    const float heights[] = {1, -3, 2, 0, 7, 5};
+    PSurface surface("grid");
+    surface.SetMap(3, 2, heights);
+    surface.SetSpacing(PVector2(2, 3));
+    surface.Render(PRM_SOLID);
+    ASSERT_EQ(2u, rs->imDraws.size());
+    const std::vector<PVector3> lines = {{0, 1, 0}, {2, -3, 0}, {0, 1, 0}, {0, 0, 3}, {2, -3, 0},
+                                         {4, 2, 0}, {2, -3, 0}, {2, 7, 3}, {4, 2, 0}, {4, 5, 3},
+                                         {0, 0, 3}, {2, 7, 3},  {2, 7, 3}, {4, 5, 3}};
+    const std::vector<PVector3> cells = {{0, 1, 0}, {2, -3, 0}, {2, 7, 3},  {0, 1, 0},
+                                         {2, 7, 3}, {0, 0, 3},  {2, -3, 0}, {4, 2, 0},
+                                         {4, 5, 3}, {2, -3, 0}, {4, 5, 3},  {2, 7, 3}};
+    const struct
+    {
+        uint32_t type;
+        const std::vector<PVector3>& points;
+    } batches[] = {{PRS_LINELIST, lines}, {PRS_TRIANGLELIST, cells}};
+    for (size_t b = 0; b < 2; ++b)
+    {
+        const RecordedBatch& drawn = rs->imDraws[b];
+        EXPECT_EQ(batches[b].type, drawn.type);
+        ASSERT_EQ(batches[b].points.size(), drawn.vertices.size()) << b;
+        for (size_t i = 0; i < drawn.vertices.size(); ++i)
+        {
+            ExpectNear(batches[b].points[i], drawn.vertices[i].position);
+        }
+    }
+}
+
 TEST_F(PSurfaceTest, SelectionChangesOnlyTheLineColour)
 {
     const float heights[4] = {0, 0, 0, 1};

@@ -88,25 +88,28 @@ TEST_F(PWaterTest, SheetCellsRepeatTheTextureByTheDensity)
         Fill(water, 32);
         water.SetTextureDensity(c.density);
         water.SetPos(PVector3(10, 0, 0));
+        water.SetColor(PRGBA(0.2f, 0.4f, 0.6f, 0.8f));
         PSceneMgr::mFaceCounter = 0;
         water.Render(PRM_TEXTURED);
         EXPECT_EQ(32u, PSceneMgr::mFaceCounter);
         ASSERT_EQ(1u, rs->imDraws.size());
         const std::vector<RecordedVertex>& v = rs->imDraws[0].vertices;
         ASSERT_EQ(96u, v.size());
-        // The first cell: a, c, b, a, d, c, moved by the position, at the box's middle height.
-        const PVector3 corners[] = {{6, 1, -4}, {8, 1, -2}, {8, 1, -4},
-                                    {6, 1, -4}, {6, 1, -2}, {8, 1, -2}};
+        // Each cell is a, c, b, a, d, c, moved by the position, at the box's middle height; the
+        // cells go along x, then row by row along z, every vertex in the item's colour.
         const float u[] = {-c.t, c.t, c.t, -c.t, -c.t, c.t};
         const float w[] = {-c.t, c.t, -c.t, -c.t, c.t, c.t};
-        for (size_t i = 0; i < 6; ++i)
+        const PVector2 offsets[] = {{0, 0}, {2, 2}, {2, 0}, {0, 0}, {0, 2}, {2, 2}};
+        for (size_t i = 0; i < v.size(); ++i)
         {
-            ExpectNear(corners[i], v[i].position);
-            EXPECT_FLOAT_EQ(u[i], v[i].u);
-            EXPECT_FLOAT_EQ(w[i], v[i].v);
+            const size_t cell = i / 6;
+            const PVector2 at(6.0f + 2.0f * static_cast<float>(cell % 4) + offsets[i % 6].x,
+                              -4.0f + 2.0f * static_cast<float>(cell / 4) + offsets[i % 6].y);
+            ExpectNear(PVector3(at.x, 1, at.y), v[i].position);
+            EXPECT_FLOAT_EQ(u[i % 6], v[i].u) << i;
+            EXPECT_FLOAT_EQ(w[i % 6], v[i].v) << i;
+            EXPECT_EQ(PRSPackColor(PRGBA(0.2f, 0.4f, 0.6f, 0.8f)), v[i].colour) << i;
         }
-        // The last vertex is the far corner of the sheet.
-        ExpectNear(PVector3(14, 1, 4), v[95].position);
     }
 }
 

@@ -25,6 +25,28 @@ uint32_t Rgb32At(const std::vector<uint8_t>& frame, uint32_t width, uint32_t hei
     return static_cast<uint32_t>(pixel[2]) << 16 | static_cast<uint32_t>(pixel[1]) << 8 | pixel[0];
 }
 
+// Which of the four frames' colours each frame read up to the end shows, as their numbers, of a
+// 64 x 48 movie set to RGB32.
+std::string FramesSeen(MovieDecoder& decoder)
+{
+    const std::vector<movie::FrameColours>& colours = movie::FourFrameColours();
+    std::vector<uint8_t> frame(decoder.FrameBytes());
+    std::string seen;
+    REFERENCE_TIME time = 0;
+    while (decoder.ReadFrame(frame.data(), time))
+    {
+        for (size_t i = 0; i < colours.size(); ++i)
+        {
+            if (movie::Near(Rgb32At(frame, 64, 48, 32, 6), colours[i].top, 16) &&
+                movie::Near(Rgb32At(frame, 64, 48, 32, 40), colours[i].bottom, 16))
+            {
+                seen += std::to_string(i);
+            }
+        }
+    }
+    return seen;
+}
+
 // A buffer whose last byte is followed by an unreadable page: a write past its end faults at once.
 class GuardedBuffer
 {
@@ -318,9 +340,13 @@ TEST(DShowDecoder, EveryContainerWePlayOpensFromMemoryAndFromTheFile)
         const char* container;
         const char* codec;
         const char* name;
-    } cases[] = {{"avi", "mpeg4", "container.avi"},  {"mov", "mpeg4", "container.mov"},
-                 {"mp4", "mpeg4", "container.mp4"},  {"matroska", "mpeg4", "container.mkv"},
-                 {"mpeg", "mpeg4", "container.mpg"}, {"asf", "msmpeg4", "container.asf"}};
+    } cases[] = {{"avi", "mpeg4", "container.avi"},
+                 {"mov", "mpeg4", "container.mov"},
+                 {"mp4", "mpeg4", "container.mp4"},
+                 {"matroska", "mpeg4", "container.mkv"},
+                 {"mpeg", "mpeg4", "container.mpg"},
+                 {"asf", "msmpeg4", "container.asf"},
+                 {"mpeg1video", "mpeg1video", "container.m1v"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.container);
@@ -328,6 +354,8 @@ TEST(DShowDecoder, EveryContainerWePlayOpensFromMemoryAndFromTheFile)
         plan.container = c.container;
         plan.codec = c.codec;
         plan.sound = false;
+        // A rate the MPEG-1 encoder has in its table.
+        plan.framesPerSecond = 25;
         const std::string path = movie::MadeMovie(c.name, plan);
         const std::vector<uint8_t> bytes = movie::ReadBytes(path);
         MovieDecoder fromFile;
@@ -339,11 +367,13 @@ TEST(DShowDecoder, EveryContainerWePlayOpensFromMemoryAndFromTheFile)
             EXPECT_EQ(decoder->Width(), 64u);
             EXPECT_EQ(decoder->Height(), 48u);
             ASSERT_TRUE(decoder->SetOutput(VideoFormat::RGB32));
-            std::vector<uint8_t> frame(decoder->FrameBytes());
-            REFERENCE_TIME time = 0;
-            ASSERT_TRUE(decoder->ReadFrame(frame.data(), time));
-            EXPECT_TRUE(
-                movie::Near(Rgb32At(frame, 64, 48, 32, 6), movie::FourFrameColours()[0].top, 16));
+            // The whole film, then once more after a rewind.
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                SCOPED_TRACE(pass);
+                EXPECT_EQ(FramesSeen(*decoder), "0123");
+                ASSERT_TRUE(decoder->Rewind());
+            }
         }
     }
 }

@@ -273,6 +273,45 @@ TEST_F(ItemCellTest, ShipAndTradingCellsLightOnlyForASelectedGoodTheRulesAccept)
     }
 }
 
+// A town colonist lights where the black market may buy it, and greys out on a seat no one
+// watches or acts for.
+TEST_F(ItemCellTest, TownColonistsLightWhileTheBlackMarketTakesThemAndGreyOnAnUnwatchedSeat)
+{
+    struct Case
+    {
+        const char* what;
+        int seat;
+        int32_t doubloons;
+        int32_t colonistSold;
+        Lines drawn;
+    };
+    const Case cases[] = {
+        {"the builder in debt may sell one",
+         0,
+         -2,
+         0,
+         {"kolo_01b.png 100 200 1", "kolo_01b.png 124 200 1"}},
+        {"one was sold this turn", 0, -2, 1, {"kolo_01a.png 100 200 1", "kolo_01a.png 124 200 1"}},
+        {"not in debt", 0, 3, 0, {"kolo_01a.png 100 200 1", "kolo_01a.png 124 200 1"}},
+        {"an unwatched seat",
+         2,
+         3,
+         0,
+         {"kolo_01a_desaturated.png 100 200 1", "kolo_01a_desaturated.png 124 200 1"}},
+    };
+    for (const Case& c : cases)
+    {
+        t.SetTurn(0, RoleBuilder);
+        t.Seat(0)->doubloons = c.doubloons;
+        t.game->blackMarketColonistUsed = c.colonistSold;
+        t.Seat(c.seat)->townColonists = 2;
+        Grid(IK_TOWN, 3, 1, PVector2(24, 24), c.seat);
+        grid->UpdateState();
+        grid->OnLoop(10000.0f);
+        EXPECT_EQ(Draw(), c.drawn) << c.what;
+    }
+}
+
 TEST_F(ItemCellTest, ResultsShowTheTieBreakRowsOnlyForSeatsTiedWithTheLeader)
 {
     t.game->gameOver = 1;

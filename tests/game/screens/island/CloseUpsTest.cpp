@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Core/PEntity.h"
+#include "Core/PHitMask.h"
 #include "Core/PSprite.h"
 #include "Core/PStatic.h"
 #include "game/rules/Game.h"
@@ -366,6 +367,23 @@ TEST_F(CloseUpsTest, TheForestViewShowsTheNewPlantationAndAnswersOnce)
     EXPECT_EQ(Act(*island.forest, "Forest"), 1);
     EXPECT_EQ(island.forest, nullptr);
     EXPECT_EQ(ListElementAt(t.Seat(0)->plantations, 1)->type, PlantationSugar);
+}
+
+// Each close-up takes the clicks only where its own hit mask is set.
+TEST_F(CloseUpsTest, EachCloseUpTakesItsOwnHitMask)
+{
+    t.GivePlantation(0, PlantationIndigo);
+    island.forest = new ForestView(nullptr, &island);
+    const PControl* const views[] = {&Open(ListElementAt(t.Seat(0)->plantations, 0)),
+                                     island.forest};
+    const uint32_t sizes[][2] = {{206, 146}, {268, 134}};
+    for (int i = 0; i < 2; ++i)
+    {
+        const PMask* const mask = views[i]->GetMask();
+        ASSERT_NE(mask, nullptr) << i;
+        EXPECT_EQ(mask->GetWidth(), sizes[i][0]) << i;
+        EXPECT_EQ(mask->GetHeight(), sizes[i][1]) << i;
+    }
 }
 
 TEST_F(CloseUpsTest, KeepingThePlantationEndsTheChoice)

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Core/PMaterial.h"
 #include "Core/PMesh.h"
+#include "Core/PWater.h"
 #include "game/rules/Game.h"
 #include "support/PngWriter.h"
 #include "tests/support/game/IslandFixture.h"
@@ -70,6 +72,22 @@ protected:
         view->MouseDragged(&event);
     }
     PVector3 LookAt() { return view->GetPane()->GetLookAt(); }
+    // The logged state and texture changes, in order.
+    std::vector<std::string> StateCalls() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& call : rs->log.calls)
+        {
+            for (const char* name : {"SetRenderFlag(", "SetBlendMode(", "SetTexture("})
+            {
+                if (call.rfind(name, 0) == 0)
+                {
+                    out.push_back(call);
+                }
+            }
+        }
+        return out;
+    }
 };
 
 TEST_F(IslandViewTest, SlotsShowTheViewedSeatsTilesInListOrderAndTheFirstOnesOnly)
@@ -390,8 +408,14 @@ TEST_F(IslandViewTest, SelectionFrameLiesFlatAroundItsPositionWithoutDepth)
         EXPECT_FLOAT_EQ(expected[i].x, drawn[i].position.x) << i;
         EXPECT_FLOAT_EQ(expected[i].z, drawn[i].position.z) << i;
     }
-    EXPECT_EQ(0u, rs->GetRenderFlag(PRS_DEPTHTEST));
-    EXPECT_EQ(1u, rs->GetRenderFlag(PRS_LIGHTING));
+    // Blended, unlit and without depth, then every state put back as the items after it expect.
+    EXPECT_EQ((std::vector<std::string>{
+                  "SetRenderFlag(2, 0)", "SetRenderFlag(32, 0)", "SetRenderFlag(16, 0)",
+                  "SetRenderFlag(128, 1)", "SetBlendMode(1, 5, 6)", "SetRenderFlag(64, 1)",
+                  "SetTexture(\"pentagram_building_big.png\")", "SetTexture(0)",
+                  "SetRenderFlag(32, 0)", "SetRenderFlag(16, 0)", "SetRenderFlag(128, 0)",
+                  "SetRenderFlag(64, 0)", "SetRenderFlag(2, 1)"}),
+              StateCalls());
 
     frame.SetVisible(0);
     rs->imDraws.clear();
@@ -559,3 +583,133 @@ TEST_F(IslandViewTest, TheForestQuestionOpensOnlyWhileTheShownLocalCurrentPlayer
     EXPECT_EQ((Names{"Island"}), OnScreen());
 }
 } // namespace
+
+// The frames lie on the ground without depth, so the ground must be drawn before them and every
+// crop, building and tree after them. A scene of the game's size holds more items than a sort
+// keeps in order by chance: the sea, thirty slots, the island's scenery and ground, and the frames.
+TEST_F(IslandViewTest, FramesOfAFullIslandDrawOverTheGroundAndUnderEverythingStandingOnIt)
+{
+    PCore& core = PCore::GetInstance();
+    for (const char* name : {"ground", "tile", "scenery"})
+    {
+        auto* const material = new PMaterial(PRGBA::WHITE);
+        material->SetName(name);
+        core.GetMaterialMgr()->Add(material);
+    }
+    for (int32_t type = 0; type < PLANTATION_TYPE_COUNT; ++type)
+    {
+        core.GetMeshMgr()->Find(IslandView::PlantationMesh(type))->SetMaterialName("tile");
+    }
+    for (int32_t id = 0; id < BUILDING_COUNT; ++id)
+    {
+        core.GetMeshMgr()->Find(IslandView::BuildingMesh(id))->SetMaterialName("tile");
+    }
+    AddTestMesh("isle", true, "ground");
+    for (const char* name : {"pier", "palm", "rock"})
+    {
+        AddTestMesh(name, true, "scenery");
+    }
+    Image("sea.png", 16, 16);
+
+    // In the order the game's scene file lists them: lights, sea, slots, scenery, ground.
+    PSceneMgr& scene = Scene();
+    scene.CreateLight(nullptr);
+    scene.CreateLight(nullptr);
+    scene.CreateWater(nullptr)->AddTexture("sea.png");
+    const auto add = [&](const char* mesh, const PVector3& pos, uint32_t slot)
+    {
+        PEntity* const entity = scene.CreateEntity(mesh);
+        entity->SetMesh(core.GetMeshMgr()->Find(mesh));
+        entity->SetPos(pos);
+        entity->ChangeState(0, slot);
+    };
+    for (int i = 0; i < 12; ++i)
+    {
+        add("corn_plant", PVector3(-15.0f * static_cast<float>(i % 3), 0, 15.0f * (i / 3)),
+            PSS_PLANTATION_SLOT);
+    }
+    for (int i = 0; i < 12; ++i)
+    {
+        add("small_indigo", PVector3(10.0f + 14.0f * (i % 3), 0, -14.0f * (i / 3)),
+            PSS_BUILDING_SLOT);
+    }
+    for (int i = 0; i < 6; ++i)
+    {
+        add("guild_hall", PVector3(-24.0f + 30.0f * (i % 3), 0, 40.0f - 30.0f * (i / 3)),
+            PSS_BIG_BUILDING_SLOT);
+    }
+    add("pier", PVector3(76, 0, 0), 0);
+    for (int i = 0; i < 8; ++i)
+    {
+        add("palm", PVector3(-60.0f + 15.0f * i, 5, 60), 0);
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        add("rock", PVector3(-60.0f + 60.0f * i, 1, -60), 0);
+    }
+    add("isle", PVector3(0, -5, 0), 0);
+    const std::string path = folder / "full.isl";
+    ASSERT_EQ(1, scene.Store(path.c_str()));
+    scene.Destroy();
+    archive->Put(IslandView::SCENE_FILE, ReadBytes(path));
+
+    // The slots filled but for one plantation, which leaves the Hacienda its use; three frames
+    // shown: the pick's, the Hacienda's and the Guesthouse's.
+    for (int i = 0; i < 11; ++i)
+    {
+        t.GivePlantation(0, i % 2 == 0 ? PlantationCorn : PlantationSugar);
+    }
+    for (const int id :
+         {SmallIndigoPlant, Hacienda, Guesthouse, SmallMarket, GuildHall, Residence, Fortress})
+    {
+        t.GiveBuilding(0, id, 1);
+    }
+    t.SetTurn(0, RoleSettler);
+    t.game->haciendaUsed = 0;
+    Open();
+    Press(CENTRE_X, CENTRE_Y, 0);
+    ASSERT_NE(nullptr, view->GetPicked());
+    view->UpdateState();
+    rs->log.Clear();
+    view->Render();
+
+    // What each drawing call draws, runs of the same kind counted.
+    std::vector<std::pair<std::string, int>> runs;
+    for (const std::string& call : rs->log.calls)
+    {
+        std::string kind;
+        if (call.rfind("SetMaterial(\"ground\")", 0) == 0)
+        {
+            kind = "ground";
+        }
+        else if (call.rfind("SetMaterial(\"", 0) == 0 && call != "SetMaterial(\"\")")
+        {
+            kind = "standing";
+        }
+        else if (call.rfind("SetTexture(\"pentagram", 0) == 0)
+        {
+            kind = "frame";
+        }
+        else if (call.rfind("SetTexture(\"sky", 0) == 0)
+        {
+            kind = "sky";
+        }
+        else if (call.rfind("SetTexture(\"sea", 0) == 0)
+        {
+            kind = "sea";
+        }
+        if (kind.empty())
+        {
+            continue;
+        }
+        if (runs.empty() || runs.back().first != kind)
+        {
+            runs.emplace_back(kind, 0);
+        }
+        ++runs.back().second;
+    }
+    // Eleven crops, seven buildings (three of them large) and twelve pieces of scenery stand.
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"sky", 6}, {"ground", 1}, {"frame", 3}, {"standing", 30}, {"sea", 1}};
+    EXPECT_EQ(expected, runs);
+}

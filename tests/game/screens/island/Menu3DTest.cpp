@@ -218,6 +218,21 @@ TEST_F(Menu3DTest, TheScreenShowsTheActingSeatsIslandUntilItCloses)
     EXPECT_EQ(t.doc.SelectedIsland, 0) << "no seat acts";
 }
 
+// In a network game the log and the chat share the console's place: each shows only while the
+// other is away.
+TEST_F(Menu3DTest, TheLogGivesWayToTheChatOnlyWhileTheConsoleShowsIt)
+{
+    host.network = true;
+    Open();
+    for (const bool chat : {true, false, true})
+    {
+        t.doc.ConsoleShowsChat = chat;
+        Screen()->UpdateState();
+        EXPECT_EQ(Screen()->GetDescendant("Log")->IsVisible(), chat ? 0 : 1) << chat;
+        EXPECT_EQ(Screen()->GetDescendant("Chat")->IsVisible(), chat ? 1 : 0) << chat;
+    }
+}
+
 TEST_F(Menu3DTest, ThePanelOpensAsItWasLeftAndSlidesBackFromWhereItStands)
 {
     t.doc.SidePanelOpen = true;
