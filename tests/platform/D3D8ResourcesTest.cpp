@@ -223,7 +223,9 @@ TEST_F(D3D8Resources, WritingUnlocksMakeANewVersion)
     for (const auto& c : cases)
     {
         if (c.locked)
+        {
             ASSERT_EQ(D3D_OK, chain->LockRect(c.level, &locked, nullptr, D3DLOCK_READONLY));
+        }
         const uint64_t before = ours->Store().version.load();
         UINT handed = 0;
         EXPECT_EQ(c.result, ours->Fill(c.level, [&](BYTE*, UINT pitch) { handed = pitch; }))
