@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -248,6 +250,17 @@ std::string NameTable(const std::string& family)
     }
     return table + strings;
 }
+
+// Writes the tables, named as the family, into the folder and offers the face to fontconfig beside
+// the system's until FcConfigAppFontClear; answers the file's path.
+std::string OfferFace(const TempFolder& folder, FontTables tables, const std::string& family)
+{
+    tables["name"] = NameTable(family);
+    const std::string file = folder / (family + ".ttf");
+    WriteBytes(file, WriteFont(tables));
+    EXPECT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str())));
+    return file;
+}
 } // namespace
 
 TEST(GdiFontTest, WindowsFacesMapToFreeFacesWithTheirMetrics)
@@ -388,26 +401,58 @@ TEST(GdiFontTest, CoverageIsAntiAliasedUnlessWholePixelsAreAsked)
 
 TEST(GdiFontTest, DrawsInTheTextColourOverWhatIsThere)
 {
-    const auto font = GdiFont::Open(Request("Arial", 20, false, false, CODE_PAGE_WESTERN, false));
-    ASSERT_NE(nullptr, font);
-    GuardedSurface surface(24, 24);
-    font->Draw('I', 4, 0, 0x00336699, surface.Surface());
-    size_t drawn = 0;
-    for (int y = 0; y < surface.height; ++y)
+    // Blue, green, red and the fourth byte of what is there, and the text's colour over it.
+    constexpr uint8_t UNDER[4] = {0x10, 0xE0, 0x30, 0x77};
+    constexpr uint8_t TEXT[4] = {0x33, 0x66, 0x99, 0};
+    const COLORREF colour = TEXT[0] << 16 | TEXT[1] << 8 | TEXT[2];
+    for (const bool antialiased : {true, false})
     {
-        for (int x = 0; x < surface.width; ++x)
+        SCOPED_TRACE(antialiased ? "anti-aliased" : "whole pixels");
+        const auto font =
+            GdiFont::Open(Request("Arial", 20, false, false, CODE_PAGE_WESTERN, antialiased));
+        ASSERT_NE(nullptr, font);
+        // The glyphs' coverage, white drawn over black.
+        GuardedSurface coverage(24, 24);
+        font->Draw('H', 2, 0, TEXT_COLOUR, coverage.Surface());
+        GuardedSurface surface(24, 24);
+        for (int y = 0; y < surface.height; ++y)
         {
-            const uint8_t* const pixel = surface.Pixel(x, y);
-            if (pixel[0] != 0)
+            for (int x = 0; x < surface.width; ++x)
             {
-                ++drawn;
-                EXPECT_EQ(0x33, pixel[0]); // blue
-                EXPECT_EQ(0x66, pixel[1]); // green
-                EXPECT_EQ(0x99, pixel[2]); // red
+                std::copy_n(UNDER, 4, const_cast<uint8_t*>(surface.Pixel(x, y)));
             }
         }
+        font->Draw('H', 2, 0, colour, surface.Surface());
+        size_t full = 0;
+        size_t partial = 0;
+        for (int y = 0; y < surface.height; ++y)
+        {
+            for (int x = 0; x < surface.width; ++x)
+            {
+                SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+                const int covered = coverage.Pixel(x, y)[0];
+                const uint8_t* const pixel = surface.Pixel(x, y);
+                if (covered == 0)
+                {
+                    EXPECT_TRUE(std::equal(UNDER, UNDER + 4, pixel));
+                    continue;
+                }
+                (covered == 255 ? full : partial)++;
+                EXPECT_EQ(0, pixel[3]);
+                // Each channel moves from what was there toward the text's colour by the share
+                // of the pixel the glyph covers, to the nearest level.
+                for (int channel = 0; channel < 3; ++channel)
+                {
+                    const double share = covered / 255.0;
+                    const double expected =
+                        UNDER[channel] + (TEXT[channel] - UNDER[channel]) * share;
+                    EXPECT_NEAR(expected, pixel[channel], 0.5) << "channel " << channel;
+                }
+            }
+        }
+        EXPECT_GT(full, 10u);
+        EXPECT_EQ(antialiased, partial > 0);
     }
-    EXPECT_GT(drawn, 10u);
 }
 
 TEST(GdiFontTest, GlyphsAreCutAtTheSurfaceEdges)
@@ -571,11 +616,7 @@ TEST(GdiFontTest, FacesWithoutWindowsMetricsTakeTheHorizontalHeaders)
         ASSERT_EQ(1u, tables.count("OS/2"));
         c.edit(tables);
         const std::string family = "Qel Fixture Sans " + std::to_string(++made);
-        tables["name"] = NameTable(family);
-        const std::string file = folder / (std::to_string(made) + ".ttf");
-        WriteBytes(file, WriteFont(tables));
-        ASSERT_TRUE(
-            FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str())));
+        OfferFace(folder, tables, family);
         for (const int height : {12, 20, 31, -16})
         {
             SCOPED_TRACE(height);
@@ -589,5 +630,45 @@ TEST(GdiFontTest, FacesWithoutWindowsMetricsTakeTheHorizontalHeaders)
             EXPECT_EQ(DrawLine(*expected, text), DrawLine(*copy, text));
         }
     }
+    FcConfigAppFontClear(nullptr);
+}
+
+TEST(GdiFontTest, ClosingAFontGivesBackItsFace)
+{
+    // An open face keeps its file mapped; a game that makes fonts for each screen would otherwise
+    // run out of address space and descriptors.
+    const auto mappings = []
+    {
+        std::ifstream maps("/proc/self/maps");
+        const std::string file = FaceFile("Liberation Sans");
+        int count = 0;
+        for (std::string line; std::getline(maps, line);)
+        {
+            count += line.find(file) != std::string::npos;
+        }
+        return count;
+    };
+    const int before = mappings();
+    {
+        const auto regular = GdiFont::Open(Request("Arial", 12));
+        const auto cyrillic = GdiFont::Open(Request("Arial", 30, false, false, CODE_PAGE_CYRILLIC));
+        ASSERT_NE(nullptr, regular);
+        ASSERT_NE(nullptr, cyrillic);
+        EXPECT_EQ(before + 2, mappings());
+    }
+    EXPECT_EQ(before, mappings());
+}
+
+TEST(GdiFontTest, AFaceFileGoneSinceItWasListedOpensNoFont)
+{
+    TempFolder folder;
+    const std::string family = "Qel Gone Sans";
+    const std::string file =
+        OfferFace(folder, ReadTables(ReadBytes(FaceFile("Liberation Sans"))), family);
+    const auto listed = GdiFont::Open(Request(family.c_str(), 12));
+    ASSERT_NE(nullptr, listed);
+    EXPECT_EQ(family, listed->Family());
+    std::filesystem::remove(file);
+    EXPECT_EQ(nullptr, GdiFont::Open(Request(family.c_str(), 12)));
     FcConfigAppFontClear(nullptr);
 }
