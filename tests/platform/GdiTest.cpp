@@ -321,7 +321,9 @@ TEST(GdiObjectTest, OnlyTopDownOrBottomUp32BitSectionsOfSaneSizeAreMade)
     const Case cases[] = {
         {"top-down", Info(16, -16), true},
         {"bottom-up", Info(16, 16), true},
-        {"largest", Info(MAX_DIB_SIDE, -1), true},
+        {"widest", Info(MAX_DIB_SIDE, -1), true},
+        {"tallest", Info(1, -MAX_DIB_SIDE), true},
+        {"tallest bottom-up", Info(1, MAX_DIB_SIDE), true},
         {"24 bits", Info(16, -16, 24), false},
         {"compressed", Info(16, -16, 32, 3), false},
         {"no width", Info(0, -16), false},
@@ -329,6 +331,7 @@ TEST(GdiObjectTest, OnlyTopDownOrBottomUp32BitSectionsOfSaneSizeAreMade)
         {"no height", Info(16, 0), false},
         {"too wide", Info(MAX_DIB_SIDE + 1, -1), false},
         {"too tall", Info(1, -MAX_DIB_SIDE - 1), false},
+        {"too tall bottom-up", Info(1, MAX_DIB_SIDE + 1), false},
         {"most negative height", Info(1, INT32_MIN), false},
     };
     const size_t before = gditest::LiveObjects();
