@@ -252,7 +252,16 @@ std::string NameTable(const std::string& family)
 }
 
 // Writes the tables, named as the family, into the folder and offers the face to fontconfig beside
-// the system's until FcConfigAppFontClear; answers the file's path.
+// the system's until the offers are withdrawn; answers the file's path.
+// Withdraws every face offered to fontconfig when it goes, also when a test stops early.
+struct OfferedFaces
+{
+    OfferedFaces() = default;
+    OfferedFaces(const OfferedFaces&) = delete;
+    OfferedFaces& operator=(const OfferedFaces&) = delete;
+    ~OfferedFaces() { FcConfigAppFontClear(nullptr); }
+};
+
 std::string OfferFace(const TempFolder& folder, FontTables tables, const std::string& family)
 {
     tables["name"] = NameTable(family);
@@ -608,6 +617,7 @@ TEST(GdiFontTest, FacesWithoutWindowsMetricsTakeTheHorizontalHeaders)
     };
     const std::string text = "Hg|Q$j@";
     TempFolder folder;
+    const OfferedFaces offered;
     int made = 0;
     for (const Case& c : cases)
     {
@@ -630,7 +640,6 @@ TEST(GdiFontTest, FacesWithoutWindowsMetricsTakeTheHorizontalHeaders)
             EXPECT_EQ(DrawLine(*expected, text), DrawLine(*copy, text));
         }
     }
-    FcConfigAppFontClear(nullptr);
 }
 
 TEST(GdiFontTest, ClosingAFontGivesBackItsFace)
@@ -662,6 +671,7 @@ TEST(GdiFontTest, ClosingAFontGivesBackItsFace)
 TEST(GdiFontTest, AFaceFileGoneSinceItWasListedOpensNoFont)
 {
     TempFolder folder;
+    const OfferedFaces offered;
     const std::string family = "Qel Gone Sans";
     const std::string file =
         OfferFace(folder, ReadTables(ReadBytes(FaceFile("Liberation Sans"))), family);
@@ -670,5 +680,4 @@ TEST(GdiFontTest, AFaceFileGoneSinceItWasListedOpensNoFont)
     EXPECT_EQ(family, listed->Family());
     std::filesystem::remove(file);
     EXPECT_EQ(nullptr, GdiFont::Open(Request(family.c_str(), 12)));
-    FcConfigAppFontClear(nullptr);
 }
