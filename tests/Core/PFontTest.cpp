@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Core/PColor.h"
+#include "Core/PCore.h"
+#include "Core/PException.h"
 #include "support/RecordingFixture.h"
 
 namespace
@@ -95,4 +97,25 @@ TEST_F(PFontTest, AfterDestroyTheNextSetFontAndDrawTextWork)
     EXPECT_EQ(1u, Fonts().GetSize());
     ASSERT_EQ(1u, rs->texts.size());
     EXPECT_EQ("again", rs->texts[0].text);
+}
+
+TEST(PFontObjMgrTest, WithoutARenderSystemNoFontIsMadeAndMeasuringStillAnswers)
+{
+    ASSERT_EQ(nullptr, PCore::GetInstance().GetRenderSystem());
+    PFontObjMgr fonts;
+    try
+    {
+        fonts.SetFont("Arial", 12, 0);
+        ADD_FAILURE() << "a font without a render system";
+    }
+    catch (const PException& e)
+    {
+        EXPECT_STREQ("No render system for fonts", e.GetMessage());
+    }
+    EXPECT_EQ(0u, fonts.GetSize());
+    EXPECT_EQ(nullptr, fonts.GetCurrentFont());
+    EXPECT_EQ(11u, fonts.GetHeight());
+    const RECT box = fonts.GetBoundingRect("abc");
+    EXPECT_EQ(0, box.right);
+    EXPECT_EQ(0, box.bottom);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Core/PException.h"
 #include "support/TestFiles.h"
 
 namespace
@@ -57,9 +58,8 @@ TEST(PTextLines, ALastLineWithoutALineEndIsALineAndALineEndStartsNone)
         const char* text;
         std::vector<std::string> lines;
     } cases[] = {
-        {"b", {"b"}},
-        {"a\nb", {"a", "b"}},
-        {"a\n", {"a"}},
+        {"b", {"b"}}, {"a\nb", {"a", "b"}}, {"a\n", {"a"}},
+        {"\n", {""}}, {"\na", {"", "a"}},   {"\r\n\r\n", {"", ""}},
     };
     const TempFolder folder;
     for (const auto& c : cases)
@@ -67,5 +67,36 @@ TEST(PTextLines, ALastLineWithoutALineEndIsALineAndALineEndStartsNone)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(FromBuffer(c.text, true), c.lines);
         EXPECT_EQ(FromFile(folder, c.text), c.lines);
+    }
+}
+
+TEST(PTextLines, AFileThatCannotBeOpenedOrReadIsAnError)
+{
+    const TempFolder folder;
+    const struct
+    {
+        const char* name;
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {"missing", folder / "missing.txt", "Error opening file"},
+        // The process's own memory opens but cannot be read from its start.
+        {"unreadable", "/proc/self/mem", "Error reading file"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        bool handed = false;
+        try
+        {
+            PTextLines::ReadFile(c.path.c_str(), [&handed](const char*) { handed = true; });
+            ADD_FAILURE() << "no error";
+        }
+        catch (const PException& e)
+        {
+            EXPECT_EQ(std::string(c.message) + ": \"" + c.path + "\"",
+                      std::string(static_cast<const char*>(e.GetMessage())));
+        }
+        EXPECT_FALSE(handed);
     }
 }

@@ -1,13 +1,19 @@
 #include "gdi/GdiFont.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "gdi/GdiCodePage.h"
+#include "support/TestFiles.h"
 
 namespace
 {
@@ -17,6 +23,16 @@ GdiFontRequest Request(const char* face, int height, bool bold = false, bool ita
                        uint32_t codePage = CODE_PAGE_WESTERN, bool antialiased = true)
 {
     return GdiFontRequest{face, height, bold, italic, codePage, antialiased};
+}
+
+std::vector<int> Advances(const GdiFont& font)
+{
+    std::vector<int> advances;
+    for (int byte = 0; byte < 256; ++byte)
+    {
+        advances.push_back(font.Advance(static_cast<uint8_t>(byte)));
+    }
+    return advances;
 }
 
 int Width(const GdiFont& font, const std::string& text)
@@ -86,6 +102,173 @@ std::vector<uint8_t> DrawOne(const GdiFont& font, uint8_t byte)
     GuardedSurface surface(32, 32);
     font.Draw(byte, 2, 2, TEXT_COLOUR, surface.Surface());
     return surface.Blue();
+}
+
+// The text drawn along one line from the top-left corner of a surface room enough for it.
+std::vector<uint8_t> DrawLine(const GdiFont& font, const std::string& text)
+{
+    const int height = font.CellHeight();
+    GuardedSurface surface(Width(font, text) + height, 2 * height);
+    int x = 0;
+    for (const char c : text)
+    {
+        font.Draw(static_cast<uint8_t>(c), x, 0, TEXT_COLOUR, surface.Surface());
+        x += font.Advance(static_cast<uint8_t>(c));
+    }
+    return surface.Blue();
+}
+
+// The file fontconfig offers for the family.
+std::string FaceFile(const char* family)
+{
+    FcPattern* const pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* const found = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    std::string file;
+    FcChar8* name = nullptr;
+    if (found != nullptr && FcPatternGetString(found, FC_FILE, 0, &name) == FcResultMatch)
+    {
+        file = reinterpret_cast<const char*>(name);
+    }
+    FcPatternDestroy(found);
+    return file;
+}
+
+uint32_t BigEndian(const std::string& bytes, size_t at, size_t size)
+{
+    uint32_t value = 0;
+    for (size_t i = 0; i < size; ++i)
+    {
+        value = value << 8 | static_cast<uint8_t>(bytes.at(at + i));
+    }
+    return value;
+}
+
+void PutBigEndian(std::string& bytes, size_t at, size_t size, uint32_t value)
+{
+    for (size_t i = size; i-- > 0; value >>= 8)
+    {
+        bytes.at(at + i) = static_cast<char>(value & 0xFF);
+    }
+}
+
+void AppendBigEndian(std::string& bytes, size_t size, uint32_t value)
+{
+    bytes.append(size, '\0');
+    PutBigEndian(bytes, bytes.size() - size, size, value);
+}
+
+// The tables of a TrueType file by tag.
+using FontTables = std::map<std::string, std::string>;
+
+FontTables ReadTables(const std::string& font)
+{
+    constexpr size_t DIRECTORY = 12;
+    constexpr size_t RECORD = 16;
+    FontTables tables;
+    const uint32_t count = BigEndian(font, 4, 2);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const size_t record = DIRECTORY + i * RECORD;
+        tables[font.substr(record, 4)] =
+            font.substr(BigEndian(font, record + 8, 4), BigEndian(font, record + 12, 4));
+    }
+    return tables;
+}
+
+// A TrueType file of the tables, each on a four-byte boundary as the format asks.
+std::string WriteFont(const FontTables& tables)
+{
+    const auto count = static_cast<uint32_t>(tables.size());
+    uint32_t power = 1;
+    uint32_t exponent = 0;
+    while (power * 2 <= count)
+    {
+        power *= 2;
+        ++exponent;
+    }
+    std::string font;
+    AppendBigEndian(font, 4, 0x00010000);
+    AppendBigEndian(font, 2, count);
+    AppendBigEndian(font, 2, power * 16);
+    AppendBigEndian(font, 2, exponent);
+    AppendBigEndian(font, 2, count * 16 - power * 16);
+    std::string data;
+    size_t offset = 12 + 16 * tables.size();
+    for (const auto& [tag, table] : tables)
+    {
+        std::string padded = table;
+        padded.resize((table.size() + 3) / 4 * 4, '\0');
+        uint32_t sum = 0;
+        for (size_t at = 0; at < padded.size(); at += 4)
+        {
+            sum += BigEndian(padded, at, 4);
+        }
+        font += tag;
+        AppendBigEndian(font, 4, sum);
+        AppendBigEndian(font, 4, static_cast<uint32_t>(offset + data.size()));
+        AppendBigEndian(font, 4, static_cast<uint32_t>(table.size()));
+        data += padded;
+    }
+    return font + data;
+}
+
+// A name table of Windows names in UTF-16 that gives the face the family, in its regular style.
+std::string NameTable(const std::string& family)
+{
+    struct Name
+    {
+        uint32_t id;
+        std::string text;
+    };
+    // Family, style, full name and PostScript name, in the order of their ids as the format asks.
+    const Name names[] = {{1, family}, {2, "Regular"}, {4, family}, {6, "QelFixture"}};
+    constexpr uint32_t PLATFORM_WINDOWS = 3;
+    constexpr uint32_t ENCODING_UNICODE = 1;
+    constexpr uint32_t LANGUAGE_ENGLISH = 0x409;
+    const auto count = static_cast<uint32_t>(std::size(names));
+    std::string table;
+    AppendBigEndian(table, 2, 0);
+    AppendBigEndian(table, 2, count);
+    AppendBigEndian(table, 2, 6 + 12 * count);
+    std::string strings;
+    for (const Name& name : names)
+    {
+        AppendBigEndian(table, 2, PLATFORM_WINDOWS);
+        AppendBigEndian(table, 2, ENCODING_UNICODE);
+        AppendBigEndian(table, 2, LANGUAGE_ENGLISH);
+        AppendBigEndian(table, 2, name.id);
+        AppendBigEndian(table, 2, static_cast<uint32_t>(name.text.size() * 2));
+        AppendBigEndian(table, 2, static_cast<uint32_t>(strings.size()));
+        for (const char c : name.text)
+        {
+            AppendBigEndian(strings, 2, static_cast<uint8_t>(c));
+        }
+    }
+    return table + strings;
+}
+
+// Writes the tables, named as the family, into the folder and offers the face to fontconfig beside
+// the system's until the offers are withdrawn; answers the file's path.
+// Withdraws every face offered to fontconfig when it goes, also when a test stops early.
+struct OfferedFaces
+{
+    OfferedFaces() = default;
+    OfferedFaces(const OfferedFaces&) = delete;
+    OfferedFaces& operator=(const OfferedFaces&) = delete;
+    ~OfferedFaces() { FcConfigAppFontClear(nullptr); }
+};
+
+std::string OfferFace(const TempFolder& folder, FontTables tables, const std::string& family)
+{
+    tables["name"] = NameTable(family);
+    const std::string file = folder / (family + ".ttf");
+    WriteBytes(file, WriteFont(tables));
+    EXPECT_TRUE(FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str())));
+    return file;
 }
 } // namespace
 
@@ -227,26 +410,58 @@ TEST(GdiFontTest, CoverageIsAntiAliasedUnlessWholePixelsAreAsked)
 
 TEST(GdiFontTest, DrawsInTheTextColourOverWhatIsThere)
 {
-    const auto font = GdiFont::Open(Request("Arial", 20, false, false, CODE_PAGE_WESTERN, false));
-    ASSERT_NE(nullptr, font);
-    GuardedSurface surface(24, 24);
-    font->Draw('I', 4, 0, 0x00336699, surface.Surface());
-    size_t drawn = 0;
-    for (int y = 0; y < surface.height; ++y)
+    // Blue, green, red and the fourth byte of what is there, and the text's colour over it.
+    constexpr uint8_t UNDER[4] = {0x10, 0xE0, 0x30, 0x77};
+    constexpr uint8_t TEXT[4] = {0x33, 0x66, 0x99, 0};
+    const COLORREF colour = TEXT[0] << 16 | TEXT[1] << 8 | TEXT[2];
+    for (const bool antialiased : {true, false})
     {
-        for (int x = 0; x < surface.width; ++x)
+        SCOPED_TRACE(antialiased ? "anti-aliased" : "whole pixels");
+        const auto font =
+            GdiFont::Open(Request("Arial", 20, false, false, CODE_PAGE_WESTERN, antialiased));
+        ASSERT_NE(nullptr, font);
+        // The glyphs' coverage, white drawn over black.
+        GuardedSurface coverage(24, 24);
+        font->Draw('H', 2, 0, TEXT_COLOUR, coverage.Surface());
+        GuardedSurface surface(24, 24);
+        for (int y = 0; y < surface.height; ++y)
         {
-            const uint8_t* const pixel = surface.Pixel(x, y);
-            if (pixel[0] != 0)
+            for (int x = 0; x < surface.width; ++x)
             {
-                ++drawn;
-                EXPECT_EQ(0x33, pixel[0]); // blue
-                EXPECT_EQ(0x66, pixel[1]); // green
-                EXPECT_EQ(0x99, pixel[2]); // red
+                std::copy_n(UNDER, 4, const_cast<uint8_t*>(surface.Pixel(x, y)));
             }
         }
+        font->Draw('H', 2, 0, colour, surface.Surface());
+        size_t full = 0;
+        size_t partial = 0;
+        for (int y = 0; y < surface.height; ++y)
+        {
+            for (int x = 0; x < surface.width; ++x)
+            {
+                SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+                const int covered = coverage.Pixel(x, y)[0];
+                const uint8_t* const pixel = surface.Pixel(x, y);
+                if (covered == 0)
+                {
+                    EXPECT_TRUE(std::equal(UNDER, UNDER + 4, pixel));
+                    continue;
+                }
+                (covered == 255 ? full : partial)++;
+                EXPECT_EQ(0, pixel[3]);
+                // Each channel moves from what was there toward the text's colour by the share
+                // of the pixel the glyph covers, to the nearest level.
+                for (int channel = 0; channel < 3; ++channel)
+                {
+                    const double share = covered / 255.0;
+                    const double expected =
+                        UNDER[channel] + (TEXT[channel] - UNDER[channel]) * share;
+                    EXPECT_NEAR(expected, pixel[channel], 0.5) << "channel " << channel;
+                }
+            }
+        }
+        EXPECT_GT(full, 10u);
+        EXPECT_EQ(antialiased, partial > 0);
     }
-    EXPECT_GT(drawn, 10u);
 }
 
 TEST(GdiFontTest, GlyphsAreCutAtTheSurfaceEdges)
@@ -341,4 +556,128 @@ TEST(GdiFontTest, EveryGlyphInksOnlyInsideItsCell)
             }
         }
     }
+}
+
+TEST(GdiFontTest, AFaceHasOneSizeWhicheverCodePageItReads)
+{
+    // A text mixing letters of both code pages, such as a list of players' names, lines up only
+    // when the face keeps one cell and one baseline for both.
+    const std::string ascii = "Hg|Q$j@";
+    for (const char* face : {"Arial", "Tahoma", "Times New Roman", "Courier New"})
+    {
+        for (const int height : {-20, -12, 10, 11, 12, 13, 14, 15, 16, 18, 20, 22, 24, 28, 32, 40})
+        {
+            for (const bool bold : {false, true})
+            {
+                SCOPED_TRACE(std::string(face) + " " + std::to_string(height) +
+                             (bold ? " bold" : ""));
+                const auto western =
+                    GdiFont::Open(Request(face, height, bold, false, CODE_PAGE_WESTERN));
+                const auto cyrillic =
+                    GdiFont::Open(Request(face, height, bold, false, CODE_PAGE_CYRILLIC));
+                ASSERT_NE(nullptr, western);
+                ASSERT_NE(nullptr, cyrillic);
+                EXPECT_EQ(western->CellHeight(), cyrillic->CellHeight());
+                EXPECT_EQ(DrawLine(*western, ascii), DrawLine(*cyrillic, ascii));
+            }
+        }
+    }
+}
+
+TEST(GdiFontTest, FacesWithoutWindowsMetricsTakeTheHorizontalHeaders)
+{
+    // Liberation Sans gives its cell twice, as the Windows metrics of its OS/2 table and as the
+    // ascender and descender of its horizontal header; copies of it that keep only one of the two
+    // must come out at the same size as the face itself.
+    const std::string original = ReadBytes(FaceFile("Liberation Sans"));
+    ASSERT_FALSE(original.empty());
+    constexpr size_t WIN_ASCENT = 74;
+    constexpr size_t WIN_DESCENT = 76;
+    constexpr size_t HEADER_ASCENDER = 4;
+    constexpr size_t HEADER_DESCENDER = 6;
+    struct Case
+    {
+        const char* name;
+        std::function<void(FontTables&)> edit;
+    };
+    const Case cases[] = {
+        {"no OS/2 table", [](FontTables& tables) { tables.erase("OS/2"); }},
+        {"Windows metrics of zero",
+         [](FontTables& tables)
+         {
+             PutBigEndian(tables.at("OS/2"), WIN_ASCENT, 2, 0);
+             PutBigEndian(tables.at("OS/2"), WIN_DESCENT, 2, 0);
+         }},
+        {"a horizontal header of zero",
+         [](FontTables& tables)
+         {
+             PutBigEndian(tables.at("hhea"), HEADER_ASCENDER, 2, 0);
+             PutBigEndian(tables.at("hhea"), HEADER_DESCENDER, 2, 0);
+         }},
+    };
+    const std::string text = "Hg|Q$j@";
+    TempFolder folder;
+    const OfferedFaces offered;
+    int made = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FontTables tables = ReadTables(original);
+        ASSERT_EQ(1u, tables.count("OS/2"));
+        c.edit(tables);
+        const std::string family = "Qel Fixture Sans " + std::to_string(++made);
+        OfferFace(folder, tables, family);
+        for (const int height : {12, 20, 31, -16})
+        {
+            SCOPED_TRACE(height);
+            const auto expected = GdiFont::Open(Request("Arial", height));
+            const auto copy = GdiFont::Open(Request(family.c_str(), height));
+            ASSERT_NE(nullptr, expected);
+            ASSERT_NE(nullptr, copy);
+            ASSERT_EQ(family, copy->Family());
+            EXPECT_EQ(expected->CellHeight(), copy->CellHeight());
+            EXPECT_EQ(Advances(*expected), Advances(*copy));
+            EXPECT_EQ(DrawLine(*expected, text), DrawLine(*copy, text));
+        }
+    }
+}
+
+TEST(GdiFontTest, ClosingAFontGivesBackItsFace)
+{
+    // An open face keeps its file mapped; a game that makes fonts for each screen would otherwise
+    // run out of address space and descriptors.
+    const auto mappings = []
+    {
+        std::ifstream maps("/proc/self/maps");
+        const std::string file = FaceFile("Liberation Sans");
+        int count = 0;
+        for (std::string line; std::getline(maps, line);)
+        {
+            count += line.find(file) != std::string::npos;
+        }
+        return count;
+    };
+    const int before = mappings();
+    {
+        const auto regular = GdiFont::Open(Request("Arial", 12));
+        const auto cyrillic = GdiFont::Open(Request("Arial", 30, false, false, CODE_PAGE_CYRILLIC));
+        ASSERT_NE(nullptr, regular);
+        ASSERT_NE(nullptr, cyrillic);
+        EXPECT_EQ(before + 2, mappings());
+    }
+    EXPECT_EQ(before, mappings());
+}
+
+TEST(GdiFontTest, AFaceFileGoneSinceItWasListedOpensNoFont)
+{
+    TempFolder folder;
+    const OfferedFaces offered;
+    const std::string family = "Qel Gone Sans";
+    const std::string file =
+        OfferFace(folder, ReadTables(ReadBytes(FaceFile("Liberation Sans"))), family);
+    const auto listed = GdiFont::Open(Request(family.c_str(), 12));
+    ASSERT_NE(nullptr, listed);
+    EXPECT_EQ(family, listed->Family());
+    std::filesystem::remove(file);
+    EXPECT_EQ(nullptr, GdiFont::Open(Request(family.c_str(), 12)));
 }

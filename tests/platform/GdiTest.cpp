@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "gdi/GdiCodePage.h"
+#include "gdi/GdiFont.h"
 
 namespace
 {
@@ -316,7 +321,9 @@ TEST(GdiObjectTest, OnlyTopDownOrBottomUp32BitSectionsOfSaneSizeAreMade)
     const Case cases[] = {
         {"top-down", Info(16, -16), true},
         {"bottom-up", Info(16, 16), true},
-        {"largest", Info(MAX_DIB_SIDE, -1), true},
+        {"widest", Info(MAX_DIB_SIDE, -1), true},
+        {"tallest", Info(1, -MAX_DIB_SIDE), true},
+        {"tallest bottom-up", Info(1, MAX_DIB_SIDE), true},
         {"24 bits", Info(16, -16, 24), false},
         {"compressed", Info(16, -16, 32, 3), false},
         {"no width", Info(0, -16), false},
@@ -324,6 +331,7 @@ TEST(GdiObjectTest, OnlyTopDownOrBottomUp32BitSectionsOfSaneSizeAreMade)
         {"no height", Info(16, 0), false},
         {"too wide", Info(MAX_DIB_SIDE + 1, -1), false},
         {"too tall", Info(1, -MAX_DIB_SIDE - 1), false},
+        {"too tall bottom-up", Info(1, MAX_DIB_SIDE + 1), false},
         {"most negative height", Info(1, INT32_MIN), false},
     };
     const size_t before = gditest::LiveObjects();
@@ -390,28 +398,87 @@ TEST(GdiObjectTest, FontCreation)
     DeleteDC(dc);
 }
 
-TEST(GdiObjectTest, BoldAndCharsetReachTheFont)
+TEST(GdiObjectTest, TheArgumentsThatCountReachTheFont)
 {
-    const HDC dc = CreateCompatibleDC(nullptr);
-    const HFONT regular = Font("Arial", 16);
-    const HFONT bold = Font("Arial", 16, FW_BOLD);
-    const HFONT russian = Font("Arial", 16, FW_NORMAL, RUSSIAN_CHARSET);
-    ASSERT_NE(nullptr, regular);
-    ASSERT_NE(nullptr, bold);
-    ASSERT_NE(nullptr, russian);
-    const auto width = [dc](HFONT font, const char* text)
+    struct Case
     {
-        const HGDIOBJ old = SelectObject(dc, font);
-        SIZE size{};
-        GetTextExtentPointA(dc, text, static_cast<int>(std::strlen(text)), &size);
-        SelectObject(dc, old);
-        return size.cx;
+        const char* name;
+        int weight;
+        DWORD italic;
+        DWORD charSet;
+        DWORD quality;
+        bool bold;
+        bool italicGlyphs;
+        uint32_t codePage;
+        bool antialiased;
     };
-    EXPECT_GT(width(bold, "Selvan 1234"), width(regular, "Selvan 1234"));
+    const Case cases[] = {
+        {"regular", FW_NORMAL, 0, ANSI_CHARSET, ANTIALIASED_QUALITY, false, false,
+         CODE_PAGE_WESTERN, true},
+        {"just below bold", 599, 0, ANSI_CHARSET, ANTIALIASED_QUALITY, false, false,
+         CODE_PAGE_WESTERN, true},
+        {"semi-bold", 600, 0, ANSI_CHARSET, ANTIALIASED_QUALITY, true, false, CODE_PAGE_WESTERN,
+         true},
+        {"bold", FW_BOLD, 0, ANSI_CHARSET, ANTIALIASED_QUALITY, true, false, CODE_PAGE_WESTERN,
+         true},
+        {"italic", FW_NORMAL, 1, ANSI_CHARSET, ANTIALIASED_QUALITY, false, true, CODE_PAGE_WESTERN,
+         true},
+        {"any italic but 0", FW_NORMAL, 255, ANSI_CHARSET, ANTIALIASED_QUALITY, false, true,
+         CODE_PAGE_WESTERN, true},
+        {"Russian", FW_NORMAL, 0, RUSSIAN_CHARSET, ANTIALIASED_QUALITY, false, false,
+         CODE_PAGE_CYRILLIC, true},
+        {"default character set", FW_NORMAL, 0, DEFAULT_CHARSET, ANTIALIASED_QUALITY, false, false,
+         CODE_PAGE_WESTERN, true},
+        {"Russian plus one", FW_NORMAL, 0, RUSSIAN_CHARSET + 1, ANTIALIASED_QUALITY, false, false,
+         CODE_PAGE_WESTERN, true},
+        {"whole pixels", FW_NORMAL, 0, ANSI_CHARSET, NONANTIALIASED_QUALITY, false, false,
+         CODE_PAGE_WESTERN, false},
+        {"default quality", FW_NORMAL, 0, ANSI_CHARSET, DEFAULT_QUALITY, false, false,
+         CODE_PAGE_WESTERN, true},
+        {"bold italic Russian in whole pixels", FW_BOLD, 1, RUSSIAN_CHARSET, NONANTIALIASED_QUALITY,
+         true, true, CODE_PAGE_CYRILLIC, false},
+    };
+    constexpr int HEIGHT = 20;
+    constexpr int X = 2;
+    constexpr int Y = 3;
     // Ж Ш Я in the Russian character set, Æ Ø ß in the Western one.
-    EXPECT_NE(width(russian, "\xC6\xD8\xDF"), width(regular, "\xC6\xD8\xDF"));
-    DeleteObject(regular);
-    DeleteObject(bold);
-    DeleteObject(russian);
+    const std::string text = "Hg\xC6\xD8\xDF";
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const BITMAPINFO info = Info(SHEET, -SHEET);
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(nullptr, bitmap);
+    const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    SetTextColor(dc, WHITE);
+    const auto* const pixels = static_cast<const uint8_t*>(bits);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // The arguments the layer does not use carry odd values throughout.
+        const HFONT font = CreateFontA(HEIGHT, 5, 900, 900, c.weight, c.italic, 1, 1, c.charSet, 7,
+                                       7, c.quality, 0xFF, "Arial");
+        ASSERT_NE(nullptr, font);
+        const HGDIOBJ oldFont = SelectObject(dc, font);
+        std::fill_n(static_cast<uint8_t*>(bits), SHEET * SHEET * 4, 0);
+        ASSERT_TRUE(ExtTextOutA(dc, X, Y, 0, nullptr, text.data(), static_cast<UINT>(text.size()),
+                                nullptr));
+        SelectObject(dc, oldFont);
+        EXPECT_TRUE(DeleteObject(font));
+
+        const auto expected = GdiFont::Open(
+            GdiFontRequest{"Arial", HEIGHT, c.bold, c.italicGlyphs, c.codePage, c.antialiased});
+        ASSERT_NE(nullptr, expected);
+        std::vector<uint8_t> drawn(SHEET * SHEET * 4, 0);
+        const GdiSurface surface{drawn.data(), SHEET, SHEET, true};
+        int pen = X;
+        for (const char byte : text)
+        {
+            expected->Draw(static_cast<uint8_t>(byte), pen, Y, WHITE, surface);
+            pen += expected->Advance(static_cast<uint8_t>(byte));
+        }
+        EXPECT_EQ(drawn, std::vector<uint8_t>(pixels, pixels + drawn.size()));
+    }
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
     DeleteDC(dc);
 }

@@ -69,6 +69,22 @@ TEST(MfcMemFile, GrowsAsItIsWrittenAndSeeksAnywhereFromZero)
     EXPECT_EQ(0u, file.Read(bytes, sizeof bytes));
 }
 
+TEST(MfcMemFile, TheGapBeforeAWritePastTheEndIsZeroWhateverTheBlockHeld)
+{
+    constexpr UINT STEP = 64;
+    // A block of the file's size freed just before is what the allocator most likely hands the
+    // file next, with its old bytes still in it.
+    void* const used = std::malloc(STEP);
+    ASSERT_NE(nullptr, used);
+    std::memset(used, 'J', STEP);
+    std::free(used);
+    CMemFile file(STEP);
+    file.Write("x", 1);
+    file.Seek(STEP - 8, CFile::begin);
+    file.Write("!", 1);
+    EXPECT_EQ("x" + std::string(STEP - 9, '\0') + "!", Content(file));
+}
+
 TEST(MfcMemFile, AttachedBytesAreReadAndWrittenInPlaceWithoutGrowing)
 {
     BYTE block[6] = {'s', 'h', 'i', 'p', 's', '!'};
