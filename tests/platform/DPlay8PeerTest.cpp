@@ -397,6 +397,50 @@ struct ForgedCase
     int answers;
 };
 
+// A stranger's query is answered with the session only when it is whole and speaks this wire's
+// magic and version for this application; any other query gets no answer.
+TEST_F(DPlay8Host, OnlyAWholeQueryOfThisWireAndApplicationIsAnswered)
+{
+    const GUID other{0x5e1, 0x7a, 0x11, {1, 2, 3, 4, 5, 6, 7, 8}};
+    const struct
+    {
+        const char* name;
+        uint32_t magic;
+        uint32_t version;
+        GUID application;
+        bool whole;
+        size_t answers;
+    } cases[] = {
+        {"a sound query", dplay8::WIRE_MAGIC, dplay8::WIRE_VERSION, APPLICATION, true, 1},
+        {"another magic", dplay8::WIRE_MAGIC + 1, dplay8::WIRE_VERSION, APPLICATION, true, 0},
+        {"another version", dplay8::WIRE_MAGIC, dplay8::WIRE_VERSION + 1, APPLICATION, true, 0},
+        {"another magic and version", dplay8::WIRE_MAGIC ^ 0xFF, dplay8::WIRE_VERSION + 1,
+         APPLICATION, true, 0},
+        {"cut short", dplay8::WIRE_MAGIC, dplay8::WIRE_VERSION, APPLICATION, false, 0},
+        {"another application", dplay8::WIRE_MAGIC, dplay8::WIRE_VERSION, other, true, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto seeker = Stranger();
+        dplay8::FrameWriter query(dplay8::FRAME_ENUM);
+        query.U32(c.magic).U32(c.version);
+        if (c.whole)
+        {
+            query.Guid(c.application);
+        }
+        const auto bytes = query.Take();
+        seeker->Write(bytes.data(), bytes.size());
+        WorkAt(now);
+        const auto frames = Received(*seeker);
+        ASSERT_EQ(frames.size(), c.answers);
+        if (c.answers != 0)
+        {
+            EXPECT_EQ(frames.front().kind, dplay8::FRAME_SESSION);
+        }
+    }
+}
+
 TEST_F(DPlay8Host, AQueryFromABroadcastSourceOrASystemPortIsNotAnswered)
 {
     const dplay8::Endpoint host = AnswerAt();
