@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "tests/support/game/AITestGame.h"
@@ -100,90 +101,25 @@ TEST(AIColonistsTest, MoreColonistsThanPlacesFillEveryPlace)
 }
 
 // Whatever was manned before, the mayor's colonists end on the best-rated places, as many as the
-// seat has, with the rest in the town. The places: a corn and an indigo plantation (manned or
-// not) and a Hospice and a Small Market (one seat each, manned or not), with the ratings given.
+// seat has, with the rest in the town. The places, in this order: a corn and an indigo plantation,
+// a Hospice and a Small Market (one seat each); "x" marks a manned place.
 TEST(AIColonistsTest, TheBestPlacesAreMannedWhateverWasMannedBefore)
 {
-    struct Place
-    {
-        float rating;
-        bool manned;
-    };
     const struct
     {
         const char* name;
-        Place corn, indigo, hospice, market;
+        float ratings[4];
+        const char* before;
         int32_t town;
-        // Manned after the turn: corn, indigo, Hospice, Small Market; and the town's colonists.
-        bool corn2, indigo2, hospice2, market2;
-        int32_t town2;
+        const char* after;
+        int32_t townAfter;
     } cases[] = {
-        {"the best manned, one in the town",
-         {0.5f, true},
-         {0.2f, false},
-         {-0.4f, false},
-         {-0.6f, false},
-         1,
-         true,
-         true,
-         false,
-         false,
-         0},
-        {"the best manned, three in the town",
-         {0.5f, true},
-         {0.2f, false},
-         {-0.4f, false},
-         {-0.6f, false},
-         3,
-         true,
-         true,
-         true,
-         true,
-         0},
-        {"the best and the worst manned, none in the town",
-         {0.5f, true},
-         {-0.6f, true},
-         {0.3f, false},
-         {-0.4f, false},
-         0,
-         true,
-         false,
-         true,
-         false,
-         0},
-        {"the two worst manned, none in the town",
-         {0.5f, false},
-         {-0.6f, true},
-         {0.3f, false},
-         {-0.4f, true},
-         0,
-         true,
-         false,
-         true,
-         false,
-         0},
-        {"every place manned, two in the town",
-         {0.5f, true},
-         {-0.6f, true},
-         {0.3f, true},
-         {-0.4f, true},
-         2,
-         true,
-         true,
-         true,
-         true,
-         2},
-        {"a middle place manned, one in the town",
-         {0.5f, false},
-         {0.2f, true},
-         {-0.4f, false},
-         {-0.6f, false},
-         1,
-         true,
-         true,
-         false,
-         false,
-         0},
+        {"the best manned, one in the town", {0.5f, 0.2f, -0.4f, -0.6f}, "x...", 1, "xx..", 0},
+        {"the best manned, three in the town", {0.5f, 0.2f, -0.4f, -0.6f}, "x...", 3, "xxxx", 0},
+        {"the best and the worst manned", {0.5f, -0.6f, 0.3f, -0.4f}, "xx..", 0, "x.x.", 0},
+        {"the two worst manned", {0.5f, -0.6f, 0.3f, -0.4f}, ".x.x", 0, "x.x.", 0},
+        {"every place manned, two in the town", {0.5f, -0.6f, 0.3f, -0.4f}, "xxxx", 2, "xxxx", 2},
+        {"a middle one manned, one in the town", {0.5f, 0.2f, -0.4f, -0.6f}, ".x..", 1, "xx..", 0},
     };
     for (const auto& c : cases)
     {
@@ -191,19 +127,21 @@ TEST(AIColonistsTest, TheBestPlacesAreMannedWhateverWasMannedBefore)
         AITestGame t(3);
         ScriptedAI ai;
         Player* seat = MayorTurn(t, c.town);
-        t.GivePlantation(0, PlantationCorn, c.corn.manned);
-        t.GivePlantation(0, PlantationIndigo, c.indigo.manned);
-        t.GiveBuilding(0, Hospice, c.hospice.manned ? 1 : 0);
-        t.GiveBuilding(0, SmallMarket, c.market.manned ? 1 : 0);
-        ai.plantationSlot = {{{PlantationCorn, 0}, c.corn.rating},
-                             {{PlantationIndigo, 0}, c.indigo.rating}};
-        ai.buildingSlot = {{{Hospice, 0}, c.hospice.rating}, {{SmallMarket, 0}, c.market.rating}};
+        t.GivePlantation(0, PlantationCorn, c.before[0] == 'x');
+        t.GivePlantation(0, PlantationIndigo, c.before[1] == 'x');
+        t.GiveBuilding(0, Hospice, c.before[2] == 'x' ? 1 : 0);
+        t.GiveBuilding(0, SmallMarket, c.before[3] == 'x' ? 1 : 0);
+        ai.plantationSlot = {{{PlantationCorn, 0}, c.ratings[0]},
+                             {{PlantationIndigo, 0}, c.ratings[1]}};
+        ai.buildingSlot = {{{Hospice, 0}, c.ratings[2]}, {{SmallMarket, 0}, c.ratings[3]}};
         ai.DecideColonists(0, nullptr);
-        EXPECT_EQ(seat->CountOccupiedPlantations(PlantationCorn), c.corn2 ? 1 : 0);
-        EXPECT_EQ(seat->CountOccupiedPlantations(PlantationIndigo), c.indigo2 ? 1 : 0);
-        EXPECT_EQ(seat->GetBuildingColonists(Hospice), c.hospice2 ? 1 : 0);
-        EXPECT_EQ(seat->GetBuildingColonists(SmallMarket), c.market2 ? 1 : 0);
-        EXPECT_EQ(seat->townColonists, c.town2);
+        const std::string after = {seat->CountOccupiedPlantations(PlantationCorn) != 0 ? 'x' : '.',
+                                   seat->CountOccupiedPlantations(PlantationIndigo) != 0 ? 'x'
+                                                                                         : '.',
+                                   seat->GetBuildingColonists(Hospice) != 0 ? 'x' : '.',
+                                   seat->GetBuildingColonists(SmallMarket) != 0 ? 'x' : '.'};
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(seat->townColonists, c.townAfter);
     }
 }
 
