@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -52,11 +54,19 @@ TEST(PFileLock, OneHolderAtATimeAndTheNextOnceItIsReleased)
 
         const auto start = std::chrono::steady_clock::now();
         int64_t tries = 0;
-        const crt::FileLock second(file.c_str(), SHORT_WAIT, [&] { ++tries; });
-        EXPECT_EQ(second.GetState(), crt::FileLock::Busy);
+        auto second = std::make_unique<crt::FileLock>(file.c_str(), SHORT_WAIT, [&] { ++tries; });
+        EXPECT_EQ(second->GetState(), crt::FileLock::Busy);
         EXPECT_GE(std::chrono::steady_clock::now() - start, SHORT_WAIT) << "it waited first";
         // Waiting keeps no core busy: it rests between its tries, fewer than one a millisecond.
         EXPECT_LE(tries, SHORT_WAIT.count()) << "it rests between its tries";
+
+        // A lock that gave up keeps no descriptor: the file the program opens next, which the
+        // system gives the number the lock let go of, stays open when the lock goes.
+        const int opened = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(opened, 0);
+        second.reset();
+        EXPECT_NE(::fcntl(opened, F_GETFD), -1) << "the lock closed a descriptor not its own";
+        ::close(opened);
     }
     const crt::FileLock again(file.c_str(), SHORT_WAIT);
     EXPECT_EQ(again.GetState(), crt::FileLock::Held) << "the lock file stays and locks again";
