@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,13 @@ namespace
 {
 // Long enough to tell a wait from none, short enough for a test.
 constexpr std::chrono::milliseconds SHORT_WAIT{50};
+
+// The descriptors this process has open.
+size_t CountDescriptors()
+{
+    const std::filesystem::directory_iterator open("/proc/self/fd");
+    return static_cast<size_t>(std::distance(begin(open), end(open)));
+}
 } // namespace
 
 TEST(PFileLock, TheLockFileStandsBesideTheFileUnderItsOwnPrefix)
@@ -52,6 +60,7 @@ TEST(PFileLock, OneHolderAtATimeAndTheNextOnceItIsReleased)
         EXPECT_EQ(info.st_mode & 0777, 0600u);
         EXPECT_FALSE(std::filesystem::exists(file)) << "the lock makes no file of the player";
 
+        const size_t descriptors = CountDescriptors();
         const auto start = std::chrono::steady_clock::now();
         int64_t tries = 0;
         auto second = std::make_unique<crt::FileLock>(file.c_str(), SHORT_WAIT, [&] { ++tries; });
@@ -67,6 +76,7 @@ TEST(PFileLock, OneHolderAtATimeAndTheNextOnceItIsReleased)
         second.reset();
         EXPECT_NE(::fcntl(opened, F_GETFD), -1) << "the lock closed a descriptor not its own";
         ::close(opened);
+        EXPECT_EQ(CountDescriptors(), descriptors) << "the lock that gave up kept its file open";
     }
     const crt::FileLock again(file.c_str(), SHORT_WAIT);
     EXPECT_EQ(again.GetState(), crt::FileLock::Held) << "the lock file stays and locks again";
