@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -21,11 +20,16 @@ namespace
 // Long enough to tell a wait from none, short enough for a test.
 constexpr std::chrono::milliseconds SHORT_WAIT{50};
 
-// The descriptors this process has open.
-size_t CountDescriptors()
+// The descriptors this process has open on the file at path.
+size_t CountDescriptorsOn(const std::filesystem::path& path)
 {
-    const std::filesystem::directory_iterator open("/proc/self/fd");
-    return static_cast<size_t>(std::distance(begin(open), end(open)));
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        std::error_code error;
+        count += std::filesystem::read_symlink(entry.path(), error) == path ? 1 : 0;
+    }
+    return count;
 }
 } // namespace
 
@@ -60,7 +64,6 @@ TEST(PFileLock, OneHolderAtATimeAndTheNextOnceItIsReleased)
         EXPECT_EQ(info.st_mode & 0777, 0600u);
         EXPECT_FALSE(std::filesystem::exists(file)) << "the lock makes no file of the player";
 
-        const size_t descriptors = CountDescriptors();
         const auto start = std::chrono::steady_clock::now();
         int64_t tries = 0;
         auto second = std::make_unique<crt::FileLock>(file.c_str(), SHORT_WAIT, [&] { ++tries; });
@@ -76,7 +79,8 @@ TEST(PFileLock, OneHolderAtATimeAndTheNextOnceItIsReleased)
         second.reset();
         EXPECT_NE(::fcntl(opened, F_GETFD), -1) << "the lock closed a descriptor not its own";
         ::close(opened);
-        EXPECT_EQ(CountDescriptors(), descriptors) << "the lock that gave up kept its file open";
+        EXPECT_EQ(CountDescriptorsOn(folder / ".lock-hiscores.sff"), 1u)
+            << "the lock that gave up kept its file open beside the holder's";
     }
     const crt::FileLock again(file.c_str(), SHORT_WAIT);
     EXPECT_EQ(again.GetState(), crt::FileLock::Held) << "the lock file stays and locks again";
