@@ -281,5 +281,9 @@ TEST_F(ConsoleControllerTest, WithNobodyActingTheHostSpeaksAsItsFirstLocalHuman)
     ASSERT_EQ(app.GetSession().Host("Hal", 1), 1);
     t.game->currentPlayer = nullptr;
     EXPECT_EQ(ConsoleController::GetChatSender(), &seats[1]);
+
+    // Without a human at this computer, every seat is looked at and none speaks.
+    seats.SetUpSeat(1, SeatAiAmateur, "Hal");
+    EXPECT_EQ(ConsoleController::GetChatSender(), nullptr);
 }
 } // namespace
