@@ -241,6 +241,12 @@ TEST_F(D3DX8Texture, CreateTextureKeepsTheRequestOrFailsWithTheDevice)
     EXPECT_EQ(D3DERR_OUTOFVIDEOMEMORY,
               D3DXCreateTexture(device, 16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture));
     EXPECT_EQ(nullptr, texture);
+
+    // A device that cannot say what it can do makes no texture either.
+    backend->FailCall("GetDeviceCaps", 1, D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(D3DERR_NOTAVAILABLE,
+              D3DXCreateTexture(device, 16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture));
+    EXPECT_EQ(nullptr, texture);
 }
 
 TEST_F(D3DX8Texture, LoadsIntoTheDefaultPool)
