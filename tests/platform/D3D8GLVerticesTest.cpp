@@ -738,5 +738,10 @@ TEST(D3D8GLVertices, ScreenLinesBecomeSeparateLinesWithTheirEndsColours)
         EXPECT_EQ(arrays.texCoords, expected.texCoords) << name;
         EXPECT_EQ(arrays.fog, expected.fog) << name;
     }
+
+    // A line without length has no direction to move its ends along: they stay where they are.
+    d3d8gl::VertexArrays point = arraysOf({{5, 6}, {5, 6}});
+    EXPECT_EQ(d3d8gl::SeparateScreenLines(D3DPT_LINELIST, 2, true, point), 2u);
+    EXPECT_EQ(point.positions, (std::vector<float>{10, 12, 1, 2, 10, 12, 1, 2}));
 }
 } // namespace
