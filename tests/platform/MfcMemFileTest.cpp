@@ -123,6 +123,12 @@ TEST(MfcMemFile, AttachedBytesWithAGrowthStepMoveWhenWrittenPastTheEnd)
     EXPECT_NE(block, owned);
     EXPECT_EQ(0, std::memcmp(owned, "abcdef", 6));
     std::free(owned);
+
+    // Attached again without a step, the same file no longer grows.
+    file.Attach(block, sizeof block);
+    file.SeekToEnd();
+    EXPECT_THROW(file.Write("g", 1), CMemoryException);
+    EXPECT_EQ("abc", Content(file));
 }
 
 TEST(MfcMemFile, ReadOnlyBytesRefuseWrites)
