@@ -183,6 +183,9 @@ TEST_F(DocFrameTest, ComputerSeatsMoveOnlyUnderABoardWindow)
     const uint32_t counter = t.game->changeCounter;
     t.doc.OnFrame(16.0f);
     EXPECT_EQ(t.game->changeCounter, counter) << "no board window is active";
+    new PWindow(app.GetWindowMgr(), "MenuOptions", PVector2::ZERO, nullptr);
+    t.doc.OnFrame(16.0f);
+    EXPECT_EQ(t.game->changeCounter, counter) << "a menu is active";
 
     new PWindow(app.GetWindowMgr(), "SelvanBoard", PVector2::ZERO, nullptr);
     t.doc.OnFrame(16.0f);
