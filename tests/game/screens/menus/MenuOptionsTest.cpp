@@ -214,9 +214,17 @@ TEST_F(MenuOptionsTest, AnUnconfirmedResolutionIsTakenBackAndTheScreenStays)
     auto* const question = dynamic_cast<PMessageBoxWithTimer*>(Box("ApplyDlg"));
     ASSERT_NE(question, nullptr);
     rs->log.Clear();
+    rs->texts.clear();
     // The box answers "No" by itself when its time has run out, counted from the first frame
     // that begins after it was drawn.
     question->Render();
+    std::vector<std::string> drawn;
+    for (const RecordedText& text : rs->texts)
+    {
+        drawn.push_back(text.text);
+    }
+    EXPECT_EQ(drawn, (std::vector<std::string>{"KeepChanges", "8.0 s"}))
+        << "the question, then its countdown";
     question->OnLoop(MenuOptions::CONFIRM_MS);
     question->OnLoop(MenuOptions::CONFIRM_MS + 1.0f);
     Frame();
