@@ -243,11 +243,21 @@ public:
 
     std::vector<std::function<void(TestGameApp&)>> frames;
     size_t framesRun = 0;
+    // Runs once the application has closed, while the engine still runs.
+    std::function<void(TestGameApp&)> closed;
 
     using GameApp::MsgProc;
     PInput* Input() const { return m_input; }
 
 protected:
+    void OnCloseApp() override
+    {
+        GameApp::OnCloseApp();
+        if (closed)
+        {
+            closed(*this);
+        }
+    }
     void OnLoopApp(float /*dt*/) override
     {
         GameApp::OnLoopApp(50.0f);
@@ -838,7 +848,10 @@ TEST_F(GameAppTest, AStateDumpAddsThePointerTheFramesAndTheChatToTheGame)
     TestGameApp app;
     app.SetFirstScreen([](PControl* parent) -> PWindow* { return new Intro(parent); });
     std::string game;
-    app.frames = {[](TestGameApp&) {}, [](TestGameApp&) {},
+    std::string unfocused;
+    std::string focused;
+    app.frames = {[](TestGameApp&) {},
+                  [](TestGameApp&) {},
                   [&](TestGameApp& a)
                   {
                       static_cast<ScriptedInput*>(a.Input())->Mouse()->Move(37, 21);
@@ -854,21 +867,35 @@ TEST_F(GameAppTest, AStateDumpAddsThePointerTheFramesAndTheChatToTheGame)
                   [&](TestGameApp& a)
                   {
                       game = FormatStateDump(*a.GetDocument().GetGame(), "MenuMain", &a.GetSeats());
+                      unfocused = ReadBytes(dump);
+                      // The window gains the system's focus: the next dump says input reaches it.
+                      win32test::InjectFocus(a.GetHwnd(), true);
+                  },
+                  [](TestGameApp&) { std::raise(SIGUSR1); },
+                  [&](TestGameApp& a)
+                  {
+                      focused = ReadBytes(dump);
                       PressExit(a);
                   },
                   [](TestGameApp&) {}};
     app.Go();
     unsetenv("SELVAN_STATE_DUMP");
     std::signal(SIGUSR1, SIG_DFL);
-    std::ifstream in(dump);
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_EQ(text, game + "pointer=37,21\n"
+    const std::string rest = "releases=0\n"
+                             "waitsForPerson=0\n"
+                             "chat.last=Ann: hello\n";
+    EXPECT_EQ(unfocused, game +
+                             "pointer=37,21\n"
+                             "toolTip=Menu.Tip\n"
+                             "frame=3\n"
+                             "input=0\n" +
+                             rest);
+    EXPECT_EQ(focused, game +
+                           "pointer=37,21\n"
                            "toolTip=Menu.Tip\n"
-                           "frame=3\n"
-                           "input=0\n"
-                           "releases=0\n"
-                           "waitsForPerson=0\n"
-                           "chat.last=Ann: hello\n");
+                           "frame=5\n"
+                           "input=1\n" +
+                           rest);
 }
 
 TEST_F(GameAppTest, TheDetailArchivesSwitchOnceAndTheMountedLevelIsLeftAlone)
@@ -1529,6 +1556,49 @@ TEST_F(GameAppWaitTest, ACloseHeldByAPlayersSlowLineKeepsTheWindowDrawn)
     EXPECT_EQ(framesDrawn, FRAMES);
     EXPECT_EQ(framesShown, static_cast<size_t>(FRAMES));
     EXPECT_EQ(std::count(textsDrawn.begin(), textsDrawn.end(), NETWORK_TEXT), FRAMES);
+    EXPECT_FALSE(app.IsNetworkActive());
+}
+
+// The player quits the program while it hosts a network game and a player's line still carries
+// what the host sent: the window stays drawn, under the network note, until the line is done.
+TEST_F(GameAppWaitTest, QuittingWhileHostingKeepsTheWindowDrawnUntilTheSessionCloses)
+{
+    constexpr double LINE_BYTES_PER_SECOND = 4 * 1024;
+    std::unique_ptr<nettest::SlowRelay> line;
+    NetSession player;
+    int frame = 0;
+    size_t presents = 0;
+    size_t texts = 0;
+    app.frames = {[&](TestGameApp& a)
+                  {
+                      line = SendBehindASlowLine(a, player, LINE_BYTES_PER_SECOND);
+                      const RecordingRenderSystem& rs = *RecordingRenderSystem::FromCore();
+                      presents = rs.log.Count("Present");
+                      texts = rs.texts.size();
+                      WatchedScreen::Of(a).drawn = [&]
+                      {
+                          if (++frame == FRAMES)
+                          {
+                              line.reset();
+                          }
+                      };
+                      a.Shutdown();
+                  }};
+    std::vector<std::string> drawn;
+    app.closed = [&](TestGameApp&)
+    {
+        const RecordingRenderSystem& rs = *RecordingRenderSystem::FromCore();
+        presents = rs.log.Count("Present") - presents;
+        for (size_t i = texts; i < rs.texts.size(); ++i)
+        {
+            drawn.push_back(rs.texts[i].text);
+        }
+    };
+    app.Go();
+    player.Close();
+    EXPECT_EQ(frame, FRAMES);
+    EXPECT_EQ(presents, static_cast<size_t>(FRAMES));
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), NETWORK_TEXT), FRAMES);
     EXPECT_FALSE(app.IsNetworkActive());
 }
 
