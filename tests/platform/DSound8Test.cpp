@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 #include "dsound8/DSound8.h"
 #include "support/CallAnswers.h"
@@ -29,6 +31,21 @@ WAVEFORMATEX Pcm(WORD channels, WORD bits, DWORD rate = LOOPBACK_RATE)
     format.nBlockAlign = static_cast<WORD>(channels * bits / 8);
     format.nAvgBytesPerSec = rate * format.nBlockAlign;
     return format;
+}
+
+// Each of the interfaces asked of the object is answered by the object itself, counted once.
+void ExpectAnswersForItself(IUnknown& object, std::initializer_list<IID> iids)
+{
+    for (const IID& iid : iids)
+    {
+        void* self = nullptr;
+        EXPECT_EQ(object.QueryInterface(iid, &self), S_OK);
+        EXPECT_EQ(self, static_cast<void*>(&object));
+        if (self != nullptr)
+        {
+            object.Release();
+        }
+    }
 }
 
 class DSound8Test : public testing::Test
@@ -147,8 +164,10 @@ TEST_F(DSound8Test, StopKeepsThePositionAndRewindingStartsAgain)
     Render(4000);
     buffer->Stop();
     DWORD play = 0;
-    buffer->GetCurrentPosition(&play, nullptr);
+    DWORD write = 0;
+    buffer->GetCurrentPosition(&play, &write);
     EXPECT_EQ(play, 4000u * 4);
+    EXPECT_EQ(write, play) << "nothing is written ahead of what plays";
     buffer->Play(0, 0, 0);
     Render(1000);
     buffer->GetCurrentPosition(&play, nullptr);
@@ -194,7 +213,16 @@ TEST_F(DSound8Test, OnlyMonoBuffersMadeForPositioningOfferThePositioningInterfac
             << test.channels << " channels, flags " << test.flags;
         if (positioning != nullptr)
         {
-            static_cast<IDirectSound3DBuffer*>(positioning)->Release();
+            // The positioning interface leads back to its buffer.
+            auto* const part = static_cast<IDirectSound3DBuffer*>(positioning);
+            void* back = nullptr;
+            EXPECT_EQ(part->QueryInterface(IID_IDirectSoundBuffer, &back), S_OK);
+            EXPECT_EQ(back, static_cast<void*>(buffer));
+            if (back != nullptr)
+            {
+                static_cast<IDirectSoundBuffer*>(back)->Release();
+            }
+            part->Release();
         }
         void* buffer8 = nullptr;
         EXPECT_EQ(buffer->QueryInterface(IID_IDirectSoundBuffer8, &buffer8), S_OK);
@@ -260,6 +288,7 @@ TEST_F(DSound8Test, ThePrimaryBufferTakesAFormatAndOffersTheListenerOnlyWhenAske
         ASSERT_EQ(sound->CreateSoundBuffer(&desc, &primary, nullptr), DS_OK);
         const WAVEFORMATEX format = Pcm(2, 16);
         EXPECT_EQ(primary->SetFormat(&format), DS_OK);
+        ExpectAnswersForItself(*primary, {IID_IUnknown, IID_IDirectSoundBuffer});
         void* listener = nullptr;
         const bool offered =
             SUCCEEDED(primary->QueryInterface(IID_IDirectSound3DListener, &listener));
@@ -285,6 +314,48 @@ TEST(DSound8DeviceTest, TheDeviceClosesWithItsLastUser)
     second->Release();
     EXPECT_FALSE(openaltest::RenderSamples(frame, 1));
     openaltest::UseLoopbackDevice(0);
+}
+
+TEST_F(DSound8Test, TheDeviceAnswersForItselfAndRefusesABufferOnceTheMixerHasNoVoiceLeft)
+{
+    ExpectAnswersForItself(*sound, {IID_IUnknown, IID_IDirectSound8});
+    // The mixer plays a bounded number of sounds at once; the buffer past them is refused and
+    // nothing of it is left, and a released buffer makes room again.
+    constexpr int MAX_TRIED = 4096;
+    WAVEFORMATEX format = Pcm(1, 16);
+    const DSBUFFERDESC desc{sizeof desc, DSBCAPS_STATIC, 8, 0, &format, GUID_NULL};
+    std::vector<IDirectSoundBuffer*> made;
+    HRESULT refused = DS_OK;
+    while (made.size() < MAX_TRIED)
+    {
+        IDirectSoundBuffer* buffer = reinterpret_cast<IDirectSoundBuffer*>(1);
+        refused = sound->CreateSoundBuffer(&desc, &buffer, nullptr);
+        if (FAILED(refused))
+        {
+            EXPECT_EQ(buffer, nullptr);
+            break;
+        }
+        if (buffer == nullptr)
+        {
+            ADD_FAILURE() << "a buffer was made as nothing";
+            break;
+        }
+        made.push_back(buffer);
+    }
+    EXPECT_EQ(refused, DSERR_OUTOFMEMORY);
+    EXPECT_GT(made.size(), 16u);
+    made.back()->Release();
+    made.pop_back();
+    IDirectSoundBuffer* const again = MakeBuffer(1, 8, 0);
+    EXPECT_NE(again, nullptr);
+    if (again != nullptr)
+    {
+        again->Release();
+    }
+    for (IDirectSoundBuffer* const buffer : made)
+    {
+        buffer->Release();
+    }
 }
 
 TEST(DSound8DeviceTest, OpeningFailsCleanlyWithoutASoundDevice)

@@ -244,6 +244,20 @@ TEST(AppHelpersTest, DefaultNamesAreNeverTakenEvenWhenEveryKeyIs)
     const CString taken[5] = {"T:Name25", "T:Name26"};
     EXPECT_STREQ(MakeDefaultPlayerName(taken), "T:Name27");
 
+    // A language whose name keys share two texts, both taken: the drawn key's text is numbered.
+    std::vector<std::pair<std::string, std::string>> twoNames;
+    for (int i = 1; i <= NAME_KEY_COUNT; ++i)
+    {
+        twoNames.emplace_back(keys[i - 1], i < 25 ? "Ann" : "Bob");
+    }
+    UseLanguage(twoNames);
+    const CString both[5] = {"Ann", "Bob"};
+    crt::srand(7);
+    EXPECT_STREQ(MakeDefaultPlayerName(both), "Bob 2") << "key 25 is drawn";
+    const CString bothAndTwo[5] = {"Ann", "Bob", "Bob 2"};
+    crt::srand(7);
+    EXPECT_STREQ(MakeDefaultPlayerName(bothAndTwo), "Bob 3");
+
     // A language without the name keys gives one text for all of them: numbered names follow.
     UseKeyLanguage({});
     CString same[5];

@@ -1121,6 +1121,8 @@ TEST(DocTextTest, TheSettlersHintNamesOnlyMovesTheRulesAccept)
          P::Guest, "Hint.Guesthouse"},
         {"the drawn crop may become a forest, offer empty", 11, P::Empty, P::Piled, P::Used,
          P::Other, P::ForestChoice, "Hint.SettlerForest"},
+        {"the drawn crop may become a forest, a crop in the offer", 10, P::Crop, P::Piled, P::Used,
+         P::Other, P::ForestChoice, "Hint.SettlerPlantForest"},
     };
     for (const SettlerPosition& p : positions)
     {

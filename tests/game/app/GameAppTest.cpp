@@ -120,6 +120,12 @@ TEST(GameAppRulesTest, FramesAreDrawnOnceFortyMillisecondsHaveGathered)
     EXPECT_TRUE(fifty.Add(50.0f));
     EXPECT_TRUE(fifty.Add(50.0f));
     EXPECT_FLOAT_EQ(fifty.GetFps(), 20.0f);
+    // Forty milliseconds exactly are enough.
+    DrawPacer forty;
+    EXPECT_FALSE(forty.Add(39.0f));
+    EXPECT_EQ(forty.GetIdleMs(), 1u);
+    EXPECT_TRUE(forty.Add(1.0f));
+    EXPECT_FLOAT_EQ(forty.GetFps(), 25.0f);
 }
 
 TEST(GameAppRulesTest, ASilentOptionsVolumeBecomesTheSilentOffset)
@@ -994,28 +1000,38 @@ TEST_F(GameAppTest, IntroMoviesAreSkippedBySpaceOrEnterAndOtherKeysAreDiscarded)
                                  {"deleted"}}));
 }
 
+// The window's close button, or a quit message posted to the program, during a movie.
 TEST_F(GameAppTest, ClosingTheWindowDuringAMovieEndsTheProgramWithoutOpeningAScreen)
 {
-    ScriptedMovies movies;
-    TestGameApp app;
-    movies.scripts[GameApp::TRAILER_MOVIE] = {50, [&](int update)
-                                              {
-                                                  if (update == 1)
+    const std::pair<const char*, std::function<void(HWND)>> ways[] = {
+        {"close button", [](HWND window) { win32test::InjectCloseRequest(window); }},
+        {"quit message", [](HWND) { PostQuitMessage(0); }},
+    };
+    for (const auto& [what, close] : ways)
+    {
+        SCOPED_TRACE(what);
+        StartAfresh();
+        ScriptedMovies movies;
+        TestGameApp app;
+        movies.scripts[GameApp::TRAILER_MOVIE] = {50, [&](int update)
                                                   {
-                                                      win32test::InjectCloseRequest(app.GetHwnd());
-                                                  }
-                                              }};
-    PCore::GetInstance().SetFilmDeckFactory(&movies);
-    bool opened = false;
-    app.SetFirstScreen([](PControl* parent) -> PWindow*
-                       { return new PWindow(parent, "First", PVector2::ZERO, nullptr); });
-    app.frames = {[&](TestGameApp& a) { opened = a.GetWindowMgr()->GetFocus() != nullptr; }};
-    app.Go();
-    EXPECT_EQ(movies.log, Lines({{"open media/marlstow_trailer.avi", "play"},
-                                 ShownFrame("frame 352,264 672,504"),
-                                 {"stop", "deleted"}}));
-    EXPECT_EQ(app.framesRun, 0u);
-    EXPECT_FALSE(opened);
+                                                      if (update == 1)
+                                                      {
+                                                          close(app.GetHwnd());
+                                                      }
+                                                  }};
+        PCore::GetInstance().SetFilmDeckFactory(&movies);
+        bool opened = false;
+        app.SetFirstScreen([](PControl* parent) -> PWindow*
+                           { return new PWindow(parent, "First", PVector2::ZERO, nullptr); });
+        app.frames = {[&](TestGameApp& a) { opened = a.GetWindowMgr()->GetFocus() != nullptr; }};
+        app.Go();
+        EXPECT_EQ(movies.log, Lines({{"open media/marlstow_trailer.avi", "play"},
+                                     ShownFrame("frame 352,264 672,504"),
+                                     {"stop", "deleted"}}));
+        EXPECT_EQ(app.framesRun, 0u);
+        EXPECT_FALSE(opened);
+    }
 }
 
 TEST_F(GameAppTest, SwirlsAreMadeOnlyWhenTheConfigurationAsksWithItsDefaults)

@@ -122,6 +122,14 @@ TEST_F(GameNetTest, APlayerLeavingIsToldByNameInTheLanguagesWordsWhenTheyHoldThe
     }
 }
 
+// A joining player whose name is taken is seated under the seat's numbered name.
+TEST_F(GameNetTest, TheDefaultNameOfASeatIsItsNumberedPlayerName)
+{
+    UseLanguage({{"Player", "Spieler"}});
+    EXPECT_STREQ(app.DefaultSeatName(0), "Spieler 1");
+    EXPECT_STREQ(app.DefaultSeatName(4), "Spieler 5");
+}
+
 // A join's save is asked inside the network's pump and made at the next network frame, once the
 // lobby's frame between has sent the host the seat request.
 TEST_F(GameNetTest, SavingTheOptionsWritesTheHighScoreFileAtTheNextNetworkFrame)
