@@ -3,6 +3,7 @@
 #include <alsa/asoundlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -76,6 +77,40 @@ TEST(AlDeviceMessages, HeldWhileLookingThenDroppedOrShownAndTheHandlerBeforeIsBa
     snd_lib_error_set_handler(nullptr);
 }
 
+// What the library reported while held is shown as its own printing writes it: place, words and
+// the error's text; once, whether closed by hand or by going out of scope.
+TEST(AlDeviceMessages, HeldMessagesAreShownOnceAsTheLibraryWritesThem)
+{
+    snd_lib_error_set_handler(nullptr);
+    testing::internal::CaptureStderr();
+    {
+        openal::DeviceMessages messages;
+        snd_lib_error("conf.c", 12, "open_card", -ENOENT, "cannot find card %d", 3);
+        snd_lib_error("pcm.c", 2721, "pcm_open", 0, "Unknown PCM %s", "default");
+        messages.Close(true);
+        messages.Close(true);
+    }
+    {
+        openal::DeviceMessages messages;
+        snd_lib_error("mixer.c", 5, "attach", -EINVAL, "no mixer");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ALSA lib conf.c:12:(open_card) cannot find card 3: No such file or directory\n"
+              "ALSA lib pcm.c:2721:(pcm_open) Unknown PCM default\n"
+              "ALSA lib mixer.c:5:(attach) no mixer: Invalid argument\n");
+
+    // A handler the program sets after the close stays when the messages go out of scope.
+    gOwnHandlerSaw.clear();
+    {
+        openal::DeviceMessages messages;
+        messages.Close(false);
+        snd_lib_error_set_handler(OwnHandler);
+    }
+    snd_lib_error("pcm.c", 1, "pcm_open", 0, "later");
+    EXPECT_EQ(gOwnHandlerSaw, (std::vector<std::string>{"later"}));
+    snd_lib_error_set_handler(nullptr);
+}
+
 // Without a loopback the game plays through the system's default device. OpenAL's own silent
 // output stands in for a sound card here; the library picks its outputs once, when first used, so
 // the device is opened in a fresh process of its own.
@@ -138,6 +173,15 @@ TEST(AlDeviceSharing, TheDeviceOpensForItsFirstUserAndClosesWithItsLast)
         EXPECT_EQ(openaltest::RenderSamples(frame, 1), step.open);
     }
     openaltest::SetDeviceMissing(false);
+    // A device whose mixer cannot run at the rate asked opens for nobody, and the next one does.
+    openaltest::UseLoopbackDevice(1);
+    EXPECT_FALSE(openal::AcquireDevice());
+    int16_t frame[2] = {};
+    EXPECT_FALSE(openaltest::RenderSamples(frame, 1));
+    openaltest::UseLoopbackDevice(22050);
+    EXPECT_TRUE(openal::AcquireDevice());
+    EXPECT_TRUE(openaltest::RenderSamples(frame, 1));
+    openal::ReleaseDevice();
     openaltest::UseLoopbackDevice(0);
 }
 
