@@ -962,6 +962,41 @@ TEST_F(GameAppTest, LosingTheFocusPausesOnceAndRegainingItResumesOnceWithInputFl
     EXPECT_FALSE(keyHeldAfter);
 }
 
+// Without the focus the program draws nothing, but its network frame goes on: a save asked for
+// is written, and the program still ends when its window is closed.
+TEST_F(GameAppTest, AnInactiveProgramDrawsNothingButKeepsItsNetworkFrame)
+{
+    TestGameApp app;
+    app.SetFirstScreen([](PControl* parent) -> PWindow*
+                       { return new PWindow(parent, "First", PVector2::ZERO, nullptr); });
+    const std::string scores = m_user / "hiscores.sff";
+    size_t presents = 0;
+    int idlePasses = 0;
+    app.frames = {[&](TestGameApp& a)
+                  {
+                      presents = RecordingRenderSystem::FromCore()->log.Count("Present");
+                      a.MsgProc(a.GetHwnd(), WM_ACTIVATEAPP, 0, 0);
+                      a.SaveOptions();
+                      win32test::SetIdleHook(
+                          [&]
+                          {
+                              if (++idlePasses == 3)
+                              {
+                                  presents =
+                                      RecordingRenderSystem::FromCore()->log.Count("Present") -
+                                      presents;
+                                  EXPECT_TRUE(std::filesystem::is_regular_file(scores));
+                                  win32test::InjectCloseRequest(a.GetHwnd());
+                              }
+                          });
+                  }};
+    app.Go();
+    win32test::SetIdleHook(nullptr);
+    EXPECT_EQ(app.framesRun, 1u);
+    EXPECT_EQ(idlePasses, 3);
+    EXPECT_EQ(presents, 0u);
+}
+
 TEST_F(GameAppTest, IntroMoviesAreSkippedBySpaceOrEnterAndOtherKeysAreDiscarded)
 {
     ScriptedMovies movies;
