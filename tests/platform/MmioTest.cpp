@@ -339,6 +339,21 @@ TEST_F(MmioTest, AWalkFindsEveryChunkWithItsSizeTypeAndOffsetInMemoryAndOnTheDis
         char text[4] = {};
         EXPECT_EQ(mmioRead(file, text, 4), 4);
         EXPECT_STREQ(std::string(text, 3).c_str(), "abc");
+
+        // A search for a form finds only a RIFF chunk of its type: not a list of that type.
+        ASSERT_EQ(mmioSeek(file, 0, MMIO_SEEK_SET), 0);
+        MMCKINFO form{};
+        form.fccType = mmioFOURCC('W', 'A', 'V', 'E');
+        ASSERT_EQ(mmioDescend(file, &form, nullptr, MMIO_FINDRIFF), MMSYSERR_NOERROR);
+        EXPECT_EQ(form.dwDataOffset, 8u);
+        EXPECT_EQ(form.cksize, 9098u);
+        MMCKINFO infoForm{};
+        infoForm.fccType = mmioFOURCC('I', 'N', 'F', 'O');
+        EXPECT_EQ(mmioDescend(file, &infoForm, &riff, MMIO_FINDRIFF), MMIOERR_CHUNKNOTFOUND);
+        ASSERT_EQ(mmioSeek(file, 0, MMIO_SEEK_SET), 0);
+        MMCKINFO otherForm{};
+        otherForm.fccType = mmioFOURCC('A', 'V', 'I', ' ');
+        EXPECT_EQ(mmioDescend(file, &otherForm, nullptr, MMIO_FINDRIFF), MMIOERR_CHUNKNOTFOUND);
         mmioClose(file, 0);
         file = nullptr;
     }
