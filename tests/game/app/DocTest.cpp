@@ -14,11 +14,13 @@
 
 #include "Core/PCore.h"
 #include "Core/PInput.h"
+#include "Core/PVFS.h"
 #include "Core/PWindow.h"
 #include "Core/PWindowMgr.h"
 #include "game/net/NetHost.h"
 #include "game/rules/Game.h"
 #include "game/rules/GameMoves.h"
+#include "support/MemoryArchive.h"
 #include "support/RecordingFixture.h"
 #include "support/ScriptedInput.h"
 #include "tests/support/game/AITestGame.h"
@@ -644,13 +646,18 @@ TEST_F(DocFrameTest, AFailedLoadLeavesTheGameAsItWas)
     const int history = before->logHistory.GetCount();
     const uint32_t counter = before->changeCounter;
     ASSERT_GT(history, 0);
-    for (const char* path : {"save/cut.sav", "save/missing.sav"})
+    // An archive that lists a save but yields no bytes for it.
+    auto* const archive = new MemoryArchive;
+    archive->Put("save/listed.sav", MemoryArchive::NO_DATA);
+    PCore::GetInstance().GetVFSMgr()->AddArchive(archive);
+    for (const char* path : {"save/cut.sav", "save/missing.sav", "save/listed.sav"})
     {
         EXPECT_EQ(t.doc.LoadGame(path), 0) << path;
         EXPECT_EQ(t.doc.GetGame(), before);
         EXPECT_EQ(before->logHistory.GetCount(), history);
         EXPECT_EQ(before->changeCounter, counter);
     }
+    PCore::Shutdown();
 }
 
 TEST_F(DocFrameTest, ALoadedGameGetsValidViewSeats)
@@ -1149,6 +1156,20 @@ TEST(DocTextTest, TheSettlersHintNamesOnlyMovesTheRulesAccept)
         }
     }
     PControl::mLangMgr.Destroy();
+}
+
+// The player's files lie in the player's data folder, made when a file is to be written there; a
+// name from the root is taken as it is.
+TEST(DocFilesTest, PlayerFilesLieInTheDataFolderUnlessNamedFromTheRoot)
+{
+    UserFolder user;
+    const std::string folder = user / "";
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(std::string(UserFilePath("save/a.sav", false)), user / "save/a.sav");
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_EQ(std::string(UserFilePath("hiscores.sff", true)), user / "hiscores.sff");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_STREQ(UserFilePath("/elsewhere/a.sav", true), "/elsewhere/a.sav");
 }
 
 TEST(DocTextTest, SelectedGoodsExistForFiveSeatsOnly)
