@@ -13,6 +13,7 @@
 #include "Core/PEdit.h"
 #include "game/net/SeatTable.h"
 #include "game/rules/Game.h"
+#include "support/FileSizeLimit.h"
 #include "tests/support/game/AITestGame.h"
 #include "tests/support/game/TutorialFixture.h"
 
@@ -239,6 +240,14 @@ TEST(StateDumpTest, WritesTheFileOnlyWhenAskedForAndNamed)
     std::filesystem::remove(path);
     std::raise(SIGUSR1);
     WriteRequestedStateDump(*t.game, "MenuMain", nullptr);
+    EXPECT_EQ(ReadFile(path), FormatStateDump(*t.game, "MenuMain"));
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".part"));
+    // A dump the disk cannot take whole leaves the last one as it was, and no part of itself.
+    std::raise(SIGUSR1);
+    {
+        const FileSizeLimit full(16);
+        WriteRequestedStateDump(*t.game, "Menu3D", nullptr);
+    }
     EXPECT_EQ(ReadFile(path), FormatStateDump(*t.game, "MenuMain"));
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".part"));
     std::filesystem::remove(path);
