@@ -962,6 +962,87 @@ TEST_F(GameAppTest, LosingTheFocusPausesOnceAndRegainingItResumesOnceWithInputFl
     EXPECT_FALSE(keyHeldAfter);
 }
 
+// The tool tip of what lies under the pointer is drawn beside the pointer, over the screen, each
+// frame: its box and its title and text in order. The fade follows the real frame times, so the
+// colours are left out.
+TEST_F(GameAppTest, TheToolTipUnderThePointerIsDrawnBesideItWithItsTitleAndText)
+{
+    TestGameApp app;
+    app.SetFirstScreen([](PControl* parent) -> PWindow*
+                       { return new PWindow(parent, "First", PVector2::ZERO, nullptr); });
+    std::vector<std::vector<std::string>> frames;
+    size_t from = 0;
+    size_t textsFrom = 0;
+    const auto mark = [&]
+    {
+        const RecordingRenderSystem& rs = *RecordingRenderSystem::FromCore();
+        from = rs.log.calls.size();
+        textsFrom = rs.texts.size();
+    };
+    // The calls since the mark, each text with its letters, place and alignment.
+    const auto take = [&]
+    {
+        const RecordingRenderSystem& rs = *RecordingRenderSystem::FromCore();
+        std::vector<std::string> drawn;
+        size_t text = textsFrom;
+        for (size_t i = from; i < rs.log.calls.size(); ++i)
+        {
+            const std::string& call = rs.log.calls[i];
+            if (call.rfind("Font.DrawText", 0) == 0)
+            {
+                const RecordedText& t = rs.texts[text++];
+                drawn.push_back("text " + std::to_string(t.height) + " \"" + t.text + "\" " +
+                                std::to_string(t.x) + "," + std::to_string(t.y) + " " +
+                                std::to_string(t.horizontalAlign) +
+                                std::to_string(t.verticalAlign));
+                continue;
+            }
+            // Without the colour, which the fade sets.
+            const size_t colour = call.rfind(", (");
+            drawn.push_back(colour == std::string::npos ? call : call.substr(0, colour) + ")");
+        }
+        frames.push_back(drawn);
+        mark();
+    };
+    app.frames = {[&](TestGameApp& a)
+                  {
+                      PControl* const screen = a.GetWindowMgr()->GetFocus();
+                      screen->SetToolTipText("Sells a good");
+                      screen->SetToolTipTitle("Trading post");
+                      static_cast<ScriptedInput*>(a.Input())->Mouse()->Move(100, 200);
+                  },
+                  [&](TestGameApp&) { mark(); },
+                  [&](TestGameApp& a)
+                  {
+                      take();
+                      a.GetWindowMgr()->GetFocus()->SetToolTipTitle("");
+                  },
+                  [&](TestGameApp& a)
+                  {
+                      take();
+                      a.Shutdown();
+                  }};
+    app.Go();
+    // The screen, then the tip in blending: its box starts 32 units right of and below the
+    // pointer, fitted to its lines with room around them, the title first.
+    const std::vector<std::string> screen = {
+        "Clear((0.25, 0.25, 0.25, 1))", "BeginScene()",         "SetRenderFlag(2, 0)",
+        "SetRenderFlag(16, 0)",         "SetRenderFlag(32, 0)", "FillRect((0, 0, 1024, 768))",
+        "SetBlendMode(1, 5, 6)",        "SetRenderFlag(64, 1)"};
+    const std::vector<std::string> shown = {"SetRenderFlag(64, 0)", "EndScene()", "Present()"};
+    EXPECT_EQ(
+        frames,
+        (std::vector<std::vector<std::string>>{
+            Lines({screen,
+                   {"FillRect((128, 228, 236, 272))", "DrawRect((128, 228, 236, 272))",
+                    "text 16 \"Trading post\" 134,234 00", "text 16 \"Sells a good\" 134,250 00"},
+                   shown}),
+            Lines({screen,
+                   {"FillRect((128, 228, 236, 256))", "DrawRect((128, 228, 236, 256))",
+                    "text 16 \"Sells a good\" 134,234 00"},
+                   shown})}));
+}
+
 // Without the focus the program draws nothing, but its network frame goes on: a save asked for
 // is written, and the program still ends when its window is closed.
 TEST_F(GameAppTest, AnInactiveProgramDrawsNothingButKeepsItsNetworkFrame)

@@ -97,6 +97,10 @@ TEST_F(SoundSystemTest, AShutdownLeavesHeldHandlesAsObjectsThatAreNoLongerValid)
     ASSERT_TRUE(handle.IsValid());
     system.Shutdown(0, true);
     EXPECT_EQ(system.GetWorker(), nullptr);
+    // Nothing holds the sound device any more: it is closed.
+    int16_t frame[2] = {};
+    EXPECT_FALSE(openaltest::RenderSamples(frame, 1));
+    system.Shutdown(0, true);
     EXPECT_NE(handle.Get(), nullptr);
     EXPECT_FALSE(handle.IsValid());
     handle.Get()->Play(true);
