@@ -537,6 +537,29 @@ TEST_F(PD3D81SceneCallsTest, ScenesMakeTheKeptDeviceCalls)
               system->SetTransform(PRS_PROJECTION, world);
           });
 
+    Scene("batches cut short",
+          [&](std::string&)
+          {
+              // A batch begun before the last one ended drops the last one.
+              im.SetVertexFormat(PRS_VF_XYZRHW | PRS_VF_DIFFUSE);
+              im.Begin(PRS_TRIANGLELIST);
+              im.Color(PRGBA(1, 0, 0, 1));
+              im.Vertex2D(PVector2(1, 1));
+              im.Vertex2D(PVector2(2, 1));
+              im.Begin(PRS_POINTLIST);
+              im.Color(PRGBA(0, 1, 0, 1));
+              im.Vertex2D(PVector2(5, 6));
+              im.End();
+              // A batch still open when the device is reset draws nothing and writes nowhere.
+              im.Begin(PRS_LINELIST);
+              im.Vertex2D(PVector2(7, 8));
+              im.Vertex2D(PVector2(9, 10));
+              system->InvalidateResources();
+              system->RestoreResources();
+              im.Vertex2D(PVector2(11, 12));
+              im.End();
+          });
+
     Scene("textures",
           [&](std::string& notes)
           {
