@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "gdi/GdiCodePage.h"
+#include "support/StoredText.h"
 #include "support/TestFiles.h"
 
 namespace
@@ -480,6 +482,67 @@ TEST(GdiFontTest, StylesAFaceLacksAreMadeFromItsRegularGlyphs)
         EXPECT_EQ(c.italic, styled.top - styled.bottom > 1.5)
             << "top " << styled.top << ", bottom " << styled.bottom;
     }
+}
+
+// Every glyph of a table of faces, heights, styles and code pages, with the cell height and every
+// advance, compared with the text kept for them: a line per font, its glyphs' coverage as one
+// digest per sixteen characters (each drawn alone, with room around its cell for stray ink).
+TEST(GdiFontTest, EveryGlyphOfATableOfFontsIsTheKeptOne)
+{
+    const char* const faces[] = {"Arial", "Tahoma", "Times New Roman", "Courier New"};
+    const int heights[] = {11, -20};
+    const struct
+    {
+        const char* name;
+        bool bold, italic;
+        uint32_t codePage;
+        bool antialiased;
+    } styles[] = {{"regular", false, false, CODE_PAGE_WESTERN, true},
+                  {"bold", true, false, CODE_PAGE_WESTERN, true},
+                  {"bold italic", true, true, CODE_PAGE_WESTERN, true},
+                  {"cyrillic", false, false, CODE_PAGE_CYRILLIC, true},
+                  {"whole pixels", false, true, CODE_PAGE_CYRILLIC, false}};
+    std::string text;
+    for (const char* const face : faces)
+    {
+        for (const int height : heights)
+        {
+            for (const auto& style : styles)
+            {
+                const auto font = GdiFont::Open(Request(face, height, style.bold, style.italic,
+                                                        style.codePage, style.antialiased));
+                ASSERT_NE(nullptr, font) << face << " " << height << " " << style.name;
+                const int cell = font->CellHeight();
+                text += std::string(face) + " " + std::to_string(height) + " " + style.name + ": " +
+                        font->Family() + ", cell " + std::to_string(cell) + "\n  advances";
+                for (int byte = 32; byte < 256; ++byte)
+                {
+                    text += " " + std::to_string(font->Advance(static_cast<uint8_t>(byte)));
+                }
+                text += "\n  glyphs";
+                uint32_t digest = 2166136261u;
+                for (int byte = 32; byte < 256; ++byte)
+                {
+                    const uint8_t c = static_cast<uint8_t>(byte);
+                    GuardedSurface surface(font->Advance(c) + 2 * cell, 3 * cell);
+                    font->Draw(c, cell, cell, TEXT_COLOUR, surface.Surface());
+                    for (const uint8_t coverage : surface.Blue())
+                    {
+                        digest = (digest ^ coverage) * 16777619u;
+                    }
+                    if (byte % 16 == 15)
+                    {
+                        char hex[12];
+                        std::snprintf(hex, sizeof hex, " %08x", digest);
+                        text += hex;
+                        digest = 2166136261u;
+                    }
+                }
+                text += "\n";
+            }
+        }
+    }
+    ExpectStoredText("GdiGlyphs", text);
 }
 
 TEST(GdiFontTest, CoverageIsAntiAliasedUnlessWholePixelsAreAsked)
