@@ -158,6 +158,17 @@ TEST_F(D3DX8Texture, ScalesToARequestedSize)
     ASSERT_EQ(D3D_OK, Load(device, ramp, &texture, 3, 1, 1, D3DFMT_X8R8G8B8, D3DX_FILTER_LINEAR));
     EXPECT_EQ((std::vector<uint32_t>{0xFF000000, 0xFF808080, 0xFFFFFFFF}), LevelTexels(texture));
     texture->Release();
+    // Both ways at once, 2 x 3 texels to 3 x 5: red grows to the right and green downwards, each
+    // texel where its centre falls between the image's.
+    const Bytes corners = imagefiles::Png(
+        2, 3, {0xFF000000, 0xFFFF0000, 0xFF008000, 0xFFFF8000, 0xFF00FF00, 0xFFFFFF00}, false);
+    ASSERT_EQ(D3D_OK,
+              Load(device, corners, &texture, 3, 5, 1, D3DFMT_X8R8G8B8, D3DX_FILTER_LINEAR));
+    EXPECT_EQ((std::vector<uint32_t>{0xFF000000, 0xFF800000, 0xFFFF0000, 0xFF003300, 0xFF803300,
+                                     0xFFFF3300, 0xFF008000, 0xFF808000, 0xFFFF8000, 0xFF00CC00,
+                                     0xFF80CC00, 0xFFFFCC00, 0xFF00FF00, 0xFF80FF00, 0xFFFFFF00}),
+              LevelTexels(texture));
+    texture->Release();
 }
 
 TEST_F(D3DX8Texture, MipLevelsAverageTheLevelAbove)
