@@ -1,6 +1,7 @@
 #include "support/D3D8GLFixture.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -1371,8 +1372,11 @@ TEST_F(D3D8GLBackendTest, TextureFilledOnAnotherThreadIsUploadedAtTheNextDraw)
 
 TEST_F(D3D8GLBackendTest, TextureMemoryCountsCopiesUntilTheirTextureIsDestroyed)
 {
+    // The budget is a quarter of the machine's memory, but 64 MiB at least and 1 GiB at most.
     const UINT before = backend->GetAvailableTextureMem();
-    EXPECT_GT(before, 64u * 1024 * 1024 - 1);
+    const uint64_t quarter = static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES)) *
+                             static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) / 4;
+    EXPECT_EQ(before, std::clamp<uint64_t>(quarter, 64u << 20, 1u << 30));
     const auto texture =
         MakeTexture(D3DFMT_A8R8G8B8, 256, 256, std::vector<BYTE>(256 * 256 * 4, 0xFF));
     state.textures[0] = texture.get();
