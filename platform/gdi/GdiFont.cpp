@@ -128,8 +128,16 @@ bool FindFace(const std::string& family, bool bold, bool italic, Match& match)
         }
         FcPatternGetInteger(found, FC_WEIGHT, 0, &weight);
         FcPatternGetInteger(found, FC_SLANT, 0, &slant);
-        match.hasBold = weight >= FC_WEIGHT_DEMIBOLD;
-        match.hasItalic = slant != FC_SLANT_ROMAN;
+        // Fontconfig's own rules may report a style the face lacks, one it would only make up
+        // (an embolden flag, a sheared matrix) for its callers to draw: here it is drawn from the
+        // regular glyphs too.
+        FcBool embolden = FcFalse;
+        FcPatternGetBool(found, FC_EMBOLDEN, 0, &embolden);
+        FcMatrix* matrix = nullptr;
+        const bool sheared =
+            FcPatternGetMatrix(found, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix->xy != 0.0;
+        match.hasBold = weight >= FC_WEIGHT_DEMIBOLD && embolden != FcTrue;
+        match.hasItalic = slant != FC_SLANT_ROMAN && !sheared;
     }
     FcPatternDestroy(found);
     return ok;

@@ -530,6 +530,9 @@ TEST_F(D3D8Device, ReportsCapsMemoryAndItsDirect3D)
     EXPECT_EQ(D3D_OK, device->ResourceManagerDiscardBytes(0));
     EXPECT_EQ(D3D_OK, device->SetPixelShader(0));
     EXPECT_EQ(D3DERR_INVALIDCALL, device->SetPixelShader(1));
+    DWORD shader = 7;
+    EXPECT_EQ(D3D_OK, device->GetPixelShader(&shader));
+    EXPECT_EQ(0u, shader);
 }
 
 TEST_F(D3D8Device, EveryCallPassesOnTheBackendsRefusal)

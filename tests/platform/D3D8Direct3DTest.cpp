@@ -81,14 +81,29 @@ TEST_F(D3D8Direct3D, EveryCallRefusesAnotherAdapterAndNowhereToAnswer)
     EXPECT_EQ(0u, caps.MaxTextureWidth);
 }
 
-TEST_F(D3D8Direct3D, WindowedCreationFillsInTheDesktopSize)
+TEST_F(D3D8Direct3D, WindowedCreationFillsInTheDesktopSizeFormatAndOneBackBuffer)
 {
     D3DPRESENT_PARAMETERS p = WindowedParameters(0, 0);
+    p.BackBufferFormat = D3DFMT_UNKNOWN;
+    p.BackBufferCount = 0;
+    backend->Script().desktop.Format = D3DFMT_R5G6B5;
     IDirect3DDevice8* made = nullptr;
     ASSERT_EQ(D3D_OK, direct3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
                                              D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &made));
     EXPECT_EQ(1024u, p.BackBufferWidth);
     EXPECT_EQ(768u, p.BackBufferHeight);
+    EXPECT_EQ(D3DFMT_R5G6B5, p.BackBufferFormat);
+    EXPECT_EQ(1u, p.BackBufferCount);
+    // The surface is made with what was filled in, and a windowed device reports the desktop.
+    const D3DPRESENT_PARAMETERS madeWith = *backend->SurfaceParameters();
+    EXPECT_EQ(D3DFMT_R5G6B5, madeWith.BackBufferFormat);
+    EXPECT_EQ(1u, madeWith.BackBufferCount);
+    D3DDISPLAYMODE mode{};
+    ASSERT_EQ(D3D_OK, made->GetDisplayMode(&mode));
+    EXPECT_EQ(1024u, mode.Width);
+    EXPECT_EQ(768u, mode.Height);
+    EXPECT_EQ(60u, mode.RefreshRate);
+    EXPECT_EQ(D3DFMT_R5G6B5, mode.Format);
     D3DVIEWPORT8 viewport{};
     made->GetViewport(&viewport);
     EXPECT_EQ(1024u, viewport.Width);

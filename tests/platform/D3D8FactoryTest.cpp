@@ -46,6 +46,15 @@ TEST(D3D8Factory, WithoutAChoiceTheDefaultServes)
     direct3d->Release();
     EXPECT_EQ(1u, chosen->CountCalls("GetAdapterCount"));
     EXPECT_EQ(1u, fallback->CountCalls("GetAdapterCount"));
+    // Without a default either, a recording backend of its own answers.
+    d3d8::SetDefaultBackendFactory({});
+    direct3d = Direct3DCreate8(D3D_SDK_VERSION);
+    ASSERT_NE(nullptr, direct3d);
+    D3DADAPTER_IDENTIFIER8 identifier{};
+    EXPECT_EQ(D3D_OK, direct3d->GetAdapterIdentifier(0, D3DENUM_NO_WHQL_LEVEL, &identifier));
+    EXPECT_STREQ(d3d8::AdapterScript().description.c_str(), identifier.Description);
+    direct3d->Release();
+    EXPECT_EQ(1u, fallback->CountCalls("GetAdapterCount"));
     d3d8::SetDefaultBackendFactory(before);
 }
 

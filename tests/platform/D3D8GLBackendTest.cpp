@@ -1,9 +1,12 @@
 #include "support/D3D8GLFixture.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <utility>
@@ -288,6 +291,11 @@ TEST_F(D3D8GLBackendTest, BlendOperationsAndFactorsCombineSourceWithTarget)
         {D3DBLENDOP_ADD, D3DBLEND_DESTALPHA, D3DBLEND_ZERO, 0xFF000000, 0xFF408020, 0x408020},
         {D3DBLENDOP_ADD, D3DBLEND_ONE, D3DBLEND_INVDESTALPHA, 0xFF808080, 0xFF102030, 0x102030},
         {D3DBLENDOP_ADD, D3DBLEND_SRCALPHASAT, D3DBLEND_ONE, 0xFF200020, 0x80404040, 0x200020},
+        // Unknown factors take the source whole and nothing of the target; an unknown
+        // operation adds.
+        {D3DBLENDOP_ADD, static_cast<D3DBLEND>(0), static_cast<D3DBLEND>(99), 0xFF808080,
+         0x40204060, 0x204060},
+        {static_cast<D3DBLENDOP>(99), D3DBLEND_ONE, D3DBLEND_ONE, 0xFF200020, 0xFF400000, 0x600020},
     };
     for (const auto& c : cases)
     {
@@ -575,6 +583,8 @@ TEST_F(D3D8GLBackendTest, TextureFormatsGiveTheirColourAndAlpha)
         // Four bits of alpha: 8 / 15 of the red.
         {D3DFMT_A4R4G4B4, Texels16({0x8F00}), 0x880000},
         {D3DFMT_A4R4G4B4, Texels16({0x0FFF}), 0x000000},
+        // A format OpenGL is not given draws without the texture: the diffuse colour.
+        {D3DFMT_D16, Texels16({0x0000}), 0xFFFFFF},
     };
     Blend(D3DBLENDOP_ADD, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
     state.renderStates[D3DRS_ALPHATESTENABLE] = 1;
@@ -1362,8 +1372,11 @@ TEST_F(D3D8GLBackendTest, TextureFilledOnAnotherThreadIsUploadedAtTheNextDraw)
 
 TEST_F(D3D8GLBackendTest, TextureMemoryCountsCopiesUntilTheirTextureIsDestroyed)
 {
+    // The budget is a quarter of the machine's memory, but 64 MiB at least and 1 GiB at most.
     const UINT before = backend->GetAvailableTextureMem();
-    EXPECT_GT(before, 64u * 1024 * 1024 - 1);
+    const uint64_t quarter = static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES)) *
+                             static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) / 4;
+    EXPECT_EQ(before, std::clamp<uint64_t>(quarter, 64u << 20, 1u << 30));
     const auto texture =
         MakeTexture(D3DFMT_A8R8G8B8, 256, 256, std::vector<BYTE>(256 * 256 * 4, 0xFF));
     state.textures[0] = texture.get();
@@ -1543,11 +1556,65 @@ TEST_F(D3D8GLBackendTest, AdapterAnswersFromSdlAndOpenGl)
     EXPECT_GE(caps.MaxTextureWidth, 1024u);
     EXPECT_EQ(caps.MaxTextureWidth, caps.MaxTextureHeight);
     EXPECT_NE(caps.Caps2 & D3DCAPS2_DYNAMICTEXTURES, 0u);
-    // A second backend asks before making any surface of its own.
+    // A second backend asks before making any surface of its own; it has no pixels to read.
     d3d8gl::Backend fresh;
     D3DCAPS8 freshCaps{};
     fresh.GetCaps(&freshCaps);
     EXPECT_EQ(freshCaps.MaxTextureWidth, caps.MaxTextureWidth);
+    EXPECT_EQ(fresh.ReadPixels(0, 0, 3, 2), std::vector<uint32_t>(6, 0));
+    EXPECT_EQ(backend->GetDisplayMode(nullptr), D3DERR_NOTAVAILABLE);
+}
+
+// A back buffer larger than OpenGL can hold is refused, and the backend stays without one.
+TEST_F(D3D8GLBackendTest, BackBufferTooLargeForOpenGlIsRefused)
+{
+    d3d8gl::Backend large;
+    EXPECT_EQ(large.CreateSurface(nullptr, 0, WindowedParameters(1u << 20, 16)),
+              D3DERR_NOTAVAILABLE);
+    EXPECT_EQ(large.Clear(d3d8::ClearCall{}, state), D3DERR_INVALIDCALL);
+    EXPECT_EQ(large.ReadPixels(0, 0, 1, 1), std::vector<uint32_t>(1, 0));
+}
+
+// Where no window system can be had, the adapter still answers: OpenGL by name, the largest
+// texture OpenGL guarantees, and no drawing surface. Exits with the count of answers that differ.
+[[noreturn]] void AnswerWithoutAWindowSystem()
+{
+    int wrong = 0;
+    const auto expect = [&wrong](bool holds, const char* driver, const char* what)
+    {
+        if (!holds)
+        {
+            std::fprintf(stderr, "with %s: %s\n", driver, what);
+            ++wrong;
+        }
+    };
+    // A driver that does not exist, and one that makes no OpenGL windows.
+    for (const char* const name : {"nonesuch", "dummy"})
+    {
+        setenv("SDL_VIDEODRIVER", name, 1);
+        d3d8gl::Backend backend;
+        D3DADAPTER_IDENTIFIER8 identifier{};
+        backend.GetIdentifier(&identifier);
+        expect(std::string(identifier.Driver) == "OpenGL", name, "the driver is named OpenGL");
+        expect(std::string(identifier.Description) == "no OpenGL adapter", name,
+               "the description says there is no adapter");
+        D3DCAPS8 caps{};
+        backend.GetCaps(&caps);
+        expect(caps.MaxTextureWidth == 2048 && caps.MaxTextureHeight == 2048, name,
+               "the largest texture is 2048 each way");
+        expect(backend.CreateSurface(nullptr, 0, WindowedParameters(16, 16)) == D3DERR_NOTAVAILABLE,
+               name, "no surface is made");
+        expect(backend.Present() == D3DERR_INVALIDCALL, name, "nothing is presented");
+        expect(SDL_WasInit(SDL_INIT_VIDEO) == 0, name, "the window system is left stopped");
+    }
+    std::_Exit(wrong);
+}
+
+// The adapter is asked once per process, so this runs in a process of its own.
+TEST(D3D8GLNoWindowSystemDeathTest, AdapterAnswersWithoutOpenGlAndMakesNoSurface)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(AnswerWithoutAWindowSystem(), testing::ExitedWithCode(0), "");
 }
 } // namespace
 

@@ -189,6 +189,32 @@ TEST(D3DX8Image, DamagedFilesAreRefused)
     }
 }
 
+// A progressive file decodes over at most 256 scans; one more and it is refused.
+TEST(D3DX8Image, ProgressiveJpegOfMoreThan256ScansIsRefused)
+{
+    // The DC of the three components at once, then the AC coefficients of the first one band by
+    // band, each in five steps of successive approximation.
+    std::vector<jpeg_scan_info> scans = {{3, {0, 1, 2, 0}, 0, 0, 0, 0}};
+    for (int band = 1; scans.size() < 256; ++band)
+    {
+        scans.push_back({1, {0, 0, 0, 0}, band, band, 0, 4});
+        for (int bit = 4; bit > 0; --bit)
+        {
+            scans.push_back({1, {0, 0, 0, 0}, band, band, bit, bit - 1});
+        }
+    }
+    ASSERT_EQ(256u, scans.size());
+    const std::vector<uint32_t> texels(64, 0xFF336699);
+    d3d8::Image image;
+    const Bytes most = imagefiles::Jpeg(8, 8, texels, scans);
+    EXPECT_EQ(D3D_OK, d3d8::DecodeImage(most.data(), most.size(), false, &image));
+    EXPECT_EQ(8u, image.width);
+    scans.push_back({1, {0, 0, 0, 0}, 63, 63, 0, 0});
+    const Bytes tooMany = imagefiles::Jpeg(8, 8, texels, scans);
+    EXPECT_EQ(D3DXERR_INVALIDDATA,
+              d3d8::DecodeImage(tooMany.data(), tooMany.size(), false, &image));
+}
+
 TEST(D3DX8Image, OversizedImagesAreRefusedFromTheirHeaders)
 {
     struct Case

@@ -158,6 +158,17 @@ TEST_F(D3DX8Texture, ScalesToARequestedSize)
     ASSERT_EQ(D3D_OK, Load(device, ramp, &texture, 3, 1, 1, D3DFMT_X8R8G8B8, D3DX_FILTER_LINEAR));
     EXPECT_EQ((std::vector<uint32_t>{0xFF000000, 0xFF808080, 0xFFFFFFFF}), LevelTexels(texture));
     texture->Release();
+    // Both ways at once, 2 x 3 texels to 3 x 5: red grows to the right and green downwards, each
+    // texel where its centre falls between the image's.
+    const Bytes corners = imagefiles::Png(
+        2, 3, {0xFF000000, 0xFFFF0000, 0xFF008000, 0xFFFF8000, 0xFF00FF00, 0xFFFFFF00}, false);
+    ASSERT_EQ(D3D_OK,
+              Load(device, corners, &texture, 3, 5, 1, D3DFMT_X8R8G8B8, D3DX_FILTER_LINEAR));
+    EXPECT_EQ((std::vector<uint32_t>{0xFF000000, 0xFF800000, 0xFFFF0000, 0xFF003300, 0xFF803300,
+                                     0xFFFF3300, 0xFF008000, 0xFF808000, 0xFFFF8000, 0xFF00CC00,
+                                     0xFF80CC00, 0xFFFFCC00, 0xFF00FF00, 0xFF80FF00, 0xFFFFFF00}),
+              LevelTexels(texture));
+    texture->Release();
 }
 
 TEST_F(D3DX8Texture, MipLevelsAverageTheLevelAbove)
@@ -175,6 +186,14 @@ TEST_F(D3DX8Texture, MipLevelsAverageTheLevelAbove)
     EXPECT_EQ(1u, desc.Height);
     EXPECT_EQ((std::vector<uint32_t>{0xFF000080, 0x80FF0000}), LevelTexels(texture, 1));
     EXPECT_EQ((std::vector<uint32_t>{0xC0800040}), LevelTexels(texture, 2));
+    texture->Release();
+    // A point mip filter takes the top-left texel of each four.
+    ASSERT_EQ(D3D_OK, D3DXCreateTextureFromFileInMemoryEx(
+                          device, png.data(), UINT(png.size()), D3DX_DEFAULT, D3DX_DEFAULT,
+                          D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT,
+                          D3DX_FILTER_POINT, 0, nullptr, nullptr, &texture));
+    EXPECT_EQ((std::vector<uint32_t>{0xFF000000, 0xFFFF0000}), LevelTexels(texture, 1));
+    EXPECT_EQ((std::vector<uint32_t>{0xFF000000}), LevelTexels(texture, 2));
     texture->Release();
 }
 
@@ -215,7 +234,34 @@ TEST_F(D3DX8Texture, SizesFollowTheDevice)
     EXPECT_EQ(2u, desc.Height);
     EXPECT_EQ(std::vector<uint32_t>(8, 0xFF00FF00), LevelTexels(loaded));
     loaded->Release();
+    // A device of square textures only makes the larger side both sides, after any power of two.
+    struct SquareCase
+    {
+        DWORD textureCaps;
+        UINT width, height;
+        UINT side;
+    };
+    const SquareCase squares[] = {{D3DPTEXTURECAPS_SQUAREONLY, 3, 5, 5},
+                                  {D3DPTEXTURECAPS_SQUAREONLY, 6, 2, 6},
+                                  {D3DPTEXTURECAPS_SQUAREONLY | D3DPTEXTURECAPS_POW2, 3, 5, 8},
+                                  {D3DPTEXTURECAPS_SQUAREONLY, 20, 1, 8}};
     small->Release();
+    for (const SquareCase& c : squares)
+    {
+        backend->Script().caps.TextureCaps = c.textureCaps;
+        IDirect3DDevice8* square = nullptr;
+        ASSERT_EQ(D3D_OK, direct3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
+                                                 D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &square));
+        IDirect3DTexture8* texture = nullptr;
+        ASSERT_EQ(D3D_OK, D3DXCreateTexture(square, c.width, c.height, 1, 0, D3DFMT_UNKNOWN,
+                                            D3DPOOL_MANAGED, &texture));
+        D3DSURFACE_DESC desc{};
+        texture->GetLevelDesc(0, &desc);
+        EXPECT_EQ(c.side, desc.Width) << c.width << "x" << c.height;
+        EXPECT_EQ(c.side, desc.Height) << c.width << "x" << c.height;
+        texture->Release();
+        square->Release();
+    }
 }
 
 TEST_F(D3DX8Texture, CreateTextureKeepsTheRequestOrFailsWithTheDevice)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "gdi/GdiCodePage.h"
+#include "support/StoredText.h"
 #include "support/TestFiles.h"
 
 namespace
@@ -389,6 +391,158 @@ TEST(GdiFontTest, StylesChangeTheGlyphs)
         ASSERT_NE(nullptr, styled);
         EXPECT_NE(plain, DrawOne(*styled, 'H'));
     }
+}
+
+// A face that has only its regular style makes bold and italic from the regular glyphs: bold
+// inks more, italic leans its top to the right. A face that has the style is drawn as it is.
+TEST(GdiFontTest, StylesAFaceLacksAreMadeFromItsRegularGlyphs)
+{
+    TempFolder folder;
+    const OfferedFaces offered;
+    const std::string family = "Qel Fixture Sans Plain";
+    OfferFace(folder, ReadTables(ReadBytes(FaceFile("Liberation Sans"))), family);
+    // The ink of the H's cell (32 x 32 pixels): in all, and the mean column of the top and the
+    // bottom third of its inked rows.
+    struct Ink
+    {
+        double total = 0, top = 0, bottom = 0;
+    };
+    const auto measure = [&](const std::string& face, bool bold, bool italic)
+    {
+        const auto font = GdiFont::Open(Request(face.c_str(), 20, bold, italic));
+        EXPECT_NE(nullptr, font);
+        Ink ink;
+        if (font == nullptr)
+        {
+            return ink;
+        }
+        EXPECT_EQ(face, font->Family());
+        const std::vector<uint8_t> cell = DrawOne(*font, 'H');
+        size_t first = cell.size();
+        size_t last = 0;
+        for (size_t i = 0; i < cell.size(); ++i)
+        {
+            ink.total += cell[i];
+            if (cell[i] != 0)
+            {
+                first = std::min(first, i / 32);
+                last = i / 32;
+            }
+        }
+        const size_t third = (last + 1 - std::min(first, last)) / 3;
+        double weights[2] = {0, 0};
+        double columns[2] = {0, 0};
+        for (size_t i = 0; i < cell.size(); ++i)
+        {
+            const size_t row = i / 32;
+            const int part = row < first + third ? 0 : (row > last - third ? 1 : -1);
+            if (part >= 0)
+            {
+                weights[part] += cell[i];
+                columns[part] += cell[i] * static_cast<double>(i % 32);
+            }
+        }
+        ink.top = weights[0] > 0 ? columns[0] / weights[0] : 0;
+        ink.bottom = weights[1] > 0 ? columns[1] / weights[1] : 0;
+        return ink;
+    };
+    const Ink regular = measure(family, false, false);
+    ASSERT_GT(regular.total, 0);
+    EXPECT_NEAR(regular.top, regular.bottom, 0.5);
+    const struct
+    {
+        const char* name;
+        bool bold, italic;
+        const char* style; // the system's face of that style
+    } cases[] = {{"bold", true, false, "Liberation Sans:style=Bold"},
+                 {"italic", false, true, "Liberation Sans:style=Italic"},
+                 {"bold italic", true, true, "Liberation Sans:style=Bold Italic"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Ink styled = measure(family, c.bold, c.italic);
+        // A face that has the style draws its own glyphs as they are: exactly what a copy of
+        // that face, offered as a family of its own and asked for plainly, draws.
+        const std::string copy = family + " " + c.name;
+        OfferFace(folder, ReadTables(ReadBytes(FaceFile(c.style))), copy);
+        const auto own = GdiFont::Open(Request("Liberation Sans", 20, c.bold, c.italic));
+        const auto plain = GdiFont::Open(Request(copy.c_str(), 20));
+        ASSERT_NE(nullptr, own);
+        ASSERT_NE(nullptr, plain);
+        ASSERT_EQ(copy, plain->Family());
+        EXPECT_EQ(DrawLine(*plain, "Hg|Q$j@"), DrawLine(*own, "Hg|Q$j@"));
+        if (c.bold)
+        {
+            EXPECT_GT(styled.total, regular.total * 1.15);
+        }
+        else
+        {
+            EXPECT_NEAR(styled.total, regular.total, regular.total * 0.1);
+        }
+        EXPECT_EQ(c.italic, styled.top - styled.bottom > 1.5)
+            << "top " << styled.top << ", bottom " << styled.bottom;
+    }
+}
+
+// Every glyph of a table of faces, heights, styles and code pages, with the cell height and every
+// advance, compared with the text kept for them: a line per font, its glyphs' coverage as one
+// digest per sixteen characters (each drawn alone, with room around its cell for stray ink).
+TEST(GdiFontTest, EveryGlyphOfATableOfFontsIsTheKeptOne)
+{
+    const char* const faces[] = {"Arial", "Tahoma", "Times New Roman", "Courier New"};
+    const int heights[] = {11, -20};
+    const struct
+    {
+        const char* name;
+        bool bold, italic;
+        uint32_t codePage;
+        bool antialiased;
+    } styles[] = {{"regular", false, false, CODE_PAGE_WESTERN, true},
+                  {"bold", true, false, CODE_PAGE_WESTERN, true},
+                  {"bold italic", true, true, CODE_PAGE_WESTERN, true},
+                  {"cyrillic", false, false, CODE_PAGE_CYRILLIC, true},
+                  {"whole pixels", false, true, CODE_PAGE_CYRILLIC, false}};
+    std::string text;
+    for (const char* const face : faces)
+    {
+        for (const int height : heights)
+        {
+            for (const auto& style : styles)
+            {
+                const auto font = GdiFont::Open(Request(face, height, style.bold, style.italic,
+                                                        style.codePage, style.antialiased));
+                ASSERT_NE(nullptr, font) << face << " " << height << " " << style.name;
+                const int cell = font->CellHeight();
+                text += std::string(face) + " " + std::to_string(height) + " " + style.name + ": " +
+                        font->Family() + ", cell " + std::to_string(cell) + "\n  advances";
+                for (int byte = 32; byte < 256; ++byte)
+                {
+                    text += " " + std::to_string(font->Advance(static_cast<uint8_t>(byte)));
+                }
+                text += "\n  glyphs";
+                uint32_t digest = 2166136261u;
+                for (int byte = 32; byte < 256; ++byte)
+                {
+                    const uint8_t c = static_cast<uint8_t>(byte);
+                    GuardedSurface surface(font->Advance(c) + 2 * cell, 3 * cell);
+                    font->Draw(c, cell, cell, TEXT_COLOUR, surface.Surface());
+                    for (const uint8_t coverage : surface.Blue())
+                    {
+                        digest = (digest ^ coverage) * 16777619u;
+                    }
+                    if (byte % 16 == 15)
+                    {
+                        char hex[12];
+                        std::snprintf(hex, sizeof hex, " %08x", digest);
+                        text += hex;
+                        digest = 2166136261u;
+                    }
+                }
+                text += "\n";
+            }
+        }
+    }
+    ExpectStoredText("GdiGlyphs", text);
 }
 
 TEST(GdiFontTest, CoverageIsAntiAliasedUnlessWholePixelsAreAsked)

@@ -318,20 +318,21 @@ TEST(GdiObjectTest, OnlyTopDownOrBottomUp32BitSectionsOfSaneSizeAreMade)
         BITMAPINFO info;
         bool made;
     };
+    // Sections reach 8192 pixels a side, and no further.
     const Case cases[] = {
         {"top-down", Info(16, -16), true},
         {"bottom-up", Info(16, 16), true},
-        {"widest", Info(MAX_DIB_SIDE, -1), true},
-        {"tallest", Info(1, -MAX_DIB_SIDE), true},
-        {"tallest bottom-up", Info(1, MAX_DIB_SIDE), true},
+        {"widest", Info(8192, -1), true},
+        {"tallest", Info(1, -8192), true},
+        {"tallest bottom-up", Info(1, 8192), true},
         {"24 bits", Info(16, -16, 24), false},
         {"compressed", Info(16, -16, 32, 3), false},
         {"no width", Info(0, -16), false},
         {"negative width", Info(-16, -16), false},
         {"no height", Info(16, 0), false},
-        {"too wide", Info(MAX_DIB_SIDE + 1, -1), false},
-        {"too tall", Info(1, -MAX_DIB_SIDE - 1), false},
-        {"too tall bottom-up", Info(1, MAX_DIB_SIDE + 1), false},
+        {"too wide", Info(8193, -1), false},
+        {"too tall", Info(1, -8193), false},
+        {"too tall bottom-up", Info(1, 8193), false},
         {"most negative height", Info(1, INT32_MIN), false},
     };
     const size_t before = gditest::LiveObjects();

@@ -49,7 +49,9 @@ inline Bytes Png(uint32_t width, uint32_t height, const std::vector<uint32_t>& t
 }
 
 // A JPEG at the highest quality; its colours come back within a few steps of the given ones.
-inline Bytes Jpeg(uint32_t width, uint32_t height, const std::vector<uint32_t>& texels)
+// scans: a progressive file's scans in order; none for a baseline file.
+inline Bytes Jpeg(uint32_t width, uint32_t height, const std::vector<uint32_t>& texels,
+                  const std::vector<jpeg_scan_info>& scans = {})
 {
     // Every row is read from the texels: too few would be read past their end.
     if (texels.size() != static_cast<size_t>(width) * height)
@@ -71,6 +73,11 @@ inline Bytes Jpeg(uint32_t width, uint32_t height, const std::vector<uint32_t>& 
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 100, TRUE);
+    if (!scans.empty())
+    {
+        info.scan_info = scans.data();
+        info.num_scans = static_cast<int>(scans.size());
+    }
     jpeg_start_compress(&info, TRUE);
     std::vector<uint8_t> row(width * 3);
     for (uint32_t y = 0; y < height; ++y)

@@ -330,6 +330,31 @@ TEST_F(PD3D81FontTest, SixtyCharactersGoInTwoDrawsOfFiftyAndTen)
     EXPECT_EQ(2u, locks.size());
 }
 
+// When the letters' buffer cannot be locked again after a full batch, the text ends there and the
+// device gets back the states that every text leaves.
+TEST_F(PD3D81FontTest, TextEndsWhereTheLettersBufferCannotBeLockedAgain)
+{
+    Start();
+    const auto font = Make("Arial", 12);
+    backend->FailCall("VertexBufferLock", 2, D3DERR_INVALIDCALL);
+    font->DrawText(std::string(60, 'x').c_str(), 0, 0, PRGBA::WHITE, 0, 0, 0, 1.0f, 1.0f);
+    ASSERT_EQ(1u, Draws().size());
+    EXPECT_EQ(100u, Draws()[0].primitiveCount);
+    const std::vector<std::string> lines = backend->Lines();
+    size_t drawn = 0;
+    while (drawn < lines.size() && lines[drawn].rfind("DrawPrimitive(", 0) != 0)
+    {
+        ++drawn;
+    }
+    ASSERT_LT(drawn + 1, lines.size());
+    EXPECT_EQ(lines[drawn + 1].rfind("VertexBufferLock(", 0), 0u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(drawn) + 2,
+                                       lines.end()),
+              (std::vector<std::string>{"SetTextureStageState(0, 17, 1)",
+                                        "SetTextureStageState(0, 16, 1)", "SetTexture(0, 0)",
+                                        "SetRenderState(14, 0)", "SetRenderState(5, 0)"}));
+}
+
 TEST_F(PD3D81FontTest, LineFeedReturnsToTheLineStartOneCellLower)
 {
     Start();
@@ -544,11 +569,13 @@ TEST_F(PD3D81FontTest, FailuresThrowTheirMessagesAndLeaveNothingBehind)
         const char* face;
         uint32_t size;
         const char* message;
+        size_t texturesDestroyed; // the sheets made and released again
     };
     const Case cases[] = {
-        {"CreateTexture", "Arial", 12, "Couldn't create font texture"},
-        {"CreateVertexBuffer", "Arial", 12, "Couldn't create vertex buffer for the letters"},
-        {nullptr, "Arial", 2000, "CreateFont() error"},
+        {"CreateTexture", "Arial", 12, "Couldn't create font texture", 0},
+        {"LockRect", "Arial", 12, "Couldn't create font texture", 1},
+        {"CreateVertexBuffer", "Arial", 12, "Couldn't create vertex buffer for the letters", 1},
+        {nullptr, "Arial", 2000, "CreateFont() error", 0},
     };
     PD3D81RenderSystem unstarted;
     EXPECT_EQ("Couldn't create font texture",
@@ -560,7 +587,9 @@ TEST_F(PD3D81FontTest, FailuresThrowTheirMessagesAndLeaveNothingBehind)
         {
             FailNext(c.failing, 1, E_OUTOFMEMORY);
         }
+        const size_t destroyed = backend->DestroyedTextures().size();
         EXPECT_EQ(c.message, ThrownMessage([&] { system->CreateFont(c.face, c.size, 0); }));
+        EXPECT_EQ(destroyed + c.texturesDestroyed, backend->DestroyedTextures().size());
         EXPECT_EQ(gdiObjects, gditest::LiveObjects());
         EXPECT_EQ(resources, system->GetResources().GetSize());
     }

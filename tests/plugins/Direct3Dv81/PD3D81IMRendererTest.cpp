@@ -253,6 +253,16 @@ TEST_F(PD3D81IMRendererTest, DeviceFailuresThrowTheirMessages)
     }
     DrawNumbered(PRS_VF_XYZ, PRS_TRIANGLELIST, 3);
     EXPECT_EQ(Draws().size(), 1u);
+    // A batch begun over an open one that cannot lock the buffer leaves nothing open: its end
+    // unlocks nothing and draws nothing.
+    Renderer().Begin(PRS_TRIANGLELIST);
+    Renderer().Vertex(PVector3(1.0f, 2.0f, 3.0f));
+    backend->FailCall("VertexBufferLock", 1, D3DERR_INVALIDCALL);
+    EXPECT_EQ(ThrownMessage([&] { Renderer().Begin(PRS_LINELIST); }),
+              "Direct3D: Unable to lock vertexbuffer");
+    backend->ClearLog();
+    Renderer().End();
+    EXPECT_EQ(backend->Lines(), std::vector<std::string>{});
 }
 
 TEST_F(PD3D81IMRendererTest, BufferLivesInTheDefaultPoolAcrossModeChanges)

@@ -573,8 +573,18 @@ TEST_F(PD3D81RenderSystemTest, ResourceListHoldsEachLiveResourceOnce)
     system->InvalidateResources();
     EXPECT_EQ(journal, std::vector<std::string>{"kept invalidate"});
 
-    system->RemoveResource(kept.get());
-    system->RemoveResource(kept.get());
+    // Listed by another render system, it moves there.
+    {
+        PD3D81RenderSystem other;
+        other.AddResource(kept.get());
+        EXPECT_EQ(system->GetResources().GetSize(), 0u);
+        EXPECT_EQ(other.GetResources().GetSize(), 1u);
+        other.RemoveResource(kept.get());
+        other.RemoveResource(kept.get());
+        EXPECT_EQ(other.GetResources().GetSize(), 0u);
+    }
+    // Deleted after that render system, it reaches neither.
+    kept.reset();
     EXPECT_EQ(system->GetResources().GetSize(), 0u);
 }
 
