@@ -1,14 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "Movie/PTextureRenderer.h"
 #include "support/RecordingFixture.h"
+#include "support/RecordingTexture.h"
+#include "support/StoredText.h"
 
 namespace
 {
+// The renderer tells of refused types and samples on the debug output, which is written only when
+// asked for before the first message; the tests read it.
+const int DEBUG_OUTPUT_ON = setenv("QEL_DEBUG_OUTPUT", "1", 0);
+
 // A frame handed to the renderer; it may claim fewer bytes than it holds, or refuse its pointer.
 class FakeSample : public IMediaSample
 {
@@ -375,6 +384,216 @@ TEST_F(PTextureRendererTest, DrawFrameDrawsTheFramesShareOfTheTexture)
                                         "DrawSprite((10, 20, 650, 500), 0, 0, 0.625, 0.9375, (1, "
                                         "1, 1, 1), 1)",
                                         "SetTexture(0)"}));
+}
+
+// One step of a renderer's life: what is called on it.
+enum class Step
+{
+    TypeRgb565,  // 3 x 2, bottom row first, rows padded
+    TypeRgb32,   // 2 x 3, top row first
+    TypeYuy2,    // 4 x 2
+    TypeBad,     // no width
+    TypeNone,    // no type at all
+    TypeAudio,   // a sound type
+    CheckNone,   // asked whether no type at all is taken
+    Sample,      // a whole frame, of bytes that differ from every other sample's
+    ShortSample, // one byte short of a frame
+    NoPointer,   // a sample that refuses its bytes
+    End,         // the end of the stream
+    Draw         // the game thread draws the frame
+};
+
+struct StepName
+{
+    Step step;
+    const char* name;
+};
+constexpr StepName STEP_NAMES[] = {
+    {Step::TypeRgb565, "type RGB565 3x2"}, {Step::TypeRgb32, "type RGB32 2x-3"},
+    {Step::TypeYuy2, "type YUY2 4x2"},     {Step::TypeBad, "type RGB32 0x2"},
+    {Step::TypeNone, "no type"},           {Step::TypeAudio, "sound type"},
+    {Step::CheckNone, "check no type"},    {Step::Sample, "sample"},
+    {Step::ShortSample, "short sample"},   {Step::NoPointer, "sample without bytes"},
+    {Step::End, "end of stream"},          {Step::Draw, "draw"}};
+
+std::string HexBytes(const uint8_t* bytes, size_t count)
+{
+    std::string text;
+    for (size_t i = 0; i < count; ++i)
+    {
+        char byte[3];
+        std::snprintf(byte, sizeof byte, "%02x", bytes[i]);
+        text += byte;
+    }
+    return text;
+}
+
+// Every sequence of calls a movie's renderer meets, step by step: each call's answer, what it wrote
+// to the debug output, every call it made to the render system, the frame event (set, clear, or
+// retired and whether the retired one was set), whether a frame waits to be drawn, the
+// notifications the graph received, and every texel row of the frame's share of the texture.
+TEST_F(PTextureRendererTest, EveryStepOfEveryCallSequenceIsAsKept)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<Step> steps;
+    } sequences[] = {
+        {"frames, the end, then the late drawing",
+         {Step::TypeRgb565, Step::Sample, Step::Sample, Step::End, Step::Draw, Step::Draw}},
+        {"each frame drawn, then the end",
+         {Step::TypeRgb32, Step::Sample, Step::Draw, Step::Sample, Step::Draw, Step::End,
+          Step::Draw}},
+        {"the end before any frame",
+         {Step::End, Step::TypeYuy2, Step::Sample, Step::Draw, Step::End}},
+        {"the end told twice over an undrawn frame",
+         {Step::TypeYuy2, Step::Sample, Step::End, Step::End, Step::Draw, Step::Draw}},
+        {"samples that cannot be copied",
+         {Step::Sample, Step::Draw, Step::TypeRgb565, Step::NoPointer, Step::ShortSample,
+          Step::Draw, Step::Sample}},
+        {"types replaced and refused",
+         {Step::TypeRgb32, Step::Sample, Step::TypeRgb565, Step::Draw, Step::TypeBad,
+          Step::TypeNone, Step::TypeAudio, Step::CheckNone, Step::Sample, Step::Draw}},
+    };
+    void* made = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                               &made),
+              S_OK);
+    auto* const graph = static_cast<IGraphBuilder*>(made);
+    IMediaEvent* events = nullptr;
+    ASSERT_EQ(graph->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events)), S_OK);
+    std::string text;
+    for (const auto& sequence : sequences)
+    {
+        // A fresh renderer in the graph for each sequence.
+        renderer->Release();
+        renderer = new PTextureRenderer(nullptr, &created, rs.get());
+        renderer->AddRef();
+        ASSERT_EQ(graph->AddFilter(renderer, L"VARN_TEXTURERENDERER"), S_OK);
+        const HANDLE frameEvent = renderer->GetFrameEvent();
+        rs->log.Clear();
+        text += sequence.name + std::string("\n");
+        uint8_t fill = 0;
+        for (const Step step : sequence.steps)
+        {
+            const auto named = std::find_if(std::begin(STEP_NAMES), std::end(STEP_NAMES),
+                                            [step](const StepName& s) { return s.step == step; });
+            text += " " + std::string(named->name) + ": ";
+            HRESULT answer = S_OK;
+            const size_t frameBytes =
+                static_cast<size_t>(renderer->GetRowSize()) * renderer->GetVideoHeight();
+            std::vector<uint8_t> bytes(frameBytes == 0 ? 16 : frameBytes);
+            for (uint8_t& byte : bytes)
+            {
+                byte = fill;
+                fill = static_cast<uint8_t>(fill + 37);
+            }
+            FakeSample sample(bytes);
+            testing::internal::CaptureStderr();
+            switch (step)
+            {
+            case Step::TypeRgb565:
+            {
+                const CMediaType type = VideoType(MEDIASUBTYPE_RGB565, 3, 2);
+                answer = renderer->SetMediaType(&type);
+                break;
+            }
+            case Step::TypeRgb32:
+            {
+                const CMediaType type = VideoType(MEDIASUBTYPE_RGB32, 2, -3);
+                answer = renderer->SetMediaType(&type);
+                break;
+            }
+            case Step::TypeYuy2:
+            {
+                const CMediaType type = VideoType(MEDIASUBTYPE_YUY2, 4, 2);
+                answer = renderer->SetMediaType(&type);
+                break;
+            }
+            case Step::TypeBad:
+            {
+                const CMediaType type = VideoType(MEDIASUBTYPE_RGB32, 0, 2);
+                answer = renderer->SetMediaType(&type);
+                break;
+            }
+            case Step::TypeNone:
+                answer = renderer->SetMediaType(nullptr);
+                break;
+            case Step::TypeAudio:
+            {
+                CMediaType type = VideoType(MEDIASUBTYPE_RGB32, 2, 2);
+                type.SetType(&MEDIATYPE_Audio);
+                answer = renderer->SetMediaType(&type);
+                break;
+            }
+            case Step::CheckNone:
+                answer = renderer->CheckMediaType(nullptr);
+                break;
+            case Step::Sample:
+                answer = renderer->DoRenderSample(&sample);
+                break;
+            case Step::ShortSample:
+                sample.claimed = static_cast<LONG>(bytes.size()) - 1;
+                answer = renderer->DoRenderSample(&sample);
+                break;
+            case Step::NoPointer:
+                sample.pointerFails = true;
+                answer = renderer->DoRenderSample(&sample);
+                break;
+            case Step::End:
+                answer = renderer->EndOfStream();
+                break;
+            case Step::Draw:
+                renderer->DrawFrame(RECT{0, 0, 64, 32});
+                break;
+            }
+            const std::string debugOutput = testing::internal::GetCapturedStderr();
+            char code[16];
+            std::snprintf(code, sizeof code, "%08x", static_cast<unsigned>(answer));
+            text += step == Step::Draw ? "-" : code;
+            const HANDLE current = renderer->GetFrameEvent();
+            const bool set = WaitForSingleObject(frameEvent, 0) == WAIT_OBJECT_0;
+            text += current == nullptr ? (set ? " event retired set" : " event retired clear")
+                                       : (set ? " event set" : " event clear");
+            text += renderer->HasUndrawnFrame() ? " undrawn" : " drawn";
+            LONG eventCode = 0;
+            LONG_PTR first = 0;
+            LONG_PTR second = 0;
+            while (events->GetEvent(&eventCode, &first, &second, 0) == S_OK)
+            {
+                text += " graph " + std::to_string(eventCode) + "," + std::to_string(first) + "," +
+                        std::to_string(second);
+            }
+            text += "\n";
+            if (!debugOutput.empty())
+            {
+                text += "  debug output: " + debugOutput;
+            }
+            for (const std::string& call : rs->log.calls)
+            {
+                text += "  " + call + "\n";
+            }
+            rs->log.Clear();
+            auto* const texture = static_cast<RecordingTexture*>(renderer->GetTexture());
+            if (texture != nullptr && texture->Lock(nullptr) != 0)
+            {
+                const uint32_t rowBytes = texture->BytesPerTexel() * renderer->GetVideoWidth();
+                for (uint32_t y = 0; y < renderer->GetVideoHeight(); ++y)
+                {
+                    text += "  row " + std::to_string(y) + " " +
+                            HexBytes(static_cast<const uint8_t*>(texture->GetData()) +
+                                         static_cast<size_t>(y) * texture->GetPitch(),
+                                     rowBytes) +
+                            "\n";
+                }
+                texture->Unlock();
+                rs->log.Clear();
+            }
+        }
+    }
+    events->Release();
+    graph->Release();
+    ExpectStoredText("renderer_steps", text);
 }
 
 TEST(PTextureRendererPowers, NextPowerOfTwo)
