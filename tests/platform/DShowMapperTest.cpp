@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dshow/DShowMapper.h"
+#include "support/CallAnswers.h"
 #include "support/DShowInterfaces.h"
 
 namespace
@@ -108,6 +109,29 @@ TEST_F(DShowMapperTest, ABagHoldsOnlyTheFriendlyNameAndEachObjectOnlyItsOwnInter
     {
         EXPECT_EQ(AnsweredInterfaces(c.unknown), c.answered) << c.object;
     }
+    // A registered filter is only a name: it has no pins, and the moniker binds nothing into
+    // nowhere.
+    auto* const filter = static_cast<IBaseFilter*>(registered);
+    IEnumPins* pins = nullptr;
+    IPin* pin = reinterpret_cast<IPin*>(1);
+    ExpectAnswers({
+        {"EnumPins into null", [&] { return filter->EnumPins(nullptr); }, E_POINTER},
+        {"EnumPins", [&] { return filter->EnumPins(&pins); }, S_OK},
+        {"FindPin", [&] { return filter->FindPin(L"In", &pin); }, VFW_E_NOT_FOUND},
+        {"FindPin into null", [&] { return filter->FindPin(L"In", nullptr); }, VFW_E_NOT_FOUND},
+        {"BindToStorage into null",
+         [&] { return moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, nullptr); },
+         E_POINTER},
+        {"BindToObject into null",
+         [&] { return moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, nullptr); },
+         E_POINTER},
+    });
+    EXPECT_EQ(pin, nullptr);
+    ASSERT_NE(pins, nullptr);
+    ULONG fetched = 9;
+    EXPECT_EQ(pins->Next(1, &pin, &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 0u);
+    pins->Release();
     static_cast<IBaseFilter*>(registered)->Release();
     static_cast<IPropertyBag*>(bag)->Release();
     moniker->Release();
