@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Core/PException.h"
 #include "Movie/PTextureRenderer.h"
 #include "support/RecordingFixture.h"
 #include "support/RecordingTexture.h"
@@ -28,6 +29,10 @@ public:
     ULONG Release() override { return 1; }
     HRESULT GetPointer(BYTE** out) override
     {
+        if (pointerThrows)
+        {
+            throw PException(1, "the sample broke", __LINE__, __FILE__);
+        }
         *out = pointerFails ? nullptr : data.data();
         return pointerFails ? E_FAIL : S_OK;
     }
@@ -46,6 +51,7 @@ public:
     std::vector<uint8_t> data;
     LONG claimed = -1;
     bool pointerFails = false;
+    bool pointerThrows = false;
 };
 
 CMediaType VideoType(const GUID& subtype, LONG width, LONG height, ULONG formatBytes = 0)
@@ -63,12 +69,61 @@ CMediaType VideoType(const GUID& subtype, LONG width, LONG height, ULONG formatB
     return type;
 }
 
+// A render system, and its texture manager, that throw from drawing and from making textures
+// while told to, as a lost device may.
+class ThrowingTextureMgr : public RecordingTextureMgr
+{
+public:
+    ThrowingTextureMgr(RecordingLog& log, const bool& throwing)
+        : RecordingTextureMgr(log), m_throwing(throwing)
+    {
+    }
+    PTexture* CreateTexture(uint32_t width, uint32_t height, PRS_FORMAT format,
+                            uint32_t flags) override
+    {
+        if (m_throwing)
+        {
+            throw PException(1, "no texture", __LINE__, __FILE__);
+        }
+        return RecordingTextureMgr::CreateTexture(width, height, format, flags);
+    }
+
+private:
+    const bool& m_throwing;
+};
+
+class ThrowingRenderSystem : public RecordingRenderSystem
+{
+public:
+    PTextureMgr* CreateTextureMgr() override
+    {
+        log.Add("CreateTextureMgr()");
+        delete m_textureMgr;
+        m_textureMgr = new ThrowingTextureMgr(log, throwing);
+        return m_textureMgr;
+    }
+    void DrawSprite(const RECT& dst, float uMin, float vMin, float uMax, float vMax,
+                    const PRGBA& colour, uint32_t flags) override
+    {
+        if (throwing)
+        {
+            throw PException(1, "no drawing", __LINE__, __FILE__);
+        }
+        RecordingRenderSystem::DrawSprite(dst, uMin, vMin, uMax, vMax, colour, flags);
+    }
+
+    bool throwing = false;
+};
+
 class PTextureRendererTest : public RecordingFixture
 {
 protected:
     void SetUp() override
     {
+        rs = std::make_unique<ThrowingRenderSystem>();
         RecordingFixture::SetUp();
+        rs->CreateTextureMgr();
+        rs->log.Clear();
         renderer = new PTextureRenderer(nullptr, &created, rs.get());
         renderer->AddRef();
     }
@@ -96,6 +151,8 @@ protected:
         return WaitForSingleObject(event, 0) == WAIT_OBJECT_0 &&
                WaitForSingleObject(event, 0) == WAIT_TIMEOUT;
     }
+
+    ThrowingRenderSystem& Throwing() { return static_cast<ThrowingRenderSystem&>(*rs); }
 
     HRESULT created = E_FAIL;
     PTextureRenderer* renderer = nullptr;
@@ -396,25 +453,53 @@ enum class Step
     TypeNone,    // no type at all
     TypeAudio,   // a sound type
     CheckNone,   // asked whether no type at all is taken
+    TypeThrows,  // RGB565 3x2 while the texture manager throws
     Sample,      // a whole frame, of bytes that differ from every other sample's
     ShortSample, // one byte short of a frame
     NoPointer,   // a sample that refuses its bytes
+    Throwing,    // a sample that throws when asked for its bytes
     End,         // the end of the stream
-    Draw         // the game thread draws the frame
+    Draw,        // the game thread draws the frame
+    DrawThrows   // the drawing throws
 };
 
-struct StepName
+const char* StepText(Step step)
 {
-    Step step;
-    const char* name;
-};
-constexpr StepName STEP_NAMES[] = {
-    {Step::TypeRgb565, "type RGB565 3x2"}, {Step::TypeRgb32, "type RGB32 2x-3"},
-    {Step::TypeYuy2, "type YUY2 4x2"},     {Step::TypeBad, "type RGB32 0x2"},
-    {Step::TypeNone, "no type"},           {Step::TypeAudio, "sound type"},
-    {Step::CheckNone, "check no type"},    {Step::Sample, "sample"},
-    {Step::ShortSample, "short sample"},   {Step::NoPointer, "sample without bytes"},
-    {Step::End, "end of stream"},          {Step::Draw, "draw"}};
+    switch (step)
+    {
+    case Step::TypeRgb565:
+        return "type RGB565 3x2";
+    case Step::TypeRgb32:
+        return "type RGB32 2x-3";
+    case Step::TypeYuy2:
+        return "type YUY2 4x2";
+    case Step::TypeBad:
+        return "type RGB32 0x2";
+    case Step::TypeNone:
+        return "no type";
+    case Step::TypeAudio:
+        return "sound type";
+    case Step::CheckNone:
+        return "check no type";
+    case Step::TypeThrows:
+        return "type RGB565 3x2, throwing";
+    case Step::Sample:
+        return "sample";
+    case Step::ShortSample:
+        return "short sample";
+    case Step::NoPointer:
+        return "sample without bytes";
+    case Step::Throwing:
+        return "throwing sample";
+    case Step::End:
+        return "end of stream";
+    case Step::Draw:
+        return "draw";
+    case Step::DrawThrows:
+        return "draw, throwing";
+    }
+    return "?";
+}
 
 std::string HexBytes(const uint8_t* bytes, size_t count)
 {
@@ -451,6 +536,9 @@ TEST_F(PTextureRendererTest, EveryStepOfEveryCallSequenceIsAsKept)
         {"samples that cannot be copied",
          {Step::Sample, Step::Draw, Step::TypeRgb565, Step::NoPointer, Step::ShortSample,
           Step::Draw, Step::Sample}},
+        {"a device that throws",
+         {Step::TypeRgb565, Step::Sample, Step::Throwing, Step::DrawThrows, Step::Sample, Step::End,
+          Step::DrawThrows, Step::TypeThrows, Step::Draw}},
         {"types replaced and refused",
          {Step::TypeRgb32, Step::Sample, Step::TypeRgb565, Step::Draw, Step::TypeBad,
           Step::TypeNone, Step::TypeAudio, Step::CheckNone, Step::Sample, Step::Draw}},
@@ -476,9 +564,7 @@ TEST_F(PTextureRendererTest, EveryStepOfEveryCallSequenceIsAsKept)
         uint8_t fill = 0;
         for (const Step step : sequence.steps)
         {
-            const auto named = std::find_if(std::begin(STEP_NAMES), std::end(STEP_NAMES),
-                                            [step](const StepName& s) { return s.step == step; });
-            text += " " + std::string(named->name) + ": ";
+            text += " " + std::string(StepText(step)) + ": ";
             HRESULT answer = S_OK;
             const size_t frameBytes =
                 static_cast<size_t>(renderer->GetRowSize()) * renderer->GetVideoHeight();
@@ -526,6 +612,14 @@ TEST_F(PTextureRendererTest, EveryStepOfEveryCallSequenceIsAsKept)
                 answer = renderer->SetMediaType(&type);
                 break;
             }
+            case Step::TypeThrows:
+            {
+                const CMediaType type = VideoType(MEDIASUBTYPE_RGB565, 3, 2);
+                Throwing().throwing = true;
+                answer = renderer->SetMediaType(&type);
+                Throwing().throwing = false;
+                break;
+            }
             case Step::CheckNone:
                 answer = renderer->CheckMediaType(nullptr);
                 break;
@@ -540,17 +634,26 @@ TEST_F(PTextureRendererTest, EveryStepOfEveryCallSequenceIsAsKept)
                 sample.pointerFails = true;
                 answer = renderer->DoRenderSample(&sample);
                 break;
+            case Step::Throwing:
+                sample.pointerThrows = true;
+                answer = renderer->DoRenderSample(&sample);
+                break;
             case Step::End:
                 answer = renderer->EndOfStream();
                 break;
             case Step::Draw:
                 renderer->DrawFrame(RECT{0, 0, 64, 32});
                 break;
+            case Step::DrawThrows:
+                Throwing().throwing = true;
+                renderer->DrawFrame(RECT{0, 0, 64, 32});
+                Throwing().throwing = false;
+                break;
             }
             const std::string debugOutput = testing::internal::GetCapturedStderr();
             char code[16];
             std::snprintf(code, sizeof code, "%08x", static_cast<unsigned>(answer));
-            text += step == Step::Draw ? "-" : code;
+            text += step == Step::Draw || step == Step::DrawThrows ? "-" : code;
             const HANDLE current = renderer->GetFrameEvent();
             const bool set = WaitForSingleObject(frameEvent, 0) == WAIT_OBJECT_0;
             text += current == nullptr ? (set ? " event retired set" : " event retired clear")
