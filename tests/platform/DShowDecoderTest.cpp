@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -482,17 +483,25 @@ TEST(DShowDecoder, OpensFromMemoryAsFromTheFile)
 {
     const std::vector<uint8_t> bytes =
         movie::ReadBytes(movie::MadeMovie("decoder.avi", movie::FourFrames()));
-    MovieDecoder decoder;
-    ASSERT_TRUE(decoder.OpenMemory(bytes.data(), bytes.size()));
-    ASSERT_TRUE(decoder.SetOutput(VideoFormat::RGB32));
-    std::vector<uint8_t> frame(decoder.FrameBytes());
-    int count = 0;
-    REFERENCE_TIME time = 0;
-    while (decoder.ReadFrame(frame.data(), time))
+    // A movie in memory has no file to close: the program's standard input stays open.
+    if (fcntl(STDIN_FILENO, F_GETFD) == -1)
     {
-        ++count;
+        ASSERT_EQ(open("/dev/null", O_RDONLY), STDIN_FILENO);
     }
-    EXPECT_EQ(count, 4);
+    {
+        MovieDecoder decoder;
+        ASSERT_TRUE(decoder.OpenMemory(bytes.data(), bytes.size()));
+        ASSERT_TRUE(decoder.SetOutput(VideoFormat::RGB32));
+        std::vector<uint8_t> frame(decoder.FrameBytes());
+        int count = 0;
+        REFERENCE_TIME time = 0;
+        while (decoder.ReadFrame(frame.data(), time))
+        {
+            ++count;
+        }
+        EXPECT_EQ(count, 4);
+    }
+    EXPECT_NE(fcntl(STDIN_FILENO, F_GETFD), -1);
 }
 } // namespace
 

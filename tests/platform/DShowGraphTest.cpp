@@ -45,12 +45,17 @@ public:
     }
     HRESULT DoRenderSample(IMediaSample* sample) override
     {
-        // A lent sample is the graph's: it answers no interface and counts no references.
+        // A lent sample is the graph's: it answers no interface, counts no references and hands
+        // nothing into nowhere.
         void* other = this;
+        REFERENCE_TIME unused = 0;
         sampleAnswers = {sample->QueryInterface(IID_IUnknown, &other),
                          sample->QueryInterface(IID_IUnknown, nullptr),
                          static_cast<HRESULT>(sample->AddRef()),
-                         static_cast<HRESULT>(sample->Release())};
+                         static_cast<HRESULT>(sample->Release()),
+                         sample->GetPointer(nullptr),
+                         sample->GetTime(nullptr, &unused),
+                         sample->GetTime(&unused, nullptr)};
         sampleQueryCleared = other == nullptr;
         BYTE* data = nullptr;
         sample->GetPointer(&data);
@@ -265,7 +270,8 @@ TEST(DShowGraph, DeliversEveryFrameUprightInTheAcceptedFormat)
         graph.RunFreely();
         ASSERT_TRUE(graph.WaitForCompletion());
         EXPECT_EQ(graph.renderer->sampleAnswers,
-                  (std::vector<HRESULT>{E_NOINTERFACE, E_NOINTERFACE, 1, 1}));
+                  (std::vector<HRESULT>{E_NOINTERFACE, E_NOINTERFACE, 1, 1, E_POINTER, E_POINTER,
+                                        E_POINTER}));
         EXPECT_TRUE(graph.renderer->sampleQueryCleared);
         const auto& frames = graph.renderer->frames;
         ASSERT_EQ(frames.size(), expected.size());

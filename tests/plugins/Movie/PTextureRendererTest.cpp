@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "Core/PException.h"
@@ -446,21 +449,26 @@ TEST_F(PTextureRendererTest, DrawFrameDrawsTheFramesShareOfTheTexture)
 // One step of a renderer's life: what is called on it.
 enum class Step
 {
-    TypeRgb565,  // 3 x 2, bottom row first, rows padded
-    TypeRgb32,   // 2 x 3, top row first
-    TypeYuy2,    // 4 x 2
-    TypeBad,     // no width
-    TypeNone,    // no type at all
-    TypeAudio,   // a sound type
-    CheckNone,   // asked whether no type at all is taken
-    TypeThrows,  // RGB565 3x2 while the texture manager throws
-    Sample,      // a whole frame, of bytes that differ from every other sample's
-    ShortSample, // one byte short of a frame
-    NoPointer,   // a sample that refuses its bytes
-    Throwing,    // a sample that throws when asked for its bytes
-    End,         // the end of the stream
-    Draw,        // the game thread draws the frame
-    DrawThrows   // the drawing throws
+    TypeRgb565,   // 3 x 2, bottom row first, rows padded
+    TypeRgb32,    // 2 x 3, top row first
+    TypeYuy2,     // 4 x 2
+    TypeBad,      // no width
+    TypeSmallest, // RGB565 1x1
+    TypeWidest,   // RGB32 8192x2, as wide as a film may be: more than the texture manager makes
+    TypeTooWide,  // RGB32 8193x2
+    TypeTallest,  // RGB32 2x-8192
+    TypeTooTall,  // RGB32 2x-8193
+    TypeNone,     // no type at all
+    TypeAudio,    // a sound type
+    CheckNone,    // asked whether no type at all is taken
+    TypeThrows,   // RGB565 3x2 while the texture manager throws
+    Sample,       // a whole frame, of bytes that differ from every other sample's
+    ShortSample,  // one byte short of a frame
+    NoPointer,    // a sample that refuses its bytes
+    Throwing,     // a sample that throws when asked for its bytes
+    End,          // the end of the stream
+    Draw,         // the game thread draws the frame
+    DrawThrows    // the drawing throws
 };
 
 const char* StepText(Step step)
@@ -475,6 +483,16 @@ const char* StepText(Step step)
         return "type YUY2 4x2";
     case Step::TypeBad:
         return "type RGB32 0x2";
+    case Step::TypeSmallest:
+        return "type RGB565 1x1";
+    case Step::TypeWidest:
+        return "type RGB32 8192x2";
+    case Step::TypeTooWide:
+        return "type RGB32 8193x2";
+    case Step::TypeTallest:
+        return "type RGB32 2x-8192";
+    case Step::TypeTooTall:
+        return "type RGB32 2x-8193";
     case Step::TypeNone:
         return "no type";
     case Step::TypeAudio:
@@ -539,6 +557,9 @@ TEST_F(PTextureRendererTest, EveryStepOfEveryCallSequenceIsAsKept)
         {"a device that throws",
          {Step::TypeRgb565, Step::Sample, Step::Throwing, Step::DrawThrows, Step::Sample, Step::End,
           Step::DrawThrows, Step::TypeThrows, Step::Draw}},
+        {"the largest and smallest frames",
+         {Step::TypeWidest, Step::TypeTooWide, Step::TypeTallest, Step::TypeTooTall,
+          Step::TypeSmallest, Step::Sample, Step::Draw}},
         {"types replaced and refused",
          {Step::TypeRgb32, Step::Sample, Step::TypeRgb565, Step::Draw, Step::TypeBad,
           Step::TypeNone, Step::TypeAudio, Step::CheckNone, Step::Sample, Step::Draw}},
@@ -599,6 +620,29 @@ TEST_F(PTextureRendererTest, EveryStepOfEveryCallSequenceIsAsKept)
             case Step::TypeBad:
             {
                 const CMediaType type = VideoType(MEDIASUBTYPE_RGB32, 0, 2);
+                answer = renderer->SetMediaType(&type);
+                break;
+            }
+            case Step::TypeSmallest:
+            case Step::TypeWidest:
+            case Step::TypeTooWide:
+            case Step::TypeTallest:
+            case Step::TypeTooTall:
+            {
+                const struct
+                {
+                    Step step;
+                    const GUID* subtype;
+                    LONG width;
+                    LONG height;
+                } sizes[] = {{Step::TypeSmallest, &MEDIASUBTYPE_RGB565, 1, 1},
+                             {Step::TypeWidest, &MEDIASUBTYPE_RGB32, 8192, 2},
+                             {Step::TypeTooWide, &MEDIASUBTYPE_RGB32, 8193, 2},
+                             {Step::TypeTallest, &MEDIASUBTYPE_RGB32, 2, -8192},
+                             {Step::TypeTooTall, &MEDIASUBTYPE_RGB32, 2, -8193}};
+                const auto size = std::find_if(std::begin(sizes), std::end(sizes),
+                                               [step](const auto& c) { return c.step == step; });
+                const CMediaType type = VideoType(*size->subtype, size->width, size->height);
                 answer = renderer->SetMediaType(&type);
                 break;
             }
@@ -697,6 +741,29 @@ TEST_F(PTextureRendererTest, EveryStepOfEveryCallSequenceIsAsKept)
     events->Release();
     graph->Release();
     ExpectStoredText("renderer_steps", text);
+}
+
+// The stall clock counts from the latest frame, or from its restart: after a pause longer than
+// anything else the test waits, a frame or a restart leaves less on it than the pause.
+TEST_F(PTextureRendererTest, AFrameOrARestartSetsTheStallClockBack)
+{
+    const CMediaType type = VideoType(MEDIASUBTYPE_RGB32, 2, 2);
+    ASSERT_EQ(renderer->SetMediaType(&type), S_OK);
+    FakeSample sample(std::vector<uint8_t>(16, 9));
+    const std::function<void()> restarts[] = {[&] { renderer->DoRenderSample(&sample); },
+                                              [&] { renderer->RestartFrameClock(); }};
+    for (const auto& restart : restarts)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_GE(renderer->MillisecondsSinceFrame(), 300);
+        restart();
+        const int64_t since = renderer->MillisecondsSinceFrame();
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - start)
+                                .count();
+        EXPECT_LE(since, waited - 300);
+    }
 }
 
 TEST(PTextureRendererPowers, NextPowerOfTwo)
