@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <SDL.h>
+
 #include "dshow/DShowAudio.h"
 
 namespace
@@ -21,6 +23,18 @@ TEST(DShowAudio, VolumeInHundredthsOfADecibelScalesTheSamples)
     {
         EXPECT_NEAR(dshow::VolumeGain(c.volume), c.gain, c.gain / 1000.0f) << c.volume;
     }
+}
+
+// An output takes SDL's sound subsystem for as long as it lives and gives it back.
+TEST(DShowAudio, AnOutputGivesBackTheSoundSubsystem)
+{
+    const Uint32 before = SDL_WasInit(SDL_INIT_AUDIO);
+    {
+        dshow::AudioOutput output;
+        ASSERT_TRUE(output.Open());
+        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), before);
 }
 
 TEST(DShowAudio, QueueIsBoundedWhileNothingPlays)

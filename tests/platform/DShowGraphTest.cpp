@@ -511,9 +511,13 @@ TEST(DShowGraph, FiltersAndPinsListWhatTheyHoldWithEveryFieldOfTheirMediaTypes)
     offered[0]->pUnk = holder;
     const ULONG held = holder->AddRef();
     holder->Release();
-    DeleteMediaType(offered[0]);
+    FreeMediaType(*offered[0]);
+    EXPECT_EQ(offered[0]->pUnk, nullptr);
+    EXPECT_EQ(offered[0]->pbFormat, nullptr);
+    EXPECT_EQ(offered[0]->cbFormat, 0u);
     EXPECT_EQ(holder->AddRef(), held - 1);
     holder->Release();
+    DeleteMediaType(offered[0]);
     types->Release();
 
     // The sound track comes as 16-bit stereo at 44.1 kHz.

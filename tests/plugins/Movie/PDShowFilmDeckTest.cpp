@@ -550,6 +550,26 @@ TEST_F(PDShowFilmDeckTest, AMovieThatCannotBeOpenedLeavesAnUnopenedPlayer)
     EXPECT_FALSE(nameless->IsOpen());
 }
 
+// Without a render system to make its texture in, a film cannot be shown: the player stays
+// unopened, and the graph it built lets go of everything, the film's file too.
+TEST_F(PDShowFilmDeckTest, AFilmWithoutARenderSystemLeavesNothingOpen)
+{
+    const std::string film = movie::MadeMovie("deck.avi", movie::FourFrames());
+    PCore::Shutdown();
+    const auto openFiles = []
+    {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator());
+    };
+    const auto before = openFiles();
+    {
+        PDShowFilmDeck player(film.c_str(), rs.get());
+        EXPECT_FALSE(player.IsOpen());
+        EXPECT_EQ(player.GetTexture(), nullptr);
+    }
+    EXPECT_EQ(openFiles(), before);
+}
+
 // A film is found by a name of up to 259 characters, the longest the platform's names take with
 // their end; one a character longer is refused.
 TEST_F(PDShowFilmDeckTest, AFilmNameOfTheLongestLengthStillOpens)
