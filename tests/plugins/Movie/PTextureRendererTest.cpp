@@ -740,6 +740,8 @@ TEST_F(PTextureRendererTest, EveryStepOfEveryCallSequenceIsAsKept)
     }
     events->Release();
     graph->Release();
+    // A renderer that outlives its graph tells no one of its end.
+    EXPECT_EQ(renderer->EndOfStream(), S_OK);
     ExpectStoredText("renderer_steps", text);
 }
 
