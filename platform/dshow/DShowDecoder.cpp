@@ -672,7 +672,6 @@ bool MovieDecoder::ReadFrame(uint8_t* buffer, REFERENCE_TIME& time)
             continue;
         }
         SwsContext*& scaler = m_converters->scaler;
-        SwsContext* const previous = scaler;
         // A frame whose size changed is scaled to the size the renderer was given; when the
         // converter cannot take it, the stream ends there.
         scaler = sws_getCachedContext(
@@ -684,9 +683,11 @@ bool MovieDecoder::ReadFrame(uint8_t* buffer, REFERENCE_TIME& time)
             av_frame_unref(s.frame);
             return false;
         }
-        if (s.output == VideoFormat::YUY2 && scaler != previous)
+        if (s.output == VideoFormat::YUY2)
         {
-            // The renderer takes the luminance as it stands, so YUY2 is delivered full range.
+            // The renderer takes the luminance as it stands, so YUY2 is delivered full range. A
+            // converter made anew often takes the place the one it replaced had: only its own
+            // range tells whether it was set.
             int* inverse = nullptr;
             int* table = nullptr;
             int sourceRange = 0;
@@ -695,7 +696,8 @@ bool MovieDecoder::ReadFrame(uint8_t* buffer, REFERENCE_TIME& time)
             int contrast = 0;
             int saturation = 0;
             if (sws_getColorspaceDetails(scaler, &inverse, &sourceRange, &table, &targetRange,
-                                         &brightness, &contrast, &saturation) >= 0)
+                                         &brightness, &contrast, &saturation) >= 0 &&
+                targetRange != 1)
             {
                 sws_setColorspaceDetails(scaler, inverse, sourceRange, table, 1, brightness,
                                          contrast, saturation);

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <SDL.h>
+
 #include "dshow/DShowAudio.h"
 
 namespace
@@ -12,12 +14,27 @@ TEST(DShowAudio, VolumeInHundredthsOfADecibelScalesTheSamples)
     {
         LONG volume;
         float gain;
-    } cases[] = {{0, 1.0f},      {500, 1.0f},    {-600, 0.501f}, {-2000, 0.1f},
-                 {-4000, 0.01f}, {-10000, 0.0f}, {-20000, 0.0f}};
+    } cases[] = {{0, 1.0f},      {500, 1.0f},    {-600, 0.501187f},
+                 {-2000, 0.1f},  {-4000, 0.01f}, {-9999, 0.0000100115f},
+                 {-10000, 0.0f}, {-20000, 0.0f}};
+    // Within a thousandth of the gain itself: silence is exactly silent, and the faintest volume
+    // above it is not.
     for (const auto& c : cases)
     {
-        EXPECT_NEAR(dshow::VolumeGain(c.volume), c.gain, 0.001f) << c.volume;
+        EXPECT_NEAR(dshow::VolumeGain(c.volume), c.gain, c.gain / 1000.0f) << c.volume;
     }
+}
+
+// An output takes SDL's sound subsystem for as long as it lives and gives it back.
+TEST(DShowAudio, AnOutputGivesBackTheSoundSubsystem)
+{
+    const Uint32 before = SDL_WasInit(SDL_INIT_AUDIO);
+    {
+        dshow::AudioOutput output;
+        ASSERT_TRUE(output.Open());
+        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), before);
 }
 
 TEST(DShowAudio, QueueIsBoundedWhileNothingPlays)

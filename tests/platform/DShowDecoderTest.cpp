@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string_view>
 #include <vector>
 
 #include "dshow/DShowDecoder.h"
+#include "support/StoredText.h"
 #include "support/movie/TestMovies.h"
 
 namespace
@@ -480,17 +483,25 @@ TEST(DShowDecoder, OpensFromMemoryAsFromTheFile)
 {
     const std::vector<uint8_t> bytes =
         movie::ReadBytes(movie::MadeMovie("decoder.avi", movie::FourFrames()));
-    MovieDecoder decoder;
-    ASSERT_TRUE(decoder.OpenMemory(bytes.data(), bytes.size()));
-    ASSERT_TRUE(decoder.SetOutput(VideoFormat::RGB32));
-    std::vector<uint8_t> frame(decoder.FrameBytes());
-    int count = 0;
-    REFERENCE_TIME time = 0;
-    while (decoder.ReadFrame(frame.data(), time))
+    // A movie in memory has no file to close: the program's standard input stays open.
+    if (fcntl(STDIN_FILENO, F_GETFD) == -1)
     {
-        ++count;
+        ASSERT_EQ(open("/dev/null", O_RDONLY), STDIN_FILENO);
     }
-    EXPECT_EQ(count, 4);
+    {
+        MovieDecoder decoder;
+        ASSERT_TRUE(decoder.OpenMemory(bytes.data(), bytes.size()));
+        ASSERT_TRUE(decoder.SetOutput(VideoFormat::RGB32));
+        std::vector<uint8_t> frame(decoder.FrameBytes());
+        int count = 0;
+        REFERENCE_TIME time = 0;
+        while (decoder.ReadFrame(frame.data(), time))
+        {
+            ++count;
+        }
+        EXPECT_EQ(count, 4);
+    }
+    EXPECT_NE(fcntl(STDIN_FILENO, F_GETFD), -1);
 }
 } // namespace
 
@@ -506,5 +517,189 @@ TEST(DShowDecoder, AFileIsNeverReadAsAPlaylistOfOtherFiles)
     MovieDecoder decoder;
     EXPECT_FALSE(decoder.OpenFile(playlist));
     std::remove(playlist.c_str());
+}
+} // namespace
+
+namespace
+{
+// FNV-1a over bytes, as sixteen hexadecimal digits.
+std::string Digest(const uint8_t* bytes, size_t size)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < size; ++i)
+    {
+        hash = (hash ^ bytes[i]) * 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// The bytes of the pixel at (x, y), counted from the top, of a delivered frame in hexadecimal:
+// RGB rows bottom row first, YUY2 rows top row first and its pixels in pairs of four bytes.
+std::string PixelBytes(const std::vector<uint8_t>& frame, VideoFormat format, uint32_t width,
+                       uint32_t height, uint32_t x, uint32_t y)
+{
+    const uint32_t row = format == VideoFormat::YUY2 ? y : height - 1 - y;
+    size_t at = static_cast<size_t>(row) * dshow::RowBytes(format, width);
+    size_t count = 2;
+    if (format == VideoFormat::RGB32)
+    {
+        at += 4 * size_t{x};
+        count = 4;
+    }
+    else if (format == VideoFormat::YUY2)
+    {
+        at += 4 * size_t{x / 2};
+        count = 4;
+    }
+    else
+    {
+        at += 2 * size_t{x};
+    }
+    std::string text;
+    for (size_t i = 0; i < count; ++i)
+    {
+        char byte[3];
+        std::snprintf(byte, sizeof byte, "%02x", frame[at + i]);
+        text += byte;
+    }
+    return text;
+}
+
+// Bytes of the rows' padding (after the pixels of each row) that are not cleared.
+size_t SetPaddingBytes(const std::vector<uint8_t>& frame, VideoFormat format, uint32_t width)
+{
+    const size_t rowBytes = dshow::RowBytes(format, width);
+    const size_t pixelBytes = format == VideoFormat::RGB32 ? 4 * size_t{width} : 2 * size_t{width};
+    size_t set = 0;
+    for (size_t row = 0; row < frame.size(); row += rowBytes)
+    {
+        set += static_cast<size_t>(std::count_if(frame.begin() + row + pixelBytes,
+                                                 frame.begin() + row + rowBytes,
+                                                 [](uint8_t byte) { return byte != 0; }));
+    }
+    return set;
+}
+
+// Every frame the decoder delivers up to the end, one a line: its time, a digest of all its bytes
+// and the bytes of one pixel in the top and one in the bottom half; and every block of sound the
+// reading hands on, where it comes. The pixels of a film of odd width vary from run to run in the
+// converter's output, so of such frames only their time and their rows' padding are told.
+std::string EveryFrame(MovieDecoder& decoder, VideoFormat format, std::string& sound)
+{
+    std::vector<uint8_t> frame(decoder.FrameBytes());
+    std::string text;
+    REFERENCE_TIME time = 0;
+    const uint32_t width = decoder.Width();
+    const uint32_t height = decoder.Height();
+    // Every byte of the buffer is written, the rows' padding too, whatever it held before.
+    for (;;)
+    {
+        std::fill(frame.begin(), frame.end(), 0xA5);
+        if (!decoder.ReadFrame(frame.data(), time))
+        {
+            break;
+        }
+        text += sound;
+        sound.clear();
+        text += "  " + std::to_string(time);
+        if (width % 2 != 0)
+        {
+            text += " padding set " + std::to_string(SetPaddingBytes(frame, format, width)) + "\n";
+            continue;
+        }
+        text += " " + Digest(frame.data(), frame.size()) + " " +
+                PixelBytes(frame, format, width, height, width / 2, height / 4) + " " +
+                PixelBytes(frame, format, width, height, width / 2, height * 3 / 4) + "\n";
+    }
+    text += sound + "  end\n";
+    sound.clear();
+    return text;
+}
+
+// Every frame of every test film, in each format a renderer is offered, read from the start after
+// a rewind each time; the sound track resampled block by block alongside. The films' containers,
+// codecs, sizes (an odd width pads the 16-bit rows) and rates each take their own way through the
+// demuxer, the decoder, the converter and the time stamps, and every byte of every frame and every
+// sample counts.
+TEST(DShowDecoder, EveryFrameAndSoundBlockOfEveryTestFilmIsAsKept)
+{
+    movie::MoviePlan odd = movie::FourFrames();
+    odd.width = 21;
+    odd.height = 14;
+    odd.sound = false;
+    movie::MoviePlan longer;
+    longer.framesPerSecond = 5;
+    longer.container = "mov";
+    for (int i = 0; i < 9; ++i)
+    {
+        const uint32_t step = static_cast<uint32_t>(i) * 28;
+        longer.frames.push_back({step << 16 | (255 - step), (255 - step) << 8 | step});
+    }
+    movie::MoviePlan jpeg = movie::FourFrames();
+    jpeg.codec = "mjpeg";
+    const struct
+    {
+        const char* name;
+        const char* container;
+        const char* codec;
+    } others[] = {{"container.mov", "mov", "mpeg4"},
+                  {"container.mkv", "matroska", "mpeg4"},
+                  {"container.mpg", "mpeg", "mpeg4"},
+                  {"container.asf", "asf", "msmpeg4"},
+                  {"container.m1v", "mpeg1video", "mpeg1video"}};
+    std::vector<std::pair<std::string, movie::MoviePlan>> films = {
+        {"decoder.avi", movie::FourFrames()},
+        {"odd.avi", odd},
+        {"longer.mov", longer},
+        {"jpeg.avi", jpeg}};
+    for (const auto& other : others)
+    {
+        // As EveryContainerWePlayOpensFromMemoryAndFromTheFile makes them.
+        movie::MoviePlan plan = movie::FourFrames();
+        plan.container = other.container;
+        plan.codec = other.codec;
+        plan.sound = false;
+        plan.framesPerSecond = 25;
+        films.emplace_back(other.name, plan);
+    }
+    const std::pair<VideoFormat, const char*> formats[] = {{VideoFormat::RGB565, "RGB565"},
+                                                           {VideoFormat::RGB555, "RGB555"},
+                                                           {VideoFormat::RGB32, "RGB32"},
+                                                           {VideoFormat::YUY2, "YUY2"}};
+    std::string text;
+    for (const auto& [name, plan] : films)
+    {
+        MovieDecoder decoder;
+        ASSERT_TRUE(decoder.OpenFile(movie::MadeMovie(name, plan))) << name;
+        text += name + " " + std::to_string(decoder.Width()) + "x" +
+                std::to_string(decoder.Height()) + " frame time " +
+                std::to_string(decoder.AvgTimePerFrame()) + " duration " +
+                std::to_string(decoder.Duration()) +
+                (decoder.HasAudioStream() ? " sound\n" : " silent\n");
+        std::string sound;
+        if (decoder.HasAudioStream())
+        {
+            const bool opened =
+                decoder.OpenAudio(22050,
+                                  [&sound](const int16_t* samples, int frames)
+                                  {
+                                      sound += "  sound " + std::to_string(frames) + " " +
+                                               Digest(reinterpret_cast<const uint8_t*>(samples),
+                                                      4 * static_cast<size_t>(frames)) +
+                                               "\n";
+                                  });
+            EXPECT_TRUE(opened) << name;
+        }
+        for (const auto& [format, formatName] : formats)
+        {
+            EXPECT_TRUE(decoder.SetOutput(format)) << name << " " << formatName;
+            text += " " + std::string(formatName) + " " + std::to_string(decoder.FrameBytes()) +
+                    " bytes\n" + EveryFrame(decoder, format, sound);
+            EXPECT_TRUE(decoder.Rewind()) << name << " " << formatName;
+        }
+    }
+    ExpectStoredText("decoded_films", text);
 }
 } // namespace

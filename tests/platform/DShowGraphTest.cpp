@@ -41,10 +41,22 @@ public:
     HRESULT SetMediaType(const CMediaType* type) override
     {
         connected = *type;
-        return S_OK;
+        return refuseType ? E_FAIL : S_OK;
     }
     HRESULT DoRenderSample(IMediaSample* sample) override
     {
+        // A lent sample is the graph's: it answers no interface, counts no references and hands
+        // nothing into nowhere.
+        void* other = this;
+        REFERENCE_TIME unused = 0;
+        sampleAnswers = {sample->QueryInterface(IID_IUnknown, &other),
+                         sample->QueryInterface(IID_IUnknown, nullptr),
+                         static_cast<HRESULT>(sample->AddRef()),
+                         static_cast<HRESULT>(sample->Release()),
+                         sample->GetPointer(nullptr),
+                         sample->GetTime(nullptr, &unused),
+                         sample->GetTime(&unused, nullptr)};
+        sampleQueryCleared = other == nullptr;
         BYTE* data = nullptr;
         sample->GetPointer(&data);
         REFERENCE_TIME start = 0;
@@ -67,6 +79,10 @@ public:
 
     std::vector<GUID> offered;
     CMediaType connected;
+    // SetMediaType takes the type and still fails.
+    bool refuseType = false;
+    std::vector<HRESULT> sampleAnswers;
+    bool sampleQueryCleared = false;
     std::mutex mutex;
     std::vector<std::vector<uint8_t>> frames;
     std::vector<REFERENCE_TIME> times;
@@ -253,6 +269,10 @@ TEST(DShowGraph, DeliversEveryFrameUprightInTheAcceptedFormat)
         EXPECT_EQ(info.AvgTimePerFrame, 1000000);
         graph.RunFreely();
         ASSERT_TRUE(graph.WaitForCompletion());
+        EXPECT_EQ(graph.renderer->sampleAnswers,
+                  (std::vector<HRESULT>{E_NOINTERFACE, E_NOINTERFACE, 1, 1, E_POINTER, E_POINTER,
+                                        E_POINTER}));
+        EXPECT_TRUE(graph.renderer->sampleQueryCleared);
         const auto& frames = graph.renderer->frames;
         ASSERT_EQ(frames.size(), expected.size());
         for (size_t i = 0; i < frames.size(); ++i)
@@ -329,6 +349,36 @@ TEST(DShowGraph, StopAndRewindPlaysFromTheFirstFrameAgain)
     EXPECT_EQ(graph.renderer->times[before], 0);
     EXPECT_TRUE(movie::Near(ColourAt(MEDIASUBTYPE_RGB32, frames[before], 64, 48, 32, 6),
                             movie::FourFrameColours()[0].top, 16));
+}
+
+// A graph rewound while it runs, or while it is paused, goes on from the first frame in the same
+// state: running, it plays the whole film again and completes once more; paused, it holds until it
+// runs.
+TEST(DShowGraph, RewindingARunningOrPausedGraphKeepsItsState)
+{
+    Graph graph(MEDIASUBTYPE_RGB32);
+    ASSERT_EQ(graph.Build(FourFrameMovie()), S_OK);
+    IMediaPosition* position = nullptr;
+    graph.builder->QueryInterface(IID_IMediaPosition, reinterpret_cast<void**>(&position));
+    graph.RunFreely();
+    ASSERT_TRUE(graph.WaitForCompletion());
+    EXPECT_EQ(position->put_CurrentPosition(0.0), S_OK);
+    OAFilterState state = State_Stopped;
+    EXPECT_EQ(graph.control->GetState(0, &state), S_OK);
+    EXPECT_EQ(state, State_Running);
+    ASSERT_TRUE(graph.WaitForCompletion());
+
+    EXPECT_EQ(graph.control->Pause(), S_OK);
+    EXPECT_EQ(position->put_CurrentPosition(0.0), S_OK);
+    EXPECT_EQ(graph.control->GetState(0, &state), S_OK);
+    EXPECT_EQ(state, State_Paused);
+    EXPECT_EQ(graph.renderer->FrameCount(), 8u);
+    EXPECT_EQ(graph.control->Run(), S_OK);
+    ASSERT_TRUE(graph.WaitForCompletion());
+    position->Release();
+    const std::vector<REFERENCE_TIME> times = {
+        0, 1000000, 2000000, 3000000, 0, 1000000, 2000000, 3000000, 0, 1000000, 2000000, 3000000};
+    EXPECT_EQ(graph.renderer->times, times);
 }
 
 TEST(DShowGraph, NotificationsKeepTheHandleSetWhileQueued)
@@ -451,6 +501,23 @@ TEST(DShowGraph, FiltersAndPinsListWhatTheyHoldWithEveryFieldOfTheirMediaTypes)
         EXPECT_EQ(info.bmiHeader.biSizeImage, expected.imageBytes);
         DeleteMediaType(offered[index]);
     }
+    // Reset offers the list again from its first type.
+    EXPECT_EQ(types->Reset(), S_OK);
+    ASSERT_EQ(types->Next(1, offered, nullptr), S_OK);
+    EXPECT_TRUE(offered[0]->subtype == MEDIASUBTYPE_RGB565);
+    // Freeing a type lets go of the object it holds.
+    IUnknown* const holder = graph.source;
+    holder->AddRef();
+    offered[0]->pUnk = holder;
+    const ULONG held = holder->AddRef();
+    holder->Release();
+    FreeMediaType(*offered[0]);
+    EXPECT_EQ(offered[0]->pUnk, nullptr);
+    EXPECT_EQ(offered[0]->pbFormat, nullptr);
+    EXPECT_EQ(offered[0]->cbFormat, 0u);
+    EXPECT_EQ(holder->AddRef(), held - 1);
+    holder->Release();
+    DeleteMediaType(offered[0]);
     types->Release();
 
     // The sound track comes as 16-bit stereo at 44.1 kHz.
@@ -792,6 +859,25 @@ TEST(DShowGraph, EveryCallAnswersNullPointersForeignPinsAndWrongStatesWithItsOwn
     };
     ExpectAnswers(cases);
     ExpectAnswers(EmptyMediaEventAnswers(*graph.events));
+    // A renderer that fails the type it accepted is not connected, and the film stays free.
+    Graph refusing(MEDIASUBTYPE_RGB32);
+    refusing.renderer->refuseType = true;
+    EXPECT_EQ(refusing.Build(FourFrameMovie()), VFW_E_CANNOT_CONNECT);
+    refusing.renderer->refuseType = false;
+    IPin* refusedOutput = nullptr;
+    IPin* refusedInput = nullptr;
+    ASSERT_EQ(refusing.source->FindPin(L"Output", &refusedOutput), S_OK);
+    ASSERT_EQ(refusing.renderer->FindPin(L"In", &refusedInput), S_OK);
+    EXPECT_EQ(refusing.builder->Connect(refusedOutput, refusedInput), S_OK);
+    refusedOutput->Release();
+    refusedInput->Release();
+    // The volume set is the volume told.
+    LONG level = 1;
+    EXPECT_EQ(volume->get_Volume(&level), S_OK);
+    EXPECT_EQ(level, 0);
+    EXPECT_EQ(volume->put_Volume(-2500), S_OK);
+    EXPECT_EQ(volume->get_Volume(&level), S_OK);
+    EXPECT_EQ(level, -2500);
     EXPECT_EQ(kept, nullptr);
     EXPECT_EQ(unknownPin, nullptr);
     EXPECT_EQ(sourcePin, nullptr);

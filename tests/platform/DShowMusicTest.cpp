@@ -71,15 +71,23 @@ protected:
             { return WaitForSingleObject(reinterpret_cast<HANDLE>(handle), 0) == WAIT_OBJECT_0; },
             SLICE_FRAMES);
     }
+    // The code of the next notification, 0 when none is queued; a notification carries no
+    // parameters.
     LONG TakeEvent()
     {
         IMediaEvent* const events = Query<IMediaEvent>(graph, IID_IMediaEvent);
         LONG code = 0;
-        LONG_PTR first = 0;
-        LONG_PTR second = 0;
+        LONG_PTR first = 7;
+        LONG_PTR second = 7;
         const HRESULT taken = events->GetEvent(&code, &first, &second, 0);
         events->Release();
-        return SUCCEEDED(taken) ? code : 0;
+        if (FAILED(taken))
+        {
+            return 0;
+        }
+        EXPECT_EQ(first, 0);
+        EXPECT_EQ(second, 0);
+        return code;
     }
 
     static std::string tone;

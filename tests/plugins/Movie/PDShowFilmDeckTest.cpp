@@ -550,6 +550,46 @@ TEST_F(PDShowFilmDeckTest, AMovieThatCannotBeOpenedLeavesAnUnopenedPlayer)
     EXPECT_FALSE(nameless->IsOpen());
 }
 
+// Without a render system to make its texture in, a film cannot be shown: the player stays
+// unopened, and the graph it built lets go of everything, the film's file too.
+TEST_F(PDShowFilmDeckTest, AFilmWithoutARenderSystemLeavesNothingOpen)
+{
+    const std::string film = movie::MadeMovie("deck.avi", movie::FourFrames());
+    PCore::Shutdown();
+    const auto openFiles = []
+    {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator());
+    };
+    const auto before = openFiles();
+    {
+        PDShowFilmDeck player(film.c_str(), rs.get());
+        EXPECT_FALSE(player.IsOpen());
+        EXPECT_EQ(player.GetTexture(), nullptr);
+    }
+    EXPECT_EQ(openFiles(), before);
+}
+
+// A film is found by a name of up to 259 characters, the longest the platform's names take with
+// their end; one a character longer is refused.
+TEST_F(PDShowFilmDeckTest, AFilmNameOfTheLongestLengthStillOpens)
+{
+    const std::string film = movie::MadeMovie("deck.avi", movie::FourFrames());
+    const std::string folder = testing::TempDir() + "qel_deck_long_" + std::to_string(getpid());
+    std::filesystem::create_directory(folder);
+    for (const size_t length : {size_t{259}, size_t{260}})
+    {
+        SCOPED_TRACE(length);
+        const std::string stem = folder + "/";
+        ASSERT_LT(stem.size() + 4, length);
+        const std::string path = stem + std::string(length - stem.size() - 4, 'f') + ".avi";
+        ASSERT_EQ(path.size(), length);
+        std::filesystem::create_symlink(film, path);
+        EXPECT_EQ(Player(path)->IsOpen(), length == 259);
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(PDShowFilmDeckTest, APipeFolderOrDeviceInPlaceOfAMovieLeavesAnUnopenedPlayerAtOnce)
 {
     // Far longer than refusing a name takes; a player still opening by then waits on the pipe.
