@@ -251,6 +251,10 @@ TEST_F(IslandViewTest, FlightEasesAlongTheStraightLineInTwoSeconds)
     const float early = (LookAt() - from).length();
     EXPECT_GT(early, 0.5f * (to - from).length());
     EXPECT_LT(early, (to - from).length());
+    // A long frame that ends the flight lands it on the slot all the same.
+    view->OnLoop(1500);
+    EXPECT_FALSE(view->IsFlying());
+    EXPECT_NEAR(0.0f, (LookAt() - to).length(), 0.01f);
 }
 
 TEST_F(IslandViewTest, PressPicksASlotRightPressAlsoFliesAndAMissKeepsThePick)
