@@ -617,7 +617,8 @@ TEST_F(Menu3DSessionTest, EveryFrameOfAScriptedSessionDrawsItWhole)
     // Two plantations: the one the Hacienda draws takes the third slot.
     t.GivePlantation(2, PlantationCorn, true);
     t.GivePlantation(2, PlantationQuarry, true);
-    t.GiveBuilding(2, SmallIndigoPlant, 1);
+    // Three places, one of them worked.
+    t.GiveBuilding(2, LargeIndigoPlant, 1);
     t.GiveBuilding(2, Hacienda, 1);
     t.GiveBuilding(2, GuildHall, 0);
     t.GiveBuilding(2, ForestHouse, 1);
@@ -645,7 +646,7 @@ TEST_F(Menu3DSessionTest, EveryFrameOfAScriptedSessionDrawsItWhole)
     Frame("its colonist taken off");
     EXPECT_EQ(CloseUp(Island().GetEntityView(), "ColonistAdd"), 1);
     Frame("and put back");
-    Island().GetPane()->LookAt(Island().FindBuildingSlot(SmallIndigoPlant)->GetPos());
+    Island().GetPane()->LookAt(Island().FindBuildingSlot(LargeIndigoPlant)->GetPos());
     PressIsland(512, 341, 0);
     Frame("the indigo plant picked");
     EXPECT_EQ(CloseUp(Island().GetEntityView(), "ColonistRemove"), 1);
