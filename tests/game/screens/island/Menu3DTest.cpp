@@ -667,14 +667,14 @@ TEST_F(Menu3DSessionTest, EveryFrameOfAScriptedSessionDrawsItWhole)
     PressIsland(512, 341, 0);
     Frame("the Guild Hall picked");
 
-    Island().GetPane()->LookAt(Island().FindBuildingSlot(Hacienda)->GetPos());
-    PressIsland(512, 341, 0);
-    Frame("the Hacienda picked");
-
+    // The settler's turn marks the Hacienda, which may draw now, beside the pick.
     t.SetTurn(2, RoleSettler);
     t.game->haciendaUsed = 0;
     t.game->awaitingGoAhead = 1;
     Frame("the settler may draw with the Hacienda");
+    Island().GetPane()->LookAt(Island().FindBuildingSlot(Hacienda)->GetPos());
+    PressIsland(512, 341, 0);
+    Frame("the Hacienda picked");
     EXPECT_EQ(CloseUp(Island().GetEntityView(), "Activate"), 0);
     Frame("drawn a tile with it");
     Frame("its cloud rises", 400.0f);
