@@ -176,6 +176,10 @@ TEST_F(PMaskVfs, FailuresGiveTheirMessagesAndLeaveNoImage)
     archive->Put("grey4.png", testpng::Encode({{"#.", ".#"}, 4}));
     archive->Put("huge.png", WithHeader(whole, PMask::MAX_SIDE + 1, 4, 1));
     archive->Put("heavy.png", WithHeader(whole, 8000, 8000, 16));
+    // A whole, readable picture within the side limit whose pixels need more than the byte limit:
+    // refused before its pixels are read, not read and then found of the wrong depth.
+    archive->Put("dense.png",
+                 testpng::Encode({std::vector<std::string>(2049, std::string(4096, '.')), 16}));
 
     const struct
     {
@@ -196,6 +200,7 @@ TEST_F(PMaskVfs, FailuresGiveTheirMessagesAndLeaveNoImage)
         {"grey4.png", "Mask \"grey4.png\" should have 1 bit per pixel data format"},
         {"huge.png", "load_png: Error reading file"},
         {"heavy.png", "load_png: Error reading file"},
+        {"dense.png", "load_png: Error reading file"},
     };
     for (const auto& c : cases)
     {

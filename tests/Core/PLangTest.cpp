@@ -11,6 +11,7 @@
 #include "Core/PCore.h"
 #include "Core/PException.h"
 #include "Core/PVFS.h"
+#include "support/MemoryArchive.h"
 #include "support/TestFiles.h"
 #include "support/Thrown.h"
 
@@ -193,6 +194,16 @@ TEST(PLang, AddLangFileTakesTheArchiveFirstThenTheDisk)
     vfs.AddArchive(new PArchiveDIR((folder / "data").c_str()));
     mgr.SetCurrentLang(mgr.AddLangFile("lang_en.txt", vfs));
     EXPECT_STREQ("Archive", mgr.GetCurrent()->GetLang());
+
+    // An archive that lists the file but gives no bytes for it: no fall back to the disk.
+    auto* const listing = new MemoryArchive;
+    listing->Put("lang_en.txt", MemoryArchive::NO_DATA);
+    PVFSMgr listed;
+    listed.AddArchive(listing);
+    const uint32_t languages = mgr.GetSize();
+    EXPECT_EQ("VFS error: Couldn't load language file \"lang_en.txt\"",
+              ThrownMessage([&] { mgr.AddLangFile("lang_en.txt", listed); }));
+    EXPECT_EQ(languages, mgr.GetSize());
 }
 
 TEST(PLang, AddLangFileWithoutFileSystemUsesTheEngineCores)

@@ -4,12 +4,15 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Core/PButton.h"
 #include "Core/PClipper.h"
 #include "Core/PEdit.h"
 #include "Core/PStatic.h"
 #include "Core/PWindow.h"
+#include "support/StoredText.h"
 #include "support/TestFiles.h"
 #include "support/Thrown.h"
 #include "support/WidgetFixture.h"
@@ -376,4 +379,92 @@ TEST_F(PWSScriptTest, AScriptBuiltScreenAnswersClicksWithItsActionString)
     Click(20, 15, 20, 15);
     EXPECT_EQ(Delivered(),
               (std::vector<std::string>{"501  0", "502  0", "500 Go 0", "700 Go 0 \"start\""}));
+}
+
+// A screen built by a script with every kind of control and every look a script sets, drawn whole
+// in a table of states: as built, lit, checked, an edit focused with a short and a long text as
+// its caret blinks, disabled and partly hidden. Every call each drawing makes to the render system
+// is kept.
+TEST_F(PWSScriptTest, EveryControlAScriptBuildsDrawsWholeInEachState)
+{
+    Image("chk.png", 16, 16);
+    Image("chk_on.png", 16, 16);
+    delete panel->GetDescendant("c");
+    ASSERT_EQ(Run("AddWindow('win', 20, 30, 420, 330, 'img.png')"
+                  "AddStatic('win', 'pic', 5, 6, 'img.png', '')"
+                  "SetColor('win', 'pic', 1, 0.5, 0.25, 0.75)"
+                  "AddStaticText('win', 'title', 10, 40, 210, 70)"
+                  "SetText('win', 'title', 'A title that is long enough to wrap')"
+                  "SetFont('win', 'title', 'Serif', 16, 1, nil)"
+                  "SetFontColor('win', 'title', 0.9, 0.8, 0.1, 1)"
+                  "SetFontColorDisabled('win', 'title', 0.4, 0.4, 0.4, 1)"
+                  "SetTextAlign('win', 'title', 1, 1)"
+                  "SetTextOffset('win', 'title', 3, -2)"
+                  "AddStaticText('win', 'note', 10, 80, 110, 96)"
+                  "SetText('win', 'note', 'right')"
+                  "SetTextAlign('win', 'note', 2, 2)"
+                  "AddEdit('win', 'name', 10, 100, 150, 120)"
+                  "SetTextOffset('win', 'name', 4, 0)"
+                  "SetFrameColor('win', 'name', 0, 1, 0, 1)"
+                  "Framed('win', 'name', 1)"
+                  "AddEditbox('win', 'box', 200, 100, 'img.png', '')"
+                  "AddButton('win', 'go', 10, 140, 'img.png', 'small.png', 'chk.png', "
+                  "'chk_on.png', '')"
+                  "SetText('win', 'go', 'Go')"
+                  "SetToolTipText('win', 'go', 'Go.Tip')"
+                  "AddCheckbox('win', 'tick', 100, 140, 'chk.png', '', 'chk_on.png', '', '')"
+                  "SetText('win', 'tick', 'Tick')"
+                  "AddClipper('win', 'clip', 10, 200, 110, 220)"),
+              "<nothing thrown>");
+    const auto control = [&](const char* name) -> PControl& { return Child(name); };
+    const struct
+    {
+        const char* label;
+        std::function<void()> change;
+    } steps[] = {
+        {"as built", [] {}},
+        {"the button and the box lit",
+         [&]
+         {
+             control("go").Highlight(1);
+             control("tick").Highlight(1);
+         }},
+        {"the box checked", [&] { control("tick").Check(1); }},
+        {"the edit focused with a text",
+         [&]
+         {
+             control("name").SetText("typed");
+             panel->SetFocus(&control("name"));
+         }},
+        {"its caret blinked off", [&] { control("name").OnLoop(PEdit::CursorBlinkingTime); }},
+        {"a text longer than the edit, the caret back",
+         [&]
+         {
+             control("name").SetText("a name far too long to stand whole in the field");
+             control("name").OnLoop(PEdit::CursorBlinkingTime);
+         }},
+        {"disabled",
+         [&]
+         {
+             for (const char* name : {"go", "tick", "title", "name"})
+             {
+                 control(name).Enable(0);
+             }
+         }},
+        {"the picture and the note hidden",
+         [&]
+         {
+             control("pic").Show(0);
+             control("note").Show(0);
+         }},
+    };
+    std::vector<std::pair<std::string, std::string>> frames;
+    for (const auto& step : steps)
+    {
+        step.change();
+        ClearRecord(*RecordingRenderSystem::FromCore());
+        panel->Render();
+        frames.emplace_back(step.label, WholeCalls(*RecordingRenderSystem::FromCore()));
+    }
+    ExpectStoredSteps("script_controls", frames);
 }

@@ -189,11 +189,53 @@ TEST_F(PMatrixCtrlTest, TheUpdaterRefreshesAndDrawsEveryCell)
                                                        "render b 8 110 100 120 110"}));
     EXPECT_TRUE(rs->texts.empty());
     updater.calls.clear();
+    // In debug mode the grid outlines its cells' area after them.
+    PControl::DebugMode = true;
+    rs->log.Clear();
+    grid.Render();
+    PControl::DebugMode = false;
+    EXPECT_EQ(rs->log.Named("DrawRect"),
+              std::vector<std::string>{"DrawRect((100, 100, 120, 110), (1, 1, 1, 1))"});
+    updater.calls.clear();
     // Hidden, the cells are still refreshed but not drawn.
     grid.Show(0);
     grid.Render();
     EXPECT_EQ(updater.calls,
               (std::vector<std::string>{"update a 7 0 0 0 0", "update b 8 0 0 0 0"}));
+}
+
+// The grid hands a drag and a release to its scroll bar only over the bar: the thumb follows the
+// pointer while it is dragged over the bar and stops with the release.
+TEST_F(PMatrixCtrlTest, DragsAndReleasesOverTheScrollBarMoveItsThumb)
+{
+    QelLibApp app("matrix");
+    Image("thumb.png", 10, 10);
+    PMatrixCtrl& grid = MakeGrid(MS_SINGLE);
+    PScroll& bar = *new PScroll(&panel, "bar", PRect(200, 100, 210, 200), PScroll::VERTICAL);
+    bar.SetScroller(new PButton(&bar, "thumb", PVector2(0, 0), "thumb.png", nullptr, nullptr,
+                                nullptr, nullptr));
+    bar.SetRange(0, 9);
+    grid.SetScroll(&bar);
+    Press(grid, 205, 105);
+    ASSERT_TRUE(bar.IsDragging());
+    const auto drag = [&](uint32_t id, float x, float y)
+    {
+        PMouseEvent e(id, x, y, 0, 0, 0, 0, 0, 0);
+        id == ME_MOUSE_DRAGGED ? grid.MouseDragged(&e) : grid.MouseReleased(&e);
+    };
+    // The thumb's 90 units of travel hold positions 0 to 9.
+    drag(ME_MOUSE_DRAGGED, 205, 155);
+    EXPECT_EQ(bar.GetPos(), 5);
+    drag(ME_MOUSE_DRAGGED, 150, 195);
+    EXPECT_EQ(bar.GetPos(), 5) << "a drag off the bar stays the grid's";
+    drag(ME_MOUSE_RELEASED, 150, 195);
+    EXPECT_TRUE(bar.IsDragging()) << "a release off the bar stays the grid's";
+    drag(ME_MOUSE_RELEASED, 205, 195);
+    EXPECT_FALSE(bar.IsDragging());
+    drag(ME_MOUSE_DRAGGED, 205, 195);
+    EXPECT_EQ(bar.GetPos(), 5);
+    delete &grid;
+    delete &bar;
 }
 
 TEST_F(PMatrixCtrlTest, ScrollBarDrivesTheStartElementAndIsListenedToOnce)

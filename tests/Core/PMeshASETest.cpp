@@ -171,6 +171,8 @@ TEST(PMeshASE, AFileWithoutASectionLoadsAsAnEmptyMesh)
         std::string text;
     } cases[] = {
         {"nothing", ""},
+        {"a face cut before a corner", whole.substr(0, whole.find("C: 2"))},
+        {"a face cut before its edges", whole.substr(0, whole.find("AB:"))},
         {"no node position", whole.substr(0, whole.find("*TM_POS"))},
         {"no vertex list", whole.substr(0, whole.find("*MESH_VERTEX_LIST"))},
         {"fewer vertices than announced", whole.substr(0, whole.find("*MESH_VERTEX 2"))},
@@ -189,6 +191,20 @@ TEST(PMeshASE, AFileWithoutASectionLoadsAsAnEmptyMesh)
         EXPECT_EQ(0u, mesh->GetNumFaces());
         EXPECT_TRUE(mesh->GetTexturePairs().IsEmpty());
     }
+}
+
+// The texture section is read after the geometry: cut short, it leaves the geometry whole and the
+// texture points read before the cut, and no face takes texture corners.
+TEST(PMeshASE, AShortTextureListKeepsTheGeometryAndThePointsRead)
+{
+    const std::string textured = HEAD + TRIANGLE + TEXTURES + TAIL;
+    PMesh mesh("m");
+    LoadText(mesh, textured.substr(0, textured.find("*MESH_TVERT 3")));
+    EXPECT_EQ(3u, mesh.GetVertices().GetSize());
+    EXPECT_EQ(1u, mesh.GetNumFaces());
+    ASSERT_EQ(3u, mesh.GetTexturePairs().GetSize());
+    EXPECT_EQ(0.25f, mesh.GetTexturePairs()[0]->u);
+    EXPECT_EQ(-0.75f, mesh.GetTexturePairs()[0]->v);
 }
 
 TEST(PMeshASE, DamagedFilesThrowNamingTheFile)

@@ -5,13 +5,17 @@
 #include <algorithm>
 
 #include "Core/PEntity.h"
+#include "Core/PLight.h"
+#include "Core/PMaterial.h"
 #include "Core/PParticles.h"
 #include "Core/PSurface.h"
 #include "Core/PVFS.h"
 #include "Core/PWater.h"
 #include "PMathExpect.h"
+#include "crt/PRand.h"
 #include "support/MemoryArchive.h"
 #include "support/SceneFixture.h"
+#include "support/StoredText.h"
 #include "support/TestImages.h"
 
 namespace
@@ -472,4 +476,102 @@ TEST_F(PSceneTest, RemoveSelectedLeavesOtherKindsSelected)
     EXPECT_EQ(surface, Scene().GetItems()[0]);
     EXPECT_EQ(surface, Scene().GetSelected().GetFirst());
     EXPECT_EQ(nullptr, rs->lightSlots[0]);
+}
+
+// A whole scene in every style and over a few frames: the sky box, a light, entities of two
+// materials turned, scaled, fading and selected, the water, a particle cloud and a height surface,
+// under fog. Every call each frame makes to the render system is kept, with every matrix and
+// vertex it hands over.
+TEST_F(PSceneTest, EveryFrameOfAWholeSceneDrawsEveryItemWhole)
+{
+    auto* const archive = new MemoryArchive;
+    for (const char* picture : {"sky01.jpg", "sky02.jpg", "sky03.jpg", "sky04.jpg", "sky05.jpg",
+                                "sky06.jpg", "stone.png", "sea.png", "sea2.png", "flare.png"})
+    {
+        archive->Put(picture, testimages::Png(16, 16));
+    }
+    PCore::GetInstance().GetVFSMgr()->AddArchive(archive);
+    for (uint32_t face = 0; face < 6; ++face)
+    {
+        Scene().GetSkyBox()->SetTexture(face, ("sky0" + std::to_string(face + 1) + ".jpg").c_str());
+    }
+    Scene().GetSkyBox()->SetVisible(1);
+    Scene().SetFogDesc(PFogDesc(20.0f, 300.0f, 0.5f, PRGBA::LIGHTGRAY));
+    Scene().EnableFog(1);
+    Scene().SetAmbientLight(PRGBA(0.2f, 0.3f, 0.4f, 1.0f));
+
+    auto* const stone = new PMaterial(PRGBA(0.8f, 0.7f, 0.6f, 1.0f));
+    stone->SetName("stone");
+    stone->SetTextureName("stone.png");
+    auto* const glass = new PMaterial(PRGBA(0.5f, 0.9f, 1.0f, 0.5f));
+    glass->SetName("glass");
+    glass->SetTransparent(1);
+    glass->SetTwoSided(1);
+    PCore::GetInstance().GetMaterialMgr()->Add(stone);
+    PCore::GetInstance().GetMaterialMgr()->Add(glass);
+    AddTestMesh("block", true, "stone");
+    AddTestMesh("pane", false, "glass");
+
+    PLight* const light = Scene().CreateLight(nullptr);
+    light->SetType(PLT_SPOT);
+    light->SetDir(PVector3(0, -1, 1));
+    light->SetPos(PVector3(10, 20, -30));
+    PEntity* const block = Scene().CreateEntity("block");
+    block->SetMesh(PCore::GetInstance().GetMeshMgr()->Find("block"));
+    block->SetPos(PVector3(5, 0, 0));
+    block->Rotate(0.3f, 0.5f, 0.0f);
+    block->SetScale(PVector3(2, 1, 1));
+    PEntity* const pane = Scene().CreateEntity("pane");
+    pane->SetMesh(PCore::GetInstance().GetMeshMgr()->Find("pane"));
+    pane->SetPos(PVector3(-5, 2, 10));
+    pane->SetColor(PRGBA(1.0f, 0.5f, 0.5f, 1.0f));
+    pane->SetAlphaFading(1, 300.0f);
+    pane->SetSel(1);
+    Scene().UpdateSelection();
+    PWater* const water = Scene().CreateWater(nullptr);
+    water->SetBox(PAxisAlignedBox(PVector3(-50, -1, -40), PVector3(50, 1, 60)));
+    water->AddTexture("sea.png");
+    water->AddTexture("sea2.png");
+    PSurface* const surface = Scene().CreateSurface("ground");
+    const float heights[9] = {0, 1, 0, 2, 3, 2, 0, 1, 0};
+    surface->SetMap(3, 3, heights);
+    surface->SetSpacing(PVector2(4, 5));
+    surface->SetPos(PVector3(0, -10, 0));
+    crt::srand(6501u);
+    PParticles* const cloud = Scene().CreateParticles("cloud");
+    cloud->positionMin = PVector3(-1, 0, -1);
+    cloud->positionMax = PVector3(1, 2, 1);
+    cloud->velocityMin = PVector3(-1, 0, -1);
+    cloud->velocityMax = PVector3(1, 3, 1);
+    cloud->colourMin = PRGBA(0.5f, 0.2f, 0.1f, 0.6f);
+    cloud->colourMax = PRGBA(1.0f, 0.8f, 0.4f, 1.0f);
+    cloud->gravity = PVector3(0, -0.5f, 0);
+    cloud->sizeMin = 0.5f;
+    cloud->sizeMax = 1.5f;
+    cloud->lifeMin = 1.0f;
+    cloud->lifeMax = 3.0f;
+    cloud->speed = 0.01f;
+    cloud->texture = "flare.png";
+    cloud->Make(5);
+
+    std::vector<std::pair<std::string, std::string>> frames;
+    const auto frame = [&](const std::string& label, PRM_STYLE style)
+    {
+        ClearRecord(*rs);
+        Scene().UpdateLights();
+        Scene().RenderAll(style);
+        frames.emplace_back(label, WholeCalls(*rs));
+    };
+    frame("wireframe", PRM_WIREFRAME);
+    frame("solid", PRM_SOLID);
+    frame("textured", PRM_TEXTURED);
+    for (const float dt : {100.0f, 150.0f, 400.0f})
+    {
+        Scene().OnLoop(dt);
+        light->SetDiffuse(PRGBA(1.0f, 1.0f - dt / 1000.0f, 0.5f, 1.0f));
+        frame("after " + KeptNumber(dt) + " ms", PRM_TEXTURED);
+    }
+    Scene().Go(1);
+    frame("in play", PRM_TEXTURED);
+    ExpectStoredSteps("scene_frames", frames);
 }

@@ -134,6 +134,10 @@ TEST_F(PScrollBarTest, ArrowsStepByTheJumpWithinTheRange)
     bar.MouseDoubleClicked(&twice);
     EXPECT_EQ(bar.GetPos(), 3);
     EXPECT_FALSE(bar.IsDragging());
+    bar.MouseDoubleClicked(&twice);
+    PMouseEvent back = At(ME_MOUSE_DOUBLECLICKED, 110, 60);
+    bar.MouseDoubleClicked(&back);
+    EXPECT_EQ(bar.GetPos(), 3);
 }
 
 TEST_F(PScrollBarTest, RangeClampsWithoutAnEvent)
@@ -184,6 +188,22 @@ TEST_F(PScrollBarTest, DraggingTheThumbFollowsThePointerAndPinsAtTheEnds)
     EXPECT_EQ(bar.GetPos(), 0);
     EXPECT_EQ(bar.GetScroller()->GetOrigin().x, 120.0f);
     EXPECT_EQ(Delivered(), NO_MESSAGE);
+
+    // A bar no longer than its arrows and thumb leaves the thumb no travel: a drag goes to the
+    // start of the range.
+    PScroll& tight = *new PScroll(&panel, "tight", PRect(400, 50, 460, 70), PScroll::HORIZONTAL);
+    tight.SetUpLeft(
+        new PButton(&tight, "up", PVector2(0, 0), "arrow.png", nullptr, nullptr, nullptr, nullptr));
+    tight.SetDownRight(new PButton(&tight, "down", PVector2(40, 0), "arrow.png", nullptr, nullptr,
+                                   nullptr, nullptr));
+    tight.SetScroller(new PButton(&tight, "thumb", PVector2(0, 0), "thumb.png", nullptr, nullptr,
+                                  nullptr, nullptr));
+    tight.SetRange(2, 10);
+    tight.SetPos(7);
+    Press(tight, 425, 60);
+    ASSERT_TRUE(tight.IsDragging());
+    Drag(tight, 455, 60);
+    EXPECT_EQ(tight.GetPos(), 2);
 }
 
 TEST_F(PScrollBarTest, ReplacingAButtonDeletesTheOldOneButNotTheSameOne)

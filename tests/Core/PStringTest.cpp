@@ -38,7 +38,14 @@ TEST(PString, ComparisonIsExactAndCaseSensitive)
     EXPECT_TRUE(abc == "abc");
     EXPECT_FALSE(abc == "ABC");
     EXPECT_TRUE(abc != "ABC");
+    EXPECT_TRUE("ABC" != abc);
+    EXPECT_FALSE("abc" != abc);
     EXPECT_TRUE(abc == PString("abc"));
+    // A single character, made or assigned.
+    PString letter('q');
+    EXPECT_TRUE(letter == "q");
+    letter = 'z';
+    EXPECT_TRUE(letter == "z");
     // Equal texts but different lengths (an embedded NUL) are different strings.
     PString withNul("abc");
     withNul += '\0';

@@ -83,6 +83,7 @@ protected:
         win32test::SetScreenSize(1280, 1024);
         unsetenv("QEL_TEST_RENDERER_REFUSE");
         unsetenv("QEL_TEST_INPUT_REFUSE");
+        unsetenv("QEL_TEST_INPUT_NO_MOUSE");
     }
     void TearDown() override
     {
@@ -90,6 +91,7 @@ protected:
         win32test::ResetWindows();
         unsetenv("QEL_TEST_RENDERER_REFUSE");
         unsetenv("QEL_TEST_INPUT_REFUSE");
+        unsetenv("QEL_TEST_INPUT_NO_MOUSE");
     }
 
     // Makes "QelLib.cfg" with the given lines reachable through the engine's file system.
@@ -325,7 +327,7 @@ TEST_F(StartupTest, MouseStartsAtTheCursorAndKeepsItsSensitivityUnlessSet)
     }
 }
 
-TEST_F(StartupTest, PluginThatRegistersNothingIsNamed)
+TEST_F(StartupTest, APluginThatRegistersOrMakesNothingIsNamed)
 {
     const struct
     {
@@ -334,6 +336,8 @@ TEST_F(StartupTest, PluginThatRegistersNothingIsNamed)
     } cases[] = {
         {"QEL_TEST_RENDERER_REFUSE", "Couldn't start plug-in \"QelD3D81.dll\""},
         {"QEL_TEST_INPUT_REFUSE", "Couldn't start plug-in \"QelDI81.dll\""},
+        // The input plug-in registers but makes no mouse.
+        {"QEL_TEST_INPUT_NO_MOUSE", "Couldn't start plug-in \"QelDI81.dll\""},
     };
     for (const auto& c : cases)
     {

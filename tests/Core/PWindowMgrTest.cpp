@@ -382,6 +382,24 @@ TEST_F(PWindowMgrTest, AReplacedWindowLivesUntilItsEventOrFrameHasReturned)
     EXPECT_EQ((std::vector<std::string>{"next"}), Names(*root));
 }
 
+// Under a parent that is no window manager there is no frame to wait for: the window goes and
+// its replacement, if any, opens under the same parent at once.
+TEST_F(PWindowMgrTest, AWindowOutsideTheManagerIsReplacedAtOnce)
+{
+    PControl holder(nullptr, "holder", PRect(0, 0, 100, 100));
+    std::vector<std::string> opened;
+    PWindowMgr::ReplaceWindow(new PControl(&holder, "old", PRect(0, 0, 10, 10)),
+                              [&](PControl* parent)
+                              {
+                                  opened.push_back(parent->GetName().Str());
+                                  new PControl(parent, "new", PRect(0, 0, 10, 10));
+                              });
+    EXPECT_EQ(opened, std::vector<std::string>{"holder"});
+    ASSERT_EQ(Names(holder), std::vector<std::string>{"new"});
+    PWindowMgr::ReplaceWindow(holder.GetDescendant("new"), PWindowMgr::Opener());
+    EXPECT_EQ(Names(holder), std::vector<std::string>{});
+}
+
 TEST_F(PWindowMgrTest, AWindowDeletedWhileItsReplacementWaitsIsNotReplaced)
 {
     std::vector<std::string> log;

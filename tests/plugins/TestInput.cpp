@@ -42,6 +42,11 @@ public:
     {
         Record("mouse %u", flags);
         EXPECT_TRUE(initialised) << "the engine makes the mouse after Init";
+        // A test can have the plug-in fail to make its mouse.
+        if (std::getenv("QEL_TEST_INPUT_NO_MOUSE") != nullptr)
+        {
+            return;
+        }
         ScriptedInput::CreateMouseDevice(flags);
     }
 

@@ -302,6 +302,28 @@ PVector2 RecordingVertexBuffer::TexCoordAt(uint32_t index) const
     return PVector2(uv[0], uv[1]);
 }
 
+RecordedBatch RecordingVertexBuffer::Contents(uint32_t type) const
+{
+    RecordedBatch batch{type, m_format, {}};
+    if (m_bytes.empty())
+    {
+        return batch;
+    }
+    const PVertexLayout layout(m_format);
+    for (uint32_t i = 0; i < m_count; ++i)
+    {
+        RecordedVertex vertex;
+        vertex.position = layout.position >= 0 ? PositionAt(i) : PVector3();
+        vertex.normal = layout.normal >= 0 ? NormalAt(i) : PVector3();
+        vertex.colour = layout.diffuse >= 0 ? ColourAt(i) : 0;
+        const PVector2 uv = layout.texCoord >= 0 ? TexCoordAt(i) : PVector2();
+        vertex.u = uv.x;
+        vertex.v = uv.y;
+        batch.vertices.push_back(vertex);
+    }
+    return batch;
+}
+
 void RecordingFontObj::DrawText(const char* text, int32_t x, int32_t y, const PRGBA& colour,
                                 uint32_t reserved, uint32_t horizontalAlign, uint32_t verticalAlign,
                                 float scaleX, float scaleY)
@@ -536,6 +558,7 @@ void RecordingRenderSystem::SetViewport(const PRect& rect, int scaled)
 void RecordingRenderSystem::SetTransform(uint32_t type, const PMatrix4& matrix)
 {
     log.Add(Call("SetTransform", U(type)));
+    transformsSet.push_back(matrix);
     if (type < 3)
     {
         transforms[type] = matrix;
@@ -636,6 +659,8 @@ void RecordingRenderSystem::DrawPrimitive(uint32_t type, PVertexBuffer* buffer, 
     {
         return;
     }
+    const auto* const recorded = dynamic_cast<const RecordingVertexBuffer*>(buffer);
+    primitiveDraws.push_back(recorded != nullptr ? recorded->Contents(type) : RecordedBatch{});
     buffer->Bind();
 }
 

@@ -139,6 +139,8 @@ public:
 
     // What the buffer holds, read back by vertex index (locked or not).
     bool HasStorage() const { return !m_bytes.empty(); }
+    // Every vertex it holds, with the fields its format has.
+    RecordedBatch Contents(uint32_t type) const;
     PVector3 PositionAt(uint32_t index) const;
     PVector3 NormalAt(uint32_t index) const;
     uint32_t ColourAt(uint32_t index) const;
@@ -290,6 +292,11 @@ public:
     std::vector<RecordedSprite> sprites;
     std::vector<RecordedText> texts;
     std::vector<RecordedBatch> imDraws;
+    // Every matrix SetTransform was given, in the order of the log's "SetTransform" calls.
+    std::vector<PMatrix4> transformsSet;
+    // What each DrawPrimitive with a buffer drew from: the buffer's vertices as they stood then,
+    // in the order of those calls in the log.
+    std::vector<RecordedBatch> primitiveDraws;
 
     // The state the calls left behind.
     RecordingRenderWindow window;

@@ -11,6 +11,7 @@
 #include "Core/PEvent.h"
 #include "Core/PInput.h"
 #include "support/GuiFixture.h"
+#include "support/ScriptedInput.h"
 #include "support/TestImages.h"
 
 // "x1 y1 x2 y2" and "r g b a", each number in the shortest form.
@@ -67,6 +68,15 @@ public:
     void CreateKeybDevice(uint32_t) override {}
     void CreateMouseDevice(uint32_t) override { SetMouseDevice(new FakeMouse(this)); }
     FakeMouse& Mouse() { return *static_cast<FakeMouse*>(GetMouseDevice()); }
+    // A keyboard whose keys the test holds down, made at the first call: none before.
+    ScriptedKeyboard& Keyboard()
+    {
+        if (GetKeybDevice() == nullptr)
+        {
+            SetKeybDevice(new ScriptedKeyboard(this, 0));
+        }
+        return *static_cast<ScriptedKeyboard*>(GetKeybDevice());
+    }
 };
 
 // Every delivered mouse and action event as "id source ext" and, for actions, the action string in

@@ -593,6 +593,9 @@ void IslandView::OnLoop(float dt)
 {
     PWindow3D::OnLoop(dt);
     RefreshSlots();
+    // The step that ends a flight still moves the camera, onto the target itself: a long frame
+    // (a hitch, a load) would otherwise leave it short of the slot.
+    const bool flying = IsFlying();
     m_flightTime += dt / FLIGHT_MS;
 
     const float fadeStep = dt / static_cast<float>(std::max(GetOptions()->aiDelay, 1));
@@ -642,9 +645,9 @@ void IslandView::OnLoop(float dt)
             }
             ClampLookAt();
         }
-        if (m_flightTime <= 1.0f)
+        if (flying)
         {
-            pane->LookAt(Bezier(m_flight, m_flightTime));
+            pane->LookAt(Bezier(m_flight, std::min(m_flightTime, 1.0f)));
         }
         PInput* const input = PCore::GetInstance().GetInput();
         PIKeybDevice* const keys = input != nullptr ? input->GetKeybDevice() : nullptr;

@@ -1,14 +1,12 @@
-// The whole drawings and control tables of the screens' tests, compared with texts kept in the
-// source tree.
+// The screens' whole results kept beside their tests (support/StoredText.h): every line a screen
+// drew and every control it shows.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>

@@ -149,6 +149,20 @@ TEST_F(IslandViewTest, SlotsFollowTilesReplacedUnderThemBeforeAnythingReadsThem)
     EXPECT_EQ(indigo, view->GetSlotTile(fields[0]));
     EXPECT_EQ(t.Seat(0)->pane, view->GetPane());
 
+    // A rebuild for a seat the game does not have (a smaller game loaded): the slots keep what
+    // they show while it is still the game's, and are emptied once it no longer is.
+    t.doc.SelectedIsland = 7;
+    view->Rebuild();
+    EXPECT_EQ("indigo_plant", fields[0]->GetMesh()->GetName().Str());
+    EXPECT_EQ(t.Seat(0)->pane, view->GetPane());
+    t.ClearSeat(0);
+    t.GivePlantation(0, PlantationCoffee);
+    view->Rebuild();
+    EXPECT_EQ((Mesh{"-", "-", "-"}), Shown(PSS_PLANTATION_SLOT));
+    EXPECT_EQ(nullptr, fields[0]->mUserData);
+    EXPECT_EQ(nullptr, view->GetPane());
+    t.doc.SelectedIsland = 0;
+
     // A game without the seat shown: the slots show and hold nothing.
     Game empty;
     t.doc.SetGame(&empty);
@@ -251,6 +265,10 @@ TEST_F(IslandViewTest, FlightEasesAlongTheStraightLineInTwoSeconds)
     const float early = (LookAt() - from).length();
     EXPECT_GT(early, 0.5f * (to - from).length());
     EXPECT_LT(early, (to - from).length());
+    // A long frame that ends the flight lands it on the slot all the same.
+    view->OnLoop(1500);
+    EXPECT_FALSE(view->IsFlying());
+    EXPECT_NEAR(0.0f, (LookAt() - to).length(), 0.01f);
 }
 
 TEST_F(IslandViewTest, PressPicksASlotRightPressAlsoFliesAndAMissKeepsThePick)

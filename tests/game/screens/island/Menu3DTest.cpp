@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Core/PConfig.h"
 #include "Core/PEvent.h"
+#include "Core/PRenderHelper.h"
 #include "Core/PWindowMgr.h"
+#include "crt/PRand.h"
+#include "game/app/AppHelpers.h"
 #include "game/rules/Game.h"
 #include "game/screens/ScreenLinks.h"
 #include "game/screens/board/ItemGrid.h"
@@ -20,6 +26,7 @@
 #include "tests/support/game/ConsoleFixture.h"
 #include "tests/support/game/IslandFixture.h"
 #include "tests/support/game/PanelFixture.h"
+#include "tests/support/game/StoredText.h"
 
 namespace
 {
@@ -467,3 +474,287 @@ TEST_F(Menu3DHintTest, TheHintNamesTheActingSeatBeforeTheHint)
     Open()->UpdateState();
     EXPECT_EQ(Screen()->GetDescendant("Hint")->GetText().Str(), name + ", T:Hint.Mayor");
 }
+
+namespace
+{
+// The 3D screen over its own layout scripts and the close-ups', on an island with slots, every
+// text its language key: a whole session is played on it and every call each frame makes to the
+// render system is kept.
+class Menu3DSessionTest : public Menu3DTest
+{
+protected:
+    void SetUp() override
+    {
+        Menu3DTest::SetUp();
+        PutScripts({"Menu3D", "EntityView", "ForestView"});
+        const std::regex picture("\"([^\"]+\\.png)\"");
+        for (const char* script : {"Menu3D", "EntityView", "ForestView"})
+        {
+            std::ifstream file(std::string(QEL_SELVAN_SCRIPTS) + "/" + script + ".lua");
+            const std::string text((std::istreambuf_iterator<char>(file)),
+                                   std::istreambuf_iterator<char>());
+            for (std::sregex_iterator it(text.begin(), text.end(), picture);
+                 it != std::sregex_iterator(); ++it)
+            {
+                const std::string name = (*it)[1];
+                if (name.find("mask") != std::string::npos)
+                {
+                    Mask(name, 40, 30);
+                }
+                else
+                {
+                    Image(name, 40, 30);
+                }
+            }
+        }
+        // The close-up's buttons, whose names the script puts together.
+        for (const char* button : {"add", "remove", "draw"})
+        {
+            for (const char* state : {"_00", "_01", "_02", "_03"})
+            {
+                Image(std::string("menu3d_colonists/") + button + state + ".png", 26, 26);
+            }
+        }
+        // The close-ups' plates and hit masks, which the program names.
+        Image("menu3d_colonists/tlo_menusik_3d.png", 206, 146);
+        Mask("menu3d_colonists/tlo_menusik_3d_mask.png", 206, 146);
+        Image("menu3d_colonists/tlo_zamiana.png", 268, 134);
+        Mask("menu3d_colonists/tlo_zamiana_mask.png", 268, 134);
+        archive->Put(IslandView::SCENE_FILE, SlotIslandScene(folder));
+        for (const char* frame :
+             {"pentagram_plantation.png", "pentagram_building.png", "pentagram_building_big.png",
+              "pentagram_active.png", "sky01.jpg", "sky02.jpg", "sky03.jpg", "sky04.jpg",
+              "sky05.jpg", "sky06.jpg", "pflare2.png", "menu3d_colonists/kolo01.png",
+              "menu3d_colonists/kolo01a.png", "menu3d_colonists/kolo01b.png"})
+        {
+            Image(frame, 64, 64);
+        }
+        for (int id = 0; id < BUILDING_COUNT; ++id)
+        {
+            Image(EntityView::BuildingPicture(id).Str(), 96, 72);
+        }
+        for (int type = 0; type < PLANTATION_TYPE_COUNT; ++type)
+        {
+            Image(EntityView::PlantationPicture(type).Str(), 72, 72);
+        }
+        // The kept calls hold the named colours as none were loaded; another test of the program
+        // may have loaded them.
+        PConfig none;
+        PRenderHelper helper(nullptr);
+        LoadNamedColors(none, &helper);
+        UseEveryEnglishKey();
+        // The application's 2D view, which the island's drawing and picking come back to.
+        PCore::GetInstance().GetRenderHelper()->SetDefaultView(new PView(0, 0, 1024, 768));
+        window.Setup(1024, 768, 32, 1, 0, 0);
+        PCore::GetInstance().SetRenderWindow(&window);
+        GetOptions()->aiDelay = 1000;
+        crt::srand(6500u);
+    }
+    void TearDown() override
+    {
+        PCore::GetInstance().SetRenderWindow(nullptr);
+        Menu3DTest::TearDown();
+    }
+
+    // One frame as the application runs it: the frame step, the states, then the drawing, kept
+    // under the label.
+    void Frame(const std::string& label, float dt = 16.0f)
+    {
+        Root().OnLoop(dt);
+        Settle(&Root());
+        Root().UpdateState();
+        ClearRecord(*rs);
+        Root().Render();
+        frames.emplace_back(label, WholeCalls(*rs));
+    }
+    void Move(float x, float y, float wheel = 0.0f)
+    {
+        PMouseEvent event(ME_MOUSE_MOVED, x, y, 0, 0, 0, wheel, 0, 0);
+        Screen()->MouseMoved(&event);
+    }
+    void Drag(float dx, float dy, uint32_t button)
+    {
+        PMouseEvent event(ME_MOUSE_DRAGGED, 500, 300, 0, dx, dy, 0, button, 0);
+        Screen()->MouseDragged(&event);
+    }
+    void PressIsland(float x, float y, uint32_t button)
+    {
+        Pointer().x = static_cast<int32_t>(x);
+        Pointer().y = static_cast<int32_t>(y);
+        PMouseEvent event(ME_MOUSE_PRESSED, x, y, 0, 0, 0, 0, button, 0);
+        Island().MousePressed(&event);
+    }
+    int CloseUp(PControl* view, const char* source)
+    {
+        if (view == nullptr)
+        {
+            ADD_FAILURE() << "no close-up for " << source;
+            return 0;
+        }
+        PActionEvent event(AE_ACTION_PERFORMED, nullptr, 0);
+        event.SetSrcName(source);
+        const int done = view->ActionPerformed(&event);
+        Settle(&Root());
+        return done;
+    }
+
+    TempFolder folder;
+    RecordingRenderWindow window;
+    std::vector<std::pair<std::string, std::string>> frames;
+};
+
+// Everything the 3D screen draws over a session: the island's meshes on their slots under the
+// seat's camera as it zooms, turns, pans, flies and scrolls at the edges and with the arrow keys,
+// the picked slot's frame of each kind and the Hacienda's, the close-ups with their colonist
+// places as the Mayor moves colonists on a plantation and a building, the cloud over a new
+// plantation, the side panel sliding, the darkening towards another seat's island and back, the
+// forest question and the debug overlay.
+TEST_F(Menu3DSessionTest, EveryFrameOfAScriptedSessionDrawsItWhole)
+{
+    t.ClearSeat(2);
+    t.Seat(2)->SetSeatType(SeatLocalHuman);
+    t.Seat(2)->name = "Cy";
+    // Two plantations: the one the Hacienda draws takes the third slot.
+    t.GivePlantation(2, PlantationCorn, true);
+    t.GivePlantation(2, PlantationQuarry, true);
+    // Three places, one of them worked.
+    t.GiveBuilding(2, LargeIndigoPlant, 1);
+    t.GiveBuilding(2, Hacienda, 1);
+    t.GiveBuilding(2, GuildHall, 0);
+    t.GiveBuilding(2, ForestHouse, 1);
+    t.ClearSeat(1);
+    t.GivePlantation(1, PlantationCoffee);
+    t.GiveBuilding(1, Harbour);
+    t.Seat(2)->townColonists = 3;
+    t.game->awaitingGoAhead = 0;
+    Open();
+    ASSERT_EQ(t.doc.SelectedIsland, 2);
+    Frame("opened");
+
+    Move(500, 300, 1200.0f * 0.3f);
+    Frame("zoomed in");
+    Drag(30, 12, 0);
+    Frame("turned");
+    Drag(-40, 25, 2);
+    Frame("panned");
+    Island().GetPane()->LookAt(PVector3(0, 0, 0));
+    Frame("looking at the centre");
+
+    PressIsland(512, 341, 0);
+    Frame("the centre plantation picked");
+    EXPECT_EQ(CloseUp(Island().GetEntityView(), "ColonistRemove"), 1);
+    Frame("its colonist taken off");
+    EXPECT_EQ(CloseUp(Island().GetEntityView(), "ColonistAdd"), 1);
+    Frame("and put back");
+    Island().GetPane()->LookAt(Island().FindBuildingSlot(LargeIndigoPlant)->GetPos());
+    PressIsland(512, 341, 0);
+    Frame("the indigo plant picked");
+    EXPECT_EQ(CloseUp(Island().GetEntityView(), "ColonistRemove"), 1);
+    Frame("its worker taken off");
+    EXPECT_EQ(CloseUp(Island().GetEntityView(), "ColonistAdd"), 1);
+    Frame("and put back to work");
+    // The game waits for the go-ahead from here on: no turn moves on under the session.
+    t.game->awaitingGoAhead = 1;
+    // The camera looks beside the centre plantation, which a right press flies to.
+    Island().GetPane()->LookAt(PVector3(1.5f, 1.0f, 0.0f));
+    PressIsland(512, 341, 1);
+    Frame("the camera starts to fly", 500.0f);
+    Frame("half way", 500.0f);
+    Frame("landed", 1100.0f);
+    EXPECT_EQ(CloseUp(Island().GetEntityView(), "Close"), 1);
+    Frame("the close-up closed");
+    Island().GetPane()->LookAt(Island().FindBuildingSlot(GuildHall)->GetPos());
+    PressIsland(512, 341, 0);
+    Frame("the Guild Hall picked");
+
+    // The settler's turn marks the Hacienda, which may draw now, beside the pick.
+    t.SetTurn(2, RoleSettler);
+    t.game->haciendaUsed = 0;
+    t.game->awaitingGoAhead = 1;
+    Frame("the settler may draw with the Hacienda");
+    Island().GetPane()->LookAt(Island().FindBuildingSlot(Hacienda)->GetPos());
+    PressIsland(512, 341, 0);
+    Frame("the Hacienda picked");
+    EXPECT_EQ(CloseUp(Island().GetEntityView(), "Activate"), 0);
+    Frame("drawn a tile with it");
+    Frame("its cloud rises", 400.0f);
+
+    t.game->forestChoicePending = 1;
+    Frame("the forest question");
+    EXPECT_EQ(CloseUp(Island().GetForestView(), "ForestArrow"), 1);
+    Frame("answered with a forest");
+
+    EXPECT_EQ(Click("CelloSwitch"), 1);
+    Frame("the panel slides in", 400.0f);
+    Frame("the panel open", 700.0f);
+    Move(1, 300);
+    Frame("edge scrolling is held while the panel is open", 500.0f);
+    EXPECT_EQ(Click("CelloSwitch"), 1);
+    Frame("the panel slides out", 1000.0f);
+    Frame("edge scrolling", 500.0f);
+    Move(1022, 300);
+    Frame("edge scrolling back", 1000.0f);
+    Move(500, 300);
+    ScriptedKeyboard& keys = input->Keyboard();
+    keys.Press(PInput::KEY_LEFT);
+    keys.Update();
+    Frame("the left arrow held", 300.0f);
+    keys.Release(PInput::KEY_LEFT);
+    keys.Press(PInput::KEY_RIGHT);
+    keys.Update();
+    Frame("the right arrow held", 700.0f);
+    keys.Release(PInput::KEY_RIGHT);
+    keys.Update();
+
+    EXPECT_EQ(Click("Tab1"), 1);
+    Frame("darkening towards seat 1", 400.0f);
+    Frame("black", 700.0f);
+    Frame("brightening", 500.0f);
+    Frame("seat 1's island", 600.0f);
+
+    PControl::DebugMode = true;
+    PressIsland(512, 341, 0);
+    Frame("debug overlay over the pick");
+    PControl::DebugMode = false;
+
+    EXPECT_EQ(Click("2D"), 1);
+    Frame("leaving", 500.0f);
+    ExpectStoredSteps("island_session", frames);
+}
+
+// While a tutorial step waits for its own control, every other click on the screen and on its
+// close-ups is taken and does nothing.
+TEST_F(Menu3DSessionTest, ATutorialStepTakesEveryOtherClickOfTheScreenAndItsCloseUps)
+{
+    t.ClearSeat(2);
+    t.Seat(2)->SetSeatType(SeatLocalHuman);
+    t.GivePlantation(2, PlantationCorn, true);
+    t.GiveBuilding(2, ForestHouse, 1);
+    t.SetTurn(2, RoleSettler);
+    t.game->awaitingGoAhead = 1;
+    t.game->forestChoicePending = 1;
+    Open();
+    Frame("opened");
+    PressIsland(512, 341, 0);
+    ASSERT_NE(Island().GetEntityView(), nullptr);
+    ASSERT_NE(Island().GetForestView(), nullptr);
+    TutorialController tutorial;
+    tutorial.AddStep("Pass", 1);
+    SetTutorial(&tutorial);
+
+    EXPECT_EQ(CloseUp(Island().GetEntityView(), "Close"), 1);
+    EXPECT_NE(Island().GetEntityView(), nullptr);
+    EXPECT_EQ(CloseUp(Island().GetForestView(), "ForestArrow"), 1);
+    EXPECT_NE(Island().GetForestView(), nullptr);
+    EXPECT_EQ(ListElementAt(t.Seat(2)->plantations, 0)->type, PlantationCorn);
+    EXPECT_EQ(Click("CelloSwitch"), 1);
+    EXPECT_EQ(Click("2D"), 1);
+    Screen()->OnLoop(1000.0f);
+    EXPECT_FALSE(t.doc.SidePanelOpen);
+    EXPECT_TRUE(gOpenedLinks.empty());
+
+    tutorial.ClearSteps();
+    EXPECT_EQ(CloseUp(Island().GetEntityView(), "Close"), 1);
+    EXPECT_EQ(Island().GetEntityView(), nullptr);
+}
+} // namespace
