@@ -1,7 +1,9 @@
 // Whole results a test compares with a text kept beside it in the source tree: every line a screen
 // drew or every control it shows. A difference is reported at its first line. A developer who
 // changed what a screen shows on purpose runs the test with QEL_WRITE_STORED_TEXTS=1, which
-// writes the new text over the kept one, and reads the difference before committing it.
+// writes the new text over the kept one, and reads the difference before committing it. A long
+// record keeps one digest line a step; its test passes the step's whole result for a differing
+// line, which the failure then shows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -16,13 +19,17 @@
 #include <vector>
 
 #include "Core/PComponent.h"
+#include "Core/PConfig.h"
 #include "Core/PControl.h"
+#include "Core/PRenderHelper.h"
 #include "Core/PTexture.h"
+#include "game/app/AppHelpers.h"
 #include "support/RecordingRenderSystem.h"
 #include "support/WidgetFixture.h"
 #include "tests/support/game/AppTestSupport.h"
 
-inline void ExpectStoredText(const std::string& name, const std::string& actual)
+inline void ExpectStoredText(const std::string& name, const std::string& actual,
+                             const std::function<std::string(int line)>& whole = nullptr)
 {
     const std::string path = std::string(QEL_STORED_TEXTS) + "/" + name + ".txt";
     if (std::getenv("QEL_WRITE_STORED_TEXTS") != nullptr)
@@ -55,7 +62,8 @@ inline void ExpectStoredText(const std::string& name, const std::string& actual)
         {
             ADD_FAILURE() << name << " differs from line " << line
                           << ":\n  kept: " << (more ? wantedLine : "(end)")
-                          << "\n  now:  " << (moreGot ? gotLine : "(end)");
+                          << "\n  now:  " << (moreGot ? gotLine : "(end)")
+                          << (whole ? "\nwhole now:\n" + whole(line) : std::string());
             return;
         }
     }
@@ -137,6 +145,15 @@ inline std::string Drawn(const RecordingRenderSystem& rs)
         }
     }
     return out;
+}
+
+// The named colours as none were loaded: the kept drawings hold them so, and they are globals that
+// another test of the program may have loaded.
+inline void UseNoNamedColours()
+{
+    PConfig none;
+    PRenderHelper helper(nullptr);
+    LoadNamedColors(none, &helper);
 }
 
 // Makes every key of the English language file its own text behind "T:", so that a whole drawing

@@ -4,10 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/PConfig.h"
-#include "Core/PRenderHelper.h"
 #include "crt/PRand.h"
-#include "game/app/AppHelpers.h"
 #include "game/rules/Game.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/board/SelvanBoard.h"
@@ -25,11 +22,7 @@ protected:
     void SetUp() override
     {
         ConsoleFixture::SetUp();
-        // The kept drawings hold the named colours as none were loaded; they are globals that
-        // another test of the program may have loaded.
-        PConfig none;
-        PRenderHelper helper(nullptr);
-        LoadNamedColors(none, &helper);
+        UseNoNamedColours();
         Image("bg00.png", 1024, 768);
         UseEveryEnglishKey();
         window.Setup(1024, 768, 32, 1, 0, 0);
