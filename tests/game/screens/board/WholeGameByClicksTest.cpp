@@ -23,6 +23,7 @@
 #include "game/screens/board/SelvanBoard.h"
 #include "tests/support/game/BoardClicks.h"
 #include "tests/support/game/ConsoleFixture.h"
+#include "tests/support/game/SampleLog.h"
 #include "tests/support/game/StoredText.h"
 
 namespace
@@ -116,7 +117,8 @@ protected:
         }
     }
     // Draws the screen and keeps one line for the frame: what led to it, the round, phase and
-    // seat on turn, and a digest of everything drawn, the drawing itself kept whole beside it.
+    // seat on turn, a digest of everything drawn (the drawing itself kept whole beside it) and
+    // the samples played.
     // The render system's record is then forgotten, as it would pile up over a whole game.
     void Draw(const std::string& cause)
     {
@@ -126,11 +128,19 @@ protected:
         const Game& game = *t.game;
         const int32_t onTurn = ListIndexOf(game.players, game.currentPlayer);
         char line[160];
-        std::snprintf(line, sizeof line, "%zu %s: round %d phase %d seat %d drawn %016llx\n",
+        std::snprintf(line, sizeof line, "%zu %s: round %d phase %d seat %d drawn %016llx",
                       drawings.size(), cause.c_str(), static_cast<int>(game.round),
                       static_cast<int>(game.phase), static_cast<int>(onTurn),
                       static_cast<unsigned long long>(Digest(drawing)));
         frames += line;
+        // The samples asked for since the last frame; each ends at once, so that a sample that
+        // waits for another follows it on the next frame.
+        for (const std::string& sample : samples.Take())
+        {
+            frames += " " + sample;
+        }
+        samples.EndAll();
+        frames += "\n";
         drawings.push_back(drawing);
         rs->log.Clear();
         rs->sprites.clear();
@@ -207,6 +217,7 @@ protected:
     RecordingRenderWindow window;
     SelvanBoard* board = nullptr; // owned by the window manager
     std::unique_ptr<BoardClicks> moves;
+    SampleLog samples;
     int bought = 0;
     uint32_t drawnCounter = 0;
     // One line a drawn frame, and each frame's whole drawing.
