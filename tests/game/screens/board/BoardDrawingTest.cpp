@@ -47,7 +47,8 @@ protected:
     }
 
     // Each grid under the control, one a line: its name and kind, and each cell as '.' when it
-    // may be used, 'd' when disabled, 'h' highlighted, 'D' both.
+    // may be used, 'd' when disabled, 'h' highlighted, 'D' both; then the line of each cell's
+    // tip (its text and title) with the pointer at the cell's centre.
     static std::string GridStates(PControl& control)
     {
         std::string out;
@@ -61,6 +62,15 @@ protected:
                 const bool disabled = (state & PCS_DISABLED) != 0;
                 const bool highlighted = (state & PCS_HIGHLIGHTED) != 0;
                 out += disabled ? (highlighted ? 'D' : 'd') : (highlighted ? 'h' : '.');
+            }
+            out += "\ntips";
+            for (uint32_t i = 0; i < grid->GetDescendantCount(); ++i)
+            {
+                PString text;
+                PString title;
+                const int shown = grid->GetDescendants()[i]->GetToolTip(
+                    grid->GetAbsoluteCellRect(i).GetCenter(), text, title);
+                out += " " + std::to_string(shown) + ":" + text.Str() + "|" + title.Str();
             }
             out += "\n";
         }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -552,6 +553,93 @@ TEST_F(ItemCellTest, TipsNameWhatTheCellShows)
             << "seat " << seat;
     }
 }
+// The captain's and the trader's places name what they hold in their tips' titles, and nothing
+// while they hold nothing.
+TEST_F(ItemCellTest, EachShippingAndTradingPlaceNamesTheGoodItHoldsInItsTip)
+{
+    struct Case
+    {
+        const char* what;
+        ItemKind kind;
+        const char* grid;
+        int cell;
+        std::function<void(Player&)> setUp;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {"an empty wharf", IK_WHARF, "Grid", 0, [](Player&) {}, "1 T:Wharf|"},
+        {"a wharf with coffee", IK_WHARF, "Grid", 0,
+         [](Player& p)
+         {
+             p.wharfBarrels = 2;
+             p.wharfGood = GoodCoffee;
+         },
+         "1 T:Wharf|T:Coffee"},
+        {"the small wharf's empty indigo place", IK_SMALL_WHARF, "Grid", GoodIndigo,
+         [](Player& p) { p.smallWharfBarrels[GoodSugar] = 1; }, "1 T:SmallWharf|"},
+        {"the small wharf's indigo place", IK_SMALL_WHARF, "Grid", GoodIndigo,
+         [](Player& p) { p.smallWharfBarrels[GoodIndigo] = 2; }, "1 T:SmallWharf|T:Indigo"},
+        {"a trading house place with sugar", IK_TRADING_HOUSE, "Grid", 2,
+         [this](Player&) { t.game->tradingHouse[2] = GoodSugar; }, "1 T:TradingHouse|T:Sugar"},
+        {"an empty trading house place", IK_TRADING_HOUSE, "Grid", 3,
+         [this](Player&) { t.game->tradingHouse[2] = GoodSugar; }, "1 T:TradingHouse|"},
+        {"the trading post's good without the post", IK_TRADING_POST, "Grid", 0,
+         [this](Player&) { t.game->tradingPostGood = GoodTobacco; }, "1 |T:Tobacco"},
+        {"an occupied trading post", IK_TRADING_POST, "Grid", 0,
+         [this](Player&) { t.GiveBuilding(0, TradingPost, 1); }, "1 T:TradingPostSlots|"},
+        {"an unoccupied trading post with its good", IK_TRADING_POST, "Grid", 0,
+         [this](Player&)
+         {
+             t.GiveBuilding(0, TradingPost, 0);
+             t.game->tradingPostGood = GoodCorn;
+         },
+         "1 |T:Corn"},
+        {"a loaded second ship", IK_SHIP, "Ship2", 0,
+         [this](Player&)
+         {
+             t.game->ships[1].load = 1;
+             t.game->ships[1].good = GoodCorn;
+         },
+         "1 T:Ship|T:Corn"},
+        {"an empty third ship", IK_SHIP, "Ship3", 0,
+         [this](Player&)
+         {
+             t.game->ships[1].load = 1;
+             t.game->ships[1].good = GoodCorn;
+         },
+         "1 T:Ship|"},
+    };
+    UseKeyLanguage({"Corn", "Indigo", "Sugar", "Tobacco", "Coffee", "Ship", "Wharf", "SmallWharf",
+                    "TradingHouse", "TradingPostSlots"});
+    for (const Case& c : cases)
+    {
+        t.ClearSeat(0);
+        t.SetTurn(0, RoleCaptain);
+        Player& seat = *t.Seat(0);
+        seat.wharfBarrels = 0;
+        seat.wharfGood = -1;
+        for (int32_t& barrels : seat.smallWharfBarrels)
+        {
+            barrels = 0;
+        }
+        for (int32_t& good : t.game->tradingHouse)
+        {
+            good = -1;
+        }
+        for (Ship& ship : t.game->ships)
+        {
+            ship.load = 0;
+        }
+        t.game->tradingPostGood = -1;
+        c.setUp(seat);
+        Grid(c.kind, GOOD_COUNT, 1, PVector2(32, 34), 0, c.grid);
+        PString text;
+        PString title;
+        const int shown = Cell(c.cell).GetToolTip(PVector2(0, 0), text, title);
+        EXPECT_EQ(std::to_string(shown) + " " + text.Str() + "|" + title.Str(), c.tip) << c.what;
+    }
+}
+
 // The player's own configuration may give any number for the tiles' fonts: each is held to the
 // sizes a tile can show, so that neither a font the renderer cannot make ends the program nor a
 // size of 0 leaves the tiles without their names and values.
