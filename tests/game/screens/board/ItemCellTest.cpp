@@ -567,7 +567,8 @@ TEST_F(ItemCellTest, EachShippingAndTradingPlaceNamesTheGoodItHoldsInItsTip)
         const char* tip;
     };
     const Case cases[] = {
-        {"an empty wharf", IK_WHARF, "Grid", 0, [](Player&) {}, "1 T:Wharf|"},
+        {"an emptied wharf", IK_WHARF, "Grid", 0, [](Player& p) { p.wharfGood = GoodCoffee; },
+         "1 T:Wharf|"},
         {"a wharf with coffee", IK_WHARF, "Grid", 0,
          [](Player& p)
          {
