@@ -9,6 +9,7 @@
 
 #include "Core/PButton.h"
 #include "Core/PException.h"
+#include "Core/PInput.h"
 #include "Core/PScrollBar.h"
 #include "tests/support/game/ConsoleFixture.h"
 
@@ -97,6 +98,38 @@ TEST_F(PanelConsoleTest, TheTabSwitchesAndTheCloseButtonRemovesThePanel)
     EXPECT_EQ(panel->ActionPerformed(&close), 1);
     EXPECT_EQ(Panel(), nullptr);
 }
+// The log scrolled away from its end keeps its place through a visit to the chat tab, and Enter
+// on the panel sends the line typed there.
+TEST_F(PanelConsoleTest, TheLogKeepsItsPlaceThroughTheChatTabWhereEnterSendsTheTypedLine)
+{
+    host.network = true;
+    t.SetTurn(0, RoleMayor);
+    AddLog(0, 40);
+    AddChat(0, 50);
+    PanelConsole* const panel = Open();
+    PMouseEvent wheel(ME_MOUSE_MOVED, 100, 500, 0, 0, 0, 240, 0, 0);
+    panel->MouseMoved(&wheel);
+    panel->UpdateState();
+    const std::string scrolled = Span(panel->GetDescendant("Log")->GetText());
+    EXPECT_EQ(scrolled, "L6..L37 (32)");
+
+    PActionEvent tab = Action("ChatSwitch");
+    panel->ActionPerformed(&tab);
+    panel->UpdateState();
+    panel->GetDescendant("Chat")->SetText("hello");
+    PKeyEvent enter(KE_KEY_PRESSED, PInput::KEY_RETURN, 0, 0);
+    panel->KeyPressed(&enter);
+    ASSERT_EQ(t.doc.ChatLines.GetCount(), 51);
+    EXPECT_STREQ(*t.doc.ChatLines.GetTail(), "Ann: hello");
+    panel->UpdateState();
+
+    panel->ActionPerformed(&tab);
+    panel->UpdateState();
+    EXPECT_EQ(t.doc.ConsoleShowsChat, 0);
+    EXPECT_EQ(panel->GetScroll()->GetPos(), 6);
+    EXPECT_EQ(Span(panel->GetDescendant("Log")->GetText()), scrolled);
+}
+
 TEST_F(PanelConsoleTest, ThePanelDrawsItsPicturesTexelForTexelWhereItsScriptPutsThem)
 {
     AddLog(0, 40);
