@@ -158,11 +158,45 @@ TEST_F(PanelConsoleTest, ThePanelDrawsItsPicturesTexelForTexelWhereItsScriptPuts
     EXPECT_EQ(drawn, expected);
 }
 
+// Each control the console needs, left out of the script or of the wrong kind, stops the opening
+// with the message naming it.
 TEST_F(PanelConsoleTest, AScriptWithoutAControlTheConsoleNeedsStopsItsOpening)
 {
-    archive->Put("lua/PanelConsole.lua",
-                 "AddStaticText('PanelConsole', 'Log', 14, 40, 558, 454)\n");
-    EXPECT_THROW(new PanelConsole(board.get()), PException);
-    EXPECT_EQ(Panel(), nullptr);
+    const std::string tab =
+        "AddButton('PanelConsole', 'ChatSwitch', 14, 6, 'scroll_log/p_chat_00.png', '', '', '', "
+        "'scroll_log/p_chat_00_mask.png')\n";
+    const std::string log = "AddStaticText('PanelConsole', 'Log', 14, 40, 558, 454)\n";
+    const std::string dump = "AddStaticText('PanelConsole', 'Dump', 14, 40, 558, 428)\n";
+    const std::string chat = "AddEdit('PanelConsole', 'Chat', 14, 430, 558, 454)\n";
+    struct Case
+    {
+        std::string script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {dump + chat + tab, "Control \"Log\" not found in \"PanelConsole\""},
+        {log + dump + tab, "Control \"Chat\" not found in \"PanelConsole\""},
+        {log + chat + tab, "Control \"Dump\" not found in \"PanelConsole\""},
+        {log + dump + chat, "Control \"ChatSwitch\" not found in \"PanelConsole\""},
+        {log + dump + chat + "AddStaticText('PanelConsole', 'ChatSwitch', 14, 6, 100, 30)\n",
+         "Console tab is not a button"},
+    };
+    for (const Case& c : cases)
+    {
+        archive->Put("lua/PanelConsole.lua", c.script);
+        std::string message = "(opened)";
+        try
+        {
+            new PanelConsole(board.get());
+        }
+        catch (const PException& e)
+        {
+            message = e.GetMessage().Str();
+        }
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(Panel(), nullptr);
+    }
+    archive->Put("lua/PanelConsole.lua", log + dump + chat + tab);
+    EXPECT_NE(Open(), nullptr);
 }
 } // namespace
