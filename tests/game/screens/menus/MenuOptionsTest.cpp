@@ -9,6 +9,10 @@
 #include "Core/PCore.h"
 #include "Core/PException.h"
 #include "Core/PScrollBar.h"
+#include "game/app/GameApp.h"
+#include "game/audio/SoundWorker.h"
+#include "openal/AlDevice.h"
+#include "support/audio/LoopbackRender.h"
 #include "tests/support/game/SaveMenuFixture.h"
 
 namespace
@@ -111,6 +115,29 @@ TEST_F(MenuOptionsTest, TheMusicSlidersLeftEndSilencesOnceAndTheFileKeepsTheFloo
     menu->UpdateState();
     EXPECT_EQ(audio.calls.back(), "music -200");
     EXPECT_EQ(GetOptions()->musicVolume, -200);
+}
+
+// Without audio of a test's own the sliders set the running program's music and effects volumes
+// at once, the music's left end silent.
+TEST_F(MenuOptionsTest, TheSlidersSetTheProgramsMusicAndEffectsVolumesAtOnce)
+{
+    GameApp program("Selvan test");
+    openaltest::UseLoopbackDevice(soundmaker::LOOPBACK_RATE);
+    ASSERT_TRUE(program.GetSoundSystem().Init(nullptr));
+    MenuOptionsBase::SetAudio(nullptr);
+    auto* const menu = new MenuGameOptions(root.get());
+    menu->UpdateState();
+    const SoundWorker& worker = *program.GetSoundSystem().GetWorker();
+    menu->GetMusicSlider()->SetPos(-700);
+    menu->GetSfxSlider()->SetPos(-300);
+    menu->UpdateState();
+    EXPECT_EQ(worker.GetMusicOffset(), -700);
+    EXPECT_EQ(worker.GetSfxOffset(), -300);
+    menu->GetMusicSlider()->SetPos(GameOptions::MUSIC_VOLUME_MIN);
+    menu->UpdateState();
+    EXPECT_EQ(worker.GetMusicOffset(), MenuOptionsBase::SILENCE);
+    program.GetSoundSystem().Shutdown(0, false);
+    openaltest::UseLoopbackDevice(0);
 }
 
 TEST_F(MenuOptionsTest, TheEffectsSampleSoundsOnceWhenTheSliderIsLetGo)
