@@ -553,6 +553,90 @@ TEST_F(ItemCellTest, TipsNameWhatTheCellShows)
             << "seat " << seat;
     }
 }
+// The marks a turn puts on the tiles: the trading post's barrel while the seat's post is manned,
+// the forest offered on the plantation just taken, and the rotting mark on each barrel a storage
+// press would throw away.
+TEST_F(ItemCellTest, ATurnsMarksShowOnTheTilesItConcerns)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t phase;
+        ItemKind kind;
+        int columns;
+        std::function<void()> setUp;
+        const char* mark;
+        Lines drawn;
+    };
+    const Case cases[] = {
+        {"a manned trading post", RoleTrader, IK_TRADING_POST, 1,
+         [this]
+         {
+             t.GiveBuilding(0, TradingPost, 1);
+             t.game->tradingPostGood = GoodTobacco;
+         },
+         "becz_04_cien.png", Lines{"becz_04_cien.png 100 200 1"}},
+        {"an unmanned trading post", RoleTrader, IK_TRADING_POST, 1,
+         [this]
+         {
+             t.GiveBuilding(0, TradingPost, 0);
+             t.game->tradingPostGood = GoodTobacco;
+         },
+         "becz_04_cien.png", Lines{}},
+        {"a forest offered", RoleSettler, IK_PLANTATIONS, 4,
+         [this]
+         {
+             t.GivePlantation(0, PlantationCorn);
+             t.GivePlantation(0, PlantationSugar);
+             t.game->forestChoicePending = 1;
+         },
+         "plan_m_07.png", Lines{"plan_m_07.png 193 223 1"}},
+        {"no forest offered", RoleSettler, IK_PLANTATIONS, 4,
+         [this]
+         {
+             t.GivePlantation(0, PlantationCorn);
+             t.game->forestChoicePending = 0;
+         },
+         "plan_m_07.png", Lines{}},
+        {"the storage step", RoleCaptain, IK_GOODS, GOOD_COUNT,
+         [this]
+         {
+             t.game->storageStep = 1;
+             t.Seat(0)->goods[GoodCorn] = 3;
+             t.Seat(0)->goods[GoodIndigo] = 2;
+         },
+         "becz_rotting.png", Lines{"becz_rotting.png 100 200 1", "becz_rotting.png 132 200 1"}},
+        {"after the storage step", RoleCaptain, IK_GOODS, GOOD_COUNT,
+         [this]
+         {
+             t.game->storageStep = 0;
+             t.Seat(0)->goods[GoodCorn] = 3;
+             t.Seat(0)->goods[GoodIndigo] = 2;
+         },
+         "becz_rotting.png", Lines{}},
+    };
+    for (const Case& c : cases)
+    {
+        t.ClearSeat(0);
+        t.SetTurn(0, c.phase);
+        t.game->tradingPostGood = -1;
+        t.game->forestChoicePending = 0;
+        t.game->storageStep = 0;
+        c.setUp();
+        Grid(c.kind, c.columns, 1, PVector2(c.kind == IK_PLANTATIONS ? 70 : 32, 34), 0);
+        grid->UpdateState();
+        Lines marks;
+        for (const std::string& sprite : Draw())
+        {
+            if (sprite.rfind(std::string(c.mark) + " ", 0) == 0)
+            {
+                marks.push_back(sprite);
+            }
+        }
+        EXPECT_EQ(marks, c.drawn) << c.what;
+    }
+}
+
 // The captain's and the trader's places name what they hold in their tips' titles, and nothing
 // while they hold nothing.
 TEST_F(ItemCellTest, EachShippingAndTradingPlaceNamesTheGoodItHoldsInItsTip)
