@@ -18,6 +18,7 @@
 #include "game/screens/tutorial/TutorialRoles.h"
 #include "game/screens/tutorial/TutorialRules.h"
 #include "support/PngWriter.h"
+#include "tests/support/game/StoredText.h"
 #include "tests/support/game/TutorialFixture.h"
 
 namespace
@@ -325,5 +326,51 @@ TEST_F(TutorialScreensTest, The3DPageShowsTheChosenTopicsPictureAndText)
             EXPECT_EQ(Checked(Control(page, other)), std::string(other) == c.topic) << other;
         }
     }
+}
+// Every page of the tutorial whole, its controls and everything it draws, after each press of a
+// row through its topics and pages, as kept for them.
+TEST_F(TutorialScreensTest, EveryPageShowsWholeAfterEachPressThroughItsTopics)
+{
+    CataloguePictures();
+    Image("3d/tlo_but01.png", 400, 300);
+    Image("3d/tlo_but02.png", 400, 300);
+    UseNoNamedColours();
+    UseEveryEnglishKey();
+    struct Session
+    {
+        const char* page;
+        std::vector<const char*> presses;
+    };
+    const Session sessions[] = {
+        {"Rules", {"Contents", "Turns", "RoundEnd", "Standard", "Expansion", "Gameboard"}},
+        {"Buildings", {"Down", "Down", "Down", "Down", "Down", "Up", "Up"}},
+        {"Roles", {}},
+        {"3D", {"Colonists", "Camera", "Panel"}},
+    };
+    new TutorialMain(&Root());
+    std::string shown;
+    const auto record = [&](const std::string& what)
+    {
+        PControl& page = *Root().GetDescendants()[Root().GetDescendantCount() - 1];
+        page.UpdateState();
+        rs->log.Clear();
+        rs->sprites.clear();
+        rs->texts.clear();
+        Root().Render();
+        shown += "== " + what + "\n" + ControlTable(page) + Drawn(*rs);
+    };
+    record("hub");
+    for (const Session& s : sessions)
+    {
+        EXPECT_EQ(Act(s.page), 1) << s.page;
+        record(s.page);
+        for (const char* press : s.presses)
+        {
+            Act(press);
+            record(std::string(s.page) + " " + press);
+        }
+        EXPECT_EQ(Act("Back"), 1) << s.page;
+    }
+    ExpectStoredText("tutorial_pages", shown);
 }
 } // namespace
