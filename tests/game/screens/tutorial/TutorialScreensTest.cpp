@@ -328,7 +328,8 @@ TEST_F(TutorialScreensTest, The3DPageShowsTheChosenTopicsPictureAndText)
     }
 }
 // Every page of the tutorial whole, its controls and everything it draws, after each press of a
-// row through its topics and pages, as kept for them.
+// row through its topics and pages (and, in the catalogue, choices of buildings either side of
+// the first large one), as kept for them.
 TEST_F(TutorialScreensTest, EveryPageShowsWholeAfterEachPressThroughItsTopics)
 {
     CataloguePictures();
@@ -343,7 +344,8 @@ TEST_F(TutorialScreensTest, EveryPageShowsWholeAfterEachPressThroughItsTopics)
     };
     const Session sessions[] = {
         {"Rules", {"Contents", "Turns", "RoundEnd", "Standard", "Expansion", "Gameboard"}},
-        {"Buildings", {"Down", "Down", "Down", "Down", "Down", "Up", "Up"}},
+        {"Buildings",
+         {"#5", "Down", "Down", "#29", "Down", "#30", "#31", "Down", "#36", "Down", "Up", "Up"}},
         {"Roles", {}},
         {"3D", {"Colonists", "Camera", "Panel"}},
     };
@@ -366,7 +368,17 @@ TEST_F(TutorialScreensTest, EveryPageShowsWholeAfterEachPressThroughItsTopics)
         record(s.page);
         for (const char* press : s.presses)
         {
-            Act(press);
+            // "#n" selects the catalogue's entry n, as a click on its cell does.
+            if (press[0] == '#')
+            {
+                auto& page = static_cast<TutorialBuildings&>(
+                    *Root().GetDescendants()[Root().GetDescendantCount() - 1]);
+                page.GetGrid()->SetSelected(static_cast<uint32_t>(std::stoi(press + 1)), 1);
+            }
+            else
+            {
+                Act(press);
+            }
             record(std::string(s.page) + " " + press);
         }
         EXPECT_EQ(Act("Back"), 1) << s.page;
