@@ -224,6 +224,19 @@ TEST_F(ConsoleControllerTest, TheChatShowsExactlyItsLinesAndScrollsBackToFollowi
     EXPECT_EQ(Span(dump->GetText()), "C9..C11 (3)");
 }
 
+TEST_F(ConsoleControllerTest, AChatOneLineLongerThanTheConsoleScrollsUpByThatLine)
+{
+    host.network = true;
+    t.doc.ConsoleShowsChat = 1;
+    AddChat(0, 4);
+    console.UpdateState();
+    EXPECT_EQ(Span(dump->GetText()), "C1..C3 (3)");
+    console.Scroll(-1);
+    EXPECT_EQ(console.GetFirstLine(), 0);
+    console.UpdateState();
+    EXPECT_EQ(Span(dump->GetText()), "C0..C2 (3)");
+}
+
 TEST_F(ConsoleControllerTest, EnterSendsTheTypedLineInTheSendersName)
 {
     host.network = true;

@@ -274,6 +274,7 @@ TEST_F(MenuSaveListTest, ADamagedSaveDuringAGameSaysSoAndTheGameGoesOn)
     EXPECT_EQ(GetDoc()->GetGame(), before);
     EXPECT_NE(Box("LoadError"), nullptr);
     EXPECT_TRUE(menu->GetNames().IsDamaged(0));
+    EXPECT_EQ(menu->GetGrid()->GetSelectedIndex(), 0u) << "the list read again keeps the choice";
     EXPECT_EQ(RootWindows(), (std::vector<std::string>{BOARD_2D_NAME, "MenuGameLoad"}));
 }
 } // namespace
