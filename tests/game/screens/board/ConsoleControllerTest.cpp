@@ -231,6 +231,9 @@ TEST_F(ConsoleControllerTest, AChatOneLineLongerThanTheConsoleScrollsUpByThatLin
     AddChat(0, 4);
     console.UpdateState();
     EXPECT_EQ(Span(dump->GetText()), "C1..C3 (3)");
+    // Down past the end and up again within one frame.
+    console.Scroll(1);
+    EXPECT_EQ(console.GetFirstLine(), -1);
     console.Scroll(-1);
     EXPECT_EQ(console.GetFirstLine(), 0);
     console.UpdateState();
