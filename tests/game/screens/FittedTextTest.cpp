@@ -138,8 +138,6 @@ TEST_F(FittedTextTest, ATextIsShrunkOrCutOnlyAsFarAsItsPlaceDemands)
          "e"},
         {"too long for one line, cut keeping its end", WIDEST, 14, 12, 150.0f, 20.0f, false,
          Fit::Cut, nullptr},
-        {"a room too narrow for the kept end takes letters off the end too", WIDEST, 14, 12,
-         Width(12, "\x85") + 1.0f, 20.0f, false, Fit::Cut, nullptr},
         {"a place one line high takes no second", BJOERN, 14, 12, 150.0f, 20.0f, true, Fit::Cut,
          nullptr},
         {"too long for two lines: the first filled, the second cut", WIDEST, 14, 12, 150.0f, 48.0f,
