@@ -628,6 +628,28 @@ TEST_F(MenuBuildingDraftTest, TheHostChatsFromTheDraftAndStartsTheGameOnceTheBoa
     EXPECT_EQ(t.game->edition, EditionExpansion);
 }
 
+// The hint's face shrinks for a hint too long for its box and is its layout's size again once the
+// hint fits.
+TEST_F(MenuBuildingDraftTest, TheHintShrinksOnlyWhileItsTextIsTooLongForItsBox)
+{
+    Seat({SeatLocalHuman, SeatAiProfessional});
+    MenuBuildingDraft& draft = OpenDraft();
+    const PControl& hint = *draft.GetDescendant("Hint");
+    const uint32_t layout = hint.GetFontDesc().size;
+    std::string words;
+    for (int word = 0; word < 60; ++word)
+    {
+        words += "pick ";
+    }
+    UseLanguage({{"Hint.Draft", words}});
+    draft.UpdateState();
+    EXPECT_LT(hint.GetFontDesc().size, layout);
+    UseLanguage({{"Hint.Draft", "pick"}});
+    draft.UpdateState();
+    EXPECT_EQ(hint.GetFontDesc().size, layout);
+    EXPECT_STREQ(TextOf(draft, "Hint"), "A, pick");
+}
+
 TEST_F(MenuBuildingDraftTest, CancelReturnsToTheGameSetUp)
 {
     Seat({SeatLocalHuman, SeatAiProfessional, SeatAiProfessional});

@@ -10,6 +10,7 @@
 #include "Core/PSprite.h"
 #include "Core/PStatic.h"
 #include "Core/PTexture.h"
+#include "game/app/GameApp.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/menus/MenuMain.h"
 #include "game/screens/tutorial/Tutorial3D.h"
@@ -18,6 +19,7 @@
 #include "game/screens/tutorial/TutorialRoles.h"
 #include "game/screens/tutorial/TutorialRules.h"
 #include "support/PngWriter.h"
+#include "tests/support/game/AppTestSupport.h"
 #include "tests/support/game/StoredText.h"
 #include "tests/support/game/TutorialFixture.h"
 
@@ -123,6 +125,27 @@ TEST_F(TutorialScreensTest, TheMainMenuOpensTheHubAndTheHubEachPage)
     EXPECT_EQ(Act("Settler"), 0);
     EXPECT_EQ(Act("Back"), 1);
     EXPECT_EQ(RootWindows(), (std::vector<std::string>{MenuMain::NAME}));
+}
+
+// The roles' page and the main menu it leads back to bring the menu's music back after the
+// board's.
+TEST_F(TutorialScreensTest, TheRolesPageAndTheMainMenuPlayTheMenusMusic)
+{
+    UserFolder user;
+    GameApp program("Selvan test");
+    for (const char* screen : {TutorialRoles::NAME, MenuMain::NAME})
+    {
+        program.PlayMusic("music/play.mp3", TutorialRoles::MUSIC_VOLUME);
+        if (std::string(screen) == TutorialRoles::NAME)
+        {
+            Open<TutorialRoles>();
+        }
+        else
+        {
+            new MenuMain(&Root());
+        }
+        EXPECT_STREQ(program.GetMusicName(), "music/menu.mp3") << screen;
+    }
 }
 
 TEST_F(TutorialScreensTest, TheRulesPageOpensOnTheSummaryAndATopicChecksOnlyItsButton)
