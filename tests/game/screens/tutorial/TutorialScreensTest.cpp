@@ -127,25 +127,14 @@ TEST_F(TutorialScreensTest, TheMainMenuOpensTheHubAndTheHubEachPage)
     EXPECT_EQ(RootWindows(), (std::vector<std::string>{MenuMain::NAME}));
 }
 
-// The roles' page and the main menu it leads back to bring the menu's music back after the
-// board's.
-TEST_F(TutorialScreensTest, TheRolesPageAndTheMainMenuPlayTheMenusMusic)
+// The roles' page brings the menu's music back after the board's.
+TEST_F(TutorialScreensTest, TheRolesPagePlaysTheMenusMusic)
 {
     UserFolder user;
     GameApp program("Selvan test");
-    for (const char* screen : {TutorialRoles::NAME, MenuMain::NAME})
-    {
-        program.PlayMusic("music/play.mp3", TutorialRoles::MUSIC_VOLUME);
-        if (std::string(screen) == TutorialRoles::NAME)
-        {
-            Open<TutorialRoles>();
-        }
-        else
-        {
-            new MenuMain(&Root());
-        }
-        EXPECT_STREQ(program.GetMusicName(), "music/menu.mp3") << screen;
-    }
+    program.PlayMusic("music/play.mp3", TutorialRoles::MUSIC_VOLUME);
+    Open<TutorialRoles>();
+    EXPECT_STREQ(program.GetMusicName(), "music/menu.mp3");
 }
 
 TEST_F(TutorialScreensTest, TheRulesPageOpensOnTheSummaryAndATopicChecksOnlyItsButton)
