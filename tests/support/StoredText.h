@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -69,7 +70,10 @@ inline int FirstDifferentLine(const std::string& expected, const std::string& ac
     }
 }
 
-inline void ExpectStoredText(const std::string& name, const std::string& actual)
+// A long record may keep one digest line a step: its test passes the step's whole result for a
+// differing line, which the failure then shows.
+inline void ExpectStoredText(const std::string& name, const std::string& actual,
+                             const std::function<std::string(int line)>& whole = nullptr)
 {
     if (WritingStoredTexts())
     {
@@ -82,7 +86,8 @@ inline void ExpectStoredText(const std::string& name, const std::string& actual)
     if (line != 0)
     {
         ADD_FAILURE() << name << " differs from line " << line << ":\n  kept: " << wantedLine
-                      << "\n  now:  " << gotLine;
+                      << "\n  now:  " << gotLine
+                      << (whole ? "\nwhole now:\n" + whole(line) : std::string());
     }
 }
 

@@ -1,5 +1,5 @@
-// The sound effects of the board's menus: one way to play a sample that tests can record, and a
-// second sample that follows a first without holding up the frame.
+// The sound effects of the board and its menus: one way to play a sample that tests can record, and
+// a second sample that follows a first without holding up the frame.
 #pragma once
 
 #include "Core/PControl.h"

@@ -4,6 +4,7 @@
 #include "game/app/Doc.h"
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
+#include "game/screens/board/BoardSounds.h"
 #include "game/screens/board/ItemCell.h"
 
 namespace
@@ -122,7 +123,7 @@ void ItemGrid::MousePressed(PMouseEvent* event)
     }
     if (game->KeepGoods(static_cast<int32_t>(good)))
     {
-        PlaySample(ROT_SOUND, false);
+        PlayBoardSample(ROT_SOUND);
     }
     if (!game->MustDiscard(player) && game->CanEndTurn())
     {

@@ -15,6 +15,7 @@
 #include "game/screens/FittedText.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/ScreenLinks.h"
+#include "game/screens/board/BoardSounds.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/board/PanelText.h"
 #include "game/screens/tutorial/TutorialController.h"
@@ -371,11 +372,11 @@ int PanelCello::ChooseRole(Game& game, Player& viewed, int role)
     }
     if (role == RoleMayor)
     {
-        PlaySample(MAYOR_SOUND, false);
+        PlayBoardSample(MAYOR_SOUND);
     }
     else if (role == RoleProspector1 || role == RoleProspector2)
     {
-        PlaySample(screens::MONEY_SOUND, false);
+        PlayBoardSample(screens::MONEY_SOUND);
     }
     const int goodsBefore = CountGoods(viewed);
     if (!game.ChooseRole(role))
@@ -385,7 +386,7 @@ int PanelCello::ChooseRole(Game& game, Player& viewed, int role)
     game.StartPhase();
     if (role == RoleCraftsman && CountGoods(viewed) > goodsBefore)
     {
-        PlaySample(PRODUCE_SOUND, false);
+        PlayBoardSample(PRODUCE_SOUND);
     }
     return 1;
 }
@@ -412,7 +413,7 @@ void PanelCello::TradeAction(Game& game, Player& viewed, const char* source)
     }
     if (viewed.doubloons > before)
     {
-        PlaySample(screens::MONEY_SOUND, false);
+        PlayBoardSample(screens::MONEY_SOUND);
     }
     doc.ResetAiDelay();
 }
@@ -431,7 +432,7 @@ void PanelCello::CaptainAction(Game& game, const char* source)
     {
         if (game.CanLoadShip(current, g, ship) && game.LoadShip(g, ship))
         {
-            PlaySample(screens::LOAD_SOUND, false);
+            PlayBoardSample(screens::LOAD_SOUND);
             doc.ResetAiDelay();
         }
         return;
@@ -440,14 +441,14 @@ void PanelCello::CaptainAction(Game& game, const char* source)
     {
         if (game.CanUseWharf(current) && game.ShipWithWharf(g))
         {
-            PlaySample(screens::LOAD_SOUND, false);
+            PlayBoardSample(screens::LOAD_SOUND);
             doc.ResetAiDelay();
         }
         return;
     }
     if (game.CanAddToSmallWharf(current, g) && game.AddToSmallWharf(current, g))
     {
-        PlaySample(screens::LOAD_SOUND, false);
+        PlayBoardSample(screens::LOAD_SOUND);
         // The seat may go on loading the Small Wharf while it holds goods.
         if (!current->HasGoods())
         {

@@ -10,6 +10,7 @@
 #include "game/app/Doc.h"
 #include "game/app/GameApp.h"
 #include "game/rules/Game.h"
+#include "game/screens/board/BoardSounds.h"
 
 namespace
 {
@@ -106,7 +107,7 @@ int PanelConsole::ActionPerformed(PActionEvent* event)
     }
     if (event->GetSrcName() == SWITCH)
     {
-        PlaySample(SWITCH_SOUND, false);
+        PlayBoardSample(SWITCH_SOUND);
         delete this;
         return 1;
     }

@@ -17,6 +17,7 @@
 #include "game/rules/GameLog.h"
 #include "game/screens/FittedText.h"
 #include "game/screens/ScreenHelpers.h"
+#include "game/screens/board/BoardSounds.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/board/PanelText.h"
 #include "game/screens/tutorial/TutorialController.h"
@@ -401,7 +402,7 @@ void PlayerView::ClickTraderGood(Game& game, Player& player, int g)
     }
     if (player.doubloons > before)
     {
-        PlaySample(screens::MONEY_SOUND, false);
+        PlayBoardSample(screens::MONEY_SOUND);
     }
     GetDoc()->ResetAiDelay();
 }
@@ -416,7 +417,7 @@ void PlayerView::ClickCaptainGood(Game& game, int g)
     {
         return;
     }
-    PlaySample(screens::LOAD_SOUND, false);
+    PlayBoardSample(screens::LOAD_SOUND);
     GetDoc()->ResetAiDelay();
 }
 

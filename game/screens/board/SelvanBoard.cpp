@@ -16,6 +16,7 @@
 #include "game/screens/FittedText.h"
 #include "game/screens/ScreenHelpers.h"
 #include "game/screens/ScreenLinks.h"
+#include "game/screens/board/BoardSounds.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/board/OpponentEstate.h"
 #include "game/screens/board/PanelCello.h"
@@ -394,7 +395,7 @@ int SelvanBoard::ActionPerformed(PActionEvent* event)
 
 void SelvanBoard::ToggleConsole()
 {
-    PlaySample(CONSOLE_SOUND, false);
+    PlayBoardSample(CONSOLE_SOUND);
     // The board's button also closes the large console: there is never a second one.
     if (PControl* const open = GetDescendant(PanelConsole::NAME); open != nullptr)
     {

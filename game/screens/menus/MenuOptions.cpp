@@ -35,7 +35,32 @@ const SliderLayout GAME_SLIDERS = {PRect(110, 97, 414, 117), PRect(110, 186, 414
                                    "menu_dod_opcje/suwak_mask.png"};
 const PVector2 GAME_POSITION(251, 157);
 
-OptionsAudio* gAudio = nullptr;
+// The running program's sound system: a slider moved changes the music or effects playing now.
+class ProgramAudio final : public OptionsAudio
+{
+public:
+    void SetMusicVolume(int volume) override
+    {
+        if (GameApp* const app = GetApp(); app != nullptr)
+        {
+            app->GetSoundSystem().SetMusicVolume(VolumeOffset(volume));
+        }
+    }
+    void SetSfxVolume(int volume) override
+    {
+        if (GameApp* const app = GetApp(); app != nullptr)
+        {
+            app->GetSoundSystem().SetSfxVolume(VolumeOffset(volume));
+        }
+    }
+    void PlayVolumeSample(int /*volume*/) override
+    {
+        PlaySample(MenuOptionsBase::VOLUME_SAMPLE, false);
+    }
+};
+
+ProgramAudio gProgramAudio;
+OptionsAudio* gAudio = &gProgramAudio;
 
 // The slider positions last applied, shared by every options screen of the run.
 bool gHaveApplied = false;
@@ -53,10 +78,7 @@ bool ApplyVolume(const PScroll& slider, int32_t& applied, int32_t& stored,
     }
     applied = slider.GetPos();
     stored = applied == slider.GetRangeMin() ? MenuOptionsBase::SILENCE : applied;
-    if (gAudio != nullptr)
-    {
-        (gAudio->*set)(stored);
-    }
+    (gAudio->*set)(stored);
     return true;
 }
 
@@ -114,7 +136,7 @@ bool ChangeDisplay(int resolution)
 
 void MenuOptionsBase::SetAudio(OptionsAudio* audio)
 {
-    gAudio = audio;
+    gAudio = audio != nullptr ? audio : &gProgramAudio;
 }
 
 void MenuOptionsBase::ForgetAppliedVolumes()
@@ -182,14 +204,7 @@ void MenuOptionsBase::UpdateState()
     if (m_samplePending != 0 && !MouseButtonDown())
     {
         m_samplePending = 0;
-        if (gAudio != nullptr)
-        {
-            gAudio->PlayVolumeSample(options.sfxVolume);
-        }
-        else
-        {
-            PlaySample(VOLUME_SAMPLE, false);
-        }
+        gAudio->PlayVolumeSample(options.sfxVolume);
     }
 }
 

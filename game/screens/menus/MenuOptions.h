@@ -44,6 +44,7 @@ public:
     PScroll* GetSfxSlider() const { return m_sfx; }
     PScroll* GetDelaySlider() const { return m_delay; }
 
+    // The audio the sliders set; null puts the running program's sound system back.
     static void SetAudio(OptionsAudio* audio);
     // The slider positions last applied are taken from the options again at the next update.
     static void ForgetAppliedVolumes();

@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "Core/PComponent.h"
+#include "Core/PConfig.h"
 #include "Core/PControl.h"
+#include "Core/PRenderHelper.h"
 #include "Core/PTexture.h"
+#include "game/app/AppHelpers.h"
 #include "support/RecordingRenderSystem.h"
 #include "support/StoredText.h"
 #include "support/WidgetFixture.h"
@@ -94,6 +97,15 @@ inline std::string Drawn(const RecordingRenderSystem& rs)
         }
     }
     return out;
+}
+
+// The named colours as none were loaded: the kept drawings hold them so, and they are globals that
+// another test of the program may have loaded.
+inline void UseNoNamedColours()
+{
+    PConfig none;
+    PRenderHelper helper(nullptr);
+    LoadNamedColors(none, &helper);
 }
 
 // Makes every key of the English language file its own text behind "T:", so that a whole drawing

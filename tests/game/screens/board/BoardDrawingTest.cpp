@@ -4,10 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Core/PConfig.h"
-#include "Core/PRenderHelper.h"
 #include "crt/PRand.h"
-#include "game/app/AppHelpers.h"
 #include "game/rules/Game.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/board/SelvanBoard.h"
@@ -25,11 +22,7 @@ protected:
     void SetUp() override
     {
         ConsoleFixture::SetUp();
-        // The kept drawings hold the named colours as none were loaded; they are globals that
-        // another test of the program may have loaded.
-        PConfig none;
-        PRenderHelper helper(nullptr);
-        LoadNamedColors(none, &helper);
+        UseNoNamedColours();
         Image("bg00.png", 1024, 768);
         UseEveryEnglishKey();
         window.Setup(1024, 768, 32, 1, 0, 0);
@@ -54,7 +47,8 @@ protected:
     }
 
     // Each grid under the control, one a line: its name and kind, and each cell as '.' when it
-    // may be used, 'd' when disabled, 'h' highlighted, 'D' both.
+    // may be used, 'd' when disabled, 'h' highlighted, 'D' both; then the line of each cell's
+    // tip (its text and title) with the pointer at the cell's centre.
     static std::string GridStates(PControl& control)
     {
         std::string out;
@@ -68,6 +62,15 @@ protected:
                 const bool disabled = (state & PCS_DISABLED) != 0;
                 const bool highlighted = (state & PCS_HIGHLIGHTED) != 0;
                 out += disabled ? (highlighted ? 'D' : 'd') : (highlighted ? 'h' : '.');
+            }
+            out += "\ntips";
+            for (uint32_t i = 0; i < grid->GetDescendantCount(); ++i)
+            {
+                PString text;
+                PString title;
+                const int shown = grid->GetDescendants()[i]->GetToolTip(
+                    grid->GetAbsoluteCellRect(i).GetCenter(), text, title);
+                out += " " + std::to_string(shown) + ":" + text.Str() + "|" + title.Str();
             }
             out += "\n";
         }

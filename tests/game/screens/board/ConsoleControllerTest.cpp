@@ -119,33 +119,60 @@ TEST_F(ConsoleControllerTest, ALongNameInTheLogOrTheChatIsBrokenWhereItsLineIsFu
     EXPECT_LT(widest(*dump), static_cast<LONG>(PControl::WrapWidth(dump->GetRect().GetWidth())));
 }
 
-TEST_F(ConsoleControllerTest, TheScrollBarFollowsTheLogAndMovesIt)
+// The log (4 lines) and the chat (3) each with a scroll bar of its own.
+TEST_F(ConsoleControllerTest, TheScrollBarFollowsTheLogOrTheChatAndMovesIt)
 {
-    auto* const bar = new PScroll(owner.get(), "scroll", PRect(567, 5, 595, 455), 1);
-    log.Init(logText, 4, bar);
-    AddLog(0, 10);
-    log.Refresh();
-    EXPECT_EQ(bar->GetRangeMax(), 6);
-    EXPECT_EQ(bar->GetPos(), 6);
+    struct Case
+    {
+        bool chat;
+        const char* letter;
+        int lines;
+    };
+    for (const Case& c : {Case{false, "L", 4}, Case{true, "C", 3}})
+    {
+        SCOPED_TRACE(c.letter);
+        auto* const bar = new PScroll(owner.get(), c.letter, PRect(567, 5, 595, 455), 1);
+        host.network = c.chat;
+        t.doc.ConsoleShowsChat = c.chat ? 1 : 0;
+        LogView shownLog;
+        ConsoleController shownChat;
+        shownLog.Init(logText, 4, bar);
+        shownChat.Init(owner.get(), "Chat", "Dump", "ChatSwitch", 3, bar);
+        const auto add = [&](int first)
+        { c.chat ? AddChat(first, first == 0 ? 10 : 1) : AddLog(first, first == 0 ? 10 : 1); };
+        const auto refresh = [&] { c.chat ? shownChat.UpdateState() : shownLog.Refresh(); };
+        const auto shown = [&] { return Span((c.chat ? dump : logText)->GetText()); };
+        const auto span = [&](int first)
+        {
+            return c.letter + std::to_string(first) + ".." + c.letter +
+                   std::to_string(first + c.lines - 1) + " (" + std::to_string(c.lines) + ")";
+        };
 
-    bar->SetPos(2);
-    log.Refresh();
-    EXPECT_EQ(Span(logText->GetText()), "L2..L5 (4)");
-    AddLog(10, 1);
-    log.Refresh();
-    EXPECT_EQ(Span(logText->GetText()), "L2..L5 (4)");
-    EXPECT_EQ(bar->GetRangeMax(), 7);
+        add(0);
+        refresh();
+        EXPECT_EQ(bar->GetRangeMax(), 10 - c.lines);
+        EXPECT_EQ(bar->GetPos(), 10 - c.lines);
 
-    log.Scroll(-1);
-    log.Refresh();
-    EXPECT_EQ(bar->GetPos(), 1) << "a scroll call moves the bar";
+        bar->SetPos(2);
+        refresh();
+        EXPECT_EQ(shown(), span(2));
+        add(10);
+        refresh();
+        EXPECT_EQ(shown(), span(2));
+        EXPECT_EQ(bar->GetRangeMax(), 11 - c.lines);
 
-    bar->SetPos(bar->GetRangeMax());
-    log.Refresh();
-    EXPECT_TRUE(log.IsFollowing()) << "the bar dragged to its end follows the log again";
-    AddLog(11, 1);
-    log.Refresh();
-    EXPECT_EQ(Span(logText->GetText()), "L8..L11 (4)");
+        c.chat ? shownChat.Scroll(-1) : shownLog.Scroll(-1);
+        refresh();
+        EXPECT_EQ(bar->GetPos(), 1) << "a scroll call moves the bar";
+        EXPECT_EQ(shown(), span(1));
+
+        bar->SetPos(bar->GetRangeMax());
+        refresh();
+        EXPECT_TRUE(c.chat || shownLog.IsFollowing()) << "the bar dragged to its end follows";
+        add(11);
+        refresh();
+        EXPECT_EQ(shown(), span(12 - c.lines));
+    }
 }
 
 TEST_F(ConsoleControllerTest, TheChatTabExistsOnlyDuringANetworkSession)
@@ -195,6 +222,22 @@ TEST_F(ConsoleControllerTest, TheChatShowsExactlyItsLinesAndScrollsBackToFollowi
     AddChat(11, 1);
     console.UpdateState();
     EXPECT_EQ(Span(dump->GetText()), "C9..C11 (3)");
+}
+
+TEST_F(ConsoleControllerTest, AChatOneLineLongerThanTheConsoleScrollsUpByThatLine)
+{
+    host.network = true;
+    t.doc.ConsoleShowsChat = 1;
+    AddChat(0, 4);
+    console.UpdateState();
+    EXPECT_EQ(Span(dump->GetText()), "C1..C3 (3)");
+    // Down past the end and up again within one frame.
+    console.Scroll(1);
+    EXPECT_EQ(console.GetFirstLine(), -1);
+    console.Scroll(-1);
+    EXPECT_EQ(console.GetFirstLine(), 0);
+    console.UpdateState();
+    EXPECT_EQ(Span(dump->GetText()), "C0..C2 (3)");
 }
 
 TEST_F(ConsoleControllerTest, EnterSendsTheTypedLineInTheSendersName)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -552,6 +553,178 @@ TEST_F(ItemCellTest, TipsNameWhatTheCellShows)
             << "seat " << seat;
     }
 }
+// The marks a turn puts on the tiles: the trading post's barrel while the seat's post is manned,
+// the forest offered on the plantation just taken, and the rotting mark on each barrel a storage
+// press would throw away.
+TEST_F(ItemCellTest, ATurnsMarksShowOnTheTilesItConcerns)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t phase;
+        ItemKind kind;
+        int columns;
+        std::function<void()> setUp;
+        const char* mark;
+        Lines drawn;
+    };
+    const Case cases[] = {
+        {"a manned trading post", RoleTrader, IK_TRADING_POST, 1,
+         [this]
+         {
+             t.GiveBuilding(0, TradingPost, 1);
+             t.game->tradingPostGood = GoodTobacco;
+         },
+         "becz_04_cien.png", Lines{"becz_04_cien.png 100 200 1"}},
+        {"an unmanned trading post", RoleTrader, IK_TRADING_POST, 1,
+         [this]
+         {
+             t.GiveBuilding(0, TradingPost, 0);
+             t.game->tradingPostGood = GoodTobacco;
+         },
+         "becz_04_cien.png", Lines{}},
+        {"a forest offered", RoleSettler, IK_PLANTATIONS, 4,
+         [this]
+         {
+             t.GivePlantation(0, PlantationCorn);
+             t.GivePlantation(0, PlantationSugar);
+             t.game->forestChoicePending = 1;
+         },
+         "plan_m_07.png", Lines{"plan_m_07.png 193 223 1"}},
+        {"no forest offered", RoleSettler, IK_PLANTATIONS, 4,
+         [this]
+         {
+             t.GivePlantation(0, PlantationCorn);
+             t.game->forestChoicePending = 0;
+         },
+         "plan_m_07.png", Lines{}},
+        {"the storage step", RoleCaptain, IK_GOODS, GOOD_COUNT,
+         [this]
+         {
+             t.game->storageStep = 1;
+             t.Seat(0)->goods[GoodCorn] = 3;
+             t.Seat(0)->goods[GoodIndigo] = 2;
+         },
+         "becz_rotting.png", Lines{"becz_rotting.png 100 200 1", "becz_rotting.png 132 200 1"}},
+        {"after the storage step", RoleCaptain, IK_GOODS, GOOD_COUNT,
+         [this]
+         {
+             t.game->storageStep = 0;
+             t.Seat(0)->goods[GoodCorn] = 3;
+             t.Seat(0)->goods[GoodIndigo] = 2;
+         },
+         "becz_rotting.png", Lines{}},
+    };
+    for (const Case& c : cases)
+    {
+        t.ClearSeat(0);
+        t.SetTurn(0, c.phase);
+        t.game->tradingPostGood = -1;
+        t.game->forestChoicePending = 0;
+        t.game->storageStep = 0;
+        c.setUp();
+        Grid(c.kind, c.columns, 1, PVector2(c.kind == IK_PLANTATIONS ? 70 : 32, 34), 0);
+        grid->UpdateState();
+        Lines marks;
+        for (const std::string& sprite : Draw())
+        {
+            if (sprite.rfind(std::string(c.mark) + " ", 0) == 0)
+            {
+                marks.push_back(sprite);
+            }
+        }
+        EXPECT_EQ(marks, c.drawn) << c.what;
+    }
+}
+
+// The captain's and the trader's places name what they hold in their tips' titles, and nothing
+// while they hold nothing.
+TEST_F(ItemCellTest, EachShippingAndTradingPlaceNamesTheGoodItHoldsInItsTip)
+{
+    struct Case
+    {
+        const char* what;
+        ItemKind kind;
+        const char* grid;
+        int cell;
+        std::function<void(Player&)> setUp;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {"an emptied wharf", IK_WHARF, "Grid", 0, [](Player& p) { p.wharfGood = GoodCoffee; },
+         "1 T:Wharf|"},
+        {"a wharf with coffee", IK_WHARF, "Grid", 0,
+         [](Player& p)
+         {
+             p.wharfBarrels = 2;
+             p.wharfGood = GoodCoffee;
+         },
+         "1 T:Wharf|T:Coffee"},
+        {"the small wharf's empty indigo place", IK_SMALL_WHARF, "Grid", GoodIndigo,
+         [](Player& p) { p.smallWharfBarrels[GoodSugar] = 1; }, "1 T:SmallWharf|"},
+        {"the small wharf's indigo place", IK_SMALL_WHARF, "Grid", GoodIndigo,
+         [](Player& p) { p.smallWharfBarrels[GoodIndigo] = 2; }, "1 T:SmallWharf|T:Indigo"},
+        {"a trading house place with sugar", IK_TRADING_HOUSE, "Grid", 2,
+         [this](Player&) { t.game->tradingHouse[2] = GoodSugar; }, "1 T:TradingHouse|T:Sugar"},
+        {"an empty trading house place", IK_TRADING_HOUSE, "Grid", 3,
+         [this](Player&) { t.game->tradingHouse[2] = GoodSugar; }, "1 T:TradingHouse|"},
+        {"the trading post's good without the post", IK_TRADING_POST, "Grid", 0,
+         [this](Player&) { t.game->tradingPostGood = GoodTobacco; }, "1 |T:Tobacco"},
+        {"an occupied trading post", IK_TRADING_POST, "Grid", 0,
+         [this](Player&) { t.GiveBuilding(0, TradingPost, 1); }, "1 T:TradingPostSlots|"},
+        {"an unoccupied trading post with its good", IK_TRADING_POST, "Grid", 0,
+         [this](Player&)
+         {
+             t.GiveBuilding(0, TradingPost, 0);
+             t.game->tradingPostGood = GoodCorn;
+         },
+         "1 |T:Corn"},
+        {"a loaded second ship", IK_SHIP, "Ship2", 0,
+         [this](Player&)
+         {
+             t.game->ships[1].load = 1;
+             t.game->ships[1].good = GoodCorn;
+         },
+         "1 T:Ship|T:Corn"},
+        {"an empty third ship", IK_SHIP, "Ship3", 0,
+         [this](Player&)
+         {
+             t.game->ships[1].load = 1;
+             t.game->ships[1].good = GoodCorn;
+         },
+         "1 T:Ship|"},
+    };
+    UseKeyLanguage({"Corn", "Indigo", "Sugar", "Tobacco", "Coffee", "Ship", "Wharf", "SmallWharf",
+                    "TradingHouse", "TradingPostSlots"});
+    for (const Case& c : cases)
+    {
+        t.ClearSeat(0);
+        t.SetTurn(0, RoleCaptain);
+        Player& seat = *t.Seat(0);
+        seat.wharfBarrels = 0;
+        seat.wharfGood = -1;
+        for (int32_t& barrels : seat.smallWharfBarrels)
+        {
+            barrels = 0;
+        }
+        for (int32_t& good : t.game->tradingHouse)
+        {
+            good = -1;
+        }
+        for (Ship& ship : t.game->ships)
+        {
+            ship.load = 0;
+        }
+        t.game->tradingPostGood = -1;
+        c.setUp(seat);
+        Grid(c.kind, GOOD_COUNT, 1, PVector2(32, 34), 0, c.grid);
+        PString text;
+        PString title;
+        const int shown = Cell(c.cell).GetToolTip(PVector2(0, 0), text, title);
+        EXPECT_EQ(std::to_string(shown) + " " + text.Str() + "|" + title.Str(), c.tip) << c.what;
+    }
+}
+
 // The player's own configuration may give any number for the tiles' fonts: each is held to the
 // sizes a tile can show, so that neither a font the renderer cannot make ends the program nor a
 // size of 0 leaves the tiles without their names and values.

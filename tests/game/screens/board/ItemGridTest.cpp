@@ -115,6 +115,13 @@ TEST_F(ItemGridTest, EachStoragePressKeepsOneGoodAndTheLastNeededOneEndsTheTurn)
 TEST_F(ItemGridTest, StoragePressesActOnlyOnTheActingLocalSeatsGrid)
 {
     StorageStep();
+    // The acting seat's other grids discard nothing, wherever the press falls.
+    for (const ItemKind kind : {IK_PLANTATIONS, IK_BUILDINGS})
+    {
+        const auto notGoods = Grid(kind, 5, 1, PVector2(32, 34), 0);
+        Press(*notGoods, 110, 210);
+        EXPECT_EQ(t.Seat(0)->goods[GoodCorn], 3) << kind;
+    }
     t.Seat(1)->goods[GoodCorn] = 3;
     const auto other = Grid(IK_GOODS, 5, 1, PVector2(32, 34), 1);
     Press(*other, 110, 210);

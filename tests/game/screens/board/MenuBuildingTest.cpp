@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "Core/PInput.h"
 #include "Core/PWindowMgr.h"
+#include "game/app/GameApp.h"
 #include "game/rules/Game.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/tutorial/TutorialController.h"
@@ -582,6 +584,70 @@ TEST_F(MenuBuildingDraftTest, ALostSessionEndsTheDraftWithItsNoteOverTheMainMenu
     EXPECT_EQ(WindowNames(windows), (std::vector<std::string>{"MenuMain", "SessionLost"}));
     EXPECT_EQ(t.game->playerCount, 0);
     EXPECT_EQ(host.calls, std::vector<std::string>{"close"});
+}
+
+// The host of a network draft: the chat button leads to the chat line, Enter sends the typed line
+// in the host's seat's name, and a complete board starts the game here.
+TEST_F(MenuBuildingDraftTest, TheHostChatsFromTheDraftAndStartsTheGameOnceTheBoardIsComplete)
+{
+    UserFolder user;
+    GameApp host("Selvan test");
+    host.GetSeats().SetUpSeat(0, SeatLocalHuman, "Hal");
+    host.GetSeats().SetUpSeat(1, SeatRemoteHuman, "Gus");
+    ASSERT_EQ(host.GetSession().Host("Hal", 1), 1);
+    // The lobby gave the host's seat the host's network id.
+    host.GetSeats()[0].seatId = static_cast<int32_t>(host.GetSession().GetLocalPlayerId());
+    Seat({SeatLocalHuman, SeatRemoteHuman, SeatAiProfessional});
+    MenuBuildingDraft& draft = OpenDraft();
+    PControl& chat = *draft.GetDescendant("Chat");
+    draft.SetFocus(nullptr);
+    EXPECT_EQ(Act("ChatButton"), 1);
+    EXPECT_EQ(draft.GetFocus(), &chat);
+
+    const TextLineList& said = host.GetDocument().ChatLines;
+    chat.SetText("hello");
+    PKeyEvent other(KE_KEY_PRESSED, PInput::KEY_SPACE, 0, 0);
+    draft.KeyPressed(&other);
+    EXPECT_EQ(said.GetCount(), 0);
+    for (const uint32_t key : {PInput::KEY_RETURN, PInput::KEY_NUMPAD_ENTER})
+    {
+        chat.SetText("hello");
+        PKeyEvent enter(KE_KEY_PRESSED, key, 0, 0);
+        draft.KeyPressed(&enter);
+        ASSERT_EQ(said.GetCount(), key == PInput::KEY_RETURN ? 1 : 2);
+        EXPECT_STREQ(*said.GetTail(), "Hal: hello");
+        EXPECT_TRUE(chat.GetText().IsEmpty());
+    }
+
+    FillBoard({}, {});
+    for (int frame = 0; frame < 30 && t.game->started == 0; ++frame)
+    {
+        root->OnLoop(100.0f);
+    }
+    EXPECT_EQ(t.game->started, 1);
+    EXPECT_EQ(t.game->edition, EditionExpansion);
+}
+
+// The hint's face shrinks for a hint too long for its box and is its layout's size again once the
+// hint fits.
+TEST_F(MenuBuildingDraftTest, TheHintShrinksOnlyWhileItsTextIsTooLongForItsBox)
+{
+    Seat({SeatLocalHuman, SeatAiProfessional});
+    MenuBuildingDraft& draft = OpenDraft();
+    const PControl& hint = *draft.GetDescendant("Hint");
+    const uint32_t layout = hint.GetFontDesc().size;
+    std::string words;
+    for (int word = 0; word < 60; ++word)
+    {
+        words += "pick ";
+    }
+    UseLanguage({{"Hint.Draft", words}});
+    draft.UpdateState();
+    EXPECT_LT(hint.GetFontDesc().size, layout);
+    UseLanguage({{"Hint.Draft", "pick"}});
+    draft.UpdateState();
+    EXPECT_EQ(hint.GetFontDesc().size, layout);
+    EXPECT_STREQ(TextOf(draft, "Hint"), "A, pick");
 }
 
 TEST_F(MenuBuildingDraftTest, CancelReturnsToTheGameSetUp)

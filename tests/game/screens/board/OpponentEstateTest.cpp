@@ -3,11 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
+#include "crt/PRand.h"
+#include "game/rules/GameMoves.h"
+#include "game/rules/GameReferee.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/tutorial/TutorialController.h"
 #include "tests/support/game/BoardFixture.h"
 #include "tests/support/game/GuestTurns.h"
+#include "tests/support/game/RandomPlay.h"
+#include "tests/support/game/StoredText.h"
 
 namespace
 {
@@ -29,6 +37,41 @@ protected:
         return estate->ActionPerformed(&event);
     }
     Plantation& Tile(int i) { return *ListElementAt(t.Seat(0)->plantations, i); }
+
+    // What a click on the place does to a copy of the game: "." nothing, "g" the Guesthouse's
+    // move armed, else the rules' listed move that leaves the same state, "?" when none does.
+    // The click and each move draw from the generator seeded alike.
+    std::string ClickEffect(Game& game, const char* grid, int index, uint32_t seed)
+    {
+        static const char* const KINDS[] = {
+            "role",    "end",     "endphase", "take",    "hacienda", "forest", "occupyP",
+            "vacateP", "occupyB", "vacateB",  "guestP",  "guestB",   "build",  "bmGood",
+            "bmChip",  "bmSellP", "bmSellB",  "bmSellT", "extra",    "sell",   "sellPost",
+            "load",    "wharf",   "smallW",   "keep",    "draft"};
+        std::unique_ptr<Game> clicked(ClonePlaying(game));
+        const std::vector<int64_t> before = Snapshot(*clicked);
+        t.doc.SetGame(clicked.get());
+        crt::srand(seed);
+        Click(grid, index);
+        t.doc.SetGame(&game);
+        const bool armed = t.doc.GuesthouseMode;
+        t.doc.GuesthouseMode = false;
+        const std::vector<int64_t> after = Snapshot(*clicked);
+        if (after == before)
+        {
+            return armed ? "g" : ".";
+        }
+        for (const Move& move : ListLegalMoves(game))
+        {
+            std::unique_ptr<Game> moved(ClonePlaying(game));
+            crt::srand(seed);
+            if (ApplyLegalMove(*moved, move) != 0 && Snapshot(*moved) == after)
+            {
+                return std::string(KINDS[static_cast<int>(move.kind)]) + std::to_string(move.a);
+            }
+        }
+        return "?";
+    }
     Building& House(int i) { return *ListElementAt(t.Seat(0)->buildings, i); }
 
     std::unique_ptr<OpponentEstate> estate;
@@ -123,6 +166,49 @@ TEST_F(OpponentEstateTest, AGuesthouseClickArmsAMoveThatTheNextFittingTileTakes)
     EXPECT_EQ(Tile(0).occupied, 1);
     EXPECT_EQ(House(0).colonists, 0);
     EXPECT_EQ(t.Seat(0)->townColonists, 0);
+}
+
+// Every click on the acting seat's estate, through games of the expansion played at random: each
+// is the rules' listed move of the place clicked or nothing, as kept for them.
+TEST_F(OpponentEstateTest, EveryClickOnTheEstateThroughAGameIsTheListedMoveOfItsPlace)
+{
+    Game& game = *t.game;
+    std::mt19937 random(6400u);
+    randomplay::SetUp(game, 4, randomplay::BoardKind::RandomBoard, random);
+    for (ListIterator<Player> it(game.players); it.HasCurrent(); it.Next())
+    {
+        it.Current()->SetSeatType(SeatLocalHuman);
+    }
+    std::string clicks;
+    for (int step = 0; step < 900 && game.gameOver == 0; ++step)
+    {
+        const int32_t seat = ListIndexOf(game.players, game.currentPlayer);
+        t.doc.MainPlayer = seat;
+        const Player& acting = *game.currentPlayer;
+        std::string line;
+        for (int i = 0; i <= acting.GetPlantationCount(); ++i)
+        {
+            line += " P" + std::to_string(i) +
+                    ClickEffect(game, "Plantations", i, static_cast<uint32_t>(step));
+        }
+        for (int i = 0; i <= static_cast<int>(acting.buildings.GetCount()); ++i)
+        {
+            line += " B" + std::to_string(i) +
+                    ClickEffect(game, "Buildings", i, static_cast<uint32_t>(step));
+        }
+        // Only the states in which a click does something are kept.
+        if (line.find_first_not_of(" PB0123456789.") != std::string::npos)
+        {
+            clicks += std::to_string(step) + " round " + std::to_string(game.round) + " phase " +
+                      std::to_string(game.phase) + " seat " + std::to_string(seat) + ":" + line +
+                      "\n";
+        }
+        const std::vector<Move> moves = randomplay::LegalMoves(game);
+        ASSERT_FALSE(moves.empty());
+        crt::srand(static_cast<uint32_t>(step));
+        randomplay::ApplyMove(game, moves[random() % moves.size()]);
+    }
+    ExpectStoredText("estate_clicks", clicks);
 }
 
 // A click on the Guesthouse and one on a tile move a guest exactly where the rules list a guest

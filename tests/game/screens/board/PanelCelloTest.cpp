@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Core/PButton.h"
 #include "Core/PSprite.h"
@@ -16,6 +17,7 @@
 #include "tests/support/game/BoardClicks.h"
 #include "tests/support/game/GameFixture.h"
 #include "tests/support/game/PanelFixture.h"
+#include "tests/support/game/SampleLog.h"
 
 namespace
 {
@@ -255,6 +257,36 @@ TEST_F(PanelCelloTest, ACargoShipTakesTheSelectedGoodAndStartsTheDelay)
     EXPECT_EQ(t.game->ships[1].load, 3);
     EXPECT_EQ(t.game->ships[1].good, GoodIndigo);
     EXPECT_GT(t.doc.GetAiDelay(), 0);
+}
+
+// The Wharf ships the whole selected good once a turn, with the loading sound, and starts the
+// computer seats' delay; without an occupied Wharf a click does nothing.
+TEST_F(PanelCelloTest, TheWharfShipsTheSelectedGoodOnceWithTheLoadingSound)
+{
+    SampleLog samples;
+    t.SetTurn(0, RoleCaptain);
+    t.game->storageStep = 0;
+    t.game->shippedThisTurn = 0;
+    Player& seat = *t.Seat(0);
+    seat.goods[GoodCoffee] = 2;
+    t.doc.SetSelectedGood(0, GoodCoffee);
+    EXPECT_EQ(Act("Wharf"), 1);
+    EXPECT_EQ(seat.goods[GoodCoffee], 2) << "no Wharf";
+    EXPECT_TRUE(samples.Take().empty());
+    EXPECT_EQ(t.doc.GetAiDelay(), 0);
+
+    t.GiveBuilding(0, Wharf, 1);
+    const int32_t chips = seat.vpChips;
+    Act("Wharf");
+    EXPECT_EQ(seat.goods[GoodCoffee], 0);
+    EXPECT_GT(seat.vpChips, chips);
+    EXPECT_EQ(samples.Take(), std::vector<std::string>{"sound/load.wav"});
+    EXPECT_GT(t.doc.GetAiDelay(), 0);
+
+    seat.goods[GoodCoffee] = 1;
+    Act("Wharf");
+    EXPECT_EQ(seat.goods[GoodCoffee], 1) << "the Wharf ships once a turn";
+    EXPECT_TRUE(samples.Take().empty());
 }
 
 TEST_F(PanelCelloTest, TheTradingPostSellsOnlyASelectedGoodTheSeatHolds)

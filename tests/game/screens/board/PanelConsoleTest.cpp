@@ -9,6 +9,7 @@
 
 #include "Core/PButton.h"
 #include "Core/PException.h"
+#include "Core/PInput.h"
 #include "Core/PScrollBar.h"
 #include "tests/support/game/ConsoleFixture.h"
 
@@ -97,6 +98,38 @@ TEST_F(PanelConsoleTest, TheTabSwitchesAndTheCloseButtonRemovesThePanel)
     EXPECT_EQ(panel->ActionPerformed(&close), 1);
     EXPECT_EQ(Panel(), nullptr);
 }
+// The log scrolled away from its end keeps its place through a visit to the chat tab, and Enter
+// on the panel sends the line typed there.
+TEST_F(PanelConsoleTest, TheLogKeepsItsPlaceThroughTheChatTabWhereEnterSendsTheTypedLine)
+{
+    host.network = true;
+    t.SetTurn(0, RoleMayor);
+    AddLog(0, 40);
+    AddChat(0, 50);
+    PanelConsole* const panel = Open();
+    PMouseEvent wheel(ME_MOUSE_MOVED, 100, 500, 0, 0, 0, 240, 0, 0);
+    panel->MouseMoved(&wheel);
+    panel->UpdateState();
+    const std::string scrolled = Span(panel->GetDescendant("Log")->GetText());
+    EXPECT_EQ(scrolled, "L6..L37 (32)");
+
+    PActionEvent tab = Action("ChatSwitch");
+    panel->ActionPerformed(&tab);
+    panel->UpdateState();
+    panel->GetDescendant("Chat")->SetText("hello");
+    PKeyEvent enter(KE_KEY_PRESSED, PInput::KEY_RETURN, 0, 0);
+    panel->KeyPressed(&enter);
+    ASSERT_EQ(t.doc.ChatLines.GetCount(), 51);
+    EXPECT_STREQ(*t.doc.ChatLines.GetTail(), "Ann: hello");
+    panel->UpdateState();
+
+    panel->ActionPerformed(&tab);
+    panel->UpdateState();
+    EXPECT_EQ(t.doc.ConsoleShowsChat, 0);
+    EXPECT_EQ(panel->GetScroll()->GetPos(), 6);
+    EXPECT_EQ(Span(panel->GetDescendant("Log")->GetText()), scrolled);
+}
+
 TEST_F(PanelConsoleTest, ThePanelDrawsItsPicturesTexelForTexelWhereItsScriptPutsThem)
 {
     AddLog(0, 40);
@@ -125,11 +158,45 @@ TEST_F(PanelConsoleTest, ThePanelDrawsItsPicturesTexelForTexelWhereItsScriptPuts
     EXPECT_EQ(drawn, expected);
 }
 
+// Each control the console needs, left out of the script or of the wrong kind, stops the opening
+// with the message naming it.
 TEST_F(PanelConsoleTest, AScriptWithoutAControlTheConsoleNeedsStopsItsOpening)
 {
-    archive->Put("lua/PanelConsole.lua",
-                 "AddStaticText('PanelConsole', 'Log', 14, 40, 558, 454)\n");
-    EXPECT_THROW(new PanelConsole(board.get()), PException);
-    EXPECT_EQ(Panel(), nullptr);
+    const std::string tab =
+        "AddButton('PanelConsole', 'ChatSwitch', 14, 6, 'scroll_log/p_chat_00.png', '', '', '', "
+        "'scroll_log/p_chat_00_mask.png')\n";
+    const std::string log = "AddStaticText('PanelConsole', 'Log', 14, 40, 558, 454)\n";
+    const std::string dump = "AddStaticText('PanelConsole', 'Dump', 14, 40, 558, 428)\n";
+    const std::string chat = "AddEdit('PanelConsole', 'Chat', 14, 430, 558, 454)\n";
+    struct Case
+    {
+        std::string script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {dump + chat + tab, "Control \"Log\" not found in \"PanelConsole\""},
+        {log + dump + tab, "Control \"Chat\" not found in \"PanelConsole\""},
+        {log + chat + tab, "Control \"Dump\" not found in \"PanelConsole\""},
+        {log + dump + chat, "Control \"ChatSwitch\" not found in \"PanelConsole\""},
+        {log + dump + chat + "AddStaticText('PanelConsole', 'ChatSwitch', 14, 6, 100, 30)\n",
+         "Console tab is not a button"},
+    };
+    for (const Case& c : cases)
+    {
+        archive->Put("lua/PanelConsole.lua", c.script);
+        std::string message = "(opened)";
+        try
+        {
+            new PanelConsole(board.get());
+        }
+        catch (const PException& e)
+        {
+            message = e.GetMessage().Str();
+        }
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(Panel(), nullptr);
+    }
+    archive->Put("lua/PanelConsole.lua", log + dump + chat + tab);
+    EXPECT_NE(Open(), nullptr);
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@
 #include "game/screens/board/SelvanBoard.h"
 #include "tests/support/game/BoardClicks.h"
 #include "tests/support/game/ConsoleFixture.h"
+#include "tests/support/game/SampleLog.h"
+#include "tests/support/game/StoredText.h"
 
 namespace
 {
@@ -44,6 +47,8 @@ protected:
         t.game = t.doc.GetGame();
         t.doc.ResetViewSeats();
         GetOptions()->requireGo = 0;
+        UseNoNamedColours();
+        UseEveryEnglishKey();
 
         PutScripts({MenuBuilding::NAME, "MenuFinish"});
         Image(SelvanBoard::BACKGROUND, 1024, 768);
@@ -61,7 +66,7 @@ protected:
         board = static_cast<SelvanBoard*>(OpenScreen(GetScreenLinks().board2D, &Root()));
         ASSERT_NE(board, nullptr);
         Root().SetFocus(board);
-        Draw();
+        Draw("opened");
         moves = std::make_unique<BoardClicks>(
             t, Child(*board, PanelCello::NAME), Child(*board, SelvanBoard::MAIN_ESTATE),
             Child(*board, MainPlayerView::NAME), [this](const PRect& r) { ClickAt(r); });
@@ -97,7 +102,8 @@ protected:
         const PVector2 c = rect.GetCenter();
         Click(c.x, c.y, c.x, c.y);
         Frame();
-        Draw();
+        Draw("click " + std::to_string(static_cast<int>(c.x)) + " " +
+             std::to_string(static_cast<int>(c.y)));
     }
 
     // One frame of the program: the board's step, then the drawing of every state the game
@@ -107,14 +113,35 @@ protected:
         board->OnLoop(CLICK_GAME_FRAME_MS);
         if (t.game->changeCounter != drawnCounter)
         {
-            Draw();
+            Draw("step");
         }
     }
-    // Draws the screen and forgets the record, which would pile up over a whole game.
-    void Draw()
+    // Draws the screen and keeps one line for the frame: what led to it, the round, phase and
+    // seat on turn, a digest of everything drawn (the drawing itself kept whole beside it) and
+    // the samples played.
+    // The render system's record is then forgotten, as it would pile up over a whole game.
+    void Draw(const std::string& cause)
     {
         Root().Render();
         drawnCounter = t.game->changeCounter;
+        const std::string drawing = Drawn(*rs);
+        const Game& game = *t.game;
+        const int32_t onTurn = ListIndexOf(game.players, game.currentPlayer);
+        char line[160];
+        std::snprintf(line, sizeof line, "%zu %s: round %d phase %d seat %d drawn %016llx",
+                      drawings.size(), cause.c_str(), static_cast<int>(game.round),
+                      static_cast<int>(game.phase), static_cast<int>(onTurn),
+                      static_cast<unsigned long long>(Digest(drawing)));
+        frames += line;
+        // The samples asked for since the last frame; each ends at once, so that a sample that
+        // waits for another follows it on the next frame.
+        for (const std::string& sample : samples.Take())
+        {
+            frames += " " + sample;
+        }
+        samples.EndAll();
+        frames += "\n";
+        drawings.push_back(drawing);
         rs->log.Clear();
         rs->sprites.clear();
         rs->texts.clear();
@@ -160,6 +187,17 @@ protected:
         ++bought;
     }
 
+    // FNV-1a over the drawing's bytes.
+    static uint64_t Digest(const std::string& text)
+    {
+        uint64_t hash = 14695981039346656037ull;
+        for (const char c : text)
+        {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        }
+        return hash;
+    }
+
     std::vector<std::string> HighScoreNames()
     {
         std::vector<std::string> names;
@@ -179,8 +217,12 @@ protected:
     RecordingRenderWindow window;
     SelvanBoard* board = nullptr; // owned by the window manager
     std::unique_ptr<BoardClicks> moves;
+    SampleLog samples;
     int bought = 0;
     uint32_t drawnCounter = 0;
+    // One line a drawn frame, and each frame's whole drawing.
+    std::string frames;
+    std::vector<std::string> drawings;
 };
 
 TEST_F(WholeGameByClicksTest, AHumanPlaysAWholeGameByClicksAndTheResultsOpenOnce)
@@ -227,6 +269,19 @@ TEST_F(WholeGameByClicksTest, AHumanPlaysAWholeGameByClicksAndTheResultsOpenOnce
         << "the results opened exactly once";
     EXPECT_EQ(std::count(windows.begin(), windows.end(), std::string(SelvanBoard::NAME)), 1);
     EXPECT_EQ(HighScoreNames().size(), static_cast<size_t>(SEATS)) << "every seat entered";
+    // Every frame of the game as the person saw it, the results over the board last, and the
+    // windows open at the end.
+    Draw("results");
+    for (const std::string& name : windows)
+    {
+        frames += "window " + name + "\n";
+    }
+    ExpectStoredText("whole_game_by_clicks", frames,
+                     [this](int line)
+                     {
+                         const size_t frame = static_cast<size_t>(line - 1);
+                         return frame < drawings.size() ? drawings[frame] : std::string();
+                     });
 }
 // Two people share the computer: seats 0 and 2 are local humans between two computer seats.
 class HotSeatByClicksTest : public WholeGameByClicksTest

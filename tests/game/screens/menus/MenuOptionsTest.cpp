@@ -9,7 +9,12 @@
 #include "Core/PCore.h"
 #include "Core/PException.h"
 #include "Core/PScrollBar.h"
+#include "game/app/GameApp.h"
+#include "game/audio/SoundWorker.h"
+#include "openal/AlDevice.h"
+#include "support/audio/LoopbackRender.h"
 #include "tests/support/game/SaveMenuFixture.h"
+#include "tests/support/game/StoredText.h"
 
 namespace
 {
@@ -113,6 +118,29 @@ TEST_F(MenuOptionsTest, TheMusicSlidersLeftEndSilencesOnceAndTheFileKeepsTheFloo
     EXPECT_EQ(GetOptions()->musicVolume, -200);
 }
 
+// Without audio of a test's own the sliders set the running program's music and effects volumes
+// at once, the music's left end silent.
+TEST_F(MenuOptionsTest, TheSlidersSetTheProgramsMusicAndEffectsVolumesAtOnce)
+{
+    GameApp program("Selvan test");
+    openaltest::UseLoopbackDevice(soundmaker::LOOPBACK_RATE);
+    ASSERT_TRUE(program.GetSoundSystem().Init(nullptr));
+    MenuOptionsBase::SetAudio(nullptr);
+    auto* const menu = new MenuGameOptions(root.get());
+    menu->UpdateState();
+    const SoundWorker& worker = *program.GetSoundSystem().GetWorker();
+    menu->GetMusicSlider()->SetPos(-700);
+    menu->GetSfxSlider()->SetPos(-300);
+    menu->UpdateState();
+    EXPECT_EQ(worker.GetMusicOffset(), -700);
+    EXPECT_EQ(worker.GetSfxOffset(), -300);
+    menu->GetMusicSlider()->SetPos(GameOptions::MUSIC_VOLUME_MIN);
+    menu->UpdateState();
+    EXPECT_EQ(worker.GetMusicOffset(), MenuOptionsBase::SILENCE);
+    program.GetSoundSystem().Shutdown(0, false);
+    openaltest::UseLoopbackDevice(0);
+}
+
 TEST_F(MenuOptionsTest, TheEffectsSampleSoundsOnceWhenTheSliderIsLetGo)
 {
     auto* const menu = new MenuGameOptions(root.get());
@@ -139,6 +167,44 @@ TEST_F(MenuOptionsTest, TheDelayStaysBetweenOneAndFiveThousandMilliseconds)
         menu->UpdateState();
         EXPECT_EQ(GetOptions()->aiDelay, delay) << pos;
     }
+}
+
+// Both options screens whole, every control with its text, tip, place and state, and the rendering
+// they draw, after each of a row of arrow presses and slider moves, as kept for them.
+TEST_F(MenuOptionsTest, BothScreensShowWholeAfterEachChange)
+{
+    UseNoNamedColours();
+    GetOptions()->musicVolume = -300;
+    GetOptions()->sfxVolume = 100;
+    GetOptions()->aiDelay = 1200;
+    std::string shown;
+    const auto record = [&](MenuOptionsBase& menu, const std::string& what)
+    {
+        menu.UpdateState();
+        rs->log.Clear();
+        rs->sprites.clear();
+        rs->texts.clear();
+        menu.Render();
+        shown += "== " + what + "\n" + ControlTable(menu) + Drawn(*rs);
+    };
+    auto* const main = new MenuOptions(root.get());
+    record(*main, "options");
+    for (const char* arrow : {"ResolutionArrow", "ResolutionArrow", "QualityArrow", "AIArrow"})
+    {
+        Act(arrow);
+        record(*main, arrow);
+    }
+    main->GetMusicSlider()->SetPos(-900);
+    main->GetSfxSlider()->SetPos(-1600);
+    main->GetDelaySlider()->SetPos(4000);
+    record(*main, "sliders moved");
+    delete main;
+    auto* const inGame = new MenuGameOptions(root.get());
+    record(*inGame, "in-game options");
+    inGame->GetMusicSlider()->SetPos(0);
+    inGame->GetDelaySlider()->SetPos(100);
+    record(*inGame, "sliders moved");
+    ExpectStoredText("menu_options_changes", shown);
 }
 
 // Any one option changed alone makes the button apply; brought round to its stored value again,

@@ -246,6 +246,23 @@ TEST_F(MenuSaveListTest, LoadingDuringAGameReopensTheSameBoard)
     }
 }
 
+// During a game a double click on a save asks first, as "Load" does; one beside the list does not.
+TEST_F(MenuSaveListTest, ADoubleClickOnASaveDuringAGameAsksToAbandonIt)
+{
+    Save("saved");
+    new PWindow(root.get(), BOARD_2D_NAME, PVector2::ZERO, nullptr);
+    auto* const menu = new MenuGameLoad(root.get());
+    menu->GetGrid()->SetSelected(0, 1);
+    const PVector2 row = menu->GetGrid()->GetAbsoluteCellRect(0).GetCenter();
+    PMouseEvent beside(ME_MOUSE_DOUBLECLICKED, 1000, 5, 0, 0, 0, 0, 0, 0);
+    menu->MouseDoubleClicked(&beside);
+    EXPECT_EQ(Box("AbandonDlg"), nullptr);
+    PMouseEvent inside(ME_MOUSE_DOUBLECLICKED, row.x, row.y, 0, 0, 0, 0, 0, 0);
+    menu->MouseDoubleClicked(&inside);
+    EXPECT_NE(Box("AbandonDlg"), nullptr);
+    EXPECT_EQ(RootWindows(), (std::vector<std::string>{BOARD_2D_NAME, "MenuGameLoad"}));
+}
+
 TEST_F(MenuSaveListTest, ADamagedSaveDuringAGameSaysSoAndTheGameGoesOn)
 {
     WriteBytes(SavePathOf("junk"), "junk");
@@ -257,6 +274,7 @@ TEST_F(MenuSaveListTest, ADamagedSaveDuringAGameSaysSoAndTheGameGoesOn)
     EXPECT_EQ(GetDoc()->GetGame(), before);
     EXPECT_NE(Box("LoadError"), nullptr);
     EXPECT_TRUE(menu->GetNames().IsDamaged(0));
+    EXPECT_EQ(menu->GetGrid()->GetSelectedIndex(), 0u) << "the list read again keeps the choice";
     EXPECT_EQ(RootWindows(), (std::vector<std::string>{BOARD_2D_NAME, "MenuGameLoad"}));
 }
 } // namespace

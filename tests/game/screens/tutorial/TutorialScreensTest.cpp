@@ -10,6 +10,7 @@
 #include "Core/PSprite.h"
 #include "Core/PStatic.h"
 #include "Core/PTexture.h"
+#include "game/app/GameApp.h"
 #include "game/screens/board/ItemGrid.h"
 #include "game/screens/menus/MenuMain.h"
 #include "game/screens/tutorial/Tutorial3D.h"
@@ -18,6 +19,8 @@
 #include "game/screens/tutorial/TutorialRoles.h"
 #include "game/screens/tutorial/TutorialRules.h"
 #include "support/PngWriter.h"
+#include "tests/support/game/AppTestSupport.h"
+#include "tests/support/game/StoredText.h"
 #include "tests/support/game/TutorialFixture.h"
 
 namespace
@@ -122,6 +125,16 @@ TEST_F(TutorialScreensTest, TheMainMenuOpensTheHubAndTheHubEachPage)
     EXPECT_EQ(Act("Settler"), 0);
     EXPECT_EQ(Act("Back"), 1);
     EXPECT_EQ(RootWindows(), (std::vector<std::string>{MenuMain::NAME}));
+}
+
+// The roles' page brings the menu's music back after the board's.
+TEST_F(TutorialScreensTest, TheRolesPagePlaysTheMenusMusic)
+{
+    UserFolder user;
+    GameApp program("Selvan test");
+    program.PlayMusic("music/play.mp3", TutorialRoles::MUSIC_VOLUME);
+    Open<TutorialRoles>();
+    EXPECT_STREQ(program.GetMusicName(), "music/menu.mp3");
 }
 
 TEST_F(TutorialScreensTest, TheRulesPageOpensOnTheSummaryAndATopicChecksOnlyItsButton)
@@ -325,5 +338,63 @@ TEST_F(TutorialScreensTest, The3DPageShowsTheChosenTopicsPictureAndText)
             EXPECT_EQ(Checked(Control(page, other)), std::string(other) == c.topic) << other;
         }
     }
+}
+// Every page of the tutorial whole, its controls and everything it draws, after each press of a
+// row through its topics and pages (and, in the catalogue, choices of buildings either side of
+// the first large one), as kept for them.
+TEST_F(TutorialScreensTest, EveryPageShowsWholeAfterEachPressThroughItsTopics)
+{
+    CataloguePictures();
+    Image("3d/tlo_but01.png", 400, 300);
+    Image("3d/tlo_but02.png", 400, 300);
+    UseNoNamedColours();
+    UseEveryEnglishKey();
+    struct Session
+    {
+        const char* page;
+        std::vector<const char*> presses;
+    };
+    const Session sessions[] = {
+        {"Rules", {"Contents", "Turns", "RoundEnd", "Standard", "Expansion", "Gameboard"}},
+        {"Buildings",
+         {"#5", "Down", "Down", "#29", "Down", "#30", "#31", "Down", "#36", "Down", "Up", "Up"}},
+        {"Roles", {}},
+        {"3D", {"Colonists", "Camera", "Panel"}},
+    };
+    new TutorialMain(&Root());
+    std::string shown;
+    const auto record = [&](const std::string& what)
+    {
+        PControl& page = *Root().GetDescendants()[Root().GetDescendantCount() - 1];
+        page.UpdateState();
+        rs->log.Clear();
+        rs->sprites.clear();
+        rs->texts.clear();
+        Root().Render();
+        shown += "== " + what + "\n" + ControlTable(page) + Drawn(*rs);
+    };
+    record("hub");
+    for (const Session& s : sessions)
+    {
+        EXPECT_EQ(Act(s.page), 1) << s.page;
+        record(s.page);
+        for (const char* press : s.presses)
+        {
+            // "#n" selects the catalogue's entry n, as a click on its cell does.
+            if (press[0] == '#')
+            {
+                auto& page = static_cast<TutorialBuildings&>(
+                    *Root().GetDescendants()[Root().GetDescendantCount() - 1]);
+                page.GetGrid()->SetSelected(static_cast<uint32_t>(std::stoi(press + 1)), 1);
+            }
+            else
+            {
+                Act(press);
+            }
+            record(std::string(s.page) + " " + press);
+        }
+        EXPECT_EQ(Act("Back"), 1) << s.page;
+    }
+    ExpectStoredText("tutorial_pages", shown);
 }
 } // namespace
