@@ -297,9 +297,14 @@ TEST_F(D3D8Resources, VertexBufferCreationChecksTheRequest)
     };
     for (const Case& c : cases)
     {
-        IDirect3DVertexBuffer8* buffer = nullptr;
+        IDirect3DVertexBuffer8* buffer = reinterpret_cast<IDirect3DVertexBuffer8*>(1);
         EXPECT_EQ(c.result, device->CreateVertexBuffer(c.length, c.usage, c.fvf, c.pool, &buffer))
             << c.name;
+        if (c.result != D3D_OK)
+        {
+            EXPECT_EQ(nullptr, buffer) << c.name;
+            continue;
+        }
         if (!buffer)
             continue;
         D3DVERTEXBUFFER_DESC desc{};

@@ -260,6 +260,21 @@ TEST_F(D3DX8Texture, SizesFollowTheDevice)
         EXPECT_EQ(c.side, desc.Width) << c.width << "x" << c.height;
         EXPECT_EQ(c.side, desc.Height) << c.width << "x" << c.height;
         texture->Release();
+        // The device itself refuses a texture that is not square, and one whose sides are not
+        // powers of two where it asks for them.
+        IDirect3DTexture8* oblong = reinterpret_cast<IDirect3DTexture8*>(1);
+        EXPECT_EQ(D3DERR_INVALIDCALL,
+                  square->CreateTexture(4, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &oblong));
+        EXPECT_EQ(nullptr, oblong);
+        IDirect3DTexture8* odd = nullptr;
+        const bool powers = (c.textureCaps & D3DPTEXTURECAPS_POW2) != 0;
+        EXPECT_EQ(powers ? D3DERR_INVALIDCALL : D3D_OK,
+                  square->CreateTexture(3, 3, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &odd));
+        EXPECT_EQ(powers, odd == nullptr);
+        if (odd != nullptr)
+        {
+            odd->Release();
+        }
         square->Release();
     }
 }
