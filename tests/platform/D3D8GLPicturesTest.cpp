@@ -22,7 +22,7 @@ using namespace d3d8gltest;
 namespace
 {
 // A screen vertex with its own colour at each corner of a cell.
-struct Corner
+struct ColouredCorner
 {
     float x, y;
     D3DCOLOR colour;
@@ -30,13 +30,13 @@ struct Corner
 };
 
 // A vertex in space with a normal, a diffuse and a specular colour.
-struct LitVertex
+struct ShadedVertex
 {
     float x, y, z;
     float nx, ny, nz;
     D3DCOLOR diffuse, specular;
 };
-constexpr DWORD kLitFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_SPECULAR;
+constexpr DWORD kShadedFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_SPECULAR;
 
 // A 16 x 16 texture of four 8 x 8 squares of distinct colour and alpha.
 std::vector<BYTE> Squares()
@@ -58,7 +58,7 @@ std::vector<BYTE> Squares()
 
 // A bumpy sheet of w x h cells in space around the origin, facing -z, as a triangle list with
 // a normal leaning with the slope at each vertex and colours varying across it.
-std::vector<LitVertex> Sheet(int w, int h)
+std::vector<ShadedVertex> Sheet(int w, int h)
 {
     const auto vertex = [&](int i, int j)
     {
@@ -76,9 +76,9 @@ std::vector<LitVertex> Sheet(int w, int h)
         const D3DCOLOR diffuse = 0xFF000000 | byte(static_cast<float>(i) / w) << 16 |
                                  byte(static_cast<float>(j) / h) << 8 | 0x80;
         const D3DCOLOR specular = 0x00000000 | byte(static_cast<float>(j) / h) << 16 | 0x2000;
-        return LitVertex{x, y, z, nx, ny, nz, diffuse, specular};
+        return ShadedVertex{x, y, z, nx, ny, nz, diffuse, specular};
     };
-    std::vector<LitVertex> out;
+    std::vector<ShadedVertex> out;
     for (int j = 0; j < h; ++j)
     {
         for (int i = 0; i < w; ++i)
@@ -435,7 +435,7 @@ TEST_F(D3D8GLPicturesTest, ScenesDrawTheKeptPictures)
               }
           });
 
-    const std::vector<LitVertex> sheet = Sheet(12, 9);
+    const std::vector<ShadedVertex> sheet = Sheet(12, 9);
     // Four views of the sheet, one per quarter of the back buffer.
     const auto quarter = [&](int index)
     {
@@ -448,7 +448,7 @@ TEST_F(D3D8GLPicturesTest, ScenesDrawTheKeptPictures)
     };
     const auto drawSheet = [&]
     {
-        ASSERT_EQ(Draw(D3DPT_TRIANGLELIST, static_cast<UINT>(sheet.size() / 3), kLitFvf, sheet),
+        ASSERT_EQ(Draw(D3DPT_TRIANGLELIST, static_cast<UINT>(sheet.size() / 3), kShadedFvf, sheet),
                   D3D_OK);
     };
     const auto setCamera = [&]
