@@ -1,16 +1,9 @@
-// Whole results a test compares with a text kept beside it in the source tree: every line a screen
-// drew or every control it shows. A difference is reported at its first line. A developer who
-// changed what a screen shows on purpose runs the test with QEL_WRITE_STORED_TEXTS=1, which
-// writes the new text over the kept one, and reads the difference before committing it.
+// The whole drawings and control tables of the screens' tests, compared with kept texts.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,47 +13,8 @@
 #include "Core/PTexture.h"
 #include "support/RecordingRenderSystem.h"
 #include "support/WidgetFixture.h"
+#include "tests/support/StoredText.h"
 #include "tests/support/game/AppTestSupport.h"
-
-inline void ExpectStoredText(const std::string& name, const std::string& actual)
-{
-    const std::string path = std::string(QEL_STORED_TEXTS) + "/" + name + ".txt";
-    if (std::getenv("QEL_WRITE_STORED_TEXTS") != nullptr)
-    {
-        std::ofstream(path, std::ios::binary) << actual;
-        return;
-    }
-    std::ifstream file(path, std::ios::binary);
-    ASSERT_TRUE(file.good()) << path << " is missing";
-    std::ostringstream kept;
-    kept << file.rdbuf();
-    const std::string expected = kept.str();
-    if (expected == actual)
-    {
-        return;
-    }
-    std::istringstream wanted(expected);
-    std::istringstream got(actual);
-    std::string wantedLine;
-    std::string gotLine;
-    for (int line = 1;; ++line)
-    {
-        const bool more = static_cast<bool>(std::getline(wanted, wantedLine));
-        const bool moreGot = static_cast<bool>(std::getline(got, gotLine));
-        if (!more && !moreGot)
-        {
-            break;
-        }
-        if (!more || !moreGot || wantedLine != gotLine)
-        {
-            ADD_FAILURE() << name << " differs from line " << line
-                          << ":\n  kept: " << (more ? wantedLine : "(end)")
-                          << "\n  now:  " << (moreGot ? gotLine : "(end)");
-            return;
-        }
-    }
-    ADD_FAILURE() << name << " differs in its line ends";
-}
 
 // Every control under the screen, one a line, its children indented below it: its name, its text
 // (a language key marked "key"), its tool tip's keys, its font size, its place in its parent and
