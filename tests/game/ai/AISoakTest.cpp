@@ -9,6 +9,7 @@
 
 #include "tests/support/StoredText.h"
 #include "tests/support/game/AITestGame.h"
+#include "tests/support/game/GameText.h"
 #include "tests/support/game/RandomPlay.h"
 #include "tests/support/game/ScoreCount.h"
 
@@ -42,80 +43,6 @@ const SoakCase Cases[] = {
     {"draft, expansion, mixed", BoardKind::Draft, EditionExpansion, {2, 3, 1, 2, 3}},
 };
 
-template <class Range> std::string Numbers(const Range& values)
-{
-    std::string out;
-    for (const auto value : values)
-    {
-        out += " " + std::to_string(value);
-    }
-    return out;
-}
-
-// The table: supplies, the ships, the trading house, the plantations on offer and the role cards'
-// doubloons.
-std::string TableText(const Game& g)
-{
-    std::string out = "round " + std::to_string(g.round) + " governor " +
-                      std::to_string(g.governor) + ": chips " + std::to_string(g.vpChipSupply) +
-                      " colonists " + std::to_string(g.colonistSupply) + " on ship " +
-                      std::to_string(g.colonistShip) + " goods" + Numbers(g.goodsSupply) + " ships";
-    for (const Ship& s : g.ships)
-    {
-        out += " " + std::to_string(s.good) + "/" + std::to_string(s.load) + "/" +
-               std::to_string(s.capacity);
-    }
-    out += " house" + Numbers(g.tradingHouse) + " offer" + Numbers(g.plantationOffer) +
-           " role doubloons" + Numbers(g.roleDoubloons) + " pile" + Numbers(g.plantationPile) +
-           "\n";
-    return out;
-}
-
-// A seat: chips, doubloons, colonists in town, goods, wharves, its buildings as id:colonists and
-// its plantations as type:occupied.
-std::string SeatText(const Player& p)
-{
-    std::string out =
-        "  seat " + std::to_string(p.seatId) + ": chips " + std::to_string(p.vpChips) +
-        " doubloons " + std::to_string(p.doubloons) + " town " + std::to_string(p.townColonists) +
-        " goods" + Numbers(p.goods) + " wharf " + std::to_string(p.wharfGood) + "/" +
-        std::to_string(p.wharfBarrels) + " small wharf " + std::to_string(p.smallWharfState) +
-        Numbers(p.smallWharfBarrels) + " | buildings";
-    for (ListIterator<Building> b(p.buildings); b.HasCurrent(); b.Next())
-    {
-        out += " " + std::to_string(b.Current()->id) + ":" + std::to_string(b.Current()->colonists);
-    }
-    out += " | plantations";
-    for (ListIterator<Plantation> t(p.plantations); t.HasCurrent(); t.Next())
-    {
-        out +=
-            " " + std::to_string(t.Current()->type) + ":" + std::to_string(t.Current()->occupied);
-    }
-    return out + "\n";
-}
-
-std::string ScoreText(const Player& p)
-{
-    return "  seat " + std::to_string(p.seatId) + " place " + std::to_string(p.place) + ": " +
-           std::to_string(p.totalVP) + " points, buildings " + std::to_string(p.buildingVP) +
-           ", bonuses" +
-           Numbers(std::initializer_list<int32_t>{p.guildHallBonus, p.residenceBonus,
-                                                  p.fortressBonus, p.customsHouseBonus,
-                                                  p.cityHallBonus, p.cloisterBonus}) +
-           ", goods " + std::to_string(p.goodsTotal) + ", key " + std::to_string(p.rankingKey) +
-           "\n";
-}
-
-std::string StateText(const Game& g)
-{
-    std::string out = TableText(g);
-    for (ListIterator<Player> it(g.players); it.HasCurrent(); it.Next())
-    {
-        out += SeatText(*it.Current());
-    }
-    return out;
-}
-
 // The game's whole course: each step's new log lines, the state after every round and the final
 // scores.
 std::string PlayedText(const SoakCase& w, int32_t seats, uint32_t seed)
@@ -128,39 +55,15 @@ std::string PlayedText(const SoakCase& w, int32_t seats, uint32_t seed)
     setup.seed = seed;
     const SeededTicks ticks(setup.seed);
     Doc doc;
-    std::string out = std::string("== ") + w.name + ", " + std::to_string(seats) + " seats, seed " +
-                      std::to_string(seed) + "\n";
-    out += "started " + std::to_string(SetUpMatch(doc, setup)) + "\n" + StateText(*doc.GetGame());
-    uint32_t logged = 0;
-    int32_t round = doc.GetGame()->round;
-    const auto newLines = [&out, &logged](const Game& g)
-    {
-        const std::vector<std::string> lines = randomplay::LogTexts(g);
-        for (; logged < lines.size(); ++logged)
-        {
-            out += lines[logged] + "\n";
-        }
-    };
+    const int started = SetUpMatch(doc, setup);
+    CourseText course(*doc.GetGame());
     const MatchOutcome outcome = PlayMatch(doc, MAX_STEPS, LIVELOCK_STEPS,
-                                           [&](const Game& g)
-                                           {
-                                               newLines(g);
-                                               if (g.round != round)
-                                               {
-                                                   round = g.round;
-                                                   out += StateText(g);
-                                               }
-                                           });
-    const Game& g = *doc.GetGame();
-    newLines(g);
-    out += "finished " + std::to_string(outcome.finished) + " stuck " +
-           std::to_string(outcome.stuck) + " after " + std::to_string(outcome.steps) + " steps\n" +
-           StateText(g);
-    for (ListIterator<Player> it(g.players); it.HasCurrent(); it.Next())
-    {
-        out += ScoreText(*it.Current());
-    }
-    return out;
+                                           [&course](const Game& g) { course.AfterStep(g); });
+    course.Finish(*doc.GetGame());
+    return std::string("== ") + w.name + ", " + std::to_string(seats) + " seats, seed " +
+           std::to_string(seed) + "\nstarted " + std::to_string(started) + "\nfinished " +
+           std::to_string(outcome.finished) + " stuck " + std::to_string(outcome.stuck) +
+           " after " + std::to_string(outcome.steps) + " steps\n" + course.text;
 }
 
 // Each step is what a computer of a network game sends after a frame: a computer seat's whole
