@@ -118,6 +118,33 @@ TEST(DPlay8Names, SessionNamesTravelAsUtf8AndBadBytesAreRefused)
     }
 }
 
+// A name longer than its room is cut before the character that would not fit whole.
+TEST(DPlay8Names, ALongNameIsCutAtACharactersStart)
+{
+    const struct
+    {
+        std::string bytes;
+        size_t limit;
+        std::string cut;
+    } cases[] = {
+        {"abc", 3, "abc"},
+        {"abc", 8, "abc"},
+        {"abcdef", 4, "abcd"},
+        {"abcdef", 0, ""},
+        {"a\xC3\xA9", 2, "a"},
+        {"a\xC3\xA9" "b", 3, "a\xC3\xA9"},
+        {"\xE2\x82\xAC\xE2\x82\xAC", 4, "\xE2\x82\xAC"},
+        {"\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC"},
+        {"\xE2\x82\xAC\xE2\x82\xAC", 6, "\xE2\x82\xAC\xE2\x82\xAC"},
+        {"\xF0\x9F\x98\x80x", 3, ""},
+        {"\xF0\x9F\x98\x80x", 4, "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(dplay8::CutName(c.bytes, c.limit), c.cut) << c.bytes << " in " << c.limit;
+    }
+}
+
 struct HostPortCase
 {
     const char* text;
