@@ -37,16 +37,17 @@ inline std::string TableText(const Game& g)
     return out;
 }
 
-// A seat: chips, doubloons, colonists in town, goods, wharves, its buildings as id:colonists and
+// A seat by its place at the table (a network game numbers its players anew every session):
+// chips, doubloons, colonists in town, goods, wharves, its buildings as id:colonists and
 // its plantations as type:occupied.
-inline std::string SeatText(const Player& p)
+inline std::string SeatText(const Player& p, int32_t seat)
 {
-    std::string out =
-        "  seat " + std::to_string(p.seatId) + ": chips " + std::to_string(p.vpChips) +
-        " doubloons " + std::to_string(p.doubloons) + " town " + std::to_string(p.townColonists) +
-        " goods" + Numbers(p.goods) + " wharf " + std::to_string(p.wharfGood) + "/" +
-        std::to_string(p.wharfBarrels) + " small wharf " + std::to_string(p.smallWharfState) +
-        Numbers(p.smallWharfBarrels) + " | buildings";
+    std::string out = "  seat " + std::to_string(seat) + ": chips " + std::to_string(p.vpChips) +
+                      " doubloons " + std::to_string(p.doubloons) + " town " +
+                      std::to_string(p.townColonists) + " goods" + Numbers(p.goods) + " wharf " +
+                      std::to_string(p.wharfGood) + "/" + std::to_string(p.wharfBarrels) +
+                      " small wharf " + std::to_string(p.smallWharfState) +
+                      Numbers(p.smallWharfBarrels) + " | buildings";
     for (ListIterator<Building> b(p.buildings); b.HasCurrent(); b.Next())
     {
         out += " " + std::to_string(b.Current()->id) + ":" + std::to_string(b.Current()->colonists);
@@ -60,9 +61,9 @@ inline std::string SeatText(const Player& p)
     return out + "\n";
 }
 
-inline std::string ScoreText(const Player& p)
+inline std::string ScoreText(const Player& p, int32_t seat)
 {
-    return "  seat " + std::to_string(p.seatId) + " place " + std::to_string(p.place) + ": " +
+    return "  seat " + std::to_string(seat) + " place " + std::to_string(p.place) + ": " +
            std::to_string(p.totalVP) + " points, buildings " + std::to_string(p.buildingVP) +
            ", bonuses" +
            Numbers(std::initializer_list<int32_t>{p.guildHallBonus, p.residenceBonus,
@@ -75,9 +76,10 @@ inline std::string ScoreText(const Player& p)
 inline std::string StateText(const Game& g)
 {
     std::string out = TableText(g);
+    int32_t seat = 0;
     for (ListIterator<Player> it(g.players); it.HasCurrent(); it.Next())
     {
-        out += SeatText(*it.Current());
+        out += SeatText(*it.Current(), seat++);
     }
     return out;
 }
@@ -103,9 +105,10 @@ public:
     {
         NewLines(g);
         text += StateText(g);
+        int32_t seat = 0;
         for (ListIterator<Player> it(g.players); it.HasCurrent(); it.Next())
         {
-            text += ScoreText(*it.Current());
+            text += ScoreText(*it.Current(), seat++);
         }
     }
 
