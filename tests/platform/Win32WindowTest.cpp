@@ -1095,6 +1095,22 @@ TEST_F(SDLWindowsTest, ThePointerIsWhereTheMouseEventsPutItAndAPlacedPointerCarr
     Drain();
     PlatRemoveEventObserver(RecordStep);
     EXPECT_EQ((std::vector<LONG>{7, 8}), pointer());
+
+    // Leaving another window changes nothing; once the pointer leaves this one, only the system
+    // knows where it is.
+    const HWND other = Make(WS_POPUP, 300, 300, 50, 50);
+    Push(other, SDL_WINDOWEVENT_LEAVE);
+    Drain();
+    EXPECT_EQ((std::vector<LONG>{7, 8}), pointer());
+    Push(window, SDL_WINDOWEVENT_LEAVE);
+    Drain();
+    int x = 0;
+    int y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    POINT at{-1, -1};
+    EXPECT_TRUE(GetCursorPos(&at));
+    EXPECT_EQ((std::vector<LONG>{x, y}), (std::vector<LONG>{at.x, at.y}));
+    EXPECT_NE((std::vector<LONG>{7, 8}), (std::vector<LONG>{at.x, at.y}));
 }
 
 TEST_F(SDLWindowsTest, WaitMessageReturnsWithinItsLimit)
