@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,15 @@ namespace
 using dplay8::Frame;
 using dplay8::FrameReader;
 using dplay8::FrameWriter;
+
+// An IPv4 address in host order as its dotted text.
+std::string HostText(uint32_t address)
+{
+    const in_addr value{htonl(address)};
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &value, text, sizeof text);
+    return text;
+}
 
 TEST(DPlay8Frames, FramesFedOneByteAtATimeComeOutWholeAndInOrder)
 {
@@ -115,6 +127,35 @@ TEST(DPlay8Names, SessionNamesTravelAsUtf8AndBadBytesAreRefused)
     for (const auto& c : bad)
     {
         EXPECT_FALSE(dplay8::DecodeName(c.bytes, back)) << c.what;
+    }
+}
+
+// A name longer than its room is cut before the character that would not fit whole.
+TEST(DPlay8Names, ALongNameIsCutAtACharactersStart)
+{
+    const struct
+    {
+        std::string bytes;
+        size_t limit;
+        std::string cut;
+    } cases[] = {
+        {"abc", 3, "abc"},
+        {"abc", 8, "abc"},
+        {"abcdef", 4, "abcd"},
+        {"abcdef", 0, ""},
+        {"a\xC3\xA9", 2, "a"},
+        {"a\xC3\xA9"
+         "b",
+         3, "a\xC3\xA9"},
+        {"\xE2\x82\xAC\xE2\x82\xAC", 4, "\xE2\x82\xAC"},
+        {"\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC"},
+        {"\xE2\x82\xAC\xE2\x82\xAC", 6, "\xE2\x82\xAC\xE2\x82\xAC"},
+        {"\xF0\x9F\x98\x80x", 3, ""},
+        {"\xF0\x9F\x98\x80x", 4, "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(dplay8::CutName(c.bytes, c.limit), c.cut) << c.bytes << " in " << c.limit;
     }
 }
 
@@ -237,6 +278,99 @@ TEST(DPlay8Addresses, TheLocalBroadcastAddressesHoldTheLoopbackNetworksOnce)
     std::sort(hosts.begin(), hosts.end());
     EXPECT_EQ(std::adjacent_find(hosts.begin(), hosts.end()), hosts.end());
     EXPECT_EQ(std::count(hosts.begin(), hosts.end(), "127.0.0.1"), 0);
+}
+
+// The IPv4 addresses of this computer's interfaces, read from the system, each as its text and
+// the numbers the system gives with it.
+struct Interface
+{
+    uint32_t address;
+    uint32_t netmask;      // all ones without a mask
+    std::string broadcast; // empty without one
+    unsigned flags;
+};
+
+std::vector<Interface> IPv4Interfaces()
+{
+    const auto number = [](const sockaddr* address)
+    { return ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr); };
+    std::vector<Interface> found;
+    ifaddrs* interfaces = nullptr;
+    EXPECT_EQ(0, getifaddrs(&interfaces));
+    for (const ifaddrs* it = interfaces; it != nullptr; it = it->ifa_next)
+    {
+        if (it->ifa_addr == nullptr || it->ifa_addr->sa_family != AF_INET)
+        {
+            continue;
+        }
+        Interface entry{number(it->ifa_addr), UINT32_MAX, "", it->ifa_flags};
+        if (it->ifa_netmask != nullptr && it->ifa_netmask->sa_family == AF_INET)
+        {
+            entry.netmask = number(it->ifa_netmask);
+        }
+        if (it->ifa_broadaddr != nullptr && it->ifa_broadaddr->sa_family == AF_INET)
+        {
+            entry.broadcast = HostText(number(it->ifa_broadaddr));
+        }
+        found.push_back(entry);
+    }
+    freeifaddrs(interfaces);
+    return found;
+}
+
+std::vector<std::string> HostsOf(const std::vector<dplay8::Endpoint>& endpoints)
+{
+    std::vector<std::string> hosts;
+    for (const dplay8::Endpoint& endpoint : endpoints)
+    {
+        hosts.push_back(endpoint.GetHost());
+    }
+    return hosts;
+}
+
+void AddOnce(std::vector<std::string>& hosts, const std::string& host, size_t limit)
+{
+    if (std::find(hosts.begin(), hosts.end(), host) == hosts.end() && hosts.size() < limit)
+    {
+        hosts.push_back(host);
+    }
+}
+
+// A search of the local network asks every network at once, then this computer, then the
+// broadcast address of each interface that is up, each address once and in the system's order.
+TEST(DPlay8Addresses, ASearchAsksTheWholeNetworkThisComputerAndEachInterfacesNetworkOnce)
+{
+    std::vector<std::string> expected = {"255.255.255.255", "127.0.0.1"};
+    for (const Interface& entry : IPv4Interfaces())
+    {
+        if (!entry.broadcast.empty() && (entry.flags & IFF_BROADCAST) != 0 &&
+            (entry.flags & IFF_UP) != 0)
+        {
+            AddOnce(expected, entry.broadcast, dplay8::MAX_SEARCH_TARGETS);
+        }
+    }
+    EXPECT_EQ(HostsOf(dplay8::SearchTargets()), expected);
+}
+
+// The addresses a search of the local network may come to this computer at: each interface's
+// broadcast address and the highest address of its network unless that network has only one or
+// two addresses, each once and in the system's order.
+TEST(DPlay8Addresses, TheLocalBroadcastsAreEachInterfacesBroadcastAndHighestAddressOnce)
+{
+    std::vector<std::string> expected;
+    for (const Interface& entry : IPv4Interfaces())
+    {
+        if (!entry.broadcast.empty() && (entry.flags & IFF_BROADCAST) != 0)
+        {
+            AddOnce(expected, entry.broadcast, dplay8::MAX_LOCAL_BROADCASTS);
+        }
+        if (~entry.netmask > 1)
+        {
+            AddOnce(expected, HostText(entry.address | ~entry.netmask),
+                    dplay8::MAX_LOCAL_BROADCASTS);
+        }
+    }
+    EXPECT_EQ(HostsOf(dplay8::LocalBroadcasts()), expected);
 }
 
 TEST(DPlay8Streams, MemoryPairCarriesBytesBothWaysAndEndsWithEitherSide)

@@ -163,3 +163,25 @@ TEST(MfcFile, RemoveDeletesRegardlessOfCaseAndReportsFailures)
               FileFailure([&] { CFile::Remove((folder / "save").c_str()); }));
     EXPECT_TRUE(std::filesystem::exists(folder / "save"));
 }
+
+// A name without a folder is made in the current folder; a file flushes only while open.
+TEST(MfcFile, ABareNameIsMadeInTheCurrentFolderAndOnlyAnOpenFileFlushes)
+{
+    const TempFolder folder;
+    // The current folder is the test's own until the test ends, however it ends.
+    const struct CurrentFolder
+    {
+        std::filesystem::path before = std::filesystem::current_path();
+        explicit CurrentFolder(const std::string& path) { std::filesystem::current_path(path); }
+        ~CurrentFolder() { std::filesystem::current_path(before); }
+    } current(folder / "");
+    CFile file;
+    CFileException error;
+    ASSERT_TRUE(file.Open("Bare.sav", CFile::modeCreate | CFile::modeWrite, &error))
+        << error.what();
+    file.Write("bare", 4);
+    EXPECT_EQ(-1, FileFailure([&] { file.Flush(); }));
+    file.Close();
+    EXPECT_EQ("bare", ReadBytes(folder / "Bare.sav"));
+    EXPECT_EQ(CFileException::genericException, FileFailure([&] { file.Flush(); }));
+}

@@ -47,5 +47,12 @@ TEST(Win32Text, EncodesBackToTheSameBytes)
     const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, -1, back, 32, nullptr, nullptr);
     EXPECT_EQ(std::string(back, static_cast<size_t>(bytes)), std::string(text) + '\0');
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, wide, -1, back, 4, nullptr, nullptr), 0);
+    // Every character has its bytes: no default character is ever used, whatever the call gives.
+    for (const UINT codePage : {CP_UTF8, UINT{1252}})
+    {
+        BOOL usedDefault = 7;
+        WideCharToMultiByte(codePage, 0, wide, -1, back, 32, "?", &usedDefault);
+        EXPECT_EQ(usedDefault, 0) << codePage;
+    }
 }
 } // namespace

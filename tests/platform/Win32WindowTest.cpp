@@ -1095,6 +1095,22 @@ TEST_F(SDLWindowsTest, ThePointerIsWhereTheMouseEventsPutItAndAPlacedPointerCarr
     Drain();
     PlatRemoveEventObserver(RecordStep);
     EXPECT_EQ((std::vector<LONG>{7, 8}), pointer());
+
+    // Leaving another window changes nothing; once the pointer leaves this one, only the system
+    // knows where it is.
+    const HWND other = Make(WS_POPUP, 300, 300, 50, 50);
+    Push(other, SDL_WINDOWEVENT_LEAVE);
+    Drain();
+    EXPECT_EQ((std::vector<LONG>{7, 8}), pointer());
+    Push(window, SDL_WINDOWEVENT_LEAVE);
+    Drain();
+    int x = 0;
+    int y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    POINT at{-1, -1};
+    EXPECT_TRUE(GetCursorPos(&at));
+    EXPECT_EQ((std::vector<LONG>{x, y}), (std::vector<LONG>{at.x, at.y}));
+    EXPECT_NE((std::vector<LONG>{7, 8}), (std::vector<LONG>{at.x, at.y}));
 }
 
 TEST_F(SDLWindowsTest, WaitMessageReturnsWithinItsLimit)
@@ -1146,3 +1162,36 @@ TEST_F(SDLWindowsTest, TopLevelWindowFailsWhenVideoCannotStart)
     EXPECT_NE(nullptr, Make(WS_POPUP));
 }
 } // namespace
+
+// A top-level window placed anew puts its SDL window, which is its client area, at the client's
+// place on the screen, at the client's size but never below a pixel.
+TEST_F(SDLWindowsTest, SetWindowPosPlacesTheSDLWindowAtTheClientArea)
+{
+    const HWND captioned = Make(WS_POPUP | WS_CAPTION | WS_SYSMENU, 100, 50, 806, 625);
+    const HWND popup = Make(WS_POPUP, 0, 0, 640, 480);
+    const struct
+    {
+        HWND window;
+        int x, y, width, height;
+        SDL_Rect sdl; // where the SDL window is afterwards, and its size
+    } steps[] = {
+        {captioned, 10, 20, 406, 325, {13, 42, 400, 300}},
+        {captioned, -5, 0, 1030, 793, {-2, 22, 1024, 768}},
+        {captioned, 0, 0, 6, 25, {3, 22, 1, 1}},
+        {captioned, 7, 8, -20, -20, {10, 30, 1, 1}},
+        {popup, 30, 40, 320, 200, {30, 40, 320, 200}},
+        {popup, 1, 2, 0, 0, {1, 2, 1, 1}},
+    };
+    for (const auto& step : steps)
+    {
+        ASSERT_TRUE(SetWindowPos(step.window, nullptr, step.x, step.y, step.width, step.height,
+                                 SWP_NOZORDER));
+        SDL_Rect sdl{};
+        SDL_GetWindowPosition(SDLOf(step.window), &sdl.x, &sdl.y);
+        SDL_GetWindowSize(SDLOf(step.window), &sdl.w, &sdl.h);
+        EXPECT_EQ(step.sdl.x, sdl.x) << step.x << " " << step.y << " " << step.width;
+        EXPECT_EQ(step.sdl.y, sdl.y) << step.x << " " << step.y << " " << step.width;
+        EXPECT_EQ(step.sdl.w, sdl.w) << step.x << " " << step.y << " " << step.width;
+        EXPECT_EQ(step.sdl.h, sdl.h) << step.x << " " << step.y << " " << step.width;
+    }
+}

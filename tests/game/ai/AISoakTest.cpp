@@ -1,13 +1,15 @@
 // Whole games between computer seats over every seat count, board and edition with several level
 // mixes, checking the rules' invariants after every step. AI_SOAK_SEEDS=n plays every case with
-// n seeds (1 by default, which CI runs in seconds).
+// n seeds (1 by default, which CI runs in seconds). One game of each case is also kept whole.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "tests/support/StoredText.h"
 #include "tests/support/game/AITestGame.h"
+#include "tests/support/game/GameText.h"
 #include "tests/support/game/RandomPlay.h"
 #include "tests/support/game/ScoreCount.h"
 
@@ -40,6 +42,29 @@ const SoakCase Cases[] = {
     {"draft, standard edition, amateurs", BoardKind::Draft, EditionStandard, {2, 2, 2, 2, 2}},
     {"draft, expansion, mixed", BoardKind::Draft, EditionExpansion, {2, 3, 1, 2, 3}},
 };
+
+// The game's whole course: each step's new log lines, the state after every round and the final
+// scores.
+std::string PlayedText(const SoakCase& w, int32_t seats, uint32_t seed)
+{
+    MatchSetup setup;
+    setup.seats = seats;
+    setup.board = w.board;
+    setup.edition = w.edition;
+    std::copy(std::begin(w.levels), std::end(w.levels), setup.levels);
+    setup.seed = seed;
+    const SeededTicks ticks(setup.seed);
+    Doc doc;
+    const int started = SetUpMatch(doc, setup);
+    CourseText course(*doc.GetGame());
+    const MatchOutcome outcome = PlayMatch(doc, MAX_STEPS, LIVELOCK_STEPS,
+                                           [&course](const Game& g) { course.AfterStep(g); });
+    course.Finish(*doc.GetGame());
+    return std::string("== ") + w.name + ", " + std::to_string(seats) + " seats, seed " +
+           std::to_string(seed) + "\nstarted " + std::to_string(started) + "\nfinished " +
+           std::to_string(outcome.finished) + " stuck " + std::to_string(outcome.stuck) +
+           " after " + std::to_string(outcome.steps) + " steps\n" + course.text;
+}
 
 // Each step is what a computer of a network game sends after a frame: a computer seat's whole
 // turn, or a move that left no choice and the turn's end. The referee must take every one but
@@ -128,5 +153,21 @@ TEST(AISoakTest, SameSeedPlaysTheSameGame)
     EXPECT_EQ(first.steps, second.steps);
     EXPECT_EQ(Snapshot(*doc.GetGame()), end);
     EXPECT_EQ(randomplay::LogTexts(*doc.GetGame()), log);
+}
+// Each game's whole course, kept as a text: every log line in order, the table and every seat after
+// each round, and the final scores. A change in any rule or in any choice a computer seat makes
+// shows as a difference in its game.
+TEST(AISoakTest, EveryGameMatchesItsKeptCourse)
+{
+    for (int32_t seats = MIN_PLAYERS; seats <= MAX_PLAYERS; ++seats)
+    {
+        std::string text;
+        uint32_t seed = 6600u + 10u * static_cast<uint32_t>(seats);
+        for (const SoakCase& w : Cases)
+        {
+            text += PlayedText(w, seats, seed++);
+        }
+        ExpectStoredText("games_" + std::to_string(seats) + "_seats", text);
+    }
 }
 } // namespace

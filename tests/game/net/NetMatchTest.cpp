@@ -17,6 +17,8 @@
 #include "dplay8/DPlay8.h"
 #include "dplay8/DPlay8Stream.h"
 #include "support/net/SlowLine.h"
+#include "tests/support/StoredText.h"
+#include "tests/support/game/GameText.h"
 #include "tests/support/game/RandomPlay.h"
 
 namespace
@@ -73,6 +75,15 @@ TEST_P(NetMatch, AWholeGameEndsInTheSameStateOnEveryComputer)
     EXPECT_EQ(netmatch::Fingerprint(first.game), expected);
     EXPECT_EQ(netmatch::Fingerprint(second.game), expected);
     ExpectTheHostsLogEverywhere(host, all);
+    // The game's whole course follows from the seed: the host's log, its final state and the
+    // fingerprint every computer agrees on.
+    std::string course;
+    for (const std::string& line : randomplay::LogTexts(host.game))
+    {
+        course += line + "\n";
+    }
+    ExpectStoredText("net_match_" + std::to_string(GetParam()),
+                     course + StateText(host.game) + expected + "\n");
     int winners = 0;
     for (int seat = 0; seat < host.game.playerCount; ++seat)
     {

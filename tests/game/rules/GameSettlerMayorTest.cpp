@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 #include "crt/PRand.h"
@@ -231,6 +232,69 @@ TEST(Mayor, HandsOutTheShipFromTheChooser)
     const CString lines = game.GetLogText(game.logLines.GetCount() - 3, 3);
     EXPECT_STREQ(lines, "Bob received 3 colonist(s)\nCid received 1 colonist(s)\n"
                         "Ann received 1 colonist(s)\n");
+}
+
+// The acting seat moves its colonists between the town, its plantations and its buildings: each
+// move it may make changes the game, each it may not (no such place, a place full or empty, a
+// forest, no colonist in town, no acting seat) leaves the game as it was.
+TEST(Mayor, ColonistsMoveOnlyToPlacesThatTakeThemAndFromPlacesThatHoldThem)
+{
+    StartedGame started(3);
+    Game& game = started.game;
+    gametest::StripSeats(game);
+    Player* const seat = started.Seat(1);
+    GivePlantation(seat, PlantationCorn, 0);
+    GivePlantation(seat, PlantationForest, 0);
+    Give(seat, LargeIndigoPlant, 0); // three places
+    Give(seat, SmallMarket, 1);
+    seat->townColonists = 2;
+    SetTurn(game, RoleMayor, 1, 1);
+    enum Call
+    {
+        OccupyPlantation,
+        VacatePlantation,
+        OccupyBuilding,
+        VacateBuilding
+    };
+    const struct
+    {
+        Call call;
+        int32_t index;
+        int made;
+        int32_t town; // the seat's colonists in town afterwards
+    } steps[] = {
+        {OccupyPlantation, -1, 0, 2}, {OccupyPlantation, 2, 0, 2}, {OccupyPlantation, 1, 0, 2},
+        {VacatePlantation, 0, 0, 2},  {OccupyPlantation, 0, 1, 1}, {OccupyPlantation, 0, 0, 1},
+        {VacatePlantation, 1, 0, 1},  {VacateBuilding, 0, 0, 1},   {OccupyBuilding, 2, 0, 1},
+        {OccupyBuilding, -1, 0, 1},   {OccupyBuilding, 1, 0, 1},   {OccupyBuilding, 0, 1, 0},
+        {OccupyBuilding, 0, 0, 0},    {VacateBuilding, 1, 1, 1},   {VacateBuilding, 1, 0, 1},
+        {VacatePlantation, 0, 1, 2},  {OccupyBuilding, 0, 1, 1},   {OccupyBuilding, 0, 1, 0},
+        {VacateBuilding, 2, 0, 0},    {VacateBuilding, -1, 0, 0},  {VacateBuilding, 0, 1, 1},
+    };
+    for (const auto& step : steps)
+    {
+        const uint32_t changes = game.changeCounter;
+        const int made = step.call == OccupyPlantation   ? game.OccupyPlantation(step.index)
+                         : step.call == VacatePlantation ? game.VacatePlantation(step.index)
+                         : step.call == OccupyBuilding   ? game.OccupyBuilding(step.index)
+                                                         : game.VacateBuilding(step.index);
+        const std::string what = "call " + std::to_string(step.call) + " of place " +
+                                 std::to_string(step.index) + " at " +
+                                 std::to_string(&step - steps);
+        EXPECT_EQ(made, step.made) << what;
+        EXPECT_EQ(game.changeCounter - changes, static_cast<uint32_t>(step.made)) << what;
+        EXPECT_EQ(seat->townColonists, step.town) << what;
+    }
+    EXPECT_EQ(ListElementAt(seat->plantations, 0)->occupied, 0);
+    EXPECT_EQ(ListElementAt(seat->buildings, 0)->colonists, 2);
+    EXPECT_EQ(ListElementAt(seat->buildings, 1)->colonists, 0);
+
+    game.currentPlayer = nullptr;
+    EXPECT_EQ(game.OccupyPlantation(0), 0);
+    EXPECT_EQ(game.VacatePlantation(0), 0);
+    EXPECT_EQ(game.OccupyBuilding(0), 0);
+    EXPECT_EQ(game.VacateBuilding(0), 0);
+    EXPECT_EQ(seat->townColonists, 1);
 }
 
 TEST(Mayor, TheLibrarysColonistComesOnlyWhileTheSupplyHoldsOne)
