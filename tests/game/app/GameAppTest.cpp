@@ -1123,9 +1123,11 @@ TEST_F(GameAppTest, ClosingTheWindowDuringAMovieEndsTheProgramWithoutOpeningAScr
         {"close button", [](HWND window) { win32test::InjectCloseRequest(window); }},
         {"quit message", [](HWND) { PostQuitMessage(0); }},
     };
-    for (const auto& [what, close] : ways)
+    // Not a structured binding: this clang cannot capture one in the lambda below.
+    for (const auto& way : ways)
     {
-        SCOPED_TRACE(what);
+        SCOPED_TRACE(way.first);
+        const std::function<void(HWND)>& close = way.second;
         StartAfresh();
         ScriptedMovies movies;
         TestGameApp app;
