@@ -176,6 +176,12 @@ TEST_F(DSound8Test, StopKeepsThePositionAndRewindingStartsAgain)
     buffer->SetCurrentPosition(0);
     buffer->GetCurrentPosition(&play, nullptr);
     EXPECT_EQ(play, 0u);
+    // A stopped buffer moved elsewhere plays on from there.
+    ASSERT_EQ(buffer->SetCurrentPosition(400), DS_OK);
+    buffer->Play(0, 0, 0);
+    Render(100);
+    buffer->GetCurrentPosition(&play, nullptr);
+    EXPECT_EQ(play, 800u);
     buffer->Release();
 }
 

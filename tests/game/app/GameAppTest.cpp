@@ -1571,6 +1571,51 @@ TEST_F(GameAppWaitTest, AFailureDrawingTheClosingsWaitEndsTheProgramOnceTheSaveI
 // The note is made at the first wait: each later wait shows its own text in it, and making it
 // leaves the input devices as they were (they are read once the wait is over). A wait tried again
 // and again draws at the frame loop's pace only, and the state dump counts the frames it drew.
+// A wait's frame is the screen as it stands under a dark veil, and the note over it with the
+// text of what the program waits for, drawn without depth or lighting.
+TEST_F(GameAppWaitTest, AWaitFrameIsTheScreenUnderAVeilWithTheNoteOverIt)
+{
+    std::vector<std::string> drawn;
+    app.frames = {[&](TestGameApp& a)
+                  {
+                      RecordingRenderSystem& rs = *RecordingRenderSystem::FromCore();
+                      rs.log.Clear();
+                      rs.sprites.clear();
+                      rs.texts.clear();
+                      a.ShowWaiting(GameApp::WAIT_NETWORK_KEY);
+                      drawn = rs.log.calls;
+                      a.Shutdown();
+                  }};
+    app.Go();
+    // The note's pictures are loaded as it is made; it stands in the middle of the screen.
+    EXPECT_EQ(drawn,
+              (std::vector<std::string>{
+                  "LoadFromMemory(\"message_box/tlo_msg_02.png\", 29, 0)",
+                  "LoadFromMemory(\"b.png\", 29, 0)",
+                  "Clear((0.25, 0.25, 0.25, 1))",
+                  "BeginScene()",
+                  "SetRenderFlag(2, 0)",
+                  "SetRenderFlag(16, 0)",
+                  "SetRenderFlag(32, 0)",
+                  "FillRect((0, 0, 1024, 768), (0, 0, 0, 0.6))",
+                  "SetRenderFlag(2, 0)",
+                  "SetRenderFlag(16, 0)",
+                  "SetRenderFlag(32, 0)",
+                  "SetTexture(\"message_box/tlo_msg_02.png\")",
+                  "SetBlendMode(1, 5, 6)",
+                  "SetRenderFlag(64, 1)",
+                  "SetTextureStageState(13, 3)",
+                  "SetTextureStageState(14, 3)",
+                  "DrawSprite((250, 250, 774, 480), 0, 0, 1, 1, (1, 1, 1, 1), 0)",
+                  "SetRenderFlag(64, 0)",
+                  "SetTexture(0)",
+                  "CreateFont(\"Tahoma\", 12, 0)",
+                  "Font.DrawText(\"Tahoma\", 12, \"Closing the network game\", 512, 359, (1, 1, 1, "
+                  "1), 0, 2, 0, 1, 1)",
+                  "EndScene()",
+                  "Present()"}));
+}
+
 TEST_F(GameAppWaitTest, EachWaitShowsItsOwnTextAtTheDrawPaceAndKeepsTheKeysHeld)
 {
     const std::string dump = m_program / "state_dump.txt";

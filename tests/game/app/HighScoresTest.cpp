@@ -216,6 +216,33 @@ TEST_F(HighScoresTest, ValuesOutOfRangeAreClampedOnReadingAndWrittenClamped)
     ASSERT_EQ(table.Save((folder / "again.sff").c_str()), 1);
     EXPECT_EQ(ReadBytes(folder / "again.sff"), EmptyLists() + Options(-1600, 200, 5000, 3, 0, 0) +
                                                    CodePages(WESTERN_SEATS) + NoGames(0));
+
+    // The other end of each range, and values at the ends, which stay as they are.
+    struct Values
+    {
+        int32_t music, sfx, delay, resolution, quality, requireGo;
+    };
+    const struct
+    {
+        const char* what;
+        std::string file;
+        Values read;
+    } ends[] = {
+        {"past the other ends", Options(1001, -1601, 5001, -1, 2, 1), {1000, -1600, 5000, 0, 1, 1}},
+        {"at the lower ends", Options(-1600, -1600, 1, 0, 0, 0), {-1600, -1600, 1, 0, 0, 0}},
+        {"at the upper ends", Options(1000, 200, 5000, 3, 1, 1), {1000, 200, 5000, 3, 1, 1}},
+    };
+    for (const auto& end : ends)
+    {
+        WriteBytes(folder / "hiscores.sff", EmptyLists() + end.file);
+        ASSERT_EQ(table.Load((folder / "hiscores.sff").c_str()), HighScoresRead) << end.what;
+        EXPECT_EQ(options.musicVolume, end.read.music) << end.what;
+        EXPECT_EQ(options.sfxVolume, end.read.sfx) << end.what;
+        EXPECT_EQ(options.aiDelay, end.read.delay) << end.what;
+        EXPECT_EQ(options.resolution, end.read.resolution) << end.what;
+        EXPECT_EQ(options.quality, end.read.quality) << end.what;
+        EXPECT_EQ(options.requireGo, end.read.requireGo) << end.what;
+    }
 }
 
 // Every list, every option and every name's code page: the file holds them byte for byte as laid

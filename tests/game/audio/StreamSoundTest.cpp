@@ -347,6 +347,30 @@ TEST_F(StreamSoundTest, AStopWithAFadeLowersTheStreamThenStopsAndRewindsIt)
     win32test::ResetClocks();
 }
 
+TEST_F(StreamSoundTest, AStoppedStreamIsRewoundToItsStart)
+{
+    const SoundHandle handle = system.PlayStream(Path("menu.mp3").c_str(), true, 0);
+    ASSERT_TRUE(handle.IsPlaying());
+    // Seconds from the start of the stream to what plays next.
+    const auto position = [&handle]
+    {
+        void* made = nullptr;
+        REFTIME at = -1.0;
+        if (SUCCEEDED(static_cast<StreamSound*>(handle.Get())
+                          ->GetGraph()
+                          ->QueryInterface(IID_IMediaPosition, &made)))
+        {
+            static_cast<IMediaPosition*>(made)->get_CurrentPosition(&at);
+            static_cast<IMediaPosition*>(made)->Release();
+        }
+        return at;
+    };
+    EXPECT_TRUE(soundmaker::RenderUntil([&](double) { return position() > 0.05; }, SLICE_FRAMES));
+    handle.Stop(0);
+    EXPECT_FALSE(handle.IsPlaying());
+    EXPECT_EQ(position(), 0.0);
+}
+
 TEST_F(StreamSoundTest, AMusicOffsetThatTakesTheSumOutOfRangeLeavesTheVolumeAsItWas)
 {
     const SoundHandle handle = system.PlayStream(Path("menu.mp3").c_str(), true, -1000);
