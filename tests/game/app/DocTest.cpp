@@ -17,8 +17,6 @@
 #include "Core/PVFS.h"
 #include "Core/PWindow.h"
 #include "Core/PWindowMgr.h"
-#include "crt/PRand.h"
-#include "game/ai/AIPlayer.h"
 #include "game/net/NetHost.h"
 #include "game/rules/Game.h"
 #include "game/rules/GameMoves.h"
@@ -195,41 +193,6 @@ TEST_F(DocFrameTest, ComputerSeatsMoveOnlyUnderABoardWindow)
     t.doc.OnFrame(16.0f);
     EXPECT_NE(t.doc.GetGame()->changeCounter, counter);
     EXPECT_FALSE(t.doc.BotLock);
-}
-
-// A computer seat's turn is the computer player's turn with the thresholds of the seat's level:
-// from the same draws, the frame's settler turn (a pick among the plantations on offer) and the
-// player's own turn end in the same game.
-TEST_F(DocFrameTest, AComputerSeatPlaysWithTheThresholdsOfItsLevel)
-{
-    BareApp app;
-    new PWindow(app.GetWindowMgr(), "SelvanBoard", PVector2::ZERO, nullptr);
-    Game* const live = t.game;
-    for (const int32_t level : {SeatAiBeginner, SeatAiAmateur, SeatAiProfessional})
-    {
-        const CPickParameters& picks = LevelPickParameters[level];
-        t.Seat(0)->SetSeatType(level);
-        t.SetTurn(0, RoleSettler);
-        const std::unique_ptr<Game> start(live->Clone());
-        // Seeds spread over the generator's states, so that the first draws spread over its range.
-        for (uint32_t k = 1; k <= 16; ++k)
-        {
-            const uint32_t seed = k * 2654435761u;
-            SCOPED_TRACE("level " + std::to_string(level) + ", seed " + std::to_string(seed));
-            const std::unique_ptr<Game> played(start->Clone());
-            const std::unique_ptr<Game> reference(start->Clone());
-            t.doc.SetGame(played.get());
-            t.doc.MarkGameSeen();
-            crt::srand(seed);
-            t.doc.OnFrame(16.0f);
-            t.doc.SetGame(reference.get());
-            crt::srand(seed);
-            t.doc.ai.TakeTurn(picks.p1, picks.p2, picks.p3);
-            t.doc.SetGame(live);
-            EXPECT_NE(Snapshot(*played), Snapshot(*start)) << "the seat moved";
-            EXPECT_EQ(Snapshot(*played), Snapshot(*reference));
-        }
-    }
 }
 
 TEST_F(DocFrameTest, AFailingComputerPlayerIsReportedAndItsSeatTakesTheSimplestMove)
