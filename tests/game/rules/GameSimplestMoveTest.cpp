@@ -63,6 +63,9 @@ std::string PlayedText(const SimplestCase& c)
         course.AfterStep(game);
     }
     course.Finish(game);
+    // The simplest moves alone must carry a game to its end, whatever the kept text holds.
+    EXPECT_EQ(started, 1) << "seed " << c.seed;
+    EXPECT_NE(game.gameOver, 0) << "seed " << c.seed << " ended within " << MAX_MOVES << " steps";
     return std::to_string(c.seats) + " seats, board " + std::to_string(static_cast<int>(c.board)) +
            ", edition " + std::to_string(c.edition) + ", seed " + std::to_string(c.seed) +
            ": started " + std::to_string(started) + ", " + std::to_string(moves) + " moves, over " +
