@@ -341,10 +341,13 @@ int NetSession::GetListenPort()
 
 void NetSession::Pump()
 {
+    // Everything the peers sent before this pass began is read and handled in it.
+    const uint64_t passBegan = Now();
     if (m_threadPool != nullptr)
     {
         m_threadPool->DoWork(PUMP_SLICE_MS, 0);
     }
+    m_heardUntil = passBegan;
     if (m_hosting)
     {
         while (RemoveUnseated())
@@ -390,14 +393,15 @@ void NetSession::SetPlayerAskedForSeat(DPNID player)
 
 dplay8::Admission NetSession::ChooseRoom(const std::vector<Unseated>& unseated,
                                          const dplay8::MissRecord& misses, const std::string& key,
-                                         int places, uint64_t now)
+                                         int places, uint64_t now, uint64_t heard)
 {
+    heard = std::min(heard, now);
     std::vector<dplay8::Holder> holders;
     holders.reserve(unseated.size());
     for (const Unseated& peer : unseated)
     {
         const bool young =
-            now < peer.since + ANSWER_MS || (peer.asked && now < peer.askedAt + REST_MS);
+            heard < peer.since + ANSWER_MS || (peer.asked && heard < peer.askedAt + REST_MS);
         holders.push_back(
             dplay8::Holder{peer.key, peer.since, young, peer.asked && !young, peer.removing});
     }
@@ -416,8 +420,11 @@ HRESULT NetSession::AdmitJoin(const DPNMSG_INDICATE_CONNECT& message)
     const int unseated = static_cast<int>(m_unseated.size()) - removing;
     const int seated = m_playerCount - removing - unseated;
     const std::string key = dplay8::SourceKey(HostOf(message.pAddressPlayer));
+    // A joiner has answered late only if a whole pass after its time was up brought nothing from
+    // it: a host whose pass came late (a long frame, a busy computer) has not yet read what its
+    // joiners sent in time.
     const dplay8::Admission admission =
-        ChooseRoom(m_unseated, m_joinMisses, key, m_playerLimit - seated, Now());
+        ChooseRoom(m_unseated, m_joinMisses, key, m_playerLimit - seated, Now(), m_heardUntil);
     if (admission.verdict == dplay8::Admission::Wait)
     {
         return DPNERR_SESSIONFULL;

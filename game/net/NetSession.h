@@ -147,11 +147,12 @@ public:
     // What becomes of a join from the address key (a dplay8::SourceKey) at now while these peers
     // hold no seat, with places for so many peers without a seat in all and these joins' misses:
     // the admission policy of dplay8/DPlay8Admission.h, a joiner young for ANSWER_MS after its
-    // welcome and REST_MS after it asked, then stalled if it asked. Replace names the index in
-    // unseated of the peer to remove; Wait, that the joiner should try again shortly.
+    // welcome and REST_MS after it asked, then stalled if it asked, as far as the host has heard
+    // (what they sent before heard is read). Replace names the index in unseated of the peer to
+    // remove; Wait, that the joiner should try again shortly.
     static dplay8::Admission ChooseRoom(const std::vector<Unseated>& unseated,
                                         const dplay8::MissRecord& misses, const std::string& key,
-                                        int places, uint64_t now);
+                                        int places, uint64_t now, uint64_t heard);
     // The session's time in milliseconds of a monotonic clock, which tests may replace (an empty
     // function restores it).
     uint64_t Now() const;
@@ -227,6 +228,8 @@ private:
     std::vector<Unseated> m_unseated;
     // The joins that ended without a seat, by address.
     dplay8::MissRecord m_joinMisses;
+    // When the latest whole pass began: what the peers sent before then has been read.
+    uint64_t m_heardUntil = 0;
     // The address of the join just let in (dplay8::SourceKey), until its player is created.
     std::string m_joiningKey;
     // Joining: the host to try again, when, and until when.

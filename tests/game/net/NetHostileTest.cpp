@@ -893,6 +893,15 @@ TEST_F(NetSquattedLobby, ASquatterOnceRemovedLeavesNoRoomBeyondTheLimit)
     WirePeer second(port, all, "127.0.0.3");
     ASSERT_TRUE(second.Join(instance));
     now += NetSession::ANSWER_MS;
+    // Until a pass begun after that time, the host may not yet have read an answer sent in time
+    // (its pass came late): a newcomer waits.
+    WirePeer early(port, all, "127.0.0.4");
+    early.Send(JoinFrame(instance));
+    dplay8::Frame answer;
+    ASSERT_TRUE(early.Receive(answer));
+    EXPECT_EQ(answer.kind, dplay8::FRAME_REFUSED);
+    EXPECT_EQ(dplay8::BodyReader(answer.body).U32(), static_cast<uint32_t>(DPNERR_SESSIONFULL));
+    EXPECT_TRUE(second.StillOpen());
     WirePeer third(port, all, "127.0.0.4");
     ASSERT_TRUE(third.Join(instance));
     EXPECT_TRUE(PumpUntil(
@@ -920,6 +929,7 @@ TEST_F(NetSquattedLobby, APeerWhoseRequestForASeatStopsGivesWayAndItsAddressCome
     // Then it has stalled: the player takes its place, and the squatter's address, joining again
     // at once, cannot push the player out.
     now += 1;
+    host.session.Pump();
     WirePeer player(port, all, "127.0.0.3");
     EXPECT_TRUE(player.Join(instance));
     EXPECT_TRUE(PumpUntil(all, [&] { return !squatter->StillOpen(); }));
@@ -937,6 +947,7 @@ TEST_F(NetSquattedLobby, AStormTimedToEachLapseHoldsThePlaceOnlyWhileItHasAddres
     for (int address = 10; address < 13; ++address)
     {
         now += NetSession::ANSWER_MS;
+        host.session.Pump();
         storm.push_back(
             std::make_unique<WirePeer>(port, all, ("127.0.0." + std::to_string(address)).c_str()));
         ASSERT_TRUE(storm.back()->Join(instance)) << address;
@@ -947,6 +958,7 @@ TEST_F(NetSquattedLobby, AStormTimedToEachLapseHoldsThePlaceOnlyWhileItHasAddres
         EXPECT_EQ(answer.kind, dplay8::FRAME_REFUSED) << address;
     }
     now += NetSession::ANSWER_MS;
+    host.session.Pump();
     WirePeer again(port, all, "127.0.0.10");
     EXPECT_FALSE(again.Join(instance)) << "an address with a miss takes no place from a player";
     WirePeer player(port, all, "127.0.0.3");

@@ -85,6 +85,8 @@ struct RoomCase
     dplay8::Admission::Verdict verdict;
     size_t removed = 0;
     std::vector<std::string> misses = {};
+    // When the host's latest whole pass began (none: now).
+    uint64_t heard = UINT64_MAX;
 };
 
 void PrintTo(const RoomCase& c, std::ostream* out)
@@ -113,7 +115,7 @@ TEST_P(NetSessionRoom, AJoinerIsYoungWhileItsAnswerMayBeOnTheLineAndStallsIfItsR
         misses.Missed(address, c.now);
     }
     const dplay8::Admission admission =
-        NetSession::ChooseRoom(c.unseated, misses, c.address, c.places, c.now);
+        NetSession::ChooseRoom(c.unseated, misses, c.address, c.places, c.now, c.heard);
     EXPECT_EQ(admission.verdict, c.verdict);
     if (c.verdict == dplay8::Admission::Replace)
     {
@@ -142,6 +144,15 @@ INSTANTIATE_TEST_SUITE_P(
                  1000 + ANSWER,
                  Replace,
                  0},
+        RoomCase{"one silent past it keeps its place until a pass begun after its time",
+                 {Peer("10.0.0.1", 1000)},
+                 "10.0.0.2",
+                 1,
+                 1000 + ANSWER + 500,
+                 Wait,
+                 0,
+                 {},
+                 1000 + ANSWER - 1},
         RoomCase{"one that began its request keeps its place while the rest may come",
                  {Peer("10.0.0.1", 1000, 1000 + ANSWER)},
                  "10.0.0.2",
@@ -155,6 +166,15 @@ INSTANTIATE_TEST_SUITE_P(
                  1000 + ANSWER + REST,
                  Replace,
                  0},
+        RoomCase{"one whose request stopped keeps its place until a pass begun after its time",
+                 {Peer("10.0.0.1", 1000, 1000 + ANSWER)},
+                 "10.0.0.2",
+                 1,
+                 1000 + ANSWER + REST + 500,
+                 Wait,
+                 0,
+                 {},
+                 1000 + ANSWER + REST - 1},
         RoomCase{"one whose request stopped gives way before a silent one",
                  {Peer("10.0.0.1", 1000, 1001), Peer("10.0.0.2", 900)},
                  "10.0.0.3",
