@@ -212,6 +212,22 @@ TEST_F(PMaskVfs, FailuresGiveTheirMessagesAndLeaveNoImage)
     }
 }
 
+// A damaged chunk that no pixel depends on, such as a comment, only draws a warning from the
+// decoder: the mask loads whole.
+TEST(PMask, AWarningOfTheDecoderLeavesTheMaskWhole)
+{
+    std::string png = testpng::Mask({"#..", "..#"});
+    // A comment with a wrong checksum, after the header (signature 8 bytes, header chunk 25).
+    const std::string comment = std::string("\0\0\0\x09tEXtComment\0x", 4 + 4 + 9) + std::string(4, '\0');
+    png.insert(8 + 25, comment);
+    PMask mask;
+    EXPECT_EQ(ThrownMessage([&] { LoadBytes(mask, png); }), "<nothing thrown>");
+    EXPECT_EQ(mask.GetWidth(), 3u);
+    EXPECT_NE(mask.Check(0, 0), 0u);
+    EXPECT_EQ(mask.Check(1, 0), 0u);
+    EXPECT_NE(mask.Check(2, 1), 0u);
+}
+
 TEST(PMask, LowLevelReadersSkipTheRectangleAndTheDepthCheck)
 {
     PMask mask;

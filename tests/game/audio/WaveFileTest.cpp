@@ -211,6 +211,7 @@ TEST(WaveFileTest, ArgumentsAndStateAreChecked)
     EXPECT_EQ(
         reader.OpenFromMemory(image.data(), static_cast<unsigned long>(image.size()), nullptr, 2),
         E_FAIL);
+    EXPECT_EQ(reader.Open("any.wav", nullptr, 2), E_FAIL) << "only reading is offered";
     EXPECT_EQ(reader.Open(nullptr, nullptr, WAVEFILE_READ), E_INVALIDARG);
     ASSERT_EQ(reader.OpenFromMemory(image.data(), static_cast<unsigned long>(image.size()), nullptr,
                                     WAVEFILE_READ),
