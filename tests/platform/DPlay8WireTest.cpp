@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <chrono>
+#include <fcntl.h>
 #include <ifaddrs.h>
+#include <memory>
 #include <net/if.h>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "dplay8/DPlay8Internal.h"
@@ -371,6 +376,83 @@ TEST(DPlay8Addresses, TheLocalBroadcastsAreEachInterfacesBroadcastAndHighestAddr
         }
     }
     EXPECT_EQ(HostsOf(dplay8::LocalBroadcasts()), expected);
+}
+
+// A program started with its standard input closed gets descriptor 0 for its next socket, which
+// is as good as any other: each kind of socket made while descriptor 0 is free works.
+class DPlay8StreamsOnDescriptorZero : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(listener, nullptr);
+        ASSERT_TRUE(at.Parse("127.0.0.1", listener->GetPort()));
+        ASSERT_GE(input, 0);
+        close(0);
+    }
+    void TearDown() override
+    {
+        dup2(input, 0);
+        close(input);
+    }
+
+    // The stream the listener takes in, waiting for it a while.
+    std::unique_ptr<dplay8::Stream> Accepted()
+    {
+        std::unique_ptr<dplay8::Stream> accepted;
+        for (int tries = 0; tries < 5000 && accepted == nullptr; ++tries)
+        {
+            accepted = listener->Accept();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return accepted;
+    }
+
+    const std::unique_ptr<dplay8::Listener> listener = dplay8::Listener::Open(0);
+    dplay8::Endpoint at;
+    const int input = dup(0);
+    const uint8_t hello[2] = {'h', 'i'};
+};
+
+TEST_F(DPlay8StreamsOnDescriptorZero, AConnectionOpensAndCarriesBytes)
+{
+    const std::unique_ptr<dplay8::Stream> stream = dplay8::ConnectTcp(at);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->GetFd(), 0);
+    ASSERT_NE(Accepted(), nullptr);
+    EXPECT_EQ(stream->CheckOpen(), 1);
+    EXPECT_EQ(stream->Write(hello, sizeof hello), 2);
+}
+
+TEST_F(DPlay8StreamsOnDescriptorZero, AListenerTakesInAConnection)
+{
+    const int placeholder = open("/dev/null", O_RDONLY);
+    const std::unique_ptr<dplay8::Stream> stream = dplay8::ConnectTcp(at);
+    close(placeholder);
+    ASSERT_NE(stream, nullptr);
+    const std::unique_ptr<dplay8::Stream> accepted = Accepted();
+    ASSERT_NE(accepted, nullptr);
+    EXPECT_EQ(accepted->GetFd(), 0);
+    EXPECT_EQ(accepted->Write(hello, sizeof hello), 2);
+}
+
+TEST_F(DPlay8StreamsOnDescriptorZero, ADatagramSocketSendsAndReceives)
+{
+    const std::unique_ptr<dplay8::DatagramSocket> socket = dplay8::DatagramSocket::Open(0);
+    ASSERT_NE(socket, nullptr);
+    EXPECT_EQ(socket->GetFd(), 0);
+    dplay8::Endpoint self;
+    ASSERT_TRUE(self.Parse("127.0.0.1", socket->GetPort()));
+    ASSERT_TRUE(socket->SendTo(self, hello, sizeof hello));
+    uint8_t got[4] = {};
+    dplay8::Endpoint from;
+    long size = -1;
+    for (int tries = 0; tries < 5000 && size < 0; ++tries)
+    {
+        size = socket->Receive(got, sizeof got, from);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(size, 2);
 }
 
 TEST(DPlay8Streams, MemoryPairCarriesBytesBothWaysAndEndsWithEitherSide)
