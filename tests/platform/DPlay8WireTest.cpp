@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <memory>
@@ -30,6 +31,44 @@ std::string HostText(uint32_t address)
     char text[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &value, text, sizeof text);
     return text;
+}
+
+// The bytes as hexadecimal pairs, with a blank after the first five (length or magic, and kind).
+std::string WireText(const std::vector<uint8_t>& bytes)
+{
+    std::string text;
+    char pair[3] = {};
+    for (size_t i = 0; i < bytes.size(); ++i)
+    {
+        std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
+        text += (i == 5 ? " " : "") + std::string(pair);
+    }
+    return text;
+}
+
+// Copies of the game of other builds speak the same bytes: each kind of frame and datagram keeps
+// its number, a frame its length in front, and numbers go least significant byte first.
+TEST(DPlay8Frames, EveryKindIsWrittenAsEveryBuildReadsIt)
+{
+    using enum dplay8::FrameKind;
+    const struct
+    {
+        dplay8::FrameKind kind;
+        const char* bytes;
+    } frames[] = {
+        {FRAME_ENUM, "0700000001 04030201ab00"},    {FRAME_SESSION, "0700000002 04030201ab00"},
+        {FRAME_JOIN, "0700000003 04030201ab00"},    {FRAME_WELCOME, "0700000004 04030201ab00"},
+        {FRAME_REFUSED, "0700000005 04030201ab00"}, {FRAME_JOINED, "0700000006 04030201ab00"},
+        {FRAME_LEFT, "0700000007 04030201ab00"},    {FRAME_DATA, "0700000008 04030201ab00"},
+        {FRAME_ALIVE, "0700000009 04030201ab00"},
+    };
+    for (const auto& frame : frames)
+    {
+        EXPECT_EQ(WireText(FrameWriter(frame.kind).U32(0x01020304).U16(0xab).Take()), frame.bytes);
+    }
+    EXPECT_EQ(WireText(FrameWriter(dplay8::DATAGRAM_QUERY).U32(0x01020304).TakeDatagram(12)),
+              "5144503801 04030201000000");
+    EXPECT_EQ(WireText(FrameWriter(dplay8::DATAGRAM_ANSWER).TakeDatagram()), "5144503802");
 }
 
 TEST(DPlay8Frames, FramesFedOneByteAtATimeComeOutWholeAndInOrder)
