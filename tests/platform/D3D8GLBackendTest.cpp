@@ -1556,6 +1556,18 @@ TEST_F(D3D8GLBackendTest, AdapterAnswersFromSdlAndOpenGl)
     EXPECT_GE(caps.MaxTextureWidth, 1024u);
     EXPECT_EQ(caps.MaxTextureWidth, caps.MaxTextureHeight);
     EXPECT_NE(caps.Caps2 & D3DCAPS2_DYNAMICTEXTURES, 0u);
+    // What the device takes: every light it has a slot for, one texture stage and one stream, and
+    // textures of any size.
+    EXPECT_EQ(caps.DeviceType, D3DDEVTYPE_HAL);
+    EXPECT_EQ(caps.DevCaps, static_cast<DWORD>(D3DDEVCAPS_HWTRANSFORMANDLIGHT));
+    EXPECT_EQ(caps.TextureCaps, 0u);
+    EXPECT_EQ(caps.MaxTextureAspectRatio, caps.MaxTextureWidth);
+    EXPECT_EQ(caps.MaxActiveLights, d3d8::kMaxLights);
+    EXPECT_EQ(caps.MaxSimultaneousTextures, 1u);
+    EXPECT_EQ(caps.MaxStreams, 1u);
+    EXPECT_EQ(caps.MaxStreamStride, 255u);
+    EXPECT_EQ(caps.MaxPrimitiveCount, 0xFFFFFu);
+    EXPECT_EQ(caps.MaxVertexIndex, 0xFFFFFu);
     // A second backend asks before making any surface of its own; it has no pixels to read.
     d3d8gl::Backend fresh;
     D3DCAPS8 freshCaps{};
@@ -1563,6 +1575,36 @@ TEST_F(D3D8GLBackendTest, AdapterAnswersFromSdlAndOpenGl)
     EXPECT_EQ(freshCaps.MaxTextureWidth, caps.MaxTextureWidth);
     EXPECT_EQ(fresh.ReadPixels(0, 0, 3, 2), std::vector<uint32_t>(6, 0));
     EXPECT_EQ(backend->GetDisplayMode(nullptr), D3DERR_NOTAVAILABLE);
+}
+
+// A reset makes the back buffer anew at its new size and lets go of the old one: resizing a
+// window again and again holds no more of the card's memory than one back buffer.
+TEST_F(D3D8GLBackendTest, AResetBackBufferLeavesNothingOfTheOldBehind)
+{
+    using IsRenderbuffer = unsigned char (*)(unsigned int);
+    const auto isRenderbuffer =
+        reinterpret_cast<IsRenderbuffer>(SDL_GL_GetProcAddress("glIsRenderbuffer"));
+    ASSERT_NE(isRenderbuffer, nullptr);
+    const auto countRenderbuffers = [&]
+    {
+        int count = 0;
+        for (unsigned int name = 1; name < 256; ++name)
+        {
+            count += isRenderbuffer(name) != 0 ? 1 : 0;
+        }
+        return count;
+    };
+    const int before = countRenderbuffers();
+    ASSERT_GT(before, 0);
+    for (const UINT width : {32u, 96u, 40u, kWidth})
+    {
+        ASSERT_EQ(backend->ResetSurface(WindowedParameters(width, kHeight)), D3D_OK) << width;
+        EXPECT_EQ(countRenderbuffers(), before) << width;
+    }
+    state = d3d8::DefaultDeviceState(kWidth, kHeight, true);
+    ASSERT_EQ(ClearTo(0xFF102030), D3D_OK);
+    EXPECT_EQ(backend->ReadPixels(kWidth - 1, kHeight - 1, 1, 1),
+              std::vector<uint32_t>(1, 0xFF102030));
 }
 
 // A back buffer larger than OpenGL can hold is refused, and the backend stays without one.

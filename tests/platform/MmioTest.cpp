@@ -167,6 +167,16 @@ TEST_F(MmioTest, ADiskFileIsReadThroughItsBufferAcrossRefillsWhateverTheNameCase
     EXPECT_EQ(read, data);
     char past = 0;
     EXPECT_EQ(mmioRead(file, &past, 1), 0);
+
+    // Closed, the file is no longer held open.
+    ASSERT_EQ(mmioClose(file, 0), MMSYSERR_NOERROR);
+    file = nullptr;
+    const std::filesystem::path opened = std::filesystem::canonical(folder + "/Sample.WAV");
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        std::error_code error;
+        EXPECT_NE(std::filesystem::read_symlink(entry.path(), error), opened);
+    }
 }
 
 TEST_F(MmioTest, OpeningFailsForAMissingFileAnEmptyImageOrAWriteMode)
