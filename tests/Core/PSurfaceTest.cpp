@@ -14,6 +14,8 @@ TEST(PSurface, NewSurface)
     EXPECT_EQ(PRSPackColor(PRGBA(0, 1, 0, 0.3f)), PRSPackColor(surface.GetFillColor()));
     ExpectNear(PVector2(2, 2), surface.GetSpacing());
     EXPECT_EQ(nullptr, surface.GetHMap());
+    EXPECT_EQ(0u, surface.GetWidth());
+    EXPECT_EQ(0u, surface.GetHeight());
 }
 
 TEST(PSurface, BoxCoversTheHeightsAndFollowsTheSpacing)

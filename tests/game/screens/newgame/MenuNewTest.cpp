@@ -111,6 +111,7 @@ protected:
         // The chat's lines get a box of their own size.
         script += "AddStaticText('MenuNew', 'Dump', 600, 100, 900, 400)\n";
         archive->Put("lua/MenuNew.lua", script);
+        menuScript = script;
     }
 
     void TearDown() override
@@ -268,6 +269,9 @@ protected:
     Peer host;
     Peer guest;
     std::unique_ptr<PWindowMgr> guestRoot = std::make_unique<PWindowMgr>();
+
+    // The lobby's layout as SetUp made it.
+    std::string menuScript;
 };
 
 TEST_F(MenuNewTest, TheDefaultSetUpIsALocalHumanAndTwoProfessionalComputers)
@@ -468,22 +472,31 @@ TEST_F(MenuNewTest, LockingOrUnlockingTheNameBoxesRefitsTheNamesAtOnce)
     dplay8test::SetSearchTargets({"192.0.2.1"});
     const std::string name = std::string(80, 'N') + " 7";
     GetOptions()->playerNames[0] = name.c_str();
+    // Name boxes in a size that a long name is fitted below, as the game's own are.
+    archive->Put("lua/MenuNew.lua",
+                 menuScript + "SetFont('MenuNew', 'Name1', 'Tahoma', " +
+                     std::to_string(MenuNew::NAME_MIN_FONT_SIZE + 2) + ", 0, nil)\n");
     MenuNew* const screen = OpenLobby(guestRoot.get(), guest);
     Press(screen, "GameTypeArrow");
     Press(screen, "GameTypeArrow");
     Control(screen, "ServerIP")->SetText("127.0.0.1:9");
     screen->UpdateState();
     ASSERT_EQ(Text(screen, "Name1"), name);
+    const uint32_t typingSize = Control(screen, "Name1")->GetFontDesc().size;
 
     Press(screen, "Start");
     ASSERT_TRUE(Control(screen, "Name1")->GetState() & PCS_READONLY);
     EXPECT_NE(Text(screen, "Name1").find(screens::ELLIPSIS), std::string::npos)
         << "locked: " << Text(screen, "Name1");
+    EXPECT_LT(Control(screen, "Name1")->GetFontDesc().size, typingSize)
+        << "the long name is fitted smaller";
     // Refreshed while the search runs, then no more till it has failed.
     screen->UpdateState();
     ASSERT_TRUE(RunUntil([&] { return Box("NoServerAvailable") != nullptr; }, 8000, false));
     ASSERT_FALSE(Control(screen, "Name1")->GetState() & PCS_READONLY);
     EXPECT_EQ(Text(screen, "Name1"), name) << "unlocked";
+    EXPECT_EQ(Control(screen, "Name1")->GetFontDesc().size, typingSize)
+        << "unlocked, the name is typed in the box's own size again";
     delete Box("NoServerAvailable");
     delete screen;
     dplay8test::SetSearchTargets({});
