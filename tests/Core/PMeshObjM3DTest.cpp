@@ -134,6 +134,8 @@ TEST(PMeshObjM3D, DamagedFilesThrowAndChangeNothing)
          "vertex index outside the frames"},
         {"a texture index past the list", patched(FACES_AT + 12, 3),
          "texture index outside the texture list"},
+        {"one texture pair, the face naming the third", patched(32, 1),
+         "texture index outside the texture list"},
     };
     for (const auto& c : cases)
     {
