@@ -131,6 +131,8 @@ TEST_F(PMessageBoxTest, TextBoxIsPlacedInVirtualUnits)
               std::vector<std::string>{"DrawRect((200, 100, 800, 500), (1, 0.5, 0, 0.8))"});
     ASSERT_FALSE(rs->texts.empty());
     EXPECT_EQ(rs->texts[0].face, "Tahoma");
+    EXPECT_EQ(box->GetFontDesc().size, 18u);
+    EXPECT_EQ(box->GetFontDesc().flags, 0u);
     EXPECT_EQ(box->GetText().Str(), "Key.Note");
     EXPECT_EQ(box->IsTextKey(), 1);
 
