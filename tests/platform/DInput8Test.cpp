@@ -175,7 +175,9 @@ TEST_F(DInput8Test, CreateRefusesWrongVersionInterfaceAndAggregation)
 
 TEST_F(DInput8Test, OnlyTheSystemKeyboardAndMouseExist)
 {
-    IDirectInputDevice8A* device = nullptr;
+    // What the caller's pointer held before is not left there as if it were a device.
+    int before = 0;
+    auto* device = reinterpret_cast<IDirectInputDevice8A*>(&before);
     EXPECT_EQ(DIERR_DEVICENOTREG, input->CreateDevice(IID_IDirectInput8A, &device, nullptr));
     EXPECT_EQ(nullptr, device);
     EXPECT_EQ(DIERR_INVALIDPARAM, input->CreateDevice(GUID_SysMouse, nullptr, nullptr));
