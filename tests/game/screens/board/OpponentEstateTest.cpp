@@ -96,6 +96,37 @@ TEST_F(OpponentEstateTest, TheGridsShowTheMainSeatOrTheSelectedOpponent)
     EXPECT_EQ(opponent.GetPlayer(), 1);
 }
 
+// The estate's places look able to act only on a turn this computer plays for their seat, and
+// follow the turn at every update.
+TEST_F(OpponentEstateTest, ItsPlacesAreEnabledOnlyOnTheSeatsOwnTurnHere)
+{
+    t.SetTurn(0, RoleMayor);
+    const auto disabledPlaces = [&]
+    {
+        estate->UpdateState();
+        int disabled = 0;
+        int places = 0;
+        for (const char* const name :
+             {OpponentEstate::PLANTATION_GRID, OpponentEstate::BUILDING_GRID})
+        {
+            PArraySTL<PControl*>& cells = estate->GetDescendant(name)->GetDescendants();
+            for (uint32_t i = 0; i < cells.GetSize(); ++i)
+            {
+                disabled += (cells[i]->GetState() & PCS_DISABLED) != 0 ? 1 : 0;
+                ++places;
+            }
+        }
+        EXPECT_GT(places, 0);
+        return std::make_pair(disabled, places);
+    };
+    const auto [none, places] = disabledPlaces();
+    EXPECT_EQ(none, 0);
+    t.Seat(0)->SetSeatType(SeatRemoteHuman);
+    EXPECT_EQ(disabledPlaces().first, places) << "not this computer's turn";
+    t.Seat(0)->SetSeatType(SeatLocalHuman);
+    EXPECT_EQ(disabledPlaces().first, 0);
+}
+
 TEST_F(OpponentEstateTest, WithoutASelectedOpponentThePanelShowsNothingAndIgnoresClicks)
 {
     t.SetTurn(1, RoleMayor);
